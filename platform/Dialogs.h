@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "Types.h"
+
+class QWidget;
+class QPrinter;
+
+// Every message box of the program goes through MostraMensagem. Buttons and
+// results use the system's values so that code reads as the message rules say.
+enum TipoBotoes {
+  MB_OK = 0,
+  MB_OKCANCEL = 1,
+  MB_ABORTRETRYIGNORE = 2,
+  MB_YESNOCANCEL = 3,
+  MB_YESNO = 4,
+  MB_RETRYCANCEL = 5,
+};
+
+enum RespostaDialogo {
+  IDOK = 1,
+  IDCANCEL = 2,
+  IDABORT = 3,
+  IDRETRY = 4,
+  IDIGNORE = 5,
+  IDYES = 6,
+  IDNO = 7,
+};
+
+enum class IconeDialogo { Nenhum, Informacao, Aviso, Erro, Pergunta };
+
+// Shows a modal message box and returns the pressed button (an IDxxx value).
+// padrao: the default button's IDxxx, 0 for the first button.
+int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes = MB_OK,
+                   IconeDialogo icone = IconeDialogo::Nenhum, int padrao = 0, QWidget* pai = nullptr);
+
+// File, colour and print dialogs behind the same seam.
+// Empty string / false when the user cancels.
+QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, const QString& pasta = {},
+                                QWidget* pai = nullptr);
+QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, const QString& pasta = {},
+                                 QWidget* pai = nullptr);
+QString EscolhePasta(const QString& titulo, const QString& pasta = {}, QWidget* pai = nullptr);
+bool EscolheCor(TColor& cor, QWidget* pai = nullptr);
+bool EscolheImpressora(QPrinter& impressora, QWidget* pai = nullptr);
+
+// One question asked of the user, as seen by a test responder.
+struct PerguntaDialogo {
+  enum class Tipo { Mensagem, AbrirArquivo, SalvarArquivo, Pasta, Cor, Impressora };
+  Tipo tipo = Tipo::Mensagem;
+  QString texto;   // message text, or the file dialog's filter
+  QString titulo;  // caption
+  TipoBotoes botoes = MB_OK;
+  IconeDialogo icone = IconeDialogo::Nenhum;
+  int padrao = 0;
+};
+
+// What a responder answers: the button for messages; text for file dialogs
+// (empty = cancelled); colour and accepted flag for colour/print dialogs.
+struct RespostaTeste {
+  int botao = IDOK;
+  QString texto;
+  TColor cor = 0;
+  bool aceito = true;
+};
+
+// Replaces every dialog while installed; nullptr restores the real dialogs.
+using Respondedor = std::function<RespostaTeste(const PerguntaDialogo&)>;
+void InstalaRespondedor(Respondedor respondedor);
+
+// A responder for tests: answers from a queue in order (IDOK / accepted
+// defaults when the queue is empty) and records every question.
+class RespondedorFila {
+ public:
+  RespondedorFila();
+  ~RespondedorFila();
+  RespondedorFila(const RespondedorFila&) = delete;
+  RespondedorFila& operator=(const RespondedorFila&) = delete;
+
+  void Responde(int botao);
+  void Responde(const RespostaTeste& resposta);
+  const QList<PerguntaDialogo>& Perguntas() const { return perguntas_; }
+  QStringList Textos() const;
+  void Limpa() { perguntas_.clear(); }
+
+ private:
+  QList<RespostaTeste> fila_;
+  QList<PerguntaDialogo> perguntas_;
+};
