@@ -14,7 +14,10 @@ void TThreadBase::Inicia() {
   if (iniciado_) return;
   iniciado_ = true;
   rodando_ = true;
+  std::lock_guard trava(mutex_);
   thread_ = std::thread([this] {
+    // Waits until thread_ is assigned, so Execute may call Para.
+    { std::lock_guard espera(mutex_); }
     try {
       Execute();
     } catch (...) {
