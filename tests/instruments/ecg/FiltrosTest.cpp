@@ -49,7 +49,9 @@ TEST(Filtros, ConferemComOsVetoresDeReferencia) {
       const int y = v.saida == 1 ? atrasado : x;
       soma += y;
       quadrados += static_cast<std::int64_t>(y) * y;
-      if (k % 23 == 0) ASSERT_EQ(y, v.cada23[static_cast<std::size_t>(k / 23)]) << "amostra " << k;
+      if (k % 23 == 0) {
+        ASSERT_EQ(y, v.cada23[static_cast<std::size_t>(k / 23)]) << "amostra " << k;
+      }
     }
     EXPECT_EQ(soma, v.soma);
     EXPECT_EQ(quadrados, v.somaQuadrados);
