@@ -21,6 +21,10 @@ class ColetorEventos : public QObject {
     return true;
   }
   void Processa() { QCoreApplication::sendPostedEvents(this); }
+  void Limpa() {
+    Processa();
+    Eventos.clear();
+  }
   std::vector<int> Valores(int codigo) {
     Processa();
     std::vector<int> v;
