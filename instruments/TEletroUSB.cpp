@@ -187,7 +187,6 @@ void TEletroUSB::ProcessaPacotes() {
     return;
   }
   contadorReconexao_ = 0;
-  const int taxa = Config().Taxa;
   while (fifo_.Contagem() > 0 && modoParser_ != 0 && !ParadaPedida()) {
     const int b = fifo_.LeByte();
     switch (estadoParser_) {
@@ -196,6 +195,7 @@ void TEletroUSB::ProcessaPacotes() {
         break;
       case 20:
         estadoParser_ = b == 0xAA ? 30 : 10;
+        numeroPalavras_ = 0;
         break;
       case 30:
         byteBaixo_ = b;
@@ -203,39 +203,55 @@ void TEletroUSB::ProcessaPacotes() {
         break;
       default: {
         const int palavra = byteBaixo_ | (b << 8);
-        const int canal = CanalDoCodigo(palavra >> 12);
-        const auto i = static_cast<std::size_t>(canal);
-        const auto bruto = static_cast<std::int16_t>((palavra & 0xFFF) - 2048 - offsets_[i]);
-        estadoParser_ = canal == 11 ? 10 : 30;
-        if (modoParser_ == 30) {
-          amostraAtual_[i] += bruto;
-          if (canal == 11 && ++contagemOffset_ == 512) {
-            contagemOffset_ = 0;
-            corridaOffset_ = false;
-            modoParser_ = 0;
-            fifo_.Limpa();
-          }
+        const bool ultima = CanalDoCodigo(palavra >> 12) == 11;
+        if (!ultima && numeroPalavras_ == PalavrasPorQuadro - 1) {
+          // No V6 word where the frame must end: drop it and hunt for the next header.
+          numeroPalavras_ = 0;
+          estadoParser_ = 10;
           break;
         }
-        std::int16_t valor = 0;
-        if (!modoBase_) {
-          if (((palavra & 0xFFF) == 0xFFF || palavra == 0) && contagemEletrodoSolto_ == 0) {
-            contagemEletrodoSolto_ = 9 * taxa;
-            Comando(ComandoEletrodoSolto);
-            Posta(EventoEletrodos, BitEletrodo(canal));
-          }
-          const std::int64_t v = static_cast<std::int64_t>(bruto) * ganhos_[i] / GanhoUnitario;
-          valor = static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767));
-        }
-        if (contagemEletrodoSolto_ != 0 && --contagemEletrodoSolto_ == 0) {
-          Comando(ComandoEletrodoOk);
-          Posta(EventoEletrodos, 0);
-        }
-        ArmazenaCanal(canal, valor);
-        if (canal == 11) ProcessaAmostra();
+        palavras_[static_cast<std::size_t>(numeroPalavras_++)] = palavra;
+        estadoParser_ = 30;
+        if (!ultima) break;
+        estadoParser_ = 10;
+        const int n = numeroPalavras_;
+        numeroPalavras_ = 0;
+        for (int k = 0; k < n; ++k) TrataPalavra(palavras_[static_cast<std::size_t>(k)]);
       }
     }
   }
+}
+
+void TEletroUSB::TrataPalavra(int palavra) {
+  const int canal = CanalDoCodigo(palavra >> 12);
+  const auto i = static_cast<std::size_t>(canal);
+  const auto bruto = static_cast<std::int16_t>((palavra & 0xFFF) - 2048 - offsets_[i]);
+  if (modoParser_ == 30) {
+    amostraAtual_[i] += bruto;
+    if (canal == 11 && ++contagemOffset_ == 512) {
+      contagemOffset_ = 0;
+      corridaOffset_ = false;
+      modoParser_ = 0;
+      fifo_.Limpa();
+    }
+    return;
+  }
+  std::int16_t valor = 0;
+  if (!modoBase_) {
+    if (((palavra & 0xFFF) == 0xFFF || palavra == 0) && contagemEletrodoSolto_ == 0) {
+      contagemEletrodoSolto_ = 9 * Config().Taxa;
+      Comando(ComandoEletrodoSolto);
+      Posta(EventoEletrodos, BitEletrodo(canal));
+    }
+    const std::int64_t v = static_cast<std::int64_t>(bruto) * ganhos_[i] / GanhoUnitario;
+    valor = static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767));
+  }
+  if (contagemEletrodoSolto_ != 0 && --contagemEletrodoSolto_ == 0) {
+    Comando(ComandoEletrodoOk);
+    Posta(EventoEletrodos, 0);
+  }
+  ArmazenaCanal(canal, valor);
+  if (canal == 11) ProcessaAmostra();
 }
 
 bool TEletroUSB::VerificaEco(int ms) {

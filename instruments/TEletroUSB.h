@@ -26,12 +26,16 @@ class TEletroUSB : public TEletro {
   void ProcessaPacotes() override;
 
  private:
+  void TrataPalavra(int palavra);
   bool VerificaEco(int ms);
   bool CorridaDeOffset(int ms);
 
   std::atomic<int> modoParser_{0};
   int estadoParser_ = 10;
   int byteBaixo_ = 0;
+  static constexpr int PalavrasPorQuadro = 9;
+  std::array<int, PalavrasPorQuadro> palavras_{};
+  int numeroPalavras_ = 0;
   std::array<std::int16_t, NCanais> offsets_{};
   std::array<std::int32_t, NCanais> ganhos_{};
   std::array<std::int32_t, NCanais> base_{};
