@@ -25,11 +25,12 @@ bool PxPorCmSensato(double valor) {
 }
 
 // Pixels per cm of one axis from the reported size, or 96 dpi when the report is not a real screen.
-double PxPorCmAutomatico(float pixels, float& milimetros, const char* eixo) {
+double PxPorCmAutomatico(float pixels, float& milimetros, bool avisa, const char* eixo) {
   const double valor = milimetros > 0 ? pixels / (milimetros * 0.1) : 0.0;
   if (PxPorCmSensato(valor)) return valor;
-  qWarning("Calibração do monitor: tamanho físico %s de %.1f mm para %.0f px ignorado; usados 96 dpi", eixo,
-           static_cast<double>(milimetros), static_cast<double>(pixels));
+  if (avisa)
+    qWarning("Calibração do monitor: tamanho físico %s de %.1f mm para %.0f px ignorado; usados 96 dpi", eixo,
+             static_cast<double>(milimetros), static_cast<double>(pixels));
   milimetros = static_cast<float>(pixels * 10.0 / TpFrmCalibracaoMonitor::PxPorCmPadrao);
   return TpFrmCalibracaoMonitor::PxPorCmPadrao;
 }
@@ -108,8 +109,12 @@ void TpFrmCalibracaoMonitor::CalculaCalibracaoAutomatica() {
   AlturaMm = static_cast<float>(medidas.AlturaMm);
   LarguraMm = static_cast<float>(medidas.LarguraMm);
   areaDeTrabalho_ = medidas.AreaDeTrabalho;
-  PxPorCm_Altura = static_cast<float>(PxPorCmAutomatico(AlturaPx, AlturaMm, "vertical"));
-  PxPorCm_Largura = static_cast<float>(PxPorCmAutomatico(LarguraPx, LarguraMm, "horizontal"));
+  // The fallback is logged once per screen report, not at every recomputation.
+  const QSizeF relato(medidas.LarguraMm, medidas.AlturaMm);
+  const bool avisa = relato != ultimoRelato_;
+  ultimoRelato_ = relato;
+  PxPorCm_Altura = static_cast<float>(PxPorCmAutomatico(AlturaPx, AlturaMm, avisa, "vertical"));
+  PxPorCm_Largura = static_cast<float>(PxPorCmAutomatico(LarguraPx, LarguraMm, avisa, "horizontal"));
   CalculaEscalas();
   LinhaDeBase = PxPorCm_Altura;
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QRect>
+#include <QSizeF>
 #include <memory>
 
 #include "TelaMonitor.h"
@@ -65,4 +66,5 @@ class TpFrmCalibracaoMonitor : public QDialog {
 
   std::shared_ptr<TTelaMonitor> tela_;
   QRect areaDeTrabalho_;
+  QSizeF ultimoRelato_{-1, -1};
 };
