@@ -38,6 +38,10 @@ TDvlTimer::TDvlTimer(QObject*, int intervalo, Evento onTimer) : intervalo_(inter
 }
 
 TDvlTimer::~TDvlTimer() {
+  {
+    std::lock_guard lk(estado_);
+    destruindo_ = true;
+  }
   Desabilitar();
   EsperaSoltas();
 }
@@ -65,9 +69,10 @@ void TDvlTimer::AjustarFiIntervalo(int valor) {
 }
 
 bool TDvlTimer::Habilitar() {
-  if (corrida_ || intervalo_ <= 0) return false;
+  std::lock_guard lk(estado_);
+  if (destruindo_ || corrida_ || intervalo_ <= 0) return false;
   std::erase_if(soltas_, [](const std::shared_ptr<Corrida>& s) {
-    std::lock_guard lk(s->m);
+    std::lock_guard ls(s->m);
     return s->terminou;
   });
   auto corrida = std::make_shared<Corrida>();
@@ -85,30 +90,39 @@ bool TDvlTimer::Habilitar() {
 }
 
 bool TDvlTimer::Desabilitar() {
-  if (!corrida_) return false;
-  const std::shared_ptr<Corrida> corrida = std::move(corrida_);
+  std::thread thread;
   bool deDentro = false;
   {
-    std::lock_guard lk(corrida->m);
-    corrida->parar = true;
-    deDentro = corrida->id == std::this_thread::get_id();
-  }
-  corrida->cv.notify_all();
-  habilitado_ = false;
-  if (deDentro) {
-    // Called from the callback: the thread leaves its loop when the callback returns.
-    thread_.detach();
+    std::lock_guard lk(estado_);
+    if (!corrida_) return false;
+    const std::shared_ptr<Corrida> corrida = std::move(corrida_);
+    thread = std::move(thread_);
+    habilitado_ = false;
+    {
+      std::lock_guard lc(corrida->m);
+      corrida->parar = true;
+      deDentro = corrida->id == std::this_thread::get_id();
+    }
+    corrida->cv.notify_all();
     soltas_.push_back(corrida);
-  } else {
-    thread_.join();
+    // Called from the callback: the thread leaves its loop when the callback returns.
+    if (deDentro) thread.detach();
+  }
+  if (!deDentro) {
+    thread.join();
     EsperaSoltas();
   }
   return true;
 }
 
-// Waits for the callbacks still running on earlier runs, except the caller's own.
+// Waits for the callbacks still running on stopped runs, except the caller's own.
 void TDvlTimer::EsperaSoltas() {
-  for (const auto& s : soltas_) {
+  std::vector<std::shared_ptr<Corrida>> soltas;
+  {
+    std::lock_guard lk(estado_);
+    soltas = soltas_;
+  }
+  for (const auto& s : soltas) {
     std::unique_lock lk(s->m);
     if (s->id != std::this_thread::get_id()) s->cv.wait(lk, [&] { return s->terminou; });
   }

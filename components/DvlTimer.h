@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -37,8 +38,10 @@ class TDvlTimer {
   void EsperaSoltas();
   std::atomic<bool> habilitado_{false};
   std::atomic<int> intervalo_{1000};
+  std::mutex estado_;  // guards the fields below; never held while waiting for a callback
+  bool destruindo_ = false;
   std::shared_ptr<Corrida> corrida_;
   std::thread thread_;
-  // Runs stopped from inside their own callback: their thread ends on its own.
+  // Stopped runs whose last callback may still be running.
   std::vector<std::shared_ptr<Corrida>> soltas_;
 };

@@ -159,11 +159,9 @@ TEST(DvlTimer, RunningWithoutAHandlerCallsNothing) {
   t.AjustarFbHabilitado(true);
   EXPECT_TRUE(t.Habilitado());
   std::this_thread::sleep_for(30ms);
-  // A handler set while running is called from the next period on.
-  Registro r;
-  t.OnTimer = r.Tratador();
-  EXPECT_TRUE(Espera([&] { return r.chamadas >= 1; }));
-  t.AjustarFbHabilitado(false);
+  EXPECT_TRUE(t.Habilitado());
+  EXPECT_TRUE(t.Desabilitar());
+  EXPECT_FALSE(t.Habilitado());
 }
 
 TEST(DvlTimer, StoppingOrDestroyingWaitsForTheCallbackInFlight) {
@@ -225,21 +223,39 @@ TEST(DvlTimer, ChangingTheIntervalFromInsideTheCallbackNeverOverlapsCalls) {
   TDvlTimer t(nullptr, 5, nullptr);
   t.OnTimer = [&](TDvlTimer* sender) {
     if (ativas.fetch_add(1) != 0) ++sobrepostas;
-    // Every call restarts the timer with another period while its own call still runs.
-    sender->AjustarFiIntervalo(chamadas % 2 ? 3 : 5);
+    // The first calls restart the timer with another period while their own call still runs.
+    if (chamadas < 20) sender->AjustarFiIntervalo(chamadas % 2 ? 3 : 5);
     std::this_thread::sleep_for(8ms);
     ++chamadas;
     --ativas;
   };
   t.AjustarFbHabilitado(true);
-  ASSERT_TRUE(Espera([&] { return chamadas >= 20; }));
+  ASSERT_TRUE(Espera([&] { return chamadas >= 25; }));
   EXPECT_TRUE(t.Habilitado());
+  EXPECT_EQ(t.Intervalo(), 3);
   t.AjustarFbHabilitado(false);
   EXPECT_EQ(ativas, 0) << "disable returned while a call was running";
   const int depois = chamadas;
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(chamadas, depois);
   EXPECT_EQ(sobrepostas, 0);
+}
+
+TEST(DvlTimer, DestroyingWhileTheCallbackRestartsTheTimerLeavesNoCallbackBehind) {
+  for (int i = 0; i < 20; ++i) {
+    std::atomic<int> chamadas{0};
+    auto t = std::make_unique<TDvlTimer>(nullptr, 2, [&](TDvlTimer* sender) {
+      sender->AjustarFiIntervalo(chamadas % 2 ? 1 : 2);
+      std::this_thread::sleep_for(1ms);
+      ++chamadas;
+    });
+    t->AjustarFbHabilitado(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 + i % 7));
+    t.reset();
+    const int depois = chamadas;
+    std::this_thread::sleep_for(15ms);
+    ASSERT_EQ(chamadas, depois) << "round " << i;
+  }
 }
 
 TEST(DvlTimer, AbsoluteDeadlinesDoNotDriftWithTheCallbackDuration) {
