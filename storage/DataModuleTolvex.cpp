@@ -217,7 +217,8 @@ void TpDataModuleTolvex::ConfiguraTabelas() {
       "SELECT EXAMES.NUMEROEXAME, EXAMES.DATA, EXAMES.HORA, PACIENTES.NUMERO AS IDPACIENTE,"
       " PACIENTES.REGISTROCLINICO, PACIENTES.NOME, PACIENTES.DATANASCIMENTO,"
       " DICOMDATA.DCM_ACCESSIONNUMBER, DICOMDATA.DCM_STUDYINSTANCEUID,"
-      " CASE DICOMDATA.DCM_STATUSEXAME WHEN 0 THEN 'Iniciado' WHEN 1 THEN 'Laudado' END AS DCM_STATUSEXAME"
+      " CAST(CASE DICOMDATA.DCM_STATUSEXAME WHEN 0 THEN 'Iniciado' WHEN 1 THEN 'Laudado' END AS VARCHAR(8))"
+      " AS DCM_STATUSEXAME"
       " FROM EXAMES JOIN PACIENTES ON EXAMES.NUMEROPACIENTE = PACIENTES.NUMERO"
       " JOIN DICOMDATA ON DICOMDATA.NUMEROEXAME = EXAMES.NUMEROEXAME"
       " WHERE DICOMDATA.DCM_STATUSEXAME IS DISTINCT FROM 2 ORDER BY 4";
@@ -291,7 +292,6 @@ bool TpDataModuleTolvex::IniciaBaseDeDados() {
                        : falha,
                    "Atenção", MB_OK, IconeDialogo::Informacao);
     QCoreApplication::processEvents();
-    QCoreApplication::exit(CodigoSaidaSemBase);
     return false;
   }
   pTablePacientes.SetIndexName("IndiceNomeDataNasc");

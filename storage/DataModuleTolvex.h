@@ -98,7 +98,7 @@ class TpDataModuleTolvex : public QObject {
   int ConectarBaseDeDados();  // 1 connected, 4 try again, 2 cancelled
   // Connects (offering the location dialog after each failure) and opens the
   // main tables. False when there is no database: the message was shown and
-  // the application told to quit with CodigoSaidaSemBase.
+  // the program entry ends with CodigoSaidaSemBase.
   bool IniciaBaseDeDados();
   void FechaBaseDeDados();
   void FechaTabelasDoExame();
