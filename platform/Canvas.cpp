@@ -309,7 +309,11 @@ void TCanvas::LinhaLarga(QPoint de, QPoint para) {
   auto traco = [&](QPainter& p, const QColor& cor) {
     QPen q(cor, Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(q);
-    p.drawLine(de, para);
+    // A zero-length wide line leaves a dot, as on the system's canvases.
+    if (de == para)
+      p.drawPoint(de);
+    else
+      p.drawLine(de, para);
   };
   if (Pen.Mode == pmCopy || !imagem_)
     PintaDireto([&](QPainter& p) { traco(p, ParaQColor(Pen.Color)); });
