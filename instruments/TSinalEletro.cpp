@@ -207,8 +207,9 @@ bool TSinalEletro::ProduzUmaAmostraTela(AmostraTela& out) {
   for (int c = 0; c < NCanais; ++c) {
     const std::int16_t* anel = aneis_[static_cast<std::size_t>(c)].data();
     std::int16_t melhor = anel[inicio];
-    for (int p = inicio + 1 == S_ ? 0 : inicio + 1; p != leituraTela_; p = p + 1 == S_ ? 0 : p + 1)
-      if (std::abs(anel[p]) > std::abs(melhor)) melhor = anel[p];
+    if (inicio != leituraTela_)
+      for (int p = inicio + 1 == S_ ? 0 : inicio + 1; p != leituraTela_; p = p + 1 == S_ ? 0 : p + 1)
+        if (std::abs(anel[p]) > std::abs(melhor)) melhor = anel[p];
     out[static_cast<std::size_t>(c)] = melhor;
   }
   return true;
