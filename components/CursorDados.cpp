@@ -15,7 +15,7 @@ void TCursorMemoria::AdicionaLinha(const QVector<QVariant>& valores) {
   linha.resize(colunas_.size());
   linhas_.append(linha);
   atual_ = static_cast<int>(linhas_.size()) - 1;
-  eof_ = bof_ = false;
+  eof_ = false;
 }
 
 void TCursorMemoria::AlteraValor(int recNo, const QString& campo, const QVariant& valor) {
@@ -25,17 +25,15 @@ void TCursorMemoria::AlteraValor(int recNo, const QString& campo, const QVariant
 void TCursorMemoria::SetRecNo(int n) {
   if (n < 1 || n > linhas_.size()) return;
   atual_ = n - 1;
-  eof_ = bof_ = false;
+  eof_ = false;
 }
 
 void TCursorMemoria::First() {
   atual_ = 0;
-  bof_ = true;
   eof_ = linhas_.isEmpty();
 }
 
 void TCursorMemoria::Next() {
-  bof_ = false;
   if (atual_ + 1 < linhas_.size())
     ++atual_;
   else
@@ -44,18 +42,11 @@ void TCursorMemoria::Next() {
 
 void TCursorMemoria::Prior() {
   eof_ = false;
-  if (atual_ > 0)
-    --atual_;
-  else
-    bof_ = true;
+  if (atual_ > 0) --atual_;
 }
 
 double TCursorMemoria::AsFloat(const QString& campo) const {
   if (linhas_.isEmpty()) return 0;
   const QVariant& v = linhas_[atual_][Coluna(campo)];
   return v.isNull() ? 0 : v.toDouble();
-}
-
-bool TCursorMemoria::IsNull(const QString& campo) const {
-  return linhas_.isEmpty() || linhas_[atual_][Coluna(campo)].isNull();
 }

@@ -7,7 +7,7 @@
 
 // Read-only view of a dataset's rows, as the plot object walks them. The names follow
 // the client datasets: RecNo is 1-based (-1 when empty); Next past the last row sets
-// Eof and stays on it; Prior before the first sets Bof and stays on it.
+// Eof and stays on it; Prior stays on the first row.
 class ICursorDados {
  public:
   virtual ~ICursorDados() = default;
@@ -18,10 +18,8 @@ class ICursorDados {
   virtual void Next() = 0;
   virtual void Prior() = 0;
   virtual bool Eof() const = 0;
-  virtual bool Bof() const = 0;
   // Value of a column at the current row; 0 when null or when there is no row.
   virtual double AsFloat(const QString& campo) const = 0;
-  virtual bool IsNull(const QString& campo) const = 0;
 };
 
 // A column of a cursor: what a plot series reads.
@@ -47,14 +45,12 @@ class TCursorMemoria : public ICursorDados {
   void Next() override;
   void Prior() override;
   bool Eof() const override { return eof_; }
-  bool Bof() const override { return bof_; }
   double AsFloat(const QString& campo) const override;
-  bool IsNull(const QString& campo) const override;
 
  private:
   int Coluna(const QString& campo) const;
   QStringList colunas_;
   QVector<QVector<QVariant>> linhas_;
   int atual_ = 0;
-  bool eof_ = true, bof_ = true;
+  bool eof_ = true;
 };

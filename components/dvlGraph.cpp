@@ -854,8 +854,6 @@ bool TdvlGraph::Imprime(float left, float top, float width, float height, int pp
     if (!PrinterCanvas) throw std::runtime_error("sem canvas de impressão");
     GaranteLayout();
     TCanvas& c = *PrinterCanvas;
-    pppX_ = pppX;
-    pppY_ = pppY;
     const int caixaL = Arred(pppX * static_cast<double>(width)),
               caixaA = Arred(pppY * static_cast<double>(height));
     const int caixaE = Arred(pppX * static_cast<double>(left)),
