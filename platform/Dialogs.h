@@ -39,10 +39,15 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
 
 // File, colour and print dialogs behind the same seam.
 // Empty string / false when the user cancels.
+// filtro: Qt form ("Texto (*.txt);;Todos (*)") or the pairs form "Texto|*.txt|Todos|*.*".
+// pasta: the starting folder, or a file path to preselect that file.
+// extensaoPadrao (without the dot) is appended to a saved name typed without extension.
 QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, const QString& pasta = {},
                                 QWidget* pai = nullptr);
 QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, const QString& pasta = {},
-                                 QWidget* pai = nullptr);
+                                 QWidget* pai = nullptr, const QString& extensaoPadrao = {});
+// Converts a "Descrição|padrões|..." filter to Qt's form; a Qt filter is returned as is.
+QString FiltroQt(const QString& filtro);
 QString EscolhePasta(const QString& titulo, const QString& pasta = {}, QWidget* pai = nullptr);
 bool EscolheCor(TColor& cor, QWidget* pai = nullptr);
 bool EscolheImpressora(QPrinter& impressora, QWidget* pai = nullptr);
@@ -53,6 +58,8 @@ struct PerguntaDialogo {
   Tipo tipo = Tipo::Mensagem;
   QString texto;   // message text, or the file dialog's filter
   QString titulo;  // caption
+  QString pasta;   // file and folder dialogs: the starting folder or file
+  TColor cor = 0;  // colour dialog: the preset colour
   TipoBotoes botoes = MB_OK;
   IconeDialogo icone = IconeDialogo::Nenhum;
   int padrao = 0;
@@ -71,8 +78,9 @@ struct RespostaTeste {
 using Respondedor = std::function<RespostaTeste(const PerguntaDialogo&)>;
 void InstalaRespondedor(Respondedor respondedor);
 
-// A responder for tests: answers from a queue in order (IDOK / accepted
-// defaults when the queue is empty) and records every question.
+// A responder for tests: answers from a queue in order and records every
+// question. With the queue empty it answers IDOK, cancels file and folder
+// dialogs, and accepts colour (keeping the preset) and print dialogs.
 class RespondedorFila {
  public:
   RespondedorFila();
@@ -87,6 +95,7 @@ class RespondedorFila {
   void Limpa() { perguntas_.clear(); }
 
  private:
+  Respondedor anterior_;  // restored by the destructor
   QList<RespostaTeste> fila_;
   QList<PerguntaDialogo> perguntas_;
 };

@@ -1,13 +1,19 @@
 #pragma once
 
-#include <QMap>
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // Per-user settings store standing for the registry key Software\Dravolen\<key>.
 // Kept in an INI-style file $XDG_CONFIG_HOME/Dravolen/<key>/<key>.ini (sections and
 // keys verbatim, values as text). Every write reaches the file at once, atomically
 // (temporary file + rename), so a crash never leaves a half-written store.
+// Section and key names keep the case they were first written with and are looked up
+// without regard to case, as registry names are. Any text can be stored: in the file
+// '\' escapes line breaks, control characters and the characters that would end a name.
+// Reads and writes pick up changes another object made to the same file.
 class TSettingsStore {
  public:
   static constexpr const char* ChavePrincipal = "Voran FB";
@@ -41,10 +47,19 @@ class TSettingsStore {
   void Recarrega();
 
  private:
-  void Grava() const;
+  struct Secao {
+    QString nome;
+    QList<std::pair<QString, QString>> valores;
+  };
+  static QByteArray Texto(const QString& chave, const QList<Secao>& secoes);
+  // Re-reads the file when its bytes differ from the last ones read.
+  void Sincroniza() const;
+  // Makes secoes the new content; throws naming oQue (the key) on failure.
+  void Grava(const QList<Secao>& secoes, const QString& oQue);
+
   QString chave_;
   QString arquivo_;
-  QStringList ordemSecoes_;
-  QMap<QString, QStringList> ordemValores_;
-  QMap<QString, QMap<QString, QString>> valores_;
+  mutable QList<Secao> secoes_;
+  mutable QByteArray lido_;
+  mutable bool ilegivel_ = false;
 };

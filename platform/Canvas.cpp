@@ -1,0 +1,587 @@
+#include "Canvas.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+QPalette::ColorRole PapelDoSistema(int indice, QPalette::ColorGroup& grupo) {
+  grupo = QPalette::Active;
+  switch (indice) {
+    case 0:   // scroll bar
+    case 15:  // button face
+    case 10:
+    case 11:
+      return QPalette::Button;
+    case 1:   // desktop
+    case 12:  // application workspace
+      return QPalette::Mid;
+    case 2:
+    case 13:
+      return QPalette::Highlight;
+    case 3:
+      return QPalette::Midlight;
+    case 4:
+    case 5:
+      return QPalette::Base;
+    case 6:
+    case 21:
+      return QPalette::Shadow;
+    case 7:
+    case 8:
+      return QPalette::Text;
+    case 9:
+    case 14:
+      return QPalette::HighlightedText;
+    case 16:
+      return QPalette::Dark;
+    case 17:
+      grupo = QPalette::Disabled;
+      return QPalette::Text;
+    case 18:
+      return QPalette::ButtonText;
+    case 19:
+      grupo = QPalette::Disabled;
+      return QPalette::WindowText;
+    case 20:
+      return QPalette::Light;
+    case 22:
+      return QPalette::Midlight;
+    case 23:
+      return QPalette::ToolTipText;
+    case 24:
+      return QPalette::ToolTipBase;
+    default:
+      return QPalette::Window;
+  }
+}
+
+// Bit operation of a raster mode on 24-bit colours.
+std::uint32_t Rop(TPenMode modo, std::uint32_t p, std::uint32_t d) {
+  switch (modo) {
+    case pmBlack:
+      return 0;
+    case pmWhite:
+      return 0xFFFFFF;
+    case pmNop:
+      return d;
+    case pmNot:
+      return ~d;
+    case pmCopy:
+      return p;
+    case pmNotCopy:
+      return ~p;
+    case pmMergePenNot:
+      return p | ~d;
+    case pmMaskPenNot:
+      return p & ~d;
+    case pmMergeNotPen:
+      return ~p | d;
+    case pmMaskNotPen:
+      return ~p & d;
+    case pmMerge:
+      return p | d;
+    case pmNotMerge:
+      return ~(p | d);
+    case pmMask:
+      return p & d;
+    case pmNotMask:
+      return ~(p & d);
+    case pmXor:
+      return p ^ d;
+    case pmNotXor:
+      return ~(p ^ d);
+  }
+  return p;
+}
+
+// On and off runs in pixels of the width-1 styled pens.
+const QVector<int>& Padrao(TPenStyle estilo) {
+  static const QVector<int> tracejado{18, 6}, pontilhado{3, 3}, tracoPonto{9, 6, 3, 6},
+      tracoPontoPonto{9, 3, 3, 3, 3, 3}, vazio;
+  switch (estilo) {
+    case psDash:
+      return tracejado;
+    case psDot:
+      return pontilhado;
+    case psDashDot:
+      return tracoPonto;
+    case psDashDotDot:
+      return tracoPontoPonto;
+    default:
+      return vazio;
+  }
+}
+
+Qt::PenStyle EstiloQt(TPenStyle estilo, int largura) {
+  if (largura > 1) return estilo == psClear ? Qt::NoPen : Qt::SolidLine;
+  switch (estilo) {
+    case psDash:
+      return Qt::DashLine;
+    case psDot:
+      return Qt::DotLine;
+    case psDashDot:
+      return Qt::DashDotLine;
+    case psDashDotDot:
+      return Qt::DashDotDotLine;
+    case psClear:
+      return Qt::NoPen;
+    default:
+      return Qt::SolidLine;
+  }
+}
+
+Qt::BrushStyle EstiloQt(TBrushStyle estilo) {
+  switch (estilo) {
+    case bsSolid:
+      return Qt::SolidPattern;
+    case bsClear:
+      return Qt::NoBrush;
+    case bsHorizontal:
+      return Qt::HorPattern;
+    case bsVertical:
+      return Qt::VerPattern;
+    case bsFDiagonal:
+      return Qt::FDiagPattern;
+    case bsBDiagonal:
+      return Qt::BDiagPattern;
+    case bsCross:
+      return Qt::CrossPattern;
+    case bsDiagCross:
+      return Qt::DiagCrossPattern;
+  }
+  return Qt::SolidPattern;
+}
+
+std::uint32_t Rgb24(TColor cor) { return ParaQColor(cor).rgb() & 0xFFFFFF; }
+
+}  // namespace
+
+QColor ParaQColor(TColor cor) {
+  if ((cor & 0xFF000000u) == clSystemColor) {
+    QPalette::ColorGroup grupo;
+    const QPalette::ColorRole papel = PapelDoSistema(static_cast<int>(cor & 0xFF), grupo);
+    return QApplication::palette().color(grupo, papel);
+  }
+  return QColor(GetRValue(cor), GetGValue(cor), GetBValue(cor));
+}
+
+TColor DeQColor(const QColor& cor) { return RGB(cor.red(), cor.green(), cor.blue()); }
+
+TCanvas::TCanvas(QImage* imagem) : TCanvas(imagem, false, 96) {
+  if (imagem_ && !imagem_->isNull() && imagem_->format() != QImage::Format_RGB32 &&
+      imagem_->format() != QImage::Format_ARGB32)
+    *imagem_ = imagem_->convertToFormat(QImage::Format_RGB32);
+}
+
+TCanvas::TCanvas(QImage* imagem, bool impressora, int ppp)
+    : imagem_(imagem), impressora_(impressora), pppDispositivo_(ppp), pppFonte_(ppp) {}
+
+TCanvas::TCanvas(QPainter* pintor, int ppp, bool impressora)
+    : pintor_(pintor), impressora_(impressora), pppDispositivo_(ppp), pppFonte_(ppp) {}
+
+TCanvas::~TCanvas() = default;
+
+int TCanvas::LogPixelsX() const {
+  if (imagem_) return static_cast<int>(std::lround(imagem_->dotsPerMeterX() * 0.0254));
+  return pppDispositivo_;
+}
+
+int TCanvas::LogPixelsY() const {
+  if (imagem_) return static_cast<int>(std::lround(imagem_->dotsPerMeterY() * 0.0254));
+  return pppDispositivo_;
+}
+
+QSize TCanvas::Size() const {
+  if (imagem_) return imagem_->size();
+  if (pintor_ && pintor_->device()) return QSize(pintor_->device()->width(), pintor_->device()->height());
+  return {};
+}
+
+QRect TCanvas::AreaUtil() const {
+  QRect area(QPoint(0, 0), Size());
+  if (clip_) area &= *clip_;
+  return area;
+}
+
+void TCanvas::Avisa() {
+  if (OnDesenho) OnDesenho();
+}
+
+QFont TCanvas::FonteQt() const {
+  QFont f(Font.Name);
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(Font.Size * pppFonte_ / 72.0))));
+  f.setBold(Font.Bold);
+  f.setItalic(Font.Italic);
+  f.setUnderline(Font.Underline);
+  return f;
+}
+
+void TCanvas::Plota(int x, int y, TColor cor, TPenMode modo) {
+  if (!imagem_ || !AreaUtil().contains(x, y)) return;
+  auto* linha = reinterpret_cast<QRgb*>(imagem_->scanLine(y));
+  const std::uint32_t d = linha[x] & 0xFFFFFF;
+  linha[x] = 0xFF000000u | (Rop(modo, Rgb24(cor), d) & 0xFFFFFF);
+}
+
+template <typename F>
+void TCanvas::PintaDireto(F desenho) {
+  if (pintor_) {
+    pintor_->save();
+    pintor_->setRenderHint(QPainter::Antialiasing, false);
+    if (clip_) pintor_->setClipRect(*clip_);
+    desenho(*pintor_);
+    pintor_->restore();
+    return;
+  }
+  if (!imagem_ || imagem_->isNull()) return;
+  QPainter p(imagem_);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (clip_) p.setClipRect(*clip_);
+  desenho(p);
+}
+
+// Renders the figure as a coverage mask and applies the raster mode to each covered
+// pixel once, so that exclusive-or figures undo themselves exactly.
+template <typename F>
+void TCanvas::PintaComMascara(TColor cor, TPenMode modo, F desenho) {
+  if (!imagem_ || imagem_->isNull()) return;
+  QImage mascara(imagem_->size(), QImage::Format_Grayscale8);
+  mascara.fill(0);
+  {
+    QPainter p(&mascara);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    desenho(p);
+  }
+  const QRect area = AreaUtil();
+  const std::uint32_t pen = Rgb24(cor);
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const uchar* m = mascara.constScanLine(y);
+    auto* linha = reinterpret_cast<QRgb*>(imagem_->scanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (m[x]) linha[x] = 0xFF000000u | (Rop(modo, pen, linha[x] & 0xFFFFFF) & 0xFFFFFF);
+  }
+}
+
+void TCanvas::MoveTo(int x, int y) { posicao_ = QPoint(x, y); }
+
+// Bresenham line without its end pixel; fase carries the style pattern across segments.
+void TCanvas::LinhaFina(QPoint de, QPoint para, int& fase) {
+  const QVector<int>& padrao = Padrao(Pen.Style);
+  int total = 0;
+  for (int n : padrao) total += n;
+  const bool fundo = Brush.Style == bsSolid;
+  int x = de.x(), y = de.y();
+  const int dx = std::abs(para.x() - x), dy = -std::abs(para.y() - y);
+  const int sx = x < para.x() ? 1 : -1, sy = y < para.y() ? 1 : -1;
+  int erro = dx + dy;
+  while (x != para.x() || y != para.y()) {
+    if (total == 0) {
+      Plota(x, y, Pen.Color, Pen.Mode);
+    } else {
+      int resto = fase % total, indice = 0;
+      while (resto >= padrao[indice]) resto -= padrao[indice++];
+      if (indice % 2 == 0)
+        Plota(x, y, Pen.Color, Pen.Mode);
+      else if (fundo)
+        Plota(x, y, Brush.Color, Pen.Mode);
+      ++fase;
+    }
+    const int e2 = 2 * erro;
+    if (e2 >= dy) {
+      erro += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      erro += dx;
+      y += sy;
+    }
+  }
+}
+
+void TCanvas::LinhaLarga(QPoint de, QPoint para) {
+  auto traco = [&](QPainter& p, const QColor& cor) {
+    QPen q(cor, Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(q);
+    p.drawLine(de, para);
+  };
+  if (Pen.Mode == pmCopy || !imagem_)
+    PintaDireto([&](QPainter& p) { traco(p, ParaQColor(Pen.Color)); });
+  else
+    PintaComMascara(Pen.Color, Pen.Mode, [&](QPainter& p) { traco(p, Qt::white); });
+}
+
+void TCanvas::LineTo(int x, int y) {
+  const QPoint destino(x, y);
+  if (Pen.Style != psClear) {
+    if (imagem_ && Pen.Width <= 1) {
+      int fase = 0;
+      LinhaFina(posicao_, destino, fase);
+    } else if (imagem_) {
+      LinhaLarga(posicao_, destino);
+    } else {
+      PintaDireto([&](QPainter& p) {
+        p.setPen(QPen(ParaQColor(Pen.Color), std::max(1, Pen.Width), EstiloQt(Pen.Style, Pen.Width),
+                      Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(posicao_, destino);
+      });
+    }
+  }
+  posicao_ = destino;
+  Avisa();
+}
+
+void TCanvas::Polyline(const QVector<QPoint>& pontos) {
+  if (pontos.isEmpty()) return;
+  if (Pen.Style != psClear) {
+    if (imagem_ && Pen.Width <= 1) {
+      int fase = 0;
+      for (int i = 1; i < pontos.size(); ++i) LinhaFina(pontos[i - 1], pontos[i], fase);
+    } else {
+      const QColor cor = (Pen.Mode == pmCopy || !imagem_) ? ParaQColor(Pen.Color) : QColor(Qt::white);
+      auto traco = [&](QPainter& p) {
+        p.setPen(
+            QPen(cor, std::max(1, Pen.Width), EstiloQt(Pen.Style, Pen.Width), Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(pontos.constData(), static_cast<int>(pontos.size()));
+      };
+      if (Pen.Mode == pmCopy || !imagem_)
+        PintaDireto(traco);
+      else
+        PintaComMascara(Pen.Color, Pen.Mode, traco);
+    }
+  }
+  Avisa();
+}
+
+// Fill and outline of one closed figure; in a raster mode other than copy the outline's
+// pixels are left out of the fill so that each pixel is touched once.
+template <typename Forma>
+void TCanvas::Figura(Forma forma) {
+  const bool comPen = Pen.Style != psClear;
+  const int largura = Pen.Width <= 1 ? 0 : Pen.Width;
+  if (Pen.Mode == pmCopy || !imagem_) {
+    PintaDireto([&](QPainter& p) {
+      p.setBrush(Brush.Style == bsClear ? QBrush(Qt::NoBrush)
+                                        : QBrush(ParaQColor(Brush.Color), EstiloQt(Brush.Style)));
+      if (comPen)
+        p.setPen(QPen(ParaQColor(Pen.Color), largura, EstiloQt(Pen.Style, Pen.Width), Qt::SquareCap,
+                      Qt::MiterJoin));
+      else
+        p.setPen(Qt::NoPen);
+      forma(p);
+    });
+    return;
+  }
+  if (Brush.Style != bsClear)
+    PintaComMascara(Brush.Color, Pen.Mode, [&](QPainter& p) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QBrush(Qt::white, EstiloQt(Brush.Style)));
+      forma(p);
+      if (comPen) {
+        p.setPen(QPen(Qt::black, largura));
+        p.setBrush(Qt::NoBrush);
+        forma(p);
+      }
+    });
+  if (comPen)
+    PintaComMascara(Pen.Color, Pen.Mode, [&](QPainter& p) {
+      p.setPen(QPen(Qt::white, largura, EstiloQt(Pen.Style, Pen.Width)));
+      p.setBrush(Qt::NoBrush);
+      forma(p);
+    });
+}
+
+void TCanvas::Polygon(const QVector<QPoint>& pontos) {
+  if (pontos.size() < 2) return;
+  Figura([&](QPainter& p) { p.drawPolygon(pontos.constData(), static_cast<int>(pontos.size())); });
+  Avisa();
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  const QRect r =
+      QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+  if (r.isEmpty()) return;
+  if (Pen.Style == psClear) {
+    // Without a pen the fill is one pixel smaller to the right and below.
+    const QRect dentro = r.adjusted(0, 0, -1, -1);
+    if (!dentro.isEmpty() && Brush.Style != bsClear) {
+      if (Pen.Mode == pmCopy || !imagem_)
+        PintaDireto(
+            [&](QPainter& p) { p.fillRect(dentro, QBrush(ParaQColor(Brush.Color), EstiloQt(Brush.Style))); });
+      else
+        PintaComMascara(Brush.Color, Pen.Mode,
+                        [&](QPainter& p) { p.fillRect(dentro, QBrush(Qt::white, EstiloQt(Brush.Style))); });
+    }
+    Avisa();
+    return;
+  }
+  Figura([&](QPainter& p) { p.drawRect(QRect(r.topLeft(), r.size() - QSize(1, 1))); });
+  Avisa();
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  const QRect r(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+  if (r.isEmpty()) return;
+  Figura([&](QPainter& p) { p.drawEllipse(QRect(r.topLeft(), r.size() - QSize(1, 1))); });
+  Avisa();
+}
+
+void TCanvas::FillRect(const QRect& r) {
+  if (Brush.Style == bsClear || r.isEmpty()) return;
+  PintaDireto([&](QPainter& p) { p.fillRect(r, QBrush(ParaQColor(Brush.Color), EstiloQt(Brush.Style))); });
+  Avisa();
+}
+
+int TCanvas::TextWidth(const QString& texto) const { return TextExtent(texto).width(); }
+
+int TCanvas::TextHeight(const QString& texto) const { return TextExtent(texto).height(); }
+
+QSize TCanvas::TextExtent(const QString& texto) const {
+  const QFontMetrics m(FonteQt());
+  return QSize(m.horizontalAdvance(texto), m.height());
+}
+
+void TCanvas::TextOut(int x, int y, const QString& texto) {
+  const QFont fonte = FonteQt();
+  const QFontMetrics m(fonte);
+  const int largura = m.horizontalAdvance(texto), altura = m.height();
+  int esquerda = x, topo = y;
+  if ((alinhamento_ & TA_CENTER) == TA_CENTER)
+    esquerda = x - largura / 2;
+  else if (alinhamento_ & TA_RIGHT)
+    esquerda = x - largura;
+  if ((alinhamento_ & TA_BASELINE) == TA_BASELINE)
+    topo = y - m.ascent();
+  else if (alinhamento_ & TA_BOTTOM)
+    topo = y - altura;
+  PintaDireto([&](QPainter& p) {
+    if (Brush.Style == bsSolid) p.fillRect(QRect(esquerda, topo, largura, altura), ParaQColor(Brush.Color));
+    p.setFont(fonte);
+    p.setPen(ParaQColor(Font.Color));
+    p.drawText(QPoint(esquerda, topo + m.ascent()), texto);
+  });
+  posicao_ = QPoint(x + largura, y);
+  Avisa();
+}
+
+void TCanvas::SetPixel(int x, int y, TColor cor) {
+  if (imagem_)
+    Plota(x, y, cor, pmCopy);
+  else
+    PintaDireto([&](QPainter& p) {
+      p.setPen(ParaQColor(cor));
+      p.drawPoint(x, y);
+    });
+  Avisa();
+}
+
+TColor TCanvas::Pixel(int x, int y) const {
+  if (!imagem_ || !imagem_->rect().contains(x, y)) return 0;
+  return DeQColor(QColor(imagem_->pixel(x, y)));
+}
+
+void TCanvas::Draw(int x, int y, const QImage& imagem) {
+  PintaDireto([&](QPainter& p) { p.drawImage(QPoint(x, y), imagem); });
+  Avisa();
+}
+
+void TCanvas::SetClipRect(const QRect& r) { clip_ = r; }
+
+void TCanvas::ClearClipRect() { clip_.reset(); }
+
+TCanvasGravador::TCanvasGravador(QSize tamanho, bool impressora, int ppp)
+    : TCanvas(&Quadro, impressora, ppp) {
+  Quadro = QImage(tamanho, QImage::Format_RGB32);
+  Quadro.fill(Qt::white);
+}
+
+void TCanvasGravador::Grava(const QString& nome, QVector<int> args, const QString& texto) {
+  TChamadaCanvas c;
+  c.Nome = nome;
+  c.Args = std::move(args);
+  c.Texto = texto;
+  c.Pen = Pen;
+  c.Brush = Brush;
+  c.Font = Font;
+  c.Alinhamento = TextAlign();
+  c.Clip = ClipRect();
+  Chamadas.append(c);
+}
+
+QVector<TChamadaCanvas> TCanvasGravador::Do(const QString& nome) const {
+  QVector<TChamadaCanvas> r;
+  for (const auto& c : Chamadas)
+    if (c.Nome == nome) r.append(c);
+  return r;
+}
+
+void TCanvasGravador::MoveTo(int x, int y) {
+  Grava("MoveTo", {x, y});
+  TCanvas::MoveTo(x, y);
+}
+
+void TCanvasGravador::LineTo(int x, int y) {
+  Grava("LineTo", {PenPos().x(), PenPos().y(), x, y});
+  TCanvas::LineTo(x, y);
+}
+
+void TCanvasGravador::Polyline(const QVector<QPoint>& pontos) {
+  QVector<int> a;
+  for (const QPoint& p : pontos) a << p.x() << p.y();
+  Grava("Polyline", a);
+  TCanvas::Polyline(pontos);
+}
+
+void TCanvasGravador::Polygon(const QVector<QPoint>& pontos) {
+  QVector<int> a;
+  for (const QPoint& p : pontos) a << p.x() << p.y();
+  Grava("Polygon", a);
+  TCanvas::Polygon(pontos);
+}
+
+void TCanvasGravador::Rectangle(int x1, int y1, int x2, int y2) {
+  Grava("Rectangle", {x1, y1, x2, y2});
+  TCanvas::Rectangle(x1, y1, x2, y2);
+}
+
+void TCanvasGravador::Ellipse(int x1, int y1, int x2, int y2) {
+  Grava("Ellipse", {x1, y1, x2, y2});
+  TCanvas::Ellipse(x1, y1, x2, y2);
+}
+
+void TCanvasGravador::FillRect(const QRect& r) {
+  Grava("FillRect", {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  TCanvas::FillRect(r);
+}
+
+void TCanvasGravador::TextOut(int x, int y, const QString& texto) {
+  Grava("TextOut", {x, y}, texto);
+  TCanvas::TextOut(x, y, texto);
+}
+
+void TCanvasGravador::SetPixel(int x, int y, TColor cor) {
+  Grava("SetPixel", {x, y, static_cast<int>(cor)});
+  TCanvas::SetPixel(x, y, cor);
+}
+
+void TCanvasGravador::Draw(int x, int y, const QImage& imagem) {
+  Grava("Draw", {x, y, imagem.width(), imagem.height()});
+  TCanvas::Draw(x, y, imagem);
+}
+
+void TCanvasGravador::SetClipRect(const QRect& r) {
+  TCanvas::SetClipRect(r);
+  Grava("SetClipRect", {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+}
+
+void TCanvasGravador::ClearClipRect() {
+  TCanvas::ClearClipRect();
+  Grava("ClearClipRect", {});
+}

@@ -1,0 +1,213 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <utility>
+
+namespace {
+
+Respondedor& RespondedorAtual() {
+  static Respondedor respondedor;
+  return respondedor;
+}
+
+QWidget* PaiOuAtiva(QWidget* pai) { return pai ? pai : QApplication::activeWindow(); }
+
+struct Botao {
+  int id;
+  QMessageBox::StandardButton padrao;
+  const char* texto;
+};
+
+QList<Botao> BotoesDe(TipoBotoes botoes) {
+  const Botao ok{IDOK, QMessageBox::Ok, "OK"};
+  const Botao cancelar{IDCANCEL, QMessageBox::Cancel, "Cancelar"};
+  const Botao anular{IDABORT, QMessageBox::Abort, "&Anular"};
+  const Botao repetir{IDRETRY, QMessageBox::Retry, "&Repetir"};
+  const Botao ignorar{IDIGNORE, QMessageBox::Ignore, "&Ignorar"};
+  const Botao sim{IDYES, QMessageBox::Yes, "&Sim"};
+  const Botao nao{IDNO, QMessageBox::No, "&Não"};
+  switch (botoes) {
+    case MB_OKCANCEL:
+      return {ok, cancelar};
+    case MB_ABORTRETRYIGNORE:
+      return {anular, repetir, ignorar};
+    case MB_YESNOCANCEL:
+      return {sim, nao, cancelar};
+    case MB_YESNO:
+      return {sim, nao};
+    case MB_RETRYCANCEL:
+      return {repetir, cancelar};
+    case MB_OK:
+      break;
+  }
+  return {ok};
+}
+
+QMessageBox::Icon IconeQt(IconeDialogo icone) {
+  switch (icone) {
+    case IconeDialogo::Informacao:
+      return QMessageBox::Information;
+    case IconeDialogo::Aviso:
+      return QMessageBox::Warning;
+    case IconeDialogo::Erro:
+      return QMessageBox::Critical;
+    case IconeDialogo::Pergunta:
+      return QMessageBox::Question;
+    case IconeDialogo::Nenhum:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QColor CorQt(TColor cor) { return QColor(GetRValue(cor), GetGValue(cor), GetBValue(cor)); }
+
+RespostaTeste Pergunta(PerguntaDialogo pergunta) { return RespondedorAtual()(pergunta); }
+
+}  // namespace
+
+int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes, IconeDialogo icone,
+                   int padrao, QWidget* pai) {
+  if (RespondedorAtual()) {
+    PerguntaDialogo pergunta;
+    pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
+    pergunta.texto = texto;
+    pergunta.titulo = titulo;
+    pergunta.botoes = botoes;
+    pergunta.icone = icone;
+    pergunta.padrao = padrao;
+    return Pergunta(pergunta).botao;
+  }
+
+  QMessageBox caixa(IconeQt(icone), titulo, texto, QMessageBox::NoButton, PaiOuAtiva(pai));
+  caixa.setTextFormat(Qt::PlainText);
+  const QList<Botao> lista = BotoesDe(botoes);
+  QList<std::pair<QAbstractButton*, int>> ids;
+  for (const Botao& b : lista) {
+    QPushButton* botao = caixa.addButton(b.padrao);
+    botao->setText(QString::fromUtf8(b.texto));
+    ids.append({botao, b.id});
+    if (b.id == padrao) caixa.setDefaultButton(botao);
+  }
+  if (!caixa.defaultButton()) caixa.setDefaultButton(static_cast<QPushButton*>(ids.first().first));
+  // Escape answers Cancel when there is one, OK on a lone OK; otherwise Qt's choice.
+  for (const auto& [botao, id] : ids)
+    if (id == IDCANCEL || lista.size() == 1) caixa.setEscapeButton(botao);
+  caixa.exec();
+  for (const auto& [botao, id] : ids)
+    if (caixa.clickedButton() == botao) return id;
+  return IDCANCEL;
+}
+
+QString FiltroQt(const QString& filtro) {
+  if (!filtro.contains('|')) return filtro;
+  const QStringList partes = filtro.split('|');
+  QStringList filtros;
+  for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+    QString padroes = partes[i + 1];
+    padroes.replace(';', ' ');
+    padroes.replace("*.*", "*");
+    filtros << partes[i] + " (" + padroes + ")";
+  }
+  return filtros.join(";;");
+}
+
+QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, const QString& pasta,
+                                QWidget* pai) {
+  if (RespondedorAtual()) {
+    PerguntaDialogo pergunta;
+    pergunta.tipo = PerguntaDialogo::Tipo::AbrirArquivo;
+    pergunta.texto = filtro;
+    pergunta.titulo = titulo;
+    pergunta.pasta = pasta;
+    return Pergunta(pergunta).texto;
+  }
+  return QFileDialog::getOpenFileName(PaiOuAtiva(pai), titulo, pasta, FiltroQt(filtro));
+}
+
+QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, const QString& pasta,
+                                 QWidget* pai, const QString& extensaoPadrao) {
+  if (RespondedorAtual()) {
+    PerguntaDialogo pergunta;
+    pergunta.tipo = PerguntaDialogo::Tipo::SalvarArquivo;
+    pergunta.texto = filtro;
+    pergunta.titulo = titulo;
+    pergunta.pasta = pasta;
+    return Pergunta(pergunta).texto;
+  }
+  QFileDialog dialogo(PaiOuAtiva(pai), titulo, pasta, FiltroQt(filtro));
+  dialogo.setAcceptMode(QFileDialog::AcceptSave);
+  dialogo.setFileMode(QFileDialog::AnyFile);
+  dialogo.setDefaultSuffix(extensaoPadrao);
+  if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+  return dialogo.selectedFiles().first();
+}
+
+QString EscolhePasta(const QString& titulo, const QString& pasta, QWidget* pai) {
+  if (RespondedorAtual()) {
+    PerguntaDialogo pergunta;
+    pergunta.tipo = PerguntaDialogo::Tipo::Pasta;
+    pergunta.titulo = titulo;
+    pergunta.pasta = pasta;
+    return Pergunta(pergunta).texto;
+  }
+  return QFileDialog::getExistingDirectory(PaiOuAtiva(pai), titulo, pasta);
+}
+
+bool EscolheCor(TColor& cor, QWidget* pai) {
+  if (RespondedorAtual()) {
+    PerguntaDialogo pergunta;
+    pergunta.tipo = PerguntaDialogo::Tipo::Cor;
+    pergunta.cor = cor;
+    const RespostaTeste resposta = Pergunta(pergunta);
+    if (resposta.aceito) cor = resposta.cor;
+    return resposta.aceito;
+  }
+  const QColor escolhida = QColorDialog::getColor(CorQt(cor), PaiOuAtiva(pai));
+  if (!escolhida.isValid()) return false;
+  cor = RGB(escolhida.red(), escolhida.green(), escolhida.blue());
+  return true;
+}
+
+bool EscolheImpressora(QPrinter& impressora, QWidget* pai) {
+  if (RespondedorAtual()) {
+    PerguntaDialogo pergunta;
+    pergunta.tipo = PerguntaDialogo::Tipo::Impressora;
+    return Pergunta(pergunta).aceito;
+  }
+  QPrintDialog dialogo(&impressora, PaiOuAtiva(pai));
+  return dialogo.exec() == QDialog::Accepted;
+}
+
+void InstalaRespondedor(Respondedor respondedor) { RespondedorAtual() = std::move(respondedor); }
+
+RespondedorFila::RespondedorFila() : anterior_(RespondedorAtual()) {
+  InstalaRespondedor([this](const PerguntaDialogo& pergunta) {
+    perguntas_.append(pergunta);
+    if (!fila_.isEmpty()) return fila_.takeFirst();
+    RespostaTeste resposta;
+    resposta.cor = pergunta.cor;
+    return resposta;
+  });
+}
+
+RespondedorFila::~RespondedorFila() { InstalaRespondedor(std::move(anterior_)); }
+
+void RespondedorFila::Responde(int botao) {
+  RespostaTeste resposta;
+  resposta.botao = botao;
+  fila_.append(resposta);
+}
+
+void RespondedorFila::Responde(const RespostaTeste& resposta) { fila_.append(resposta); }
+
+QStringList RespondedorFila::Textos() const {
+  QStringList textos;
+  for (const PerguntaDialogo& p : perguntas_) textos << p.texto;
+  return textos;
+}

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <functional>
+
+#include "Canvas.h"
+#include "CanvasWidget.h"
+#include "TestEnv.h"
+
+namespace {
+
+QImage Ruido(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  QRandomGenerator gerador(42);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, 0xFF000000u | (gerador.generate() & 0xFFFFFF));
+  return img;
+}
+
+QImage Branca(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  return img;
+}
+
+struct FiguraXor {
+  const char* nome;
+  std::function<void(TCanvas&)> desenha;
+};
+
+}  // namespace
+
+TEST(Canvas, ExclusiveOrDrawnTwiceRestoresTheImageExactly) {
+  const FiguraXor figuras[] = {
+      {"linha fina", [](TCanvas& c) { c.MoveTo(3, 5), c.LineTo(90, 61); }},
+      {"linha larga", [](TCanvas& c) { c.Pen.Width = 4, c.MoveTo(10, 80), c.LineTo(70, 12); }},
+      {"tracejada", [](TCanvas& c) { c.Pen.Style = psDashDot, c.MoveTo(0, 50), c.LineTo(99, 50); }},
+      {"polilinha",
+       [](TCanvas& c) {
+         c.Polyline({{5, 5}, {50, 40}, {5, 70}, {90, 90}});
+       }},
+      {"polilinha larga",
+       [](TCanvas& c) {
+         c.Pen.Width = 3, c.Polyline({{5, 5}, {50, 40}, {5, 70}});
+       }},
+      {"retangulo", [](TCanvas& c) { c.Brush.Color = clBlue, c.Rectangle(10, 10, 60, 40); }},
+      {"elipse", [](TCanvas& c) { c.Pen.Width = 2, c.Ellipse(20, 20, 80, 70); }},
+      {"poligono",
+       [](TCanvas& c) {
+         c.Polygon({{50, 5}, {95, 90}, {5, 90}});
+       }},
+      {"recortada",
+       [](TCanvas& c) { c.SetClipRect(QRect(20, 20, 30, 30)), c.MoveTo(0, 0), c.LineTo(99, 99); }},
+  };
+  for (TPenMode modo : {pmXor, pmNotXor}) {
+    for (const auto& f : figuras) {
+      SCOPED_TRACE(f.nome);
+      QImage img = Ruido(100, 100);
+      const QImage original = img;
+      TCanvas c(&img);
+      c.Pen.Color = RGB(200, 30, 90);
+      c.Pen.Mode = modo;
+      f.desenha(c);
+      EXPECT_NE(img, original);
+      c.Pen = TPen{RGB(200, 30, 90), 1, psSolid, modo};
+      c.Brush = TBrush{};
+      c.ClearClipRect();
+      f.desenha(c);
+      EXPECT_EQ(img, original);
+    }
+  }
+}
+
+TEST(Canvas, NotXorOnWhiteDrawsThePenColour) {
+  QImage img = Branca(20, 20);
+  TCanvas c(&img);
+  c.Pen.Mode = pmNotXor;
+  c.Pen.Color = clRed;
+  c.MoveTo(0, 3);
+  c.LineTo(10, 3);
+  EXPECT_EQ(c.Pixel(4, 3), clRed);
+}
+
+TEST(Canvas, LineLeavesOutItsEndPixel) {
+  struct Caso {
+    QPoint de, para;
+    QVector<QPoint> pintados;
+  };
+  const Caso casos[] = {
+      {{1, 1}, {5, 1}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+      {{2, 6}, {2, 3}, {{2, 6}, {2, 5}, {2, 4}}},
+      {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+      {{4, 4}, {4, 4}, {}},
+  };
+  for (const Caso& caso : casos) {
+    QImage img = Branca(10, 10);
+    TCanvas c(&img);
+    c.MoveTo(caso.de.x(), caso.de.y());
+    c.LineTo(caso.para.x(), caso.para.y());
+    int pretos = 0;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) pretos += c.Pixel(x, y) == clBlack;
+    EXPECT_EQ(pretos, caso.pintados.size());
+    for (const QPoint& p : caso.pintados) EXPECT_EQ(c.Pixel(p.x(), p.y()), clBlack) << p.x() << "," << p.y();
+    EXPECT_EQ(c.PenPos(), caso.para);
+  }
+}
+
+TEST(Canvas, DashedThinLineFollowsItsPatternAndFillsGapsWithASolidBrush) {
+  QImage img = Branca(40, 3);
+  TCanvas c(&img);
+  c.Pen.Style = psDash;
+  c.Brush.Color = clYellow;
+  c.MoveTo(0, 1);
+  c.LineTo(40, 1);
+  EXPECT_EQ(c.Pixel(0, 1), clBlack);
+  EXPECT_EQ(c.Pixel(17, 1), clBlack);
+  EXPECT_EQ(c.Pixel(18, 1), clYellow);
+  EXPECT_EQ(c.Pixel(23, 1), clYellow);
+  EXPECT_EQ(c.Pixel(24, 1), clBlack);
+  c.Brush.Style = bsClear;
+  c.Pen.Color = clRed;
+  c.MoveTo(0, 2);
+  c.LineTo(40, 2);
+  EXPECT_EQ(c.Pixel(20, 2), clWhite);
+}
+
+TEST(Canvas, RectangleOutlinesInsideItsBoxAndFillsWithTheBrush) {
+  QImage img = Branca(12, 12);
+  TCanvas c(&img);
+  c.Brush.Color = clRed;
+  c.Rectangle(2, 2, 7, 7);
+  EXPECT_EQ(c.Pixel(2, 2), clBlack);
+  EXPECT_EQ(c.Pixel(6, 6), clBlack);
+  EXPECT_EQ(c.Pixel(4, 4), clRed);
+  EXPECT_EQ(c.Pixel(7, 7), clWhite);
+  EXPECT_EQ(c.Pixel(1, 1), clWhite);
+  c.FillRect(QRect(8, 8, 2, 2));
+  EXPECT_EQ(c.Pixel(9, 9), clRed);
+  EXPECT_EQ(c.Pixel(10, 10), clWhite);
+}
+
+TEST(Canvas, ClipRectangleLimitsEveryDrawing) {
+  QImage img = Branca(20, 20);
+  TCanvas c(&img);
+  c.SetClipRect(QRect(5, 5, 5, 5));
+  c.MoveTo(0, 7);
+  c.LineTo(20, 7);
+  c.Brush.Color = clBlue;
+  c.FillRect(QRect(0, 0, 20, 3));
+  EXPECT_EQ(c.Pixel(4, 7), clWhite);
+  EXPECT_EQ(c.Pixel(5, 7), clBlack);
+  EXPECT_EQ(c.Pixel(9, 7), clBlack);
+  EXPECT_EQ(c.Pixel(10, 7), clWhite);
+  EXPECT_EQ(c.Pixel(1, 1), clWhite);
+  c.ClearClipRect();
+  c.FillRect(QRect(0, 0, 20, 3));
+  EXPECT_EQ(c.Pixel(1, 1), clBlue);
+}
+
+TEST(Canvas, TextAlignmentPlacesTheTextAroundItsPoint) {
+  QImage img = Branca(200, 60);
+  TCanvas c(&img);
+  c.Font.Size = 12;
+  c.Brush.Style = bsClear;
+  const int w = c.TextWidth("MMMM");
+  ASSERT_GT(w, 10);
+  struct Caso {
+    int alinhamento;
+    int esquerda;
+  };
+  for (const Caso caso : {Caso{TA_LEFT, 100}, Caso{TA_RIGHT, 100 - w}, Caso{TA_CENTER, 100 - w / 2}}) {
+    img.fill(Qt::white);
+    c.SetTextAlign(caso.alinhamento | TA_TOP);
+    c.TextOut(100, 10, "MMMM");
+    int menor = 200, maior = -1;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (c.Pixel(x, y) != clWhite) menor = std::min(menor, x), maior = std::max(maior, x);
+    EXPECT_NEAR(menor, caso.esquerda, 2) << caso.alinhamento;
+    EXPECT_NEAR(maior, caso.esquerda + w, 3) << caso.alinhamento;
+  }
+  EXPECT_EQ(c.PenPos(), QPoint(100 + w, 10));
+}
+
+TEST(Canvas, FontPointSizesFollowTheCanvasPixelsPerInch) {
+  QImage img = Branca(10, 10);
+  TCanvas c(&img);
+  c.Font.Size = 9;
+  const int h96 = c.TextHeight("Hg");
+  c.SetPixelsPerInch(300);
+  EXPECT_NEAR(c.TextHeight("Hg"), h96 * 300 / 96, 3);
+  EXPECT_FALSE(c.IsPrinter());
+}
+
+TEST(Canvas, SystemColoursFollowThePalette) {
+  const QPalette p = QApplication::palette();
+  EXPECT_EQ(ParaQColor(clBtnFace), p.color(QPalette::Button));
+  EXPECT_EQ(ParaQColor(clBtnHighlight), p.color(QPalette::Light));
+  EXPECT_EQ(ParaQColor(clBtnShadow), p.color(QPalette::Dark));
+  EXPECT_EQ(ParaQColor(clWindow), p.color(QPalette::Base));
+  EXPECT_EQ(ParaQColor(RGB(1, 2, 3)), QColor(1, 2, 3));
+  EXPECT_EQ(DeQColor(QColor(1, 2, 3)), 0x030201u);
+}
+
+TEST(Canvas, PainterCanvasDrawsOnAPrinterPage) {
+  const QString arquivo = TestEnv::NovaPasta() + "/pagina.pdf";
+  QPdfWriter pdf(arquivo);
+  pdf.setResolution(300);
+  QPainter pintor(&pdf);
+  TCanvas c(&pintor, 300, true);
+  EXPECT_TRUE(c.IsPrinter());
+  EXPECT_EQ(c.PixelsPerInch(), 300);
+  EXPECT_EQ(c.LogPixelsX(), 300);
+  c.Pen.Width = 3;
+  c.MoveTo(100, 100);
+  c.LineTo(1000, 100);
+  c.TextOut(100, 200, "Título");
+  pintor.end();
+  EXPECT_GT(QFileInfo(arquivo).size(), 100);
+}
+
+TEST(Canvas, RecorderKeepsEachCallWithItsState) {
+  TCanvasGravador c(QSize(50, 50));
+  c.Pen.Color = clRed;
+  c.Pen.Mode = pmNotXor;
+  c.MoveTo(1, 2);
+  c.LineTo(30, 40);
+  c.SetClipRect(QRect(0, 0, 10, 10));
+  c.TextOut(3, 4, "x");
+  ASSERT_EQ(c.Chamadas.size(), 4);
+  EXPECT_EQ(c.Do("LineTo")[0].Args, (QVector<int>{1, 2, 30, 40}));
+  EXPECT_EQ(c.Do("LineTo")[0].Pen.Mode, pmNotXor);
+  EXPECT_EQ(c.Do("TextOut")[0].Clip, QRect(0, 0, 10, 10));
+  EXPECT_EQ(c.Pixel(1, 2), clRed);
+}
+
+namespace {
+class WidgetContador : public TCanvasWidget {
+ public:
+  int renders = 0;
+
+ protected:
+  void Renderiza(TCanvas& canvas) override {
+    ++renders;
+    canvas.Brush.Color = clWhite;
+    canvas.FillRect(QRect(QPoint(0, 0), canvas.Size()));
+  }
+};
+}  // namespace
+
+TEST(CanvasWidget, PaintBlitsWithoutRenderingAgain) {
+  WidgetContador w;
+  w.resize(80, 60);
+  w.Repinta();
+  EXPECT_EQ(w.renders, 1);
+  w.Canvas()->Pen.Color = clRed;
+  w.Canvas()->MoveTo(0, 10);
+  w.Canvas()->LineTo(80, 10);
+  const QImage tela = w.grab().toImage();
+  EXPECT_EQ(w.renders, 1);
+  EXPECT_EQ(DeQColor(tela.pixelColor(40, 10)), clRed);
+  EXPECT_EQ(DeQColor(tela.pixelColor(40, 20)), clWhite);
+  w.resize(100, 70);
+  w.grab();
+  EXPECT_EQ(w.renders, 2);
+  EXPECT_EQ(w.Imagem().size(), QSize(100, 70));
+}

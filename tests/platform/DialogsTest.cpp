@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "Dialogs.h"
+
+TEST(RespondedorFila, AnswersInOrderAndRecordsEveryQuestion) {
+  RespondedorFila respondedor;
+  respondedor.Responde(IDNO);
+  respondedor.Responde(IDRETRY);
+
+  EXPECT_EQ(MostraMensagem("Deseja salvá-lo?", "Atenção!", MB_YESNO, IconeDialogo::Pergunta, IDNO), IDNO);
+  EXPECT_EQ(MostraMensagem("Falha;\nrepetir?", "Erro", MB_RETRYCANCEL, IconeDialogo::Erro), IDRETRY);
+  EXPECT_EQ(MostraMensagem("Pronto", "Aviso"), IDOK) << "an empty queue answers OK";
+
+  ASSERT_EQ(respondedor.Perguntas().size(), 3);
+  const PerguntaDialogo& primeira = respondedor.Perguntas()[0];
+  EXPECT_EQ(primeira.tipo, PerguntaDialogo::Tipo::Mensagem);
+  EXPECT_EQ(primeira.texto, "Deseja salvá-lo?");
+  EXPECT_EQ(primeira.titulo, "Atenção!");
+  EXPECT_EQ(primeira.botoes, MB_YESNO);
+  EXPECT_EQ(primeira.icone, IconeDialogo::Pergunta);
+  EXPECT_EQ(primeira.padrao, IDNO);
+  EXPECT_EQ(respondedor.Textos(), QStringList({"Deseja salvá-lo?", "Falha;\nrepetir?", "Pronto"}));
+  EXPECT_EQ(respondedor.Perguntas()[2].titulo, "Aviso");
+
+  respondedor.Limpa();
+  EXPECT_TRUE(respondedor.Perguntas().isEmpty());
+}
+
+TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
+  RespondedorFila respondedor;
+  RespostaTeste arquivo;
+  arquivo.texto = "/tmp/prova.tcp";
+  respondedor.Responde(arquivo);
+  RespostaTeste cor;
+  cor.cor = clLime;
+  respondedor.Responde(cor);
+  RespostaTeste cancelada;
+  cancelada.aceito = false;
+  cancelada.cor = clRed;
+  respondedor.Responde(cancelada);
+  respondedor.Responde(cancelada);
+
+  EXPECT_EQ(EscolheArquivoParaSalvar("Exportando", "Provas (*.tcp)|*.tcp", "/home/x/Maria", nullptr, "tcp"),
+            "/tmp/prova.tcp");
+  TColor escolhida = clBlue;
+  EXPECT_TRUE(EscolheCor(escolhida));
+  EXPECT_EQ(escolhida, clLime);
+  EXPECT_FALSE(EscolheCor(escolhida));
+  EXPECT_EQ(escolhida, clLime) << "a cancelled colour dialog leaves the colour alone";
+  QPrinter impressora;
+  EXPECT_FALSE(EscolheImpressora(impressora));
+
+  // Empty queue: file and folder dialogs cancel; colour accepts the preset; printing accepts.
+  EXPECT_EQ(EscolheArquivoParaAbrir("Abrir", "Base (FDB)|*.FDB"), QString());
+  EXPECT_EQ(EscolhePasta("Pasta", "/srv"), QString());
+  EXPECT_TRUE(EscolheCor(escolhida));
+  EXPECT_EQ(escolhida, clLime);
+  EXPECT_TRUE(EscolheImpressora(impressora));
+
+  const auto& p = respondedor.Perguntas();
+  ASSERT_EQ(p.size(), 8);
+  EXPECT_EQ(p[0].tipo, PerguntaDialogo::Tipo::SalvarArquivo);
+  EXPECT_EQ(p[0].titulo, "Exportando");
+  EXPECT_EQ(p[0].texto, "Provas (*.tcp)|*.tcp");
+  EXPECT_EQ(p[0].pasta, "/home/x/Maria");
+  EXPECT_EQ(p[1].tipo, PerguntaDialogo::Tipo::Cor);
+  EXPECT_EQ(p[1].cor, clBlue) << "the colour dialog is preset with the current colour";
+  EXPECT_EQ(p[3].tipo, PerguntaDialogo::Tipo::Impressora);
+  EXPECT_EQ(p[4].tipo, PerguntaDialogo::Tipo::AbrirArquivo);
+  EXPECT_EQ(p[5].tipo, PerguntaDialogo::Tipo::Pasta);
+  EXPECT_EQ(p[5].pasta, "/srv");
+}
+
+TEST(RespondedorFila, NestedRespondersRestoreTheOuterOne) {
+  RespondedorFila externo;
+  externo.Responde(IDCANCEL);
+  {
+    RespondedorFila interno;
+    interno.Responde(IDYES);
+    EXPECT_EQ(MostraMensagem("a", "t", MB_YESNO), IDYES);
+    EXPECT_EQ(externo.Perguntas().size(), 0);
+  }
+  EXPECT_EQ(MostraMensagem("b", "t", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(externo.Textos(), QStringList({"b"}));
+}
+
+TEST(Dialogs, FilterPairsBecomeQtFilters) {
+  const struct {
+    const char* entrada;
+    const char* esperado;
+  } casos[] = {
+      {"Base de Dados Tolvex (FDB)|*.FDB", "Base de Dados Tolvex (FDB) (*.FDB)"},
+      {"Provas do Tolvex Voran (*.tcp)|*.tcp", "Provas do Tolvex Voran (*.tcp) (*.tcp)"},
+      {"Imagens|*.bmp;*.jpg|Todos|*.*", "Imagens (*.bmp *.jpg);;Todos (*)"},
+      {"Texto (*.txt);;Todos (*)", "Texto (*.txt);;Todos (*)"},
+      {"", ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(FiltroQt(c.entrada), QString::fromUtf8(c.esperado)) << c.entrada;
+}
+
+namespace {
+// What the real message box showed, read while it is open.
+struct CaixaVista {
+  QString titulo;
+  QString texto;
+  QMessageBox::Icon icone = QMessageBox::NoIcon;
+  QStringList botoes;
+  QString padrao;
+};
+
+// Waits for the modal message box, records it and presses the key on it.
+int MostraEPressiona(Qt::Key tecla, CaixaVista& vista, const std::function<int()>& mostra) {
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!caixa) return;
+    timer.stop();
+    vista.titulo = caixa->windowTitle();
+    vista.texto = caixa->text();
+    vista.icone = caixa->icon();
+    for (QAbstractButton* b : caixa->buttons()) vista.botoes << b->text();
+    vista.padrao = caixa->defaultButton() ? caixa->defaultButton()->text() : QString();
+    QTest::keyClick(caixa, tecla);
+  });
+  timer.start();
+  return mostra();
+}
+}  // namespace
+
+TEST(Dialogs, RealMessageBoxMapsButtonsDefaultAndCaption) {
+  InstalaRespondedor(nullptr);
+  const struct {
+    TipoBotoes botoes;
+    IconeDialogo icone;
+    QMessageBox::Icon iconeQt;
+    int padrao;
+    Qt::Key tecla;
+    QStringList esperados;
+    QString padraoEsperado;
+    int resultado;
+  } casos[] = {
+      {MB_OK, IconeDialogo::Informacao, QMessageBox::Information, 0, Qt::Key_Return, {"OK"}, "OK", IDOK},
+      {MB_OK, IconeDialogo::Nenhum, QMessageBox::NoIcon, 0, Qt::Key_Escape, {"OK"}, "OK", IDOK},
+      {MB_YESNO,
+       IconeDialogo::Pergunta,
+       QMessageBox::Question,
+       IDNO,
+       Qt::Key_Return,
+       {"&Sim", "&Não"},
+       "&Não",
+       IDNO},
+      {MB_YESNO,
+       IconeDialogo::Aviso,
+       QMessageBox::Warning,
+       0,
+       Qt::Key_Return,
+       {"&Sim", "&Não"},
+       "&Sim",
+       IDYES},
+      {MB_OKCANCEL,
+       IconeDialogo::Erro,
+       QMessageBox::Critical,
+       0,
+       Qt::Key_Escape,
+       {"OK", "Cancelar"},
+       "OK",
+       IDCANCEL},
+      {MB_YESNOCANCEL,
+       IconeDialogo::Pergunta,
+       QMessageBox::Question,
+       IDCANCEL,
+       Qt::Key_Return,
+       {"&Sim", "&Não", "Cancelar"},
+       "Cancelar",
+       IDCANCEL},
+      {MB_ABORTRETRYIGNORE,
+       IconeDialogo::Erro,
+       QMessageBox::Critical,
+       IDIGNORE,
+       Qt::Key_Return,
+       {"&Anular", "&Repetir", "&Ignorar"},
+       "&Ignorar",
+       IDIGNORE},
+      {MB_RETRYCANCEL,
+       IconeDialogo::Aviso,
+       QMessageBox::Warning,
+       0,
+       Qt::Key_Return,
+       {"&Repetir", "Cancelar"},
+       "&Repetir",
+       IDRETRY},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(::testing::Message() << "botoes " << c.botoes << " padrao " << c.padrao);
+    CaixaVista vista;
+    const int resultado = MostraEPressiona(c.tecla, vista, [&] {
+      return MostraMensagem("Linha 1\n<b>Linha 2</b>", "Atenção", c.botoes, c.icone, c.padrao);
+    });
+    EXPECT_EQ(resultado, c.resultado);
+    EXPECT_EQ(vista.titulo, "Atenção");
+    EXPECT_EQ(vista.texto, "Linha 1\n<b>Linha 2</b>");
+    EXPECT_EQ(vista.icone, c.iconeQt);
+    QStringList botoes = vista.botoes;
+    QStringList esperados = c.esperados;
+    botoes.sort();
+    esperados.sort();
+    EXPECT_EQ(botoes, esperados);
+    EXPECT_EQ(vista.padrao, c.padraoEsperado);
+  }
+}
