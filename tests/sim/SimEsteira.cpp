@@ -83,7 +83,7 @@ void SimEsteira::Limpa() {
 }
 
 void SimEsteira::Responde(const QByteArray& bytes) {
-  if (mestre_ >= 0 && !bytes.isEmpty()) (void)!::write(mestre_, bytes.constData(), bytes.size());
+  if (mestre_ >= 0 && !mudo_ && !bytes.isEmpty()) (void)!::write(mestre_, bytes.constData(), bytes.size());
 }
 
 void SimEsteira::AjustaCorreia(float velocidade, float inclinacao) {

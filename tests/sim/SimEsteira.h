@@ -29,6 +29,8 @@ class SimEsteira {
 
   // Deaf and mute, as with the cable out: input is dropped, nothing is answered.
   void Silencia(bool silencioso) { silencioso_ = silencioso; }
+  // Hears and obeys but answers nothing.
+  void Emudece(bool mudo) { mudo_ = mudo; }
   // Closes the terminal: the driver's port fails from then on.
   void Desconecta();
 
@@ -57,6 +59,7 @@ class SimEsteira {
   int escravo_ = -1;
   QString dispositivo_;
   std::atomic<bool> silencioso_{false};
+  std::atomic<bool> mudo_{false};
   std::atomic<bool> parar_{false};
   std::thread leitor_;
   float velocidade_ = 0;

@@ -4,6 +4,11 @@ SimEsteiraTrackmaster::SimEsteiraTrackmaster() { Inicia(); }
 
 SimEsteiraTrackmaster::~SimEsteiraTrackmaster() { Para(); }
 
+void SimEsteiraTrackmaster::IgnoraPartida(bool ignora) {
+  std::lock_guard trava(mutex_);
+  ignoraPartida_ = ignora;
+}
+
 bool SimEsteiraTrackmaster::Correndo() const {
   std::lock_guard trava(mutex_);
   return correndo_;
@@ -26,6 +31,7 @@ void SimEsteiraTrackmaster::Recebe(std::uint8_t byte) {
         Responde(correndo_ ? "3" : "1");
         break;
       case 0xA1:
+        if (ignoraPartida_) break;
         correndo_ = true;
         ++partidas_;
         AjustaVelocidade(velocidadeAjustada_);

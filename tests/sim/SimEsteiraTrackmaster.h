@@ -11,6 +11,7 @@ class SimEsteiraTrackmaster : public SimEsteira {
   SimEsteiraTrackmaster();
   ~SimEsteiraTrackmaster() override;
 
+  void IgnoraPartida(bool ignora);  // 0xA1 neither starts the belt nor is answered
   bool Correndo() const;
   int Partidas() const;
   int Paradas() const;
@@ -21,6 +22,7 @@ class SimEsteiraTrackmaster : public SimEsteira {
  private:
   QByteArray quadro_;
   bool correndo_ = false;
+  bool ignoraPartida_ = false;
   float velocidadeAjustada_ = 0;
   int partidas_ = 0;
   int paradas_ = 0;
