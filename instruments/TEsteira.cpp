@@ -75,7 +75,7 @@ TEsteira::~TEsteira() {
   {
     std::lock_guard trava(trava_);
     Serial->OnRxChar = nullptr;
-    if (Serial->Active()) {
+    if (Serial->Active() && Serial->Handle() == HandlePorta_) {
       falhou = !PurgaPorta();
       Serial->Close();
     }
@@ -95,15 +95,15 @@ bool TEsteira::Escreve(const QByteArray& bytes) {
 }
 
 bool TEsteira::PurgaPorta() {
-  Serial->PurgeRead();
-  bool ok = Serial->UltimoErro() == ERRO_SERIAL_NENHUM;
-  Serial->PurgeWrite();
-  return ok && Serial->UltimoErro() == ERRO_SERIAL_NENHUM;
+  const bool entrada = Serial->PurgeRead();
+  return Serial->PurgeWrite() && entrada;
 }
 
-void TEsteira::AbrePorta() {
-  Serial->Open();
+bool TEsteira::AbrePorta() {
+  const bool abriu = Serial->Open();
+  HandlePorta_ = Serial->Handle();
   PortaAberta_ = Serial->Active();
+  return abriu;
 }
 
 void TEsteira::AjustaLinha(int modelo) {
@@ -150,6 +150,12 @@ void TEsteira::AvisaFalhaT(FalhaEsteira falha) {
       Qt::QueuedConnection);
 }
 
+// What is still in the input belongs to earlier frames: a new request starts clean.
+void TEsteira::DescartaEntrada() {
+  if (Serial->Active()) Serial->PurgeRead();
+  ++QuadrosEnviados_;
+}
+
 void TEsteira::MostraDesconexao(const char* texto) {
   MostraMensagem(QString::fromUtf8(texto), "Tolvex", MB_OK, IconeDialogo::Informacao);
 }
@@ -193,6 +199,12 @@ int TEsteira::ExecutaEsperando(std::function<int()> tarefa) {
   return futuro.get();
 }
 
+// A new start, enable, model or port: an unanswered stop is no longer repeated.
+void TEsteira::NovaSessaoT() {
+  ++geracao_;
+  cond_.notify_all();
+}
+
 // Waits before a stop is sent again; false when it must not be repeated any more.
 bool TEsteira::AguardaRepeticao(unsigned geracao) {
   std::unique_lock trava(trava_);
@@ -214,10 +226,12 @@ bool TEsteira::Abre() {
   }
   if (falhou) MostraDesconexao(MSG_DESCONECTADA);
   std::lock_guard trava(trava_);
+  NovaSessaoT();
   ComandosAtivos_ = false;
   EstadoResposta_ = 0;
   Habilitada_ = false;
   if (!Serial->Open()) return false;
+  HandlePorta_ = Serial->Handle();
   PortaAberta_ = Serial->Active();
   if (PortaAberta_) ReiniciaT();
   return Serial->Active();
@@ -276,10 +290,7 @@ void TEsteira::ReiniciaT() {
 
 bool TEsteira::Habilita(bool liga) {
   std::lock_guard trava(trava_);
-  if (liga && !PortaAberta_) {
-    if (!Serial->Open()) return false;
-    PortaAberta_ = Serial->Active();
-  }
+  if (liga && !PortaAberta_ && !AbrePorta()) return false;
   switch (ModeloConfigurado_) {
     case ESTEIRA_TRACKMASTER:
       HabilitaTrackmasterT(liga);
@@ -298,10 +309,7 @@ bool TEsteira::Habilita(bool liga) {
       break;
   }
   Habilitada_ = liga;
-  if (liga) {
-    ++geracao_;
-    cond_.notify_all();
-  }
+  if (liga) NovaSessaoT();
   return true;
 }
 
@@ -326,10 +334,7 @@ float TEsteira::SetVelocidade(float v) {
       break;
     case ESTEIRA_TRACKMASTER:
       if (Habilitada_) {
-        if (k > 0) {
-          ++geracao_;
-          cond_.notify_all();
-        }
+        if (k > 0) NovaSessaoT();
         if (!VelocidadeTrackmasterPendente_) {
           VelocidadeTrackmasterPendente_ = true;
           EnfileiraT([this] { TarefaVelocidadeTrackmaster(); });
@@ -408,6 +413,7 @@ int TEsteira::SetPorta(int n) {
   }
   if (falhou) MostraDesconexao(MSG_DESCONECTADA);
   std::lock_guard trava(trava_);
+  NovaSessaoT();
   Serial->SetPortNum(n);
   NumeroPorta_ = n;
   if (PortaAberta_) AbrePorta();
@@ -446,6 +452,7 @@ int TEsteira::SetModelo(int m) {
     std::lock_guard trava(trava_);
     AjustaLinha(m);
     if (PortaAberta_) AbrePorta();
+    NovaSessaoT();
     ModeloConfigurado_ = m;
     ComandosAtivos_ = dados.PeriodoComandos > 0 && Habilitada_;
     if (m == ESTEIRA_EG700X) {
@@ -583,11 +590,18 @@ void TEsteira::TrataRecepcao() {
         }
         break;
       case ESTEIRA_RT300:
-        for (char c : dados) RecebeRT300(static_cast<std::uint8_t>(c));
+      case ESTEIRA_KR320: {
+        // Bytes after an answer that released the next frame are not that frame's answer.
+        const unsigned enviados = QuadrosEnviados_;
+        for (char c : dados) {
+          if (QuadrosEnviados_ != enviados) break;
+          if (ModeloConfigurado_ == ESTEIRA_RT300)
+            RecebeRT300(static_cast<std::uint8_t>(c));
+          else
+            RecebeKR320(static_cast<std::uint8_t>(c));
+        }
         break;
-      case ESTEIRA_KR320:
-        for (char c : dados) RecebeKR320(static_cast<std::uint8_t>(c));
-        break;
+      }
       default:
         break;
     }
@@ -744,7 +758,9 @@ void TEsteira::TarefaVelocidadeTrackmaster() {
       for (;;) {
         if (ConsultaTrackmaster(0xC0, 200) == '1') break;
         std::lock_guard t(trava_);
-        if (!Habilitada_ || encerrar_ || VelocidadeAtual_ <= 0 || Relogio::now() - inicio >= 50000ms) break;
+        if (!Habilitada_ || encerrar_ || VelocidadeAtual_ <= 0 || ModeloConfigurado_ != ESTEIRA_TRACKMASTER ||
+            Relogio::now() - inicio >= 50000ms)
+          break;
       }
       bool respondeu = false;
       bool enviou = false;
@@ -752,7 +768,8 @@ void TEsteira::TarefaVelocidadeTrackmaster() {
       for (;;) {
         {
           std::lock_guard t(trava_);
-          if (!Habilitada_ || encerrar_ || VelocidadeAtual_ <= 0) break;
+          if (!Habilitada_ || encerrar_ || VelocidadeAtual_ <= 0 || ModeloConfigurado_ != ESTEIRA_TRACKMASTER)
+            break;
         }
         enviou = true;
         if (ConsultaTrackmaster(0xA1, 200) == 0xB1) {
@@ -797,6 +814,7 @@ int TEsteira::EsperaResposta(std::unique_lock<std::mutex>& trava) {
 
 int TEsteira::EnviaComandoKelvanor(const QByteArray& quadro) {
   std::unique_lock trava(trava_);
+  DescartaEntrada();
   EstadoResposta_ = 10;
   if (!Escreve(quadro)) {
     EstadoResposta_ = 0;
@@ -807,20 +825,13 @@ int TEsteira::EnviaComandoKelvanor(const QByteArray& quadro) {
 
 int TEsteira::EnviaK300(const QByteArray& quadro) {
   std::unique_lock trava(trava_);
-  if (!Serial->Active()) {
-    if (PortaAberta_ && Habilitada_) {
-      QMetaObject::invokeMethod(
-          this,
-          [] { MostraMensagem(QString::fromUtf8(MSG_PORTA_PERDIDA), "ERRO", MB_OK, IconeDialogo::Erro); },
-          Qt::QueuedConnection);
-    }
-    Habilitada_ = false;
+  if (!Serial->Active() || Serial->LinhaPerdida()) {
+    PortaPerdidaT();
     PortaAberta_ = false;
-    ComandosAtivos_ = false;
     return ENVIO_PORTA_INUTILIZAVEL;
   }
-  Serial->PurgeWrite();
-  if (Serial->UltimoErro() != ERRO_SERIAL_NENHUM || !Escreve(quadro)) {
+  DescartaEntrada();
+  if (!Serial->PurgeWrite() || !Escreve(quadro)) {
     PortaPerdidaT();
     return ENVIO_PORTA_PERDIDA;
   }
@@ -852,8 +863,11 @@ void TEsteira::ParaKelvanorT(bool repete) {
 
 void TEsteira::VelocidadeKelvanorT(float k) {
   if (!Partida_) {
-    // The first speed after a reset stops the belt first; the ticks start once it answered.
+    // The first speed after a reset stops the belt first; the ticks start once it answered,
+    // with the grade already commanded.
+    const float inclinacao = InclinacaoEsteira_;
     ParaKelvanorT(false);
+    InclinacaoEsteira_ = inclinacao;
     Habilitada_ = true;
     VelocidadeEsteira_ = k;
     Partida_ = true;
@@ -926,6 +940,7 @@ void TEsteira::TickKelvanor300() {
 // ---- RT300 Pro (lock held) -----------------------------------------------------------------------
 
 void TEsteira::EnviaQuadroRT300(const QByteArray& quadro) {
+  DescartaEntrada();
   Resposta_.clear();
   EstadoResposta_ = 10;
   QuadroRT300_ = quadro;
@@ -935,63 +950,58 @@ void TEsteira::EnviaQuadroRT300(const QByteArray& quadro) {
   PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
 }
 
+void TEsteira::CorridaRT300(float v, float g) {
+  QByteArray dados;
+  dados.append(static_cast<char>(P::CodigoVelocidadeRT300(v)));
+  dados.append(static_cast<char>(P::CodigoInclinacaoRT300(g)));
+  EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_CORRER, dados));
+}
+
+// A queued command keeps the speed and grade as they were when it was given, so the
+// belt goes through the commands in order and never back to an older value.
 void TEsteira::VelocidadeRT300(float k) {
   if (k == 0) {
     HabilitaRT300(false);
     return;
   }
   VelocidadeEsteira_ = k;
-  if (OcupadaRT300_) {
-    FilaRT300_.push_back({CMD_VELOCIDADE, k, false});
-    return;
-  }
-  QByteArray dados;
-  dados.append(static_cast<char>(P::CodigoVelocidadeRT300(k)));
-  dados.append(static_cast<char>(P::CodigoInclinacaoRT300(InclinacaoEsteira_)));
-  EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_CORRER, dados));
+  if (OcupadaRT300_)
+    FilaRT300_.push_back({CMD_VELOCIDADE, k, InclinacaoEsteira_, false});
+  else
+    CorridaRT300(k, InclinacaoEsteira_);
 }
 
 void TEsteira::InclinacaoRT300(float g) {
   InclinacaoEsteira_ = g;
-  if (OcupadaRT300_) {
-    FilaRT300_.push_back({CMD_INCLINACAO, g, false});
-    return;
-  }
-  if (VelocidadeEsteira_ > 0) {
-    QByteArray dados;
-    dados.append(static_cast<char>(P::CodigoVelocidadeRT300(VelocidadeEsteira_)));
-    dados.append(static_cast<char>(P::CodigoInclinacaoRT300(g)));
-    EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_CORRER, dados));
-  }
+  if (OcupadaRT300_)
+    FilaRT300_.push_back({CMD_INCLINACAO, VelocidadeEsteira_, g, false});
+  else if (VelocidadeEsteira_ > 0)
+    CorridaRT300(VelocidadeEsteira_, g);
 }
 
 void TEsteira::HabilitaRT300(bool liga) {
-  if (OcupadaRT300_) {
-    FilaRT300_.push_back({CMD_HABILITA, 0, liga});
-    return;
-  }
-  if (liga) {
-    QByteArray dados;
-    dados.append(static_cast<char>(P::CodigoVelocidadeRT300(VelocidadeEsteira_)));
-    dados.append(static_cast<char>(P::CodigoInclinacaoRT300(InclinacaoEsteira_)));
-    EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_CORRER, dados));
-  } else {
-    EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_PARAR));
+  if (!liga) {
     VelocidadeEsteira_ = 0;
     InclinacaoEsteira_ = 0;
   }
+  if (OcupadaRT300_)
+    FilaRT300_.push_back({CMD_HABILITA, VelocidadeEsteira_, InclinacaoEsteira_, liga});
+  else if (liga)
+    CorridaRT300(VelocidadeEsteira_, InclinacaoEsteira_);
+  else
+    EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_PARAR));
 }
 
 void TEsteira::ReiniciaRT300() {
-  if (OcupadaRT300_) {
-    FilaRT300_.clear();
-    FilaRT300_.push_back({CMD_PARA, 0, false});
-    return;
-  }
-  EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_REINICIAR));
   VelocidadeEsteira_ = 0;
   InclinacaoEsteira_ = 0;
   Habilitada_ = false;
+  if (OcupadaRT300_) {
+    FilaRT300_.clear();
+    FilaRT300_.push_back({CMD_PARA, 0, 0, false});
+    return;
+  }
+  EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_REINICIAR));
 }
 
 void TEsteira::RecebeRT300(std::uint8_t byte) {
@@ -1038,24 +1048,27 @@ void TEsteira::RecebeRT300(std::uint8_t byte) {
 }
 
 void TEsteira::ProximoRT300() {
-  if (FilaRT300_.empty()) return;
-  const Comando comando = FilaRT300_.front();
-  FilaRT300_.pop_front();
-  switch (comando.Codigo) {
-    case CMD_VELOCIDADE:
-      VelocidadeRT300(comando.Valor);
-      break;
-    case CMD_INCLINACAO:
-      InclinacaoRT300(comando.Valor);
-      break;
-    case CMD_HABILITA:
-      HabilitaRT300(comando.Liga);
-      break;
-    case CMD_PARA:
-      ReiniciaRT300();
-      break;
-    default:
-      break;
+  // A grade at speed 0 sends nothing: the next command follows at once.
+  while (!OcupadaRT300_ && !FilaRT300_.empty()) {
+    const Comando comando = FilaRT300_.front();
+    FilaRT300_.pop_front();
+    switch (comando.Codigo) {
+      case CMD_VELOCIDADE:
+        CorridaRT300(comando.Valor, comando.Inclinacao);
+        break;
+      case CMD_INCLINACAO:
+        if (comando.Valor > 0) CorridaRT300(comando.Valor, comando.Inclinacao);
+        break;
+      case CMD_HABILITA:
+        if (comando.Liga)
+          CorridaRT300(comando.Valor, comando.Inclinacao);
+        else
+          EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_PARAR));
+        break;
+      default:
+        EnviaQuadroRT300(P::QuadroRT300(EnderecoRT300_, P::RT300_REINICIAR));
+        break;
+    }
   }
 }
 
@@ -1064,6 +1077,7 @@ void TEsteira::VigiaRT300() {
   ++TentativasRT300_;
   PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
   if (TentativasRT300_ < TENTATIVAS_VIGIA) {
+    DescartaEntrada();
     Resposta_.clear();
     EstadoResposta_ = 10;
     Escreve(QuadroRT300_);
@@ -1076,6 +1090,7 @@ void TEsteira::VigiaRT300() {
   // A stop or reset is never abandoned: it is sent again until the treadmill answers.
   const auto comando = static_cast<std::uint8_t>(QuadroRT300_[2]);
   if (comando == P::RT300_PARAR || comando == P::RT300_REINICIAR) {
+    DescartaEntrada();
     TentativasRT300_ = 0;
     Resposta_.clear();
     EstadoResposta_ = 10;
@@ -1096,6 +1111,7 @@ void TEsteira::VigiaRT300() {
 // ---- Kip KR320 (lock held) -----------------------------------------------------------------------
 
 void TEsteira::EnviaQuadroKR320(const QByteArray& quadro) {
+  DescartaEntrada();
   ErroRespostaKR320_ = false;
   Resposta_.clear();
   EstadoResposta_ = 10;
@@ -1109,7 +1125,7 @@ void TEsteira::EnviaQuadroKR320(const QByteArray& quadro) {
 void TEsteira::VelocidadeKR320(float k) {
   VelocidadeEsteira_ = k;
   if (OcupadaKR320_)
-    FilaKR320_.push_back({CMD_VELOCIDADE, k, false});
+    FilaKR320_.push_back({CMD_VELOCIDADE, k, 0, false});
   else
     EnviaQuadroKR320(P::QuadroKR320Valor('V', k));
 }
@@ -1117,14 +1133,14 @@ void TEsteira::VelocidadeKR320(float k) {
 void TEsteira::InclinacaoKR320(float g) {
   InclinacaoEsteira_ = g;
   if (OcupadaKR320_)
-    FilaKR320_.push_back({CMD_INCLINACAO, g, false});
+    FilaKR320_.push_back({CMD_INCLINACAO, g, 0, false});
   else
     EnviaQuadroKR320(P::QuadroKR320Valor('E', g));
 }
 
 void TEsteira::PartidaKR320() {
   if (OcupadaKR320_)
-    FilaKR320_.push_back({CMD_HABILITA, 0, true});
+    FilaKR320_.push_back({CMD_HABILITA, 0, 0, true});
   else
     EnviaQuadroKR320(P::QuadroKR320Comando("GO"));
   VelocidadeKR320(VelocidadeEsteira_);
@@ -1134,7 +1150,7 @@ void TEsteira::PartidaKR320() {
 void TEsteira::ParadaKR320() {
   if (OcupadaKR320_) {
     FilaKR320_.clear();
-    FilaKR320_.push_back({CMD_PARA, 0, false});
+    FilaKR320_.push_back({CMD_PARA, 0, 0, false});
   } else {
     EnviaQuadroKR320(P::QuadroKR320Comando("ST"));
   }
@@ -1239,6 +1255,7 @@ void TEsteira::VigiaKR320() {
   ++TentativasKR320_;
   PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
   if (TentativasKR320_ < TENTATIVAS_VIGIA) {
+    DescartaEntrada();
     Resposta_.clear();
     EstadoResposta_ = 10;
     Escreve(UltimoQuadroKR320_);
@@ -1250,6 +1267,7 @@ void TEsteira::VigiaKR320() {
   }
   // A stop is never abandoned: it is sent again until the treadmill answers.
   if (UltimoQuadroKR320_.mid(2, 2) == "ST") {
+    DescartaEntrada();
     TentativasKR320_ = 0;
     Resposta_.clear();
     EstadoResposta_ = 10;

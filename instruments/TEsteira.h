@@ -111,14 +111,16 @@ class TEsteira : public QObject {
   using Relogio = std::chrono::steady_clock;
   struct Comando {
     int Codigo;
-    float Valor;
+    float Valor;       // speed, or the KR320 grade
+    float Inclinacao;  // RT300: the grade that goes with the speed
     bool Liga;
   };
 
   // Port (lock held).
   bool Escreve(const QByteArray& bytes);
   bool PurgaPorta();
-  void AbrePorta();
+  void DescartaEntrada();
+  bool AbrePorta();
   void AjustaLinha(int modelo);
   void PortaPerdidaT();
   void AvisaFalhaT(FalhaEsteira falha);
@@ -129,6 +131,7 @@ class TEsteira : public QObject {
   void LacoTrabalhador();
   void EnfileiraT(std::function<void()> tarefa);
   int ExecutaEsperando(std::function<int()> tarefa);
+  void NovaSessaoT();
   bool AguardaRepeticao(unsigned geracao);
 
   void ReiniciaT();
@@ -159,6 +162,7 @@ class TEsteira : public QObject {
 
   // RT300 and KR320 (lock held).
   void EnviaQuadroRT300(const QByteArray& quadro);
+  void CorridaRT300(float v, float g);
   void VelocidadeRT300(float k);
   void InclinacaoRT300(float g);
   void HabilitaRT300(bool liga);
@@ -195,6 +199,7 @@ class TEsteira : public QObject {
   std::int16_t VelocidadeKT_ = 0;
   bool Habilitada_ = false;
   bool PortaAberta_ = false;
+  int HandlePorta_ = -1;         // the descriptor the driver opened
   bool ComandosAtivos_ = false;  // the command tick runs
 
   // EG700X.
@@ -227,6 +232,7 @@ class TEsteira : public QObject {
   std::deque<Comando> FilaKR320_;
   bool ErroRespostaKR320_ = false;
   Relogio::time_point PrazoVigia_{};
+  unsigned QuadrosEnviados_ = 0;
   bool AvisouSemResposta_ = false;
 
   // Driver thread: jobs in order; a new start or enable bumps the generation,

@@ -1,34 +1,12 @@
 #include "SimEsteira.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QFile>
-#include <cstdlib>
 #include <stdexcept>
 
 SimEsteira::SimEsteira() {
-  mestre_ = posix_openpt(O_RDWR | O_NOCTTY);
-  if (mestre_ < 0 || grantpt(mestre_) != 0 || unlockpt(mestre_) != 0)
-    throw std::runtime_error("pseudo-terminal unavailable");
-  dispositivo_ = QString::fromLocal8Bit(ptsname(mestre_));
-  // The simulator keeps the slave open so the line never hangs up while the driver
-  // closes and reopens its port, and makes it raw so nothing is echoed.
-  escravo_ = ::open(ptsname(mestre_), O_RDWR | O_NOCTTY);
-  termios modo{};
-  tcgetattr(escravo_, &modo);
-  cfmakeraw(&modo);
-  tcsetattr(escravo_, TCSANOW, &modo);
+  if (!terminal_.Valido()) throw std::runtime_error("pseudo-terminal unavailable");
 }
 
-SimEsteira::~SimEsteira() {
-  Para();
-  if (mestre_ >= 0) ::close(mestre_);
-  if (escravo_ >= 0) ::close(escravo_);
-}
+SimEsteira::~SimEsteira() { Para(); }
 
 void SimEsteira::Inicia() {
   leitor_ = std::thread([this] { Laco(); });
@@ -39,21 +17,9 @@ void SimEsteira::Para() {
   if (leitor_.joinable()) leitor_.join();
 }
 
-void SimEsteira::LigaPorta(int numero) const {
-  const QString pasta = QString::fromLocal8Bit(qgetenv("VORAN_PORTAS"));
-  QDir().mkpath(pasta);
-  const QString link = pasta + QString("/COM%1").arg(numero);
-  QFile::remove(link);
-  QFile::link(dispositivo_, link);
-}
-
 void SimEsteira::Desconecta() {
   Para();
-  std::lock_guard trava(mutex_);
-  ::close(mestre_);
-  ::close(escravo_);
-  mestre_ = -1;
-  escravo_ = -1;
+  terminal_.Desliga();
 }
 
 float SimEsteira::Velocidade() const {
@@ -83,7 +49,7 @@ void SimEsteira::Limpa() {
 }
 
 void SimEsteira::Responde(const QByteArray& bytes) {
-  if (mestre_ >= 0 && !mudo_ && !bytes.isEmpty()) (void)!::write(mestre_, bytes.constData(), bytes.size());
+  if (!mudo_) terminal_.Escreve(bytes);
 }
 
 void SimEsteira::AjustaCorreia(float velocidade, float inclinacao) {
@@ -94,15 +60,11 @@ void SimEsteira::AjustaCorreia(float velocidade, float inclinacao) {
 }
 
 void SimEsteira::Laco() {
-  char buffer[256];
   while (!parar_) {
-    pollfd espera{mestre_, POLLIN, 0};
-    if (::poll(&espera, 1, 20) <= 0 || !(espera.revents & POLLIN)) continue;
-    const ssize_t lidos = ::read(mestre_, buffer, sizeof buffer);
-    if (lidos <= 0) continue;
-    if (silencioso_) continue;
+    const QByteArray dados = terminal_.Le(256, 20);
+    if (dados.isEmpty() || silencioso_) continue;
     std::lock_guard trava(mutex_);
-    recebidos_.append(buffer, lidos);
-    for (ssize_t i = 0; i < lidos; ++i) Recebe(static_cast<std::uint8_t>(buffer[i]));
+    recebidos_.append(dados);
+    for (char c : dados) Recebe(static_cast<std::uint8_t>(c));
   }
 }

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "PseudoTerminal.h"
+
 // Base of the simulated treadmills: owns the master side of a pseudo-terminal whose
 // slave the driver opens as its serial port, reads what the driver writes on its own
 // thread and records the speed (km/h) and grade (%) the belt would run at.
@@ -23,9 +25,9 @@ class SimEsteira {
   SimEsteira(const SimEsteira&) = delete;
   SimEsteira& operator=(const SimEsteira&) = delete;
 
-  QString Dispositivo() const { return dispositivo_; }
-  // Links "COMn" in the port folder ($VORAN_PORTAS) to this terminal.
-  void LigaPorta(int numero) const;
+  QString Dispositivo() const { return terminal_.CaminhoEscravo(); }
+  // Links "COMn" in the port folder to this terminal.
+  bool LigaPorta(int numero) { return terminal_.LigaComoPorta(numero); }
 
   // Deaf and mute, as with the cable out: input is dropped, nothing is answered.
   void Silencia(bool silencioso) { silencioso_ = silencioso; }
@@ -55,9 +57,7 @@ class SimEsteira {
  private:
   void Laco();
 
-  int mestre_ = -1;
-  int escravo_ = -1;
-  QString dispositivo_;
+  PseudoTerminal terminal_;
   std::atomic<bool> silencioso_{false};
   std::atomic<bool> mudo_{false};
   std::atomic<bool> parar_{false};

@@ -99,7 +99,8 @@ class Bancada : public ::testing::Test {
     float maxima = 0;
     for (const SimEsteira::Estado& estado : sim.Historico()) {
       if (estado.Velocidade > 0) {
-        EXPECT_GE(estado.Velocidade, maxima - tolerancia - 0.001f) << "speed went down during the test";
+        EXPECT_GE(estado.Velocidade, maxima - tolerancia - 0.001f)
+            << "speed went down during the test to " << estado.Velocidade << " " << estado.Inclinacao;
         maxima = std::max(maxima, estado.Velocidade);
       }
       EXPECT_LE(estado.Velocidade, 6.7f + tolerancia);

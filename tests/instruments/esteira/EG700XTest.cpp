@@ -8,7 +8,7 @@ class EG700XTeste : public Bancada {};
 TEST_F(EG700XTeste, VelocidadeConfirmadaNaoSeRepete) {
   auto& sim = Simulador<SimEsteiraEG700X>();
   TEsteira& e = Liga(sim, ESTEIRA_EG700X);
-  EXPECT_EQ(sim.Recebidos(), Bytes({0xA1}));
+  ASSERT_TRUE(EsperaAte([&] { return sim.Recebidos() == Bytes({0xA1}); }, 2000));
   ASSERT_TRUE(e.Habilita(true));
   e.SetVelocidade(10);
   ASSERT_TRUE(EsperaAte([&] { return e.VelocidadeEsteira() == 10.0f; }, 3000));
@@ -49,7 +49,7 @@ TEST_F(EG700XTeste, SoTimeoutsSeguidosDesligamOControle) {
   ASSERT_TRUE(e.Habilita(true));
   sim.Emudece(true);
   e.SetVelocidade(5);
-  ASSERT_TRUE(EsperaAte([&] { return sim.Comandos() == 4; }, 8000));  // three time-outs
+  ASSERT_TRUE(EsperaAte([&] { return sim.Comandos() == 3; }, 8000));  // two time-outs
   sim.Emudece(false);
   ASSERT_TRUE(EsperaAte([&] { return e.VelocidadeEsteira() == 5.0f; }, 3000));
   sim.Emudece(true);

@@ -9,7 +9,7 @@ class KTTeste : public Bancada {};
 TEST_F(KTTeste, RampaAte10KmhEm150Quadros) {
   auto& sim = Simulador<SimEsteiraKT>(0);
   TEsteira& e = Liga(sim, ESTEIRA_KT_10);
-  EXPECT_EQ(sim.Reinicios(), 1);
+  ASSERT_TRUE(EsperaAte([&] { return sim.Reinicios() == 1; }, 2000));
   e.SetInclinacao(26);
   e.SetVelocidade(10);
   ASSERT_TRUE(e.Habilita(true));

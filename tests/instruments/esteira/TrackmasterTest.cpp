@@ -10,7 +10,7 @@ class TrackmasterTeste : public Bancada {};
 TEST_F(TrackmasterTeste, PartidaEVelocidade) {
   auto& sim = Simulador<SimEsteiraTrackmaster>();
   TEsteira& e = Liga(sim, ESTEIRA_TRACKMASTER);
-  EXPECT_EQ(sim.Recebidos(), Bytes({0xAA}));
+  ASSERT_TRUE(EsperaAte([&] { return sim.Recebidos() == Bytes({0xAA}); }, 2000));
   ASSERT_TRUE(e.Habilita(true));
   e.SetVelocidade(12.5f);
   ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() == 12.5f; }, 3000));
