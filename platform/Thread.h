@@ -2,25 +2,31 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 
 // Worker thread with cooperative pause and resume. Execute() loops and calls
 // PontoDeControle() each turn: it blocks while paused and returns false once a
-// stop was asked. Stop never waits on the GUI thread, so it cannot deadlock with it.
+// stop was asked. Stop never waits on the GUI thread, so it cannot deadlock with it;
+// Execute must not wait on the GUI thread either (post to it instead).
+// An exception leaving Execute ends the thread and is kept in ExcecaoFatal().
 class TThreadBase {
  public:
   TThreadBase();
-  virtual ~TThreadBase();  // derived classes call Para() in their own destructor
+  // Derived classes call Para() in their own destructor; never destroyed from Execute.
+  virtual ~TThreadBase();
   TThreadBase(const TThreadBase&) = delete;
   TThreadBase& operator=(const TThreadBase&) = delete;
 
-  void Inicia();         // starts the thread (once)
-  void Pausa();          // Execute stops at its next PontoDeControle
-  void Continua();       // resumes a paused thread
-  void PedeParada();     // asks for the stop, does not wait
-  void Para();           // asks for the stop and joins; safe to call twice
+  void Inicia();      // starts the thread (once)
+  void Pausa();       // Execute stops at its next PontoDeControle
+  void Continua();    // resumes a paused thread
+  void PedeParada();  // asks for the stop, does not wait
+  void Para();        // asks for the stop and joins; safe to call twice and from Execute
   bool Pausado() const { return pausado_; }
+  bool EmPausa() const { return emPausa_; }  // Execute is held in PontoDeControle
+  std::exception_ptr ExcecaoFatal() const;   // what ended Execute, once the thread ended
   bool Rodando() const { return rodando_; }
   bool ParadaPedida() const { return parar_; }
 
@@ -38,4 +44,7 @@ class TThreadBase {
   std::atomic<bool> pausado_{false};
   std::atomic<bool> parar_{false};
   std::atomic<bool> rodando_{false};
+  std::atomic<bool> emPausa_{false};
+  bool iniciado_ = false;
+  std::exception_ptr excecao_;
 };

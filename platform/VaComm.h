@@ -15,12 +15,12 @@ enum class TParidade { Nenhuma, Impar, Par };
 // Error codes (TVaComm::UltimoErro).
 enum ErroSerial {
   ERRO_SERIAL_NENHUM = 0,
-  ERRO_SERIAL_PORTA_INVALIDA = 1,   // port number < 1 or unmapped
-  ERRO_SERIAL_NAO_EXISTE = 2,       // device missing
-  ERRO_SERIAL_ACESSO = 3,           // permission or busy
-  ERRO_SERIAL_CONFIGURACAO = 4,     // baud/format refused
-  ERRO_SERIAL_FECHADA = 5,          // operation on a closed port
-  ERRO_SERIAL_ES = 6,               // read/write failure
+  ERRO_SERIAL_PORTA_INVALIDA = 1,  // port number < 1 or unmapped
+  ERRO_SERIAL_NAO_EXISTE = 2,      // device missing
+  ERRO_SERIAL_ACESSO = 3,          // permission or busy
+  ERRO_SERIAL_CONFIGURACAO = 4,    // baud/format refused
+  ERRO_SERIAL_FECHADA = 5,         // operation on a closed port
+  ERRO_SERIAL_ES = 6,              // read/write failure
 };
 
 class TVaComm : public QObject {
@@ -29,32 +29,37 @@ class TVaComm : public QObject {
   explicit TVaComm(QObject* parent = nullptr);
   ~TVaComm() override;
 
-  // Settings taken at Open (changing them on an open port applies them at once).
-  void SetPortNum(int porta);           // "COMn" number
+  // The port (number or device) is taken at Open; line settings changed on an open port
+  // apply at once.
+  void SetPortNum(int porta);  // "COMn" number (drops an explicit device path)
   int PortNum() const;
   void SetDeviceName(const QString& caminho);  // explicit device path instead of the number
-  void SetBaudrate(int baud);            // up to 460800
+  void SetBaudrate(int baud);                  // up to 460800
   int Baudrate() const;
-  void SetDatabits(int bits);            // 7 or 8
+  void SetDatabits(int bits);  // 7 or 8
   void SetParity(TParidade paridade);
-  void SetStopbits(int bits);            // 1 or 2
-  void SetReadBufSize(int bytes);        // input queue size
+  void SetStopbits(int bits);      // 1 or 2
+  void SetReadBufSize(int bytes);  // input queue size
   int ReadBufSize() const;
 
-  bool Open();    // false with UltimoErro set; never throws
+  bool Open();  // false with UltimoErro set; never throws
   void Close();
   bool Active() const;
+  int Handle() const;         // descriptor of the open port, -1 when closed
+  bool LinhaPerdida() const;  // the open port's device went away (unplugged, other side closed)
   int UltimoErro() const;
   QString TextoErro() const;
 
   // DTR/RTS: failures of these controls (pseudo-terminals) are ignored.
   void SetDTR(bool ligado);
   void SetRTS(bool ligado);
-  void PurgeRead();
-  void PurgeWrite();
+  // Discard what waits in each direction; false with UltimoErro set when the port is
+  // closed or its device is gone. Any thread.
+  bool PurgeRead();
+  bool PurgeWrite();
 
-  int ReadBufUsed() const;                       // bytes waiting
-  int ReadBuf(void* destino, int tamanho);       // bytes read (0 when none)
+  int ReadBufUsed() const;                  // bytes waiting
+  int ReadBuf(void* destino, int tamanho);  // bytes read (0 when none)
   QByteArray ReadAll();
   int WriteBuf(const void* origem, int tamanho);  // bytes written, -1 on error; any thread
   int WriteText(const QByteArray& texto);
@@ -71,8 +76,10 @@ class TVaComm : public QObject {
 };
 
 // Port numbers map to devices through a folder of symlinks COM1, COM2, ... ($VORAN_PORTAS
-// when set, else ~/.config/Dravolen/Voran FB/portas/), falling back to /dev/ttyS(n-1).
+// when set, else $XDG_CONFIG_HOME or ~/.config, then Dravolen/Voran FB/portas), falling
+// back to /dev/ttyS(n-1). Empty for a number below 1.
 QString PastaPortas();
 QString DispositivoDaPorta(int porta);
-// Names "COMn" of the ports present, in the folder's order then /dev/ttyS*.
+// Names of the ports present: the folder's entries in the folder's own order (not sorted)
+// when the folder exists; otherwise "COMn" for each serial port /dev/ttyS(n-1) with hardware.
 QStringList PortasPresentes();

@@ -1,7 +1,7 @@
-#include <QCoreApplication>
-#include <QObject>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QObject>
 #include <thread>
 #include <vector>
 

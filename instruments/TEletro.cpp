@@ -1,0 +1,132 @@
+#include "TEletro.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <chrono>
+#include <thread>
+
+TEletro::TEletro(const TConfiguracaoEletro& config, std::unique_ptr<TCommEletro> link, int amplitude1mV)
+    : TSinalEletro(config, amplitude1mV),
+      link_(std::move(link)),
+      bufferLeitura_(32768),
+      intervaloLeitura_(config.IntervaloLeitura) {}
+
+TEletro::~TEletro() { TerminaThread(); }
+
+QString TEletro::MensagemErro(int codigo) {
+  switch (codigo) {
+    case 0:
+      return QStringLiteral("Eletrocardiógrafo Ok!");
+    case 1:
+      return QStringLiteral("Erro ao alocar memória para o eletrocardiógrafo");
+    case 2:
+      return QStringLiteral("Eletrocardiógrafo não encontrado.");
+    case 3:
+      return QStringLiteral("Erro ao configurar a comunicação com o eletrocardiógrafo.");
+    case 4:
+      return QStringLiteral("Erro ao ler informações do eletrocardiógrafo.");
+    case 5:
+      return QStringLiteral("Erro ao sincronizar com o eletrocardiógrafo.");
+    case 6:
+      return QStringLiteral("O eletrocardiógrafo não respondeu a tempo ao pedido de informações.");
+    case 7:
+      return QStringLiteral("Erro ao ler dados do eletrocardiógrafo");
+    case 8:
+      return QStringLiteral("Erro na calibração do eletrocardiógrafo");
+    case 9:
+      return QStringLiteral("Erro na inicialização do eletrocardiógrafo");
+    case 10:
+      return QStringLiteral("Erro ao enviar um comando ao eletrocardiógrafo");
+    case 11:
+      return QStringLiteral(
+          "O Eletrocardiógrafo está sendo recarregado.\n\nRetire-o do carregador para iniciar um exame.");
+    default:
+      return {};
+  }
+}
+
+QString TEletro::GetNroDeSerie() const {
+  std::lock_guard<std::mutex> trava(mutexTextos_);
+  return nroDeSerie_;
+}
+
+QString TEletro::GetFWVersion() const {
+  std::lock_guard<std::mutex> trava(mutexTextos_);
+  return fwVersion_;
+}
+
+void TEletro::Inicializa() {
+  if (!link_ || link_->Abre() != 0) codigoErro_ = ErroInicializacao;
+}
+
+void TEletro::SolicitaRegistro(bool longo) {
+  if (registroSolicitado_) return;
+  registroLongo_ = longo;
+  registroSolicitado_ = true;
+}
+
+void TEletro::RetomaThread() {
+  if (terminado_) return;
+  if (!Rodando()) Inicia();
+  Continua();
+}
+
+void TEletro::SuspendeThread() {
+  if (!Pausado()) Pausa();
+}
+
+void TEletro::TerminaThread() {
+  terminado_ = true;
+  Para();
+}
+
+void TEletro::EscreveByte(char c) {
+  if (link_) link_->EscreveByte(static_cast<std::uint8_t>(c));
+}
+
+bool TEletro::EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto) {
+  QElapsedTimer relogio;
+  relogio.start();
+  const bool guiThread =
+      QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+  for (;;) {
+    if (pronto && pronto()) return true;
+    if (relogio.elapsed() >= ms) return false;
+    if (guiThread) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void TEletro::Execute() {
+  while (codigoErro_ == 0) {
+    if (!PontoDeControle()) return;
+    {
+      std::lock_guard<std::recursive_mutex> trava(turno_);
+      AplicaPedidos();
+      unsigned n = 0, status = 0;
+      link_->BytesDisponiveis(n, status);
+      if (n > 0) {
+        unsigned lidos = 0;
+        link_->Le(bufferLeitura_.data(), std::min<unsigned>(n, static_cast<unsigned>(bufferLeitura_.size())),
+                  lidos);
+        fifo_.Escreve(bufferLeitura_.data(), static_cast<int>(lidos));
+      }
+      if (ParadaPedida()) return;
+      ProcessaPacotes();
+      ProduzAmostrasTela();
+      if (ParadaPedida()) return;
+      if (registroSolicitado_) {
+        std::unique_ptr<TRegistroEletro> r = registros_.Livre();
+        if (!r) r = std::make_unique<TRegistroEletro>();
+        const bool longo = registroLongo_;
+        GravaRegistro(*r);
+        r->Longo = longo;
+        registros_.Entrega(std::move(r));
+        Posta(EventoRegistro, longo ? 1 : 0);
+        registroSolicitado_ = false;
+      }
+    }
+    if (!Dorme(intervaloLeitura_)) return;
+  }
+}

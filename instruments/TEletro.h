@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "TCommEletro.h"
+#include "TFifo.h"
+#include "TSinalEletro.h"
+#include "Thread.h"
+
+// Codes of CodigoErro.
+enum CodigoErroEletro {
+  ErroEletroOk = 0,
+  ErroAlocacao = 1,
+  ErroNaoEncontrado = 2,
+  ErroConfiguracao = 3,
+  ErroLeituraInformacoes = 4,
+  ErroSincronizacao = 5,
+  ErroTempoInformacoes = 6,
+  ErroLeituraDados = 7,
+  ErroCalibracao = 8,
+  ErroInicializacao = 9,
+  ErroEnvioComando = 10,
+  ErroCarregador = 11,
+};
+
+// Commands of TEletro::Comando.
+enum CodigoComandoEletro {
+  ComandoIniciar = 10,
+  ComandoParar = 20,
+  ComandoBaseLigada = 50,
+  ComandoBaseDesligada = 60,
+  ComandoSinalNormal = 70,
+  ComandoCalibracaoU = 80,
+  ComandoCalibracaoZ = 90,
+  ComandoCalibracaoC = 100,
+  ComandoMedeOffset = 110,
+  ComandoPausar = 120,
+  ComandoReconectar = 130,
+  ComandoCalibracaoFalhou = 140,
+  ComandoCalibracaoOk = 150,
+  ComandoEletrodoSolto = 160,
+  ComandoEletrodoOk = 170,
+  ComandoSimulador = 180,
+  ComandoAposSincronia = 190,
+  ComandoD = 200,
+};
+
+// The acquisition module and the thread that reads it. Device classes parse
+// their stream in ProcessaPacotes and implement the commands and connect steps.
+// The thread holds the turn lock while it works on a turn; commands from the
+// GUI thread take the same lock, so they never meet a half-done turn, and the
+// thread never waits for the GUI thread.
+class TEletro : public TThreadBase, public TSinalEletro {
+ public:
+  ~TEletro() override;
+
+  static QString MensagemErro(int codigo);
+  QString GetMensagemErro() const { return MensagemErro(codigoErro_); }
+  int CodigoErro() const { return codigoErro_; }
+  QString GetNroDeSerie() const;
+  QString GetFWVersion() const;
+
+  virtual void Comando(int codigo) = 0;
+  virtual void Calibra() = 0;
+  virtual void Sincroniza() = 0;
+  virtual void LeInformacoes() = 0;
+
+  // GUI thread: asks for a record; ignored while one is pending.
+  void SolicitaRegistro(bool longo);
+  std::unique_ptr<TRegistroEletro> PegaRegistro() { return registros_.Pega(); }
+  void DevolveRegistro(std::unique_ptr<TRegistroEletro> r) { registros_.Devolve(std::move(r)); }
+
+  bool AquisicaoRodando() const { return rodandoAquisicao_; }
+  bool ModoBase() const { return modoBase_; }
+  bool ModoSimulador() const { return modoSimulador_; }
+  bool Terminado() const { return terminado_; }
+  void SetIntervaloLeitura(int ms) { intervaloLeitura_ = ms; }
+
+  std::atomic<int> NumeroDeCanais{13};
+  std::atomic<int> CarimboAtividade{0};  // console's inactivity watchdog
+
+ protected:
+  TEletro(const TConfiguracaoEletro& config, std::unique_ptr<TCommEletro> link, int amplitude1mV);
+  // Opens the transport; CodigoErro 9 when it cannot be opened.
+  void Inicializa();
+  void Execute() override;
+  virtual void ProcessaPacotes() = 0;
+
+  void RetomaThread();
+  void SuspendeThread();
+  // Stops and joins the thread; the caller must not hold the turn lock.
+  void TerminaThread();
+  void EscreveByte(char c);
+  // Waits up to ms, processing the GUI thread's events, until pronto() holds.
+  static bool EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto = {});
+
+  std::recursive_mutex turno_;
+  std::unique_ptr<TCommEletro> link_;
+  TFifo fifo_{4096};
+  std::atomic<int> codigoErro_{0};
+  std::atomic<bool> rodandoAquisicao_{false}, modoBase_{false}, modoSimulador_{false};
+  std::atomic<bool> terminado_{false};
+  mutable std::mutex mutexTextos_;
+  QString nroDeSerie_, fwVersion_;
+
+ private:
+  std::vector<std::uint8_t> bufferLeitura_;
+  std::atomic<int> intervaloLeitura_;
+  std::atomic<bool> registroSolicitado_{false}, registroLongo_{false};
+  TCaixaEletro<TRegistroEletro> registros_;
+};

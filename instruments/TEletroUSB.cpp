@@ -1,0 +1,360 @@
+#include "TEletroUSB.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr std::int32_t GanhoUnitario = 1 << 20;
+constexpr int CanaisMedidos[] = {0, 1, 6, 7, 8, 9, 10, 11, 12};
+
+void Espera(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Electrode bit of the status word for a lead-off word of a channel.
+int BitEletrodo(int canal) {
+  switch (canal) {
+    case 0:
+      return 0x0010;
+    case 1:
+      return 0x0020;
+    case 12:
+      return 0x0002;
+    default:
+      return 0x0040 << (canal - 6);
+  }
+}
+}  // namespace
+
+TEletroUSB::TEletroUSB(const TConfiguracaoEletro& config, std::unique_ptr<TCommEletro> link)
+    : TEletro(config, std::move(link), 200) {
+  ganhos_.fill(GanhoUnitario);
+  Inicializa();
+}
+
+TEletroUSB::~TEletroUSB() {
+  if (!Terminado()) Comando(ComandoParar);
+  TerminaThread();
+  link_.reset();
+}
+
+int TEletroUSB::CanalDoCodigo(int codigo) {
+  if (codigo <= 1) return codigo;
+  if (codigo >= 3 && codigo <= 8) return codigo + 3;
+  return 12;
+}
+
+void TEletroUSB::Comando(int codigo) {
+  std::unique_lock<std::recursive_mutex> trava(turno_);
+  switch (codigo) {
+    case ComandoIniciar:
+      estadoParser_ = 10;
+      ReiniciaAquisicao(true);
+      link_->Descarrega(true, true);
+      modoParser_ = 20;
+      fifo_.Limpa();
+      EscreveByte('O');
+      RetomaThread();
+      rodandoAquisicao_ = true;
+      break;
+    case ComandoParar:
+      if (Terminado()) break;
+      modoParser_ = 0;
+      EscreveByte('P');
+      link_->Descarrega(true, true);
+      trava.unlock();
+      TerminaThread();
+      Espera(100);
+      rodandoAquisicao_ = false;
+      break;
+    case ComandoBaseLigada:
+    case ComandoBaseDesligada:
+      modoBase_ = codigo == ComandoBaseLigada;
+      EscreveByte(codigo == ComandoBaseLigada ? 'B' : 'A');
+      break;
+    case ComandoSinalNormal:
+      EscreveByte('S');
+      break;
+    case ComandoCalibracaoU:
+      EscreveByte('U');
+      break;
+    case ComandoCalibracaoZ:
+      EscreveByte('Z');
+      break;
+    case ComandoCalibracaoC:
+      EscreveByte('C');
+      break;
+    case ComandoMedeOffset:
+      modoParser_ = 30;
+      estadoParser_ = 10;
+      fifo_.Limpa();
+      EscreveByte('O');
+      RetomaThread();
+      break;
+    case ComandoPausar:
+      SuspendeThread();
+      EscreveByte('P');
+      link_->Descarrega(true, true);
+      Espera(100);
+      modoParser_ = 0;
+      break;
+    case ComandoReconectar:
+      if (link_->Reconecta() != 0) break;
+      rodandoAquisicao_ = true;
+      if (modoBase_) {
+        EscreveByte('B');
+        Espera(10);
+      }
+      if (modoSimulador_) {
+        EscreveByte('L');
+        Espera(10);
+      }
+      link_->Descarrega(true, true);
+      fifo_.Limpa();
+      estadoParser_ = 10;
+      EscreveByte('O');
+      if (Pausado()) Continua();
+      break;
+    case ComandoCalibracaoFalhou:
+      EscreveByte('F');
+      break;
+    case ComandoCalibracaoOk:
+      EscreveByte('G');
+      break;
+    case ComandoEletrodoSolto:
+      EscreveByte('J');
+      break;
+    case ComandoEletrodoOk:
+      EscreveByte('K');
+      break;
+    case ComandoSimulador:
+      EscreveByte('L');
+      modoSimulador_ = true;
+      break;
+    default:
+      return;
+  }
+  codigoErro_ = 0;
+}
+
+void TEletroUSB::Sincroniza() {
+  if (codigoErro_ != 0) return;
+  QElapsedTimer relogio;
+  relogio.start();
+  int ecos = 0;
+  while (relogio.elapsed() <= 1500) {
+    EscreveByte('I');
+    std::uint8_t b = 0;
+    unsigned lidos = 0;
+    link_->Le(&b, 1, lidos);
+    if (lidos == 1) ecos = b == 'I' ? ecos + 1 : 0;
+    if (ecos > 19) {
+      codigoErro_ = 0;
+      return;
+    }
+  }
+  codigoErro_ = ErroSincronizacao;
+}
+
+void TEletroUSB::LeInformacoes() {
+  if (codigoErro_ != 0) return;
+  link_->Purga();
+  link_->Descarrega(true, true);
+  EscreveByte('W');
+  QElapsedTimer relogio;
+  relogio.start();
+  while (relogio.elapsed() <= 1500) {
+    std::uint8_t buffer[10] = {};
+    unsigned lidos = 0;
+    link_->Le(buffer, sizeof buffer, lidos);
+    if (lidos > 0 && buffer[0] == 'W') {
+      std::lock_guard<std::mutex> trava(mutexTextos_);
+      nroDeSerie_ = link_->NumeroDeSerie();
+      fwVersion_.clear();
+      codigoErro_ = 0;
+      return;
+    }
+  }
+  codigoErro_ = ErroTempoInformacoes;
+}
+
+void TEletroUSB::ProcessaPacotes() {
+  if (fifo_.Contagem() < 20) {
+    if (++contadorReconexao_ > 50) {
+      Comando(ComandoReconectar);
+      contadorReconexao_ = 0;
+    }
+    return;
+  }
+  contadorReconexao_ = 0;
+  while (fifo_.Contagem() > 0 && modoParser_ != 0 && !ParadaPedida()) {
+    const int b = fifo_.LeByte();
+    switch (estadoParser_) {
+      case 10:
+        if (b == 0x55) estadoParser_ = 20;
+        break;
+      case 20:
+        estadoParser_ = b == 0xAA ? 30 : 10;
+        numeroPalavras_ = 0;
+        break;
+      case 30:
+        byteBaixo_ = b;
+        estadoParser_ = 40;
+        break;
+      default: {
+        const int palavra = byteBaixo_ | (b << 8);
+        const bool ultima = CanalDoCodigo(palavra >> 12) == 11;
+        if (!ultima && numeroPalavras_ == PalavrasPorQuadro - 1) {
+          // No V6 word where the frame must end: drop it and hunt for the next header.
+          numeroPalavras_ = 0;
+          estadoParser_ = 10;
+          break;
+        }
+        palavras_[static_cast<std::size_t>(numeroPalavras_++)] = palavra;
+        estadoParser_ = 30;
+        if (!ultima) break;
+        estadoParser_ = 10;
+        const int n = numeroPalavras_;
+        numeroPalavras_ = 0;
+        for (int k = 0; k < n; ++k) TrataPalavra(palavras_[static_cast<std::size_t>(k)]);
+      }
+    }
+  }
+}
+
+void TEletroUSB::TrataPalavra(int palavra) {
+  const int canal = CanalDoCodigo(palavra >> 12);
+  const auto i = static_cast<std::size_t>(canal);
+  const auto bruto = static_cast<std::int16_t>((palavra & 0xFFF) - 2048 - offsets_[i]);
+  if (modoParser_ == 30) {
+    amostraAtual_[i] += bruto;
+    if (canal == 11 && ++contagemOffset_ == 512) {
+      contagemOffset_ = 0;
+      corridaOffset_ = false;
+      modoParser_ = 0;
+      fifo_.Limpa();
+    }
+    return;
+  }
+  std::int16_t valor = 0;
+  if (!modoBase_) {
+    if (((palavra & 0xFFF) == 0xFFF || palavra == 0) && contagemEletrodoSolto_ == 0) {
+      contagemEletrodoSolto_ = 9 * Config().Taxa;
+      Comando(ComandoEletrodoSolto);
+      Posta(EventoEletrodos, BitEletrodo(canal));
+    }
+    const std::int64_t v = static_cast<std::int64_t>(bruto) * ganhos_[i] / GanhoUnitario;
+    valor = static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767));
+  }
+  if (contagemEletrodoSolto_ != 0 && --contagemEletrodoSolto_ == 0) {
+    Comando(ComandoEletrodoOk);
+    Posta(EventoEletrodos, 0);
+  }
+  ArmazenaCanal(canal, valor);
+  if (canal == 11) ProcessaAmostra();
+}
+
+bool TEletroUSB::VerificaEco(int ms) {
+  QElapsedTimer relogio;
+  relogio.start();
+  EscreveByte('I');
+  while (relogio.elapsed() <= ms) {
+    std::uint8_t b = 0;
+    unsigned lidos = 0;
+    link_->Le(&b, 1, lidos);
+    if (lidos == 1) {
+      if (b == 'I') return true;
+      EscreveByte('I');
+    }
+    EsperaProcessandoEventos(0);
+  }
+  codigoErro_ = ErroSincronizacao;
+  return false;
+}
+
+bool TEletroUSB::CorridaDeOffset(int ms) {
+  contagemOffset_ = 0;
+  corridaOffset_ = true;
+  Comando(ComandoMedeOffset);
+  const bool ok = EsperaProcessandoEventos(ms, [this] { return !corridaOffset_; });
+  if (!ok) {
+    codigoErro_ = ErroCalibracao;
+    corridaOffset_ = false;
+  }
+  const int erro = codigoErro_;
+  Comando(ComandoPausar);
+  codigoErro_ = erro;
+  return ok;
+}
+
+void TEletroUSB::Calibra() {
+  if (codigoErro_ != 0) return;
+  {
+    std::lock_guard<std::recursive_mutex> trava(turno_);
+    contagemOffset_ = 0;
+    amostraAtual_.fill(0);
+    base_.fill(0);
+    offsets_.fill(0);
+    ganhos_.fill(GanhoUnitario);
+  }
+  if (!VerificaEco(1000)) return;
+  Comando(ComandoSinalNormal);
+  EsperaProcessandoEventos(500);
+  Comando(ComandoCalibracaoZ);
+  EsperaProcessandoEventos(500);
+  Comando(ComandoBaseLigada);
+  EsperaProcessandoEventos(500);
+  if (!CorridaDeOffset(5000)) return;
+  {
+    std::lock_guard<std::recursive_mutex> trava(turno_);
+    for (int c : CanaisMedidos)
+      offsets_[static_cast<std::size_t>(c)] =
+          static_cast<std::int16_t>(amostraAtual_[static_cast<std::size_t>(c)] / 512);
+    for (int c = 2; c <= 5; ++c) offsets_[static_cast<std::size_t>(c)] = offsets_[0];
+  }
+  if (!VerificaEco(1000)) return;
+  Comando(ComandoBaseDesligada);
+  EsperaProcessandoEventos(500);
+  EscreveByte('C');
+  EsperaProcessandoEventos(1000);
+  {
+    std::lock_guard<std::recursive_mutex> trava(turno_);
+    amostraAtual_.fill(0);
+  }
+  if (!CorridaDeOffset(1500)) return;
+  {
+    std::lock_guard<std::recursive_mutex> trava(turno_);
+    for (int c : CanaisMedidos)
+      base_[static_cast<std::size_t>(c)] = amostraAtual_[static_cast<std::size_t>(c)];
+    for (int c = 2; c <= 5; ++c) base_[static_cast<std::size_t>(c)] = base_[0];
+    amostraAtual_.fill(0);
+  }
+  if (!VerificaEco(1000)) return;
+  Comando(ComandoCalibracaoU);
+  EsperaProcessandoEventos(1000);
+  if (!CorridaDeOffset(1500)) return;
+  Comando(ComandoSinalNormal);
+  Comando(ComandoBaseLigada);
+  EsperaProcessandoEventos(500);
+  Comando(ComandoBaseDesligada);
+  int erro = 0;
+  {
+    std::lock_guard<std::recursive_mutex> trava(turno_);
+    for (int c : CanaisMedidos) {
+      const auto i = static_cast<std::size_t>(c);
+      const int d = (-amostraAtual_[i] - base_[i]) / 512;
+      if (d > 400 || d < 100) {
+        ganhos_[i] = GanhoUnitario;
+        erro = ErroCalibracao;
+        break;
+      }
+      ganhos_[i] = static_cast<std::int32_t>(static_cast<std::int64_t>(Amplitude1mV()) * GanhoUnitario / d);
+      if (std::abs(offsets_[i]) > 200 || std::abs(base_[i]) > 51200) {
+        erro = ErroCalibracao;
+        break;
+      }
+    }
+  }
+  Comando(erro == ErroCalibracao ? ComandoCalibracaoFalhou : ComandoCalibracaoOk);
+  codigoErro_ = erro;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+
+#include "TCommEletroUSBExpress.h"
+#include "TEletro.h"
+
+// First USB acquisition module: framed 12-bit samples with channel codes.
+class TEletroUSB : public TEletro {
+ public:
+  explicit TEletroUSB(const TConfiguracaoEletro& config,
+                      std::unique_ptr<TCommEletro> link = std::make_unique<TCommEletroUSBExpress>());
+  ~TEletroUSB() override;
+
+  void Comando(int codigo) override;
+  void Calibra() override;
+  void Sincroniza() override;
+  void LeInformacoes() override;
+
+  std::int16_t Offset(int canal) const { return offsets_[static_cast<std::size_t>(canal)]; }
+  std::int32_t Ganho(int canal) const { return ganhos_[static_cast<std::size_t>(canal)]; }
+  // Channel of a sample word's code.
+  static int CanalDoCodigo(int codigo);
+
+ protected:
+  void ProcessaPacotes() override;
+
+ private:
+  void TrataPalavra(int palavra);
+  bool VerificaEco(int ms);
+  bool CorridaDeOffset(int ms);
+
+  std::atomic<int> modoParser_{0};
+  int estadoParser_ = 10;
+  int byteBaixo_ = 0;
+  static constexpr int PalavrasPorQuadro = 9;
+  std::array<int, PalavrasPorQuadro> palavras_{};
+  int numeroPalavras_ = 0;
+  std::array<std::int16_t, NCanais> offsets_{};
+  std::array<std::int32_t, NCanais> ganhos_{};
+  std::array<std::int32_t, NCanais> base_{};
+  int contagemOffset_ = 0;
+  std::atomic<bool> corridaOffset_{false};
+  int contadorReconexao_ = 0;
+  int contagemEletrodoSolto_ = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// First-in first-out byte queue. Read bytes are dropped lazily: the unread
+// bytes move to the front only when the read position reaches the threshold.
+class TFifo {
+ public:
+  explicit TFifo(int limiar);
+
+  int Escreve(const void* buffer, int n);  // returns the unread count
+  int Le(void* buffer, int n);             // returns the bytes read
+  // Next byte, or -1 when empty; the parsers' byte-by-byte read.
+  int LeByte();
+  void Limpa();
+  void Compacta();
+
+  int Contagem() const { return contagem_; }
+  int PosicaoLeitura() const { return leitura_; }
+  int Limiar() const { return limiar_; }
+
+ private:
+  void DepoisDeLer();
+
+  std::vector<std::uint8_t> dados_;
+  int limiar_;
+  int leitura_ = 0;
+  int contagem_ = 0;
+};

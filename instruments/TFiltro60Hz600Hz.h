@@ -1,0 +1,9 @@
+#pragma once
+
+#include "TFiltro.h"
+#include "TapsFiltroRede.h"
+
+class TFiltro60Hz600Hz : public TFiltroPente {
+ public:
+  TFiltro60Hz600Hz() : TFiltroPente(512, 250, 10, 0, TapsT60) {}
+};

@@ -1,0 +1,603 @@
+#include "TSinalEletro.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "TFiltro50Hz.h"
+#include "TFiltro50Hz600Hz.h"
+#include "TFiltro60Hz.h"
+#include "TFiltro60Hz600Hz.h"
+#include "WindowMessages.h"
+
+namespace {
+template <typename T>
+QByteArray Bytes(const T* dados, std::size_t n) {
+  return QByteArray(reinterpret_cast<const char*>(dados), static_cast<qsizetype>(n * sizeof(T)));
+}
+}  // namespace
+
+TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
+    : config_(config),
+      f_(config.Fator()),
+      S_(config.AmostrasRegistro()),
+      M_(config.AmostrasMedia()),
+      taxa_(config.Taxa),
+      amplitude1mV_(amplitude1mV),
+      aneis_(NCanais, std::vector<std::int16_t>(static_cast<std::size_t>(S_), 0)),
+      filtrosMusculares_(NCanais),
+      escala_(config.EscalaDescarte(25)),
+      derivacoesRegistro_(config.NumeroDerivacoes),
+      canalRitmoRegistro_(config.NumeroCanalRitmo),
+      canalQRS_(std::clamp(config.CanalFCMedia, 0, NCanais - 1)),
+      somas_(NCanais, std::vector<std::int32_t>(static_cast<std::size_t>(M_), 0)),
+      medias_(NCanais, std::vector<std::int16_t>(static_cast<std::size_t>(M_), 0)) {
+  for (int c = 0; c < NCanais; ++c) {
+    if (taxa_ == 600) {
+      filtrosMusculares_[static_cast<std::size_t>(c)].Inicia600();
+      if (config.FrequenciaRede == 60)
+        filtrosRede_.push_back(std::make_unique<TFiltro60Hz600Hz>());
+      else
+        filtrosRede_.push_back(std::make_unique<TFiltro50Hz600Hz>());
+    } else if (config.FrequenciaRede == 60) {
+      filtrosRede_.push_back(std::make_unique<TFiltro60Hz>());
+    } else {
+      filtrosRede_.push_back(std::make_unique<TFiltro50Hz>());
+    }
+    codigoGanho_[static_cast<std::size_t>(c)] = 10;
+    picoR_[static_cast<std::size_t>(c)] = 0;
+  }
+  acumEscrita_ = escala_;
+  faixa_ = std::make_unique<TFaixaRitmo>();
+  faixa_->Amostras.assign(static_cast<std::size_t>(NCanais * S_), 0);
+  faixa_->Medias.assign(static_cast<std::size_t>(NCanais * M_), 0);
+  mediasPublicadas_.Medias.assign(static_cast<std::size_t>(NCanais * M_), 0);
+  ReiniciaAquisicao(true);
+  ReiniciaMedias();
+}
+
+TSinalEletro::~TSinalEletro() = default;
+
+void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
+  const auto i = static_cast<std::size_t>(c);
+  std::int16_t x = v, atrasado = 0;
+  if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtrosMusculares_[i].Filtra(x, x);
+  filtrosRede_[i]->Filtra(x, atrasado);
+  amostraAtual_[i] = x;
+  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] =
+      filtroRedeLigado_.load(std::memory_order_relaxed) ? x : atrasado;
+}
+
+void TSinalEletro::ProcessaAmostra() {
+  const auto w = static_cast<std::size_t>(posicaoEscrita_);
+  const std::int16_t I = aneis_[0][w], II = aneis_[1][w];
+  aneis_[2][w] = static_cast<std::int16_t>(II - I);
+  aneis_[3][w] = static_cast<std::int16_t>(-(I >> 1) - (II >> 1));
+  aneis_[4][w] = static_cast<std::int16_t>(I - (II >> 1));
+  aneis_[5][w] = static_cast<std::int16_t>(II - (I >> 1));
+  const std::int32_t i0 = amostraAtual_[0], i1 = amostraAtual_[1];
+  amostraAtual_[2] = i1 - i0;
+  amostraAtual_[3] = -(i0 >> 1) - (i1 >> 1);
+  amostraAtual_[4] = i0 - (i1 >> 1);
+  amostraAtual_[5] = i1 - (i0 >> 1);
+
+  const int periodoPulso = 780 * f_;
+  for (int c = 0; c < NCanais; ++c) {
+    std::int16_t& s = aneis_[static_cast<std::size_t>(c)][w];
+    if (pulsoCalibracao_.load(std::memory_order_relaxed)) {
+      if (++contadorPulso_ % periodoPulso == 0) ++fasePulso_;
+      switch (fasePulso_) {
+        case 0:
+        case 2:
+          s = 0;
+          break;
+        case 1:
+          s = static_cast<std::int16_t>(amplitude1mV_);
+          break;
+        default:
+          fasePulso_ = contadorPulso_ = 0;
+          pulsoCalibracao_ = false;
+      }
+    }
+    switch (codigoGanho_[static_cast<std::size_t>(c)].load(std::memory_order_relaxed)) {
+      case 5:
+        s = static_cast<std::int16_t>(s >> 1);
+        amostraAtual_[static_cast<std::size_t>(c)] >>= 1;
+        break;
+      case 20:
+        s = static_cast<std::int16_t>(s * 2);
+        amostraAtual_[static_cast<std::size_t>(c)] *= 2;
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (faixaAtiva_) {
+    for (int c = 0; c < NCanais; ++c)
+      faixa_->Amostras[static_cast<std::size_t>(c * S_ + indiceFaixa_)] =
+          aneis_[static_cast<std::size_t>(c)][w];
+    if (++indiceFaixa_ == S_) {
+      indiceFaixa_ = 0;
+      faixaAtiva_ = gravacaoPedida_.load();
+      TerminaFaixa();
+    }
+  }
+
+  if (static_cast<int>(acumEscrita_) == contadorAmostras_) {
+    acumEscrita_ += escala_;
+    ++amostrasTelaPendentes_;
+  }
+  if (++contadorAmostras_ == S_) {
+    contadorAmostras_ -= S_;
+    acumEscrita_ -= static_cast<float>(S_);
+  }
+  if (aquecimento_ < taxa_) {
+    amostrasTelaPendentes_ = 0;
+    recuperacao_ = 0;
+    acumLeitura_ = acumEscrita_ > 0 ? acumEscrita_ - escala_ : static_cast<float>(S_) - escala_;
+    ++aquecimento_;
+  }
+  if (++posicaoEscrita_ == S_) posicaoEscrita_ = 0;
+  ++amostrasProcessadas_;
+
+  DetectaQRS();
+  if (reiniciarMedias_.load(std::memory_order_relaxed) && reiniciarMedias_.exchange(false)) ReiniciaMedias();
+}
+
+void TSinalEletro::TerminaFaixa() {
+  TFaixaRitmo& t = *faixa_;
+  {
+    std::lock_guard<std::mutex> trava(mutexEstado_);
+    t.Minutos = estadoConsole_.Minutos;
+    t.Segundos = estadoConsole_.Segundos;
+    t.SegundosTotal = estadoConsole_.SegundosTotal;
+    t.Fase = estadoConsole_.Fase;
+    t.Estagio = estadoConsole_.Estagio;
+    t.Velocidade = estadoConsole_.Velocidade;
+    t.Elevacao = estadoConsole_.Elevacao;
+  }
+  t.FC = fcAtual_;
+  t.CanalRitmo = canalRitmoAtual_;
+  canalRitmoAtual_ = canalRitmoPendente_.load();
+  t.Filtro60Hz = filtroRedeLigado_ ? 1 : 0;
+  t.FiltroMuscular = filtroMuscularLigado_ ? 1 : 0;
+  for (int c = 0; c < NCanais; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    t.Sensibilidades[i] = codigoGanho_[i];
+    std::copy(medias_[i].begin(), medias_[i].end(), t.Medias.begin() + c * M_);
+  }
+  t.AmplR = amplR_;
+  t.NivelPTJ = nivelPTJ_;
+  t.NivelST = nivelST_;
+  t.InclST = inclST_;
+  t.GravacaoAtiva = faixaAtiva_;
+  t.Sequencia = sequenciaFaixa_++;
+  faixas_.Entrega(std::move(faixa_));
+  faixa_ = faixas_.Livre();
+  if (!faixa_) {
+    faixa_ = std::make_unique<TFaixaRitmo>();
+    faixa_->Amostras.assign(static_cast<std::size_t>(NCanais * S_), 0);
+    faixa_->Medias.assign(static_cast<std::size_t>(NCanais * M_), 0);
+  }
+  Posta(EventoFaixaRitmo, 0);
+}
+
+bool TSinalEletro::ProduzUmaAmostraTela(AmostraTela& out) {
+  float passo;
+  if (recuperacao_ > 0) {
+    passo = escalaAntiga_;
+    --recuperacao_;
+  } else if (amostrasTelaPendentes_ > 0) {
+    passo = escala_;
+  } else {
+    return false;
+  }
+  --amostrasTelaPendentes_;
+  int inicio = leituraTela_ + 1;
+  if (inicio >= S_) inicio = 0;
+  acumLeitura_ += passo;
+  leituraTela_ = static_cast<int>(acumLeitura_);
+  if (leituraTela_ >= S_) {
+    leituraTela_ -= S_;
+    acumLeitura_ -= static_cast<float>(S_);
+  }
+  for (int c = 0; c < NCanais; ++c) {
+    const std::int16_t* anel = aneis_[static_cast<std::size_t>(c)].data();
+    std::int16_t melhor = anel[inicio];
+    if (inicio != leituraTela_)
+      for (int p = inicio + 1 == S_ ? 0 : inicio + 1; p != leituraTela_; p = p + 1 == S_ ? 0 : p + 1)
+        if (std::abs(anel[p]) > std::abs(melhor)) melhor = anel[p];
+    out[static_cast<std::size_t>(c)] = melhor;
+  }
+  return true;
+}
+
+void TSinalEletro::ProduzAmostrasTela() {
+  AmostraTela a;
+  while ((recuperacao_ > 0 || amostrasTelaPendentes_ > 0) && tela_.Tamanho() < tela_.Capacidade()) {
+    if (!ProduzUmaAmostraTela(a)) break;
+    tela_.Push(a);
+  }
+}
+
+bool TSinalEletro::PegaAmostraTela(AmostraTela& out) { return tela_.Pop(out); }
+
+void TSinalEletro::PedeVelocidade(int mmPorSegundo) { velocidadePedida_ = mmPorSegundo; }
+
+void TSinalEletro::AplicaPedidos() {
+  if (const int v = velocidadePedida_.exchange(0)) {
+    velocidade50_ = v == 50;
+    recuperacao_ = amostrasTelaPendentes_;
+    escalaAntiga_ = escala_;
+    escala_ = config_.EscalaDescarte(static_cast<float>(v));
+  }
+  logRR_.Atualiza();
+}
+
+void TSinalEletro::ReiniciaAquisicao(bool zeraAquecimento) {
+  acumEscrita_ = escala_;
+  acumLeitura_ = 0;
+  leituraTela_ = -1;
+  contadorAmostras_ = 0;
+  amostrasTelaPendentes_ = 0;
+  recuperacao_ = 0;
+  posicaoEscrita_ = 0;
+  if (zeraAquecimento) aquecimento_ = 0;
+  for (auto& anel : aneis_) std::fill(anel.begin(), anel.end(), std::int16_t{0});
+  for (auto& filtro : filtrosRede_) filtro->Reinicia();
+
+  limiarQRS_ = refratario_ = 0;
+  h0_ = h1_ = h2_ = inclinacao_ = 0;
+  janelaDefinida_ = false;
+  anelRR_.fill(0);
+  indiceRR_ = preenchidoRR_ = 0;
+  ultimoBatimento_ = 0;
+  mediaRR_ = 900 * f_;
+  batimentosVistos_ = 0;
+  candidato_ = -1;
+  semBatimento_ = 0;
+  rrAnterior_ = 0;
+  fcAtual_ = 0;
+  semQRS_ = false;
+  rrIrregular_ = false;
+  anelBatimentos_.fill(-1);
+  escritaBatimentos_ = leituraBatimentos_ = 0;
+}
+
+void TSinalEletro::SetGanho(int canal, int codigo) {
+  if (canal >= 0 && canal < NCanais) codigoGanho_[static_cast<std::size_t>(canal)] = codigo;
+}
+
+int TSinalEletro::GetGanho(int canal) const {
+  return canal >= 0 && canal < NCanais ? codigoGanho_[static_cast<std::size_t>(canal)].load() : 10;
+}
+
+void TSinalEletro::SetCanalRitmo(int canal) {
+  canalRitmoPendente_ = canal;
+  if (!faixaAtiva_) canalRitmoAtual_ = canal;
+}
+
+void TSinalEletro::PublicaEstadoConsole(const TEstadoConsoleEletro& estado) {
+  std::lock_guard<std::mutex> trava(mutexEstado_);
+  estadoConsole_ = estado;
+  faseConsole_ = estado.Fase;
+}
+
+void TSinalEletro::SetDerivacoesRegistro(int numeroDerivacoes, int canalRitmo) {
+  derivacoesRegistro_ = numeroDerivacoes;
+  canalRitmoRegistro_ = std::clamp(canalRitmo, 0, NCanais - 1);
+}
+
+void TSinalEletro::IniciaGravacaoRitmo() {
+  gravacaoPedida_ = true;
+  faixaAtiva_ = true;
+}
+
+void TSinalEletro::CriaBeep(std::unique_ptr<TSomBeep> som, int frequencia, bool ligado) {
+  beep_ = std::make_unique<TBeep>(std::move(som), frequencia);
+  beepLigado_ = ligado;
+}
+
+void TSinalEletro::Posta(int codigo, int valor) {
+  if (QObject* j = janela_.load()) PostaMensagem(j, WM_EVENTO_ELETRO, codigo, valor);
+}
+
+void TSinalEletro::DetectaQRS() {
+  h0_ = h1_;
+  h1_ = h2_;
+  h2_ = std::abs(amostraAtual_[static_cast<std::size_t>(canalQRS_)]);
+  if (refratario_ == 0) {
+    limiarQRS_ = static_cast<int>((static_cast<std::int64_t>(config_.FatorDecaimento()) * limiarQRS_) >> 17);
+    if (limiarQRS_ < h2_) {
+      inclinacao_ = h2_ - h0_;
+      if (!janelaDefinida_) {
+        janelaBaixa_ = static_cast<int>(amplitude1mV_ * 0.005 * 40 / f_ + 0.5);
+        janelaAlta_ = static_cast<int>(amplitude1mV_ * 0.005 * 200 / f_ + 0.5);
+        janelaDefinida_ = true;
+      }
+      if (janelaBaixa_ < inclinacao_ && inclinacao_ < janelaAlta_) {
+        limiarQRS_ = h2_;
+        refratario_ = taxa_ * 80 / 1000;
+        if (beep_ && beepLigado_.load(std::memory_order_relaxed)) beep_->Bipa(50);
+        candidato_ = posicaoEscrita_;
+      }
+    } else {
+      h2_ = limiarQRS_;
+    }
+  } else {
+    if (h2_ > limiarQRS_)
+      limiarQRS_ = h2_;
+    else
+      h2_ = limiarQRS_;
+    --refratario_;
+  }
+
+  if (candidato_ < 0) {
+    if (batimentosVistos_ < 2) return;
+    if (++semBatimento_ > 3 * taxa_) {
+      semBatimento_ = 0;
+      semQRS_ = true;
+      fcAtual_ = 0;
+      Posta(EventoFC, 0);
+      CalculaMedias();
+    }
+    return;
+  }
+
+  semBatimento_ = 0;
+  semQRS_ = false;
+  const int rr =
+      ultimoBatimento_ > candidato_ ? S_ - ultimoBatimento_ + candidato_ : candidato_ - ultimoBatimento_;
+  anelRR_[static_cast<std::size_t>(indiceRR_)] = rr;
+  ultimoBatimento_ = candidato_;
+  const int fase = faseConsole_.load(std::memory_order_relaxed);
+  if (fase > 20) logRR_.Escreve(static_cast<int>(static_cast<std::int64_t>(rr) * 1000 / taxa_), fase);
+  if (batimentosVistos_ < 2) {
+    ++batimentosVistos_;
+  } else {
+    const int m = mediaRR_;
+    const bool irregular =
+        rr > m + m / 10 || (rr < m - m / 10 && std::abs(rrAnterior_ + rr - 2 * m) < 30 * f_);
+    rrIrregular_ = irregular;
+    if (!irregular && rr > 75 * f_) {
+      escritaBatimentos_ = (escritaBatimentos_ + 1) % 9;
+      anelBatimentos_[static_cast<std::size_t>(escritaBatimentos_)] = candidato_;
+    }
+  }
+  rrAnterior_ = rr;
+  candidato_ = -1;
+  int soma = 0;
+  for (int i = 0; i <= preenchidoRR_; ++i) soma += anelRR_[static_cast<std::size_t>(i)];
+  mediaRR_ = soma / (preenchidoRR_ + 1);
+  indiceRR_ = (indiceRR_ + 1) % 8;
+  if (preenchidoRR_ < 7) ++preenchidoRR_;
+  if (batimentosVistos_ >= 2) {
+    fcAtual_ = mediaRR_ == 0 ? 0 : std::min(240, taxa_ * 60 / mediaRR_);
+    Posta(EventoFC, fcAtual_);
+  }
+  CalculaMedias();
+}
+
+void TSinalEletro::CalculaMedias() {
+  if (semQRS_) {
+    for (int c = 0; c < NCanais; ++c) {
+      std::fill(medias_[static_cast<std::size_t>(c)].begin(), medias_[static_cast<std::size_t>(c)].end(),
+                std::int16_t{0});
+      std::fill(somas_[static_cast<std::size_t>(c)].begin(), somas_[static_cast<std::size_t>(c)].end(), 0);
+    }
+    batimentosSomados_ = 0;
+    janelaMedia_ = M_;
+    comprimentoMedias_ = M_;
+    CalculaST();
+    PublicaMedias();
+    Posta(EventoMedias, 0);
+    Posta(EventoST, 0);
+    return;
+  }
+  const auto envolve = [this](int p) { return p < 0 ? p + S_ : p >= S_ ? p - S_ : p; };
+  while (leituraBatimentos_ != escritaBatimentos_) {
+    const int p = anelBatimentos_[static_cast<std::size_t>(leituraBatimentos_)];
+    leituraBatimentos_ = (leituraBatimentos_ + 1) % 9;
+    if (p < 0) continue;
+    const int inicio = envolve(p - 20 * f_);
+    std::array<int, NCanais> pico, magnitude;
+    for (int c = 0; c < NCanais; ++c) {
+      pico[static_cast<std::size_t>(c)] = p;
+      magnitude[static_cast<std::size_t>(c)] =
+          std::abs(aneis_[static_cast<std::size_t>(c)][static_cast<std::size_t>(p)]);
+    }
+    for (int j = 0; j < 30 * f_; ++j) {
+      const int pos = envolve(inicio + j);
+      for (int c = 0; c < NCanais; ++c) {
+        const int v = aneis_[static_cast<std::size_t>(c)][static_cast<std::size_t>(pos)];
+        if (v > magnitude[static_cast<std::size_t>(c)]) {
+          pico[static_cast<std::size_t>(c)] = pos;
+          magnitude[static_cast<std::size_t>(c)] = v;
+        }
+      }
+    }
+    for (int c = 0; c < NCanais; ++c) {
+      const std::int16_t* anel = aneis_[static_cast<std::size_t>(c)].data();
+      std::int32_t* soma = somas_[static_cast<std::size_t>(c)].data();
+      int pos = envolve(pico[static_cast<std::size_t>(c)] - preR_);
+      for (int j = 0; j < janelaMedia_; ++j) {
+        soma[j] += anel[pos];
+        if (++pos == S_) pos = 0;
+      }
+    }
+    if (++batimentosSomados_ < 16) continue;
+    batimentosSomados_ = 0;
+    for (int c = 0; c < NCanais; ++c) {
+      std::int16_t* media = medias_[static_cast<std::size_t>(c)].data();
+      std::int32_t* soma = somas_[static_cast<std::size_t>(c)].data();
+      for (int j = 0; j < M_; ++j)
+        media[j] = j < janelaMedia_ ? static_cast<std::int16_t>(soma[j] >> 4) : config_.LimiteAmostra;
+      std::fill(soma, soma + M_, 0);
+    }
+    comprimentoMedias_ = janelaMedia_;
+    janelaMedia_ = JanelaMedia(f_, fcAtual_, M_);
+    preR_ = janelaMedia_ * 10 / 25;
+    CalculaST();
+    PublicaMedias();
+    Posta(EventoMedias, 0);
+    Posta(EventoST, 0);
+    return;
+  }
+}
+
+int TSinalEletro::JanelaMedia(int f, int fc, int M) {
+  return std::clamp(static_cast<int>(static_cast<float>(f) * (265.7f - 0.735f * static_cast<float>(fc))), 0,
+                    M);
+}
+
+int TSinalEletro::DistanciaJYPorModo(int modo, int fc, int taxa, int f, int atual) {
+  switch (modo) {
+    case 0:
+      return fc > 0 ? taxa * 60 / (fc * 16) : 24 * f;
+    case 1:
+      return fc > 0 ? taxa * 60 / (fc * 8) : 24 * f;
+    case 2:
+      return 24 * f;
+    default:
+      return atual;
+  }
+}
+
+TMedidaST TSinalEletro::MedeST(const std::int16_t* B, int L, int f, int isp, int ptj, int djy,
+                               int amplitude1mV, int taxa, int codigoGanho) {
+  L = std::max(L, 1);
+  djy = std::max(djy, 1);
+  const auto limita = [L](int p) { return std::clamp(p, 0, L - 1); };
+  const int c0 = L * 10 / 25;
+  const int de = limita(c0 - 10 * f), ate = limita(c0 + 10 * f - 1);
+  TMedidaST m;
+  m.PicoR = de;
+  for (int p = de + 1; p <= ate; ++p)
+    if (B[p] > B[m.PicoR]) m.PicoR = p;
+  const int base = B[limita(m.PicoR + isp)], J = B[limita(m.PicoR + ptj)], Y = B[limita(m.PicoR + ptj + djy)];
+  const double escala = codigoGanho == 5 ? 2.0 : codigoGanho == 20 ? 0.5 : 1.0;
+  const double a = amplitude1mV;
+  m.AmplR = static_cast<float>((B[m.PicoR] - base) / a * escala);
+  m.NivelPTJ = static_cast<float>((J - base) / a * escala);
+  m.NivelST = static_cast<float>((Y - base) / a * escala);
+  m.InclST = static_cast<float>((Y - J) / a * taxa / djy * escala);
+  return m;
+}
+
+void TSinalEletro::CalculaST() {
+  const int djy = std::max(DistanciaJYPorModo(modoJY_, fcAtual_, taxa_, f_, distanciaJY_), 1);
+  distanciaJY_ = djy;
+  for (int c = 0; c < NCanais; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    const TMedidaST m = MedeST(medias_[i].data(), comprimentoMedias_, f_, posicaoISP_, posicaoPTJ_, djy,
+                               amplitude1mV_, taxa_, codigoGanho_[i]);
+    picoR_[i] = m.PicoR;
+    amplR_[i] = m.AmplR;
+    nivelPTJ_[i] = m.NivelPTJ;
+    nivelST_[i] = m.NivelST;
+    inclST_[i] = m.InclST;
+  }
+}
+
+void TSinalEletro::PublicaMedias() {
+  std::lock_guard<std::mutex> trava(mutexMedias_);
+  TMediasEletro& m = mediasPublicadas_;
+  for (int c = 0; c < NCanais; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    std::copy(medias_[i].begin(), medias_[i].end(), m.Medias.begin() + c * M_);
+    m.PicoR[i] = picoR_[i];
+  }
+  m.ComprimentoMedias = comprimentoMedias_;
+  m.PosicaoISP = posicaoISP_;
+  m.PosicaoPTJ = posicaoPTJ_;
+  m.DistanciaJY = distanciaJY_;
+  m.AmplR = amplR_;
+  m.NivelPTJ = nivelPTJ_;
+  m.NivelST = nivelST_;
+  m.InclST = inclST_;
+  mediasDisponiveis_ = true;
+}
+
+bool TSinalEletro::PegaMedias(TMediasEletro& out) const {
+  std::lock_guard<std::mutex> trava(mutexMedias_);
+  if (!mediasDisponiveis_) return false;
+  out = mediasPublicadas_;
+  return true;
+}
+
+void TSinalEletro::ReiniciaMedias() {
+  janelaMedia_ = M_;
+  batimentosSomados_ = 0;
+  preR_ = M_ * 10 / 25;
+  anelBatimentos_.fill(-1);
+  leituraBatimentos_ = escritaBatimentos_ = 0;
+  modoJY_ = 2;
+  posicaoISP_ = -17 * f_;
+  posicaoPTJ_ = 18 * f_;
+  distanciaJY_ = 24 * f_;
+  amplR_.fill(0);
+  nivelPTJ_.fill(0);
+  nivelST_.fill(0);
+  inclST_.fill(0);
+  comprimentoMedias_ = M_;
+  for (int c = 0; c < NCanais; ++c) {
+    std::fill(medias_[static_cast<std::size_t>(c)].begin(), medias_[static_cast<std::size_t>(c)].end(),
+              std::int16_t{0});
+    std::fill(somas_[static_cast<std::size_t>(c)].begin(), somas_[static_cast<std::size_t>(c)].end(), 0);
+  }
+}
+
+int TSinalEletro::GetPicoR(int canal) const {
+  if (canal < 0 || canal >= NCanais)
+    throw std::out_of_range("Não é possível pegar o valor do Pico R para o canal '" + std::to_string(canal) +
+                            "' quando só se tem '" + std::to_string(NCanais) + "' canais.");
+  return picoR_[static_cast<std::size_t>(canal)];
+}
+
+void TSinalEletro::GravaRegistro(TRegistroEletro& r) {
+  const int n = derivacoesRegistro_;
+  const int ritmo = canalRitmoRegistro_;
+  std::vector<int> blocos, blocosMedias;
+  if (n == 13) {
+    for (int c = 0; c < 13; ++c) blocos.push_back(c);
+    blocosMedias = blocos;
+  } else if (n == 12) {
+    for (int c = 0; c < 12; ++c) blocos.push_back(c);
+    blocosMedias = blocos;
+    blocosMedias.push_back(ritmo);
+  } else if (n == 3) {
+    blocos = blocosMedias = {0, 1, 6};
+  } else {
+    blocos = blocosMedias = {0};
+  }
+  const auto i = static_cast<std::size_t>(ritmo);
+  r.FC = std::min(fcAtual_.load(), 240);
+  r.FiltroMuscular = filtroMuscularLigado_ ? 1 : 0;
+  r.Filtro60Hz = filtroRedeLigado_ ? 1 : 0;
+  r.InclST = Bytes(inclST_.data(), NCanais);
+  r.InclSTRitmo = inclST_[i];
+  r.NivelST = Bytes(nivelST_.data(), NCanais);
+  r.NivelSTRitmo = nivelST_[i];
+  r.NivelPTJ = Bytes(nivelPTJ_.data(), NCanais);
+  r.NivelPTJRitmo = nivelPTJ_[i];
+  r.AmplR = Bytes(amplR_.data(), NCanais);
+  r.AmplRRitmo = amplR_[i];
+  r.Velocidade = velocidade50_ ? 50 : 25;
+  // Oldest sample first: the ring from the write position on, then its start.
+  const auto w = static_cast<std::size_t>(posicaoEscrita_);
+  r.Amostras.clear();
+  r.Amostras.reserve(static_cast<qsizetype>(blocos.size() * static_cast<std::size_t>(S_) * 2));
+  for (int c : blocos) {
+    const std::vector<std::int16_t>& anel = aneis_[static_cast<std::size_t>(c)];
+    r.Amostras.append(Bytes(anel.data() + w, static_cast<std::size_t>(S_) - w));
+    r.Amostras.append(Bytes(anel.data(), w));
+  }
+  r.Medias.clear();
+  for (int c : blocosMedias)
+    r.Medias.append(Bytes(medias_[static_cast<std::size_t>(c)].data(), static_cast<std::size_t>(M_)));
+  r.ComprimentoMedias = comprimentoMedias_;
+  r.Sucesso = true;
+}

@@ -1,0 +1,220 @@
+#include "TField.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+#include "EDatabaseError.h"
+#include "TClientDataSet.h"
+
+namespace {
+
+const QDate DataBase(1899, 12, 30);
+constexpr qint64 MsPorDia = 86400000;
+
+QString FormatoData() { return "dd/MM/yyyy"; }
+QString FormatoHora() { return "HH:mm:ss"; }
+
+QString NumeroComoTexto(double valor) {
+  QString texto = QString::number(valor, 'g', 15);
+  return texto.replace('.', ',');
+}
+
+double TextoComoNumero(const QString& texto, const QString& campo) {
+  bool ok = false;
+  const double valor = QString(texto).trimmed().replace(',', '.').toDouble(&ok);
+  if (!ok) throw EDatabaseError("'" + texto + "' não é um valor válido para o campo " + campo);
+  return valor;
+}
+
+}  // namespace
+
+TDateTime ParaTDateTime(const QDateTime& valor) {
+  const qint64 dias = DataBase.daysTo(valor.date());
+  const double fracao = valor.time().msecsSinceStartOfDay() / double(MsPorDia);
+  return dias >= 0 ? dias + fracao : dias - fracao;
+}
+
+QDateTime DeTDateTime(TDateTime valor) {
+  const double inteiro = std::trunc(valor);
+  const qint64 ms = std::llround(std::fabs(valor - inteiro) * MsPorDia);
+  QDate data = DataBase.addDays(static_cast<qint64>(inteiro));
+  if (ms >= MsPorDia) return QDateTime(data.addDays(1), QTime(0, 0));
+  return QDateTime(data, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+TField::TField(TClientDataSet* dataSet, int indice, QString nome, TFieldType tipo, int tamanho,
+               bool calculado)
+    : FieldName(std::move(nome)),
+      DataType(tipo),
+      Size(tamanho),
+      Calculated(calculado),
+      dataSet_(dataSet),
+      indice_(indice) {}
+
+QVariant TField::Value() const { return dataSet_->ValorCampo(indice_); }
+
+void TField::SetValue(const QVariant& valor) { dataSet_->DefineValorCampo(indice_, Converte(valor)); }
+
+bool TField::IsNull() const { return Value().isNull(); }
+
+void TField::Clear() { dataSet_->DefineValorCampo(indice_, QVariant()); }
+
+QVariant TField::Converte(const QVariant& valor) const {
+  if (valor.isNull() || !valor.isValid()) return {};
+  switch (DataType) {
+    case TFieldType::ftString: {
+      const QString texto = valor.toString();
+      return texto.isEmpty() ? QVariant() : QVariant(texto);
+    }
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+      if (valor.typeId() == QMetaType::QString)
+        return static_cast<int>(std::lround(TextoComoNumero(valor.toString(), FieldName)));
+      return valor.toInt();
+    case TFieldType::ftFloat:
+      if (valor.typeId() == QMetaType::QString) return TextoComoNumero(valor.toString(), FieldName);
+      return valor.toDouble();
+    case TFieldType::ftDate:
+      if (valor.typeId() == QMetaType::QDateTime) return valor.toDateTime().date();
+      return valor.toDate();
+    case TFieldType::ftTime:
+      if (valor.typeId() == QMetaType::QDateTime) return valor.toDateTime().time();
+      return valor.toTime();
+    case TFieldType::ftDateTime:
+      if (valor.typeId() == QMetaType::QDate) return QDateTime(valor.toDate(), QTime(0, 0));
+      return valor.toDateTime();
+    case TFieldType::ftBlob:
+      return valor.toByteArray();
+  }
+  return {};
+}
+
+QString TField::AsString() const {
+  const QVariant valor = Value();
+  if (valor.isNull()) return {};
+  switch (DataType) {
+    case TFieldType::ftFloat:
+      return NumeroComoTexto(valor.toDouble());
+    case TFieldType::ftDate:
+      return valor.toDate().toString(FormatoData());
+    case TFieldType::ftTime:
+      return valor.toTime().toString(FormatoHora());
+    case TFieldType::ftDateTime:
+      return valor.toDateTime().toString(FormatoData() + " " + FormatoHora());
+    case TFieldType::ftBlob:
+      return QString::fromLatin1(valor.toByteArray());
+    default:
+      return valor.toString();
+  }
+}
+
+int TField::AsInteger() const {
+  const QVariant valor = Value();
+  if (valor.isNull()) return 0;
+  if (DataType == TFieldType::ftFloat) return static_cast<int>(std::lround(valor.toDouble()));
+  if (DataType == TFieldType::ftString)
+    return static_cast<int>(std::lround(TextoComoNumero(valor.toString(), FieldName)));
+  return valor.toInt();
+}
+
+double TField::AsFloat() const {
+  const QVariant valor = Value();
+  if (valor.isNull()) return 0.0;
+  switch (DataType) {
+    case TFieldType::ftString:
+      return TextoComoNumero(valor.toString(), FieldName);
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+      return AsDateTime();
+    default:
+      return valor.toDouble();
+  }
+}
+
+TDateTime TField::AsDateTime() const {
+  const QVariant valor = Value();
+  if (valor.isNull()) return 0.0;
+  switch (DataType) {
+    case TFieldType::ftDate:
+      return ParaTDateTime(QDateTime(valor.toDate(), QTime(0, 0)));
+    case TFieldType::ftTime:
+      return valor.toTime().msecsSinceStartOfDay() / double(MsPorDia);
+    case TFieldType::ftDateTime:
+      return ParaTDateTime(valor.toDateTime());
+    default:
+      return AsFloat();
+  }
+}
+
+QByteArray TField::AsBytes() const {
+  const QVariant valor = Value();
+  if (valor.isNull()) return {};
+  return DataType == TFieldType::ftBlob ? valor.toByteArray() : AsString().toUtf8();
+}
+
+void TField::SetAsString(const QString& valor) {
+  switch (DataType) {
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: {
+      const QString texto = valor.trimmed();
+      if (texto.isEmpty()) return Clear();
+      const QString formato = DataType == TFieldType::ftDate   ? FormatoData()
+                              : DataType == TFieldType::ftTime ? FormatoHora()
+                                                               : FormatoData() + " " + FormatoHora();
+      QDateTime lido = QDateTime::fromString(texto, formato);
+      if (!lido.isValid() && DataType == TFieldType::ftDate)
+        lido = QDateTime(QDate::fromString(texto, FormatoData()), QTime(0, 0));
+      if (!lido.isValid() && DataType == TFieldType::ftTime)
+        lido = QDateTime(DataBase, QTime::fromString(texto, "HH:mm"));
+      if (!lido.isValid() && DataType == TFieldType::ftDateTime)
+        lido = QDateTime(QDate::fromString(texto, FormatoData()), QTime(0, 0));
+      if (!lido.isValid())
+        throw EDatabaseError("'" + valor + "' não é uma data ou hora válida para o campo " + FieldName);
+      return SetValue(lido);
+    }
+    case TFieldType::ftBlob:
+      return SetValue(valor.toUtf8());
+    default:
+      return SetValue(valor);
+  }
+}
+
+void TField::SetAsInteger(int valor) { SetValue(valor); }
+
+void TField::SetAsFloat(double valor) {
+  if (DataType == TFieldType::ftString) return SetValue(NumeroComoTexto(valor));
+  if (DataType == TFieldType::ftSmallint || DataType == TFieldType::ftInteger)
+    return SetValue(static_cast<int>(std::lround(valor)));
+  if (DataType == TFieldType::ftDate || DataType == TFieldType::ftTime || DataType == TFieldType::ftDateTime)
+    return SetAsDateTime(valor);
+  SetValue(valor);
+}
+
+void TField::SetAsDateTime(TDateTime valor) { SetValue(DeTDateTime(valor)); }
+
+void TField::SetAsBytes(const QByteArray& valor) {
+  dataSet_->DefineValorCampo(
+      indice_, DataType == TFieldType::ftBlob ? QVariant(valor) : Converte(QString::fromUtf8(valor)));
+}
+
+QString TField::Text() const {
+  QString texto = AsString();
+  if (OnGetText) OnGetText(const_cast<TField&>(*this), texto, false);
+  return texto;
+}
+
+QString TField::DisplayText() const {
+  QString texto = AsString();
+  if (OnGetText) OnGetText(const_cast<TField&>(*this), texto, true);
+  return texto;
+}
+
+void TField::SetText(const QString& texto) {
+  if (OnSetText)
+    OnSetText(*this, texto);
+  else
+    SetAsString(texto);
+}

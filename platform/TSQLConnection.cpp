@@ -1,0 +1,148 @@
+#include "TSQLConnection.h"
+
+#include <ibase.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include "EDatabaseError.h"
+
+namespace {
+
+QString TextoStatus(const ISC_STATUS* status) {
+  QStringList partes;
+  char buffer[1024];
+  const ISC_STATUS* p = status;
+  while (fb_interpret(buffer, sizeof buffer, &p) > 0) partes << QString::fromUtf8(buffer);
+  return partes.join(' ');
+}
+
+QString Aspas(const QString& texto) { return "'" + QString(texto).replace("'", "''") + "'"; }
+
+}  // namespace
+
+TSQLConnection::TSQLConnection() : nome_("voran-" + QUuid::createUuid().toString(QUuid::Id128)) {}
+
+TSQLConnection::~TSQLConnection() {
+  Close();
+  QSqlDatabase::removeDatabase(nome_);
+}
+
+QString TSQLConnection::Param(const QString& nome) const {
+  const QString prefixo = nome + "=";
+  for (const QString& linha : Params)
+    if (linha.startsWith(prefixo, Qt::CaseInsensitive)) return linha.mid(prefixo.size());
+  return {};
+}
+
+void TSQLConnection::Open() {
+  Close();
+  PreparaMotorEmbutido();
+  QSqlDatabase banco = QSqlDatabase::contains(nome_) ? QSqlDatabase::database(nome_, false)
+                                                     : QSqlDatabase::addDatabase("QIBASE", nome_);
+  banco.setHostName({});
+  banco.setDatabaseName(Param("Database"));
+  banco.setUserName(Param("User_Name"));
+  banco.setPassword(Param("Password"));
+  banco.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3");
+  if (!banco.open()) throw ErroDoBanco(banco.lastError());
+}
+
+void TSQLConnection::Close() {
+  if (!QSqlDatabase::contains(nome_)) return;
+  QSqlDatabase banco = QSqlDatabase::database(nome_, false);
+  if (emTransacao_) TerminaTransacao(false);
+  if (banco.isOpen()) banco.close();
+}
+
+bool TSQLConnection::Connected() const {
+  return QSqlDatabase::contains(nome_) && QSqlDatabase::database(nome_, false).isOpen();
+}
+
+QSqlDatabase TSQLConnection::Banco() const {
+  if (!Connected()) throw EDatabaseError("Conexão com a base de dados fechada.");
+  return QSqlDatabase::database(nome_, false);
+}
+
+void TSQLConnection::StartTransaction() {
+  if (emTransacao_) throw EDatabaseError("Transação já iniciada.");
+  QSqlDatabase banco = Banco();
+  if (!banco.transaction()) throw ErroDoBanco(banco.lastError());
+  emTransacao_ = true;
+}
+
+void TSQLConnection::Commit() {
+  if (!emTransacao_) throw EDatabaseError("Nenhuma transação ativa.");
+  QSqlDatabase banco = Banco();
+  if (!banco.commit()) throw ErroDoBanco(banco.lastError());
+  TerminaTransacao(true);
+}
+
+void TSQLConnection::Rollback() {
+  if (!emTransacao_) return;
+  QSqlDatabase banco = Banco();
+  const bool ok = banco.rollback();
+  TerminaTransacao(false);
+  if (!ok) throw ErroDoBanco(banco.lastError());
+}
+
+void TSQLConnection::TerminaTransacao(bool confirmada) {
+  emTransacao_ = false;
+  const auto avisos = std::exchange(avisos_, {});
+  for (const auto& aviso : avisos) aviso(confirmada);
+}
+
+void TSQLConnection::AoTerminarTransacao(const void* dono, std::function<void(bool)> aviso) {
+  avisos_.insert(dono, std::move(aviso));
+}
+
+void TSQLConnection::EsqueceDono(const void* dono) { avisos_.remove(dono); }
+
+int TSQLConnection::ExecSQL(const QString& sql, const QVariantList& parametros) {
+  QSqlQuery consulta(Banco());
+  if (!consulta.prepare(sql)) throw ErroDoBanco(consulta.lastError());
+  for (const QVariant& valor : parametros) consulta.addBindValue(valor);
+  if (!consulta.exec()) throw ErroDoBanco(consulta.lastError());
+  static const QStringList comandosComLinhas = {"INSERT", "UPDATE", "DELETE", "MERGE"};
+  const QString comando = sql.trimmed().section(' ', 0, 0).toUpper();
+  return comandosComLinhas.contains(comando) ? consulta.numRowsAffected() : -1;
+}
+
+EDatabaseError ErroDoBanco(const QSqlError& erro) {
+  bool ok = false;
+  const int codigo = erro.nativeErrorCode().toInt(&ok);
+  return EDatabaseError(erro.databaseText().isEmpty() ? erro.text() : erro.databaseText(), ok ? codigo : 0);
+}
+
+void PreparaMotorEmbutido() {
+  static const bool pronto = [] {
+    if (geteuid() != 0 && qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+      const QString base = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                               ? QDir::tempPath()
+                               : qEnvironmentVariable("XDG_RUNTIME_DIR");
+      const QString pasta = base + QString("/firebird-%1").arg(geteuid());
+      QDir().mkpath(pasta);
+      QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      qputenv("FIREBIRD_LOCK", pasta.toLocal8Bit());
+    }
+    return true;
+  }();
+  (void)pronto;
+}
+
+void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QString& senha) {
+  PreparaMotorEmbutido();
+  QString sql = "CREATE DATABASE " + Aspas(caminho) + " USER " + Aspas(usuario);
+  if (!senha.isEmpty()) sql += " PASSWORD " + Aspas(senha);
+  sql += " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
+  const QByteArray comando = sql.toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle banco = 0;
+  isc_tr_handle transacao = 0;
+  if (isc_dsql_execute_immediate(status, &banco, &transacao, 0, comando.constData(), 3, nullptr))
+    throw EDatabaseError(TextoStatus(status), static_cast<int>(isc_sqlcode(status)));
+  isc_detach_database(status, &banco);
+}

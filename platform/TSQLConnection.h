@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class QSqlError;
+class EDatabaseError;
+
+// Connection to a Firebird database through Qt's QIBASE driver.
+//
+// Params holds "Name=Value" lines as the connection file's readers build them;
+// the ones used here are Database, User_Name and Password. Database is handed
+// to the client library verbatim: a plain file path opens it through the
+// embedded engine (no server), "host/port:path" or "host:path" reaches a server.
+// The connection always talks UTF8 to the database.
+//
+// Without StartTransaction every statement commits on its own. Inside a
+// transaction started by the caller, datasets that applied their changes wait
+// for Commit before they clear their change logs (Rollback keeps them pending).
+class TSQLConnection {
+ public:
+  TSQLConnection();
+  ~TSQLConnection();
+  TSQLConnection(const TSQLConnection&) = delete;
+  TSQLConnection& operator=(const TSQLConnection&) = delete;
+
+  QStringList Params;
+  QString Param(const QString& nome) const;
+
+  // Throws EDatabaseError with the client library's message.
+  void Open();
+  void Close();
+  bool Connected() const;
+
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const { return emTransacao_; }
+
+  // Runs one statement with positional bound parameters; returns the rows affected
+  // (-1 for statements other than INSERT, UPDATE, DELETE and MERGE).
+  int ExecSQL(const QString& sql, const QVariantList& parametros = {});
+
+  QSqlDatabase Banco() const;
+
+  // Called with true after Commit, false after Rollback of the current transaction.
+  void AoTerminarTransacao(const void* dono, std::function<void(bool confirmada)> aviso);
+  void EsqueceDono(const void* dono);
+
+ private:
+  void TerminaTransacao(bool confirmada);
+  QString nome_;
+  bool emTransacao_ = false;
+  QHash<const void*, std::function<void(bool)>> avisos_;
+};
+
+// The database error for a failed Qt SQL call (SQLCODE kept when known).
+EDatabaseError ErroDoBanco(const QSqlError& erro);
+
+// Sets up the embedded engine's environment once, before the first attachment.
+// The engine keeps its lock files in FIREBIRD_LOCK; its default (/tmp/firebird)
+// is created by whichever user runs first and is then closed to every other
+// user, so a non-root user gets a private lock folder unless FIREBIRD_LOCK is
+// already set. Every process opening the same file must share that folder.
+void PreparaMotorEmbutido();
+
+// Creates a new, empty database file (dialect 3, default character set UTF8)
+// through the client library; Qt's driver cannot create databases.
+// Throws EDatabaseError when the file exists or cannot be created.
+void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QString& senha);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// What the settings object needs of the database side. The data module implements
+// it and sets TpFrmDialogoConfigGerais::BaseDeDados; while none is set these steps
+// of the load and save are skipped.
+class TServicosBaseDeDados {
+ public:
+  virtual ~TServicosBaseDeDados() = default;
+
+  // The data module's copies of settings used for new rows.
+  virtual void DefineContadorExames(int proximoExame) = 0;
+  virtual void DefineNumeroDerivacoes(int numeroDerivacoes) = 0;
+  virtual void DefineErgometro(const QString& ergometro) = 0;  // "Esteira" or "Bicicleta"
+  virtual void DefineProtocolosAtivos(int esteira, int bicicleta) = 0;
+
+  // The active protocol of an ergometer type (0 treadmill, 1 cycle ergometer) for a
+  // requested number, replaced by the type's fallback protocol when not found.
+  virtual int DefineProtocoloAtivo(int tipoErgometro, int numero) = 0;
+
+  // NUMERO of the current clinic row of USUARIOS; nothing when there is none.
+  virtual std::optional<int> NumeroUsuarioAtual() = 0;
+
+  // ESPACO_MORTO (ml) of the MASCARAS row with this ID; nothing when there is none.
+  virtual std::optional<double> EspacoMortoDaMascara(int id) = 0;
+};

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "DVLCalibradorMonitor.h"
+#include "ServicosBaseDeDados.h"
+#include "SettingsStore.h"
+#include "TAtomico.h"
+#include "TChaveConfiguracao.h"
+
+// The one settings object of the program and, later, the dialog that edits it.
+// Every setting is a plain public field named after its registry key; fields that
+// the acquisition thread or timer callbacks read are TAtomico. Texts, lists and the
+// dialog's working copies belong to the GUI thread.
+class TpFrmDialogoConfigGerais : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TpFrmDialogoConfigGerais(QWidget* owner = nullptr,
+                                    const QString& chave = TSettingsStore::ChavePrincipal,
+                                    std::shared_ptr<TTelaMonitor> tela = TelaDoSistema());
+  ~TpFrmDialogoConfigGerais() override;
+
+  // Store: every key the loader and saver own, in the saver's order.
+  std::vector<TChaveConfiguracao> Chaves();
+  void CarregaConfiguracoes();
+  void SalvaConfiguracoes();
+  void VerificaAlteracoes();
+  void LePosicao();
+  void GravaPosicao();
+
+  // Module sample scale, sampling rate and screen scales.
+  void AjustaTipoEletro(int tipo);
+  void AtualizaCalibracaoMonitor();
+  float CalculaEscalaDeDescarte(float velocidade) const;  // velocidade in mm/s, > 0
+  void AlteraVelocidadeTela(float velocidade);
+  float PegaEscalaDeDescarte() const { return EscalaDeDescarte; }
+  float PegaTaxaAmplitudeVideo_Amostra() const { return TaxaAmplitudeVideo_Amostra; }
+  float PegaPxPorCm_Altura() const { return PxPorCm_Altura; }
+  float PegaPxPorCm_Largura() const { return PxPorCm_Largura; }
+
+  int CalculaFCMaxPrevista(int idade) const;
+  // Default mask of an analyzer type from section MascarasDefault; -1 on any failure.
+  int PegaMascaraDefault(int tipoAnalisador) const;
+  void CarregaEspacoMorto(int idMascara);
+
+  // Dialog working copies.
+  int CanalGraficoEscolhido[3] = {};
+  int NumeroDerivacoesEscolhido = 0;
+  // Copies of the calibration component's scales.
+  TAtomico<float> TaxaAmplitudeVideo_Amostra, EscalaDeDescarte, LinhaDeBase, PxPorCm_Altura, PxPorCm_Largura;
+  int FormulaVO2MaxEscolhida = 0, FormulaFCMaxEscolhida = 0;
+  // Eight entries "name padded to 58=default mask", one per analyzer type.
+  QStringList ListaAnalisadores;
+  int PosH = 0, PosV = 0;
+
+  // Colours (0x00BBGGRR).
+  TAtomico<int> CanalTela[13], CanalPapel[13];
+  TAtomico<int> CorDoFundoDoEletro, BarraTitulo, FonteBarraTitulo, BarraTituloBloco, FonteBarraTituloBloco;
+  TAtomico<int> FundoGraficoFC, FundoGraficoST, FundoGraficoPA, GridMaiorFC, GridMaiorST, GridMaiorPA;
+  TAtomico<int> GridMenorFC, GridMenorST, GridMenorPA, TracoTelaFC, TracoTelaST, TracoTelaPA;
+  TAtomico<int> TracoPapelFC, TracoPapelST, TracoPapelPA, TracoPapelDP;
+  TAtomico<int> MinorGrid, MajorGrid, PrimeiraLinha, SegundaLinha, TerceiraLinha, QuartaLinha;
+  TAtomico<int> CorTelaMarcador1, CorImpressaoMarcador1, CorTelaMarcador2, CorImpressaoMarcador2;
+  TAtomico<int> CorTelaMarcador3, CorImpressaoMarcador3, CorTelaMVV, CorImpressaoMVV;
+  TAtomico<int> CorTelaFCMaxPrev, CorImpressaoFCMaxPrev, CorTelaCV, CorImpressaoCV, CorTelaCI, CorImpressaoCI;
+  TAtomico<int> CorFonteBarraFCSubMax, CorBarraFCSubMax, CorFonteBarraFCMax, CorBarraFCMax;
+
+  TAtomico<int> CursorMedidas, CursorMedidasRitmo, MetodoImpressaoTrechoRitmo;
+  TAtomico<int> TipoAnalisador, PortaAnalisador, TipoOximetro, PortaOximetro, CanalGrafico[3], Potencia;
+  int Idioma = 0;
+  TAtomico<bool> Usar_ml_por_kg_por_min;
+  TAtomico<int> EspessuraTracoFC, EspessuraTracoST, EspessuraTracoPA, EspessuraTracoPapel;
+
+  // The open settings key; other code reads and writes its own keys through it.
+  std::unique_ptr<TSettingsStore> ArquivoRegistro;
+
+  TAtomico<int> PrioridadeAplicacao, PrioridadeTracado, IntervaloTimerEletro, EspessuraBarraApagadora;
+  TAtomico<int> EspessuraTracado, EspessuraDaGrade, NumeroCanalRitmo, NumeroCanalFCMedia;
+  TAtomico<int> RegistroCurtoCanal[3], Medida[2];
+  TAtomico<int> ProtocoloAtivoBicicleta, ProtocoloAtivoEsteira, UsuarioAtivo, TabelaAtiva;
+  TAtomico<int> NumeroDerivacoes, TipoErgometro, Modelo, PortaSerial;
+  TAtomico<int> TipoRegistroAutomatico;  // 0 short, 1 long ("RegistroAutomaticoCurto" inverted)
+  TAtomico<int> IncrementoDaPressao, UnidadeVelocidade, UnidadeAmplitude;
+  TAtomico<int> VersaoEletro, VersaoEletroAtual, PortaEletro, FrequenciaRede;
+
+  // Sample scale of the acquisition module in force (AjustaTipoEletro).
+  TAtomico<float> Amplitude1mV;
+  TAtomico<int> ValorMaximoAmostra, ValorAmostraVazia;
+  // Limits of the treadmill model, set by the console; not stored.
+  TAtomico<float> VelocidadeMaximaEsteira, InclinacaoMaximaEsteira;
+
+  TAtomico<bool> AlteracoesPendentes;  // settings changed in memory since the last load or save
+  bool DialogoAlterado = false;
+
+  TAtomico<bool> ImpressaoOnLine, ControleAutomatico, FiltroRede, FiltroMuscular;
+  TAtomico<bool> SecaoTendenciasVisivel, SecaoMedidasVisivel, SecaoMediasVisivel;
+  TAtomico<bool> MostrarBarraDeDetalhes, MostrarBarraDeFerramentas, TelaGraficosVisivel;
+  TAtomico<bool> RegistroAutomaticoAtivo, RegistroAutomaticoPressaoAtivo, RegistroColorido, RegistroComGrade;
+  TAtomico<bool> PararECGAoMinimizar, PararInativo, UtilizarTreinamento, BeepBatimento, ImpressaoMedias;
+  TAtomico<bool> ExameEmAndamento;  // written by the console
+  TAtomico<bool> PosAutomaticoCampoMedidas, ConfirmarMudancaFase, ImprimePressaoNoECG;
+  TAtomico<bool> LubrificacaoAutomatica, UtilizarOximetro, AssociarWorklist;
+
+  QString ServidorWorklist, ServidorEnvio, PortaServidorWorklist, PortaServidorEnvio;
+  QString LocalAEWorklist, LocalAEEnvio, CalledAEWorklist, CalledAEEnvio;
+  TAtomico<int> TempoAposY_MedidaST, TipoRegistroLongo;
+  TAtomico<bool> PermiteRampaAtiva;  // written by the console
+
+  QString Nome1Derivacao, NomeCanal13Derivacoes[13], NomeCanal3Derivacoes[3], NomeMarcador[3];
+  TAtomico<int> MarcadorMaximo, MarcadorLA, QualidadeJPG, NomeImagem, GravarRR, IntervaloAnalisador;
+  TAtomico<int> IdMascaraDefault;
+  TAtomico<float> EspacoMorto;  // litres
+  TAtomico<int> FormulaFCMax, FormulaVO2MaxPrevisto, Simulador;
+
+  TDVLCalibradorMonitor* CalibradorMonitor;  // owned
+
+  TAtomico<int> FormulaVO2Rampa;
+  TAtomico<float> TermoVO2MaxAAConstante, TermoVO2MaxAASexo, TermoVO2MaxAAIdade, TermoVO2MaxAAIMC;
+  TAtomico<float> TermoVO2MaxAAAtividadeFisica, FatorCorrecaoRampa1, FatorCorrecaoRampa2;
+  QByteArray DCM_MODALITY;
+
+  // Recovery set-up, edited by the recovery form.
+  TAtomico<bool> RecuperacaoFixa;
+  TAtomico<float> VelocRecuperacao, InclRecuperacao, PercVelocRecuperacao, PercInclRecuperacao;
+  TAtomico<float> CargaRecuperacao, PercCargaRecuperacao;
+  TAtomico<int> TempoEntreRegistrosRecuperacao;
+
+  // DICOM sending choices, edited on the DICOM page.
+  TAtomico<bool> ApagaArquivosEnvio;
+  TAtomico<int> Encapsulamento;  // 0 JPEG, 1 PDF
+
+  QString LinhasDisplayVO2000[4];  // display of the VO 2000 analyzer, written by the console
+
+  TServicosBaseDeDados* BaseDeDados = nullptr;  // not owned
+
+ private:
+  void CarregaChave(const TChaveConfiguracao& chave);
+  // An integer key read by its own code: missing or not a number gives the default.
+  int LeInteiro(const QString& secao, const QString& chave, int padrao) const;
+  void GravaChave(const TChaveConfiguracao& chave);
+};
+
+extern TpFrmDialogoConfigGerais* pFrmDialogoConfigGerais;

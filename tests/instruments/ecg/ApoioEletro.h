@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+#include <utility>
+#include <vector>
+
+#include "SimEcgSintetico.h"
+#include "TSinalEletro.h"
+#include "WindowMessages.h"
+
+// Main-window stand-in: records every acquisition message it receives.
+class ColetorEventos : public QObject {
+ public:
+  std::vector<std::pair<int, int>> Eventos;
+  bool event(QEvent* e) override {
+    if (e->type() != MensagemJanela::TipoEvento()) return QObject::event(e);
+    auto* m = static_cast<MensagemJanela*>(e);
+    if (m->Msg == WM_EVENTO_ELETRO)
+      Eventos.emplace_back(static_cast<int>(m->WParam), static_cast<int>(m->LParam));
+    return true;
+  }
+  void Processa() { QCoreApplication::sendPostedEvents(this); }
+  void Limpa() {
+    Processa();
+    Eventos.clear();
+  }
+  std::vector<int> Valores(int codigo) {
+    Processa();
+    std::vector<int> v;
+    for (auto& [c, x] : Eventos)
+      if (c == codigo) v.push_back(x);
+    return v;
+  }
+  int Conta(int codigo) { return static_cast<int>(Valores(codigo).size()); }
+};
+
+inline constexpr int CanaisRecebidos[9] = {0, 1, 6, 7, 8, 9, 10, 11, 12};
+
+// Feeds n samples; valor(canal, amostra) gives each received channel.
+template <typename F>
+void Alimenta(TSinalEletro& s, long long n, F valor) {
+  for (long long k = 0; k < n; ++k) {
+    for (int c : CanaisRecebidos) s.ArmazenaCanal(c, static_cast<std::int16_t>(valor(c, k)));
+    s.ProcessaAmostra();
+  }
+}
+
+inline void AlimentaEcg(TSinalEletro& s, SimEcgSintetico& ecg, long long n) {
+  for (long long k = 0; k < n; ++k) {
+    const auto v = ecg.Proxima();
+    for (int i = 0; i < SimEcgSintetico::NCanais; ++i)
+      s.ArmazenaCanal(SimEcgSintetico::CanaisEletro[static_cast<std::size_t>(i)],
+                      static_cast<std::int16_t>(v[static_cast<std::size_t>(i)]));
+    s.ProcessaAmostra();
+  }
+}
+
+inline TConfiguracaoEletro ConfigEletro(int taxa) {
+  TConfiguracaoEletro c;
+  c.Taxa = taxa;
+  return c;
+}

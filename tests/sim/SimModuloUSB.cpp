@@ -1,0 +1,224 @@
+#include "SimModuloUSB.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include "UsbXpress.h"
+
+namespace {
+long long AgoraUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+SimModuloUSB::SimModuloUSB(const Config& c) : config_(c) {
+  QDir().mkpath(PastaUsbXpress());
+  caminho_ = QDir(PastaUsbXpress()).filePath("3f2a_0004_" + c.Serie + ".sock");
+  QFile::remove(caminho_);
+  const QByteArray nome = QFile::encodeName(caminho_);
+  sockaddr_un endereco{};
+  endereco.sun_family = AF_UNIX;
+  std::memcpy(endereco.sun_path, nome.constData(),
+              std::min<std::size_t>(nome.size(), sizeof endereco.sun_path - 1));
+  servidor_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  bind(servidor_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
+  listen(servidor_, 4);
+  TocaEcg(TParametrosEcg{});
+  thread_ = std::thread([this] { Executa(); });
+}
+
+SimModuloUSB::~SimModuloUSB() {
+  terminar_ = true;
+  thread_.join();
+  if (cliente_ >= 0) close(cliente_);
+  close(servidor_);
+  QFile::remove(caminho_);
+}
+
+void SimModuloUSB::TocaEcg(const TParametrosEcg& p) {
+  auto ecg = std::make_shared<SimEcgSintetico>(p);
+  TocaFonte([ecg] { return ecg->Proxima(); });
+}
+
+void SimModuloUSB::TocaRampa() {
+  auto n = std::make_shared<long long>(0);
+  TocaFonte([n] {
+    std::array<int, 9> v;
+    v.fill(static_cast<int>((*n)++ % 2000) - 1000);
+    return v;
+  });
+}
+
+void SimModuloUSB::TocaFonte(Fonte f) {
+  std::lock_guard<std::mutex> trava(mutex_);
+  fonte_ = std::move(f);
+}
+
+void SimModuloUSB::EletrodoSolto(int indice, bool solto) {
+  std::lock_guard<std::mutex> trava(mutex_);
+  solto_[static_cast<std::size_t>(indice)] = solto;
+}
+
+void SimModuloUSB::Trava(bool travado) {
+  std::lock_guard<std::mutex> trava(mutex_);
+  travado_ = travado;
+}
+
+void SimModuloUSB::EnviaBytes(const QByteArray& bytes) {
+  std::lock_guard<std::mutex> trava(mutex_);
+  injetar_ += bytes;
+}
+
+void SimModuloUSB::TruncaProximoQuadro(int n) {
+  std::lock_guard<std::mutex> trava(mutex_);
+  truncar_ = n;
+}
+
+std::string SimModuloUSB::Comandos() const {
+  std::lock_guard<std::mutex> trava(mutex_);
+  return comandos_;
+}
+
+void SimModuloUSB::Envia(const char* dados, std::size_t n) {
+  std::size_t feito = 0;
+  while (feito < n && cliente_ >= 0) {
+    const ssize_t k = send(cliente_, dados + feito, n - feito, MSG_NOSIGNAL);
+    if (k > 0) {
+      feito += static_cast<std::size_t>(k);
+    } else if (k < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pollfd p{cliente_, POLLOUT, 0};
+      poll(&p, 1, 10);
+      if (terminar_) return;
+    } else {
+      close(cliente_);
+      cliente_ = -1;
+      transmitindo_ = false;
+    }
+  }
+}
+
+void SimModuloUSB::TrataComando(char c) {
+  comandos_ += c;
+  switch (c) {
+    case 'I':
+    case 'W': {
+      const std::string resposta = c == 'I' ? "I" : "W01.00";
+      Envia(resposta.data(), resposta.size());
+      break;
+    }
+    case 'O':
+      transmitindo_ = true;
+      inicioTransmissaoUs_ = AgoraUs();
+      enviadasNaTransmissao_ = 0;
+      break;
+    case 'P':
+      transmitindo_ = false;
+      break;
+    case 'B':
+      baseLigada_ = true;
+      break;
+    case 'A':
+      baseLigada_ = false;
+      break;
+    case 'S':
+      sinal_ = Sinal::Normal;
+      break;
+    case 'Z':
+      sinal_ = Sinal::Zero;
+      break;
+    case 'C':
+      sinal_ = Sinal::Base;
+      break;
+    case 'U':
+      sinal_ = Sinal::Pulso;
+      break;
+    default:
+      break;
+  }
+}
+
+void SimModuloUSB::EnviaQuadros() {
+  const double taxa = 600.0 * config_.Velocidade;
+  const long long devidas = static_cast<long long>((AgoraUs() - inicioTransmissaoUs_) * taxa / 1e6);
+  long long n = std::min<long long>(devidas - enviadasNaTransmissao_, 4000);
+  QByteArray bloco;
+  for (; n > 0; --n) {
+    std::array<int, 9> v{};
+    if (!baseLigada_ && sinal_ == Sinal::Normal) v = fonte_();
+    QByteArray q("\x55\xAA", 2);
+    for (int i = 0; i < 9; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      int bruto = 2048 + config_.Offsets[k];
+      if (!baseLigada_) {
+        if (sinal_ == Sinal::Base) bruto += config_.Base;
+        if (sinal_ == Sinal::Pulso) bruto -= config_.D[k] + config_.Base;
+        if (sinal_ == Sinal::Normal) bruto += v[k] * config_.D[k] / 200;
+      }
+      bruto = std::clamp(bruto, 1, 4094);
+      if (solto_[k]) bruto = 0xFFF;
+      const int palavra = (i << 12) | bruto;
+      q.append(static_cast<char>(palavra & 0xFF));
+      q.append(static_cast<char>(palavra >> 8));
+    }
+    if (truncar_ >= 0) {
+      q.truncate(truncar_);
+      truncar_ = -1;
+    }
+    bloco += q;
+    ++enviadasNaTransmissao_;
+    ++enviadas_;
+  }
+  if (!bloco.isEmpty()) Envia(bloco.constData(), static_cast<std::size_t>(bloco.size()));
+}
+
+void SimModuloUSB::Executa() {
+  while (!terminar_) {
+    const int novo = accept4(servidor_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (novo >= 0) {
+      if (cliente_ >= 0) close(cliente_);
+      cliente_ = novo;
+      transmitindo_ = false;
+      ++conexoes_;
+    }
+    {
+      std::lock_guard<std::mutex> trava(mutex_);
+      if (cliente_ >= 0 && !travado_) {
+        char buffer[256];
+        ssize_t k;
+        while (cliente_ >= 0 && (k = recv(cliente_, buffer, sizeof buffer, MSG_DONTWAIT)) != 0) {
+          if (k < 0) break;
+          for (ssize_t i = 0; i < k; ++i) TrataComando(buffer[i]);
+        }
+        if (k == 0 && cliente_ >= 0) {
+          close(cliente_);
+          cliente_ = -1;
+          transmitindo_ = false;
+        }
+        if (!injetar_.isEmpty()) {
+          Envia(injetar_.constData(), static_cast<std::size_t>(injetar_.size()));
+          injetar_.clear();
+        }
+        if (transmitindo_) EnviaQuadros();
+      } else if (travado_) {
+        char lixo[256];
+        while (cliente_ >= 0 && recv(cliente_, lixo, sizeof lixo, MSG_DONTWAIT) > 0) {
+        }
+        inicioTransmissaoUs_ = AgoraUs();
+        enviadasNaTransmissao_ = 0;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
