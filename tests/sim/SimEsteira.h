@@ -33,6 +33,8 @@ class SimEsteira {
   void Silencia(bool silencioso) { silencioso_ = silencioso; }
   // Hears and obeys but answers nothing.
   void Emudece(bool mudo) { mudo_ = mudo; }
+  // Bytes the treadmill sends on its own, unasked.
+  void Envia(const QByteArray& bytes) { terminal_.Escreve(bytes); }
   // Closes the terminal: the driver's port fails from then on.
   void Desconecta();
 

@@ -66,7 +66,7 @@ TEST_F(Kelvanor300Teste, TicksEnviamVelocidadeEInclinacao) {
 }
 
 // The 'T' answer tells a low reservoir and the hours of use; one answer arriving in
-// pieces is delivered once, when complete.
+// chunks is delivered once, when complete.
 TEST_F(Kelvanor300Teste, RespostaDaParadaChegaAoDialogo) {
   auto& sim = Simulador<SimEsteiraKelvanor>(9);
   TEsteira& e = Liga(sim, ESTEIRA_KELVANOR_300);
@@ -86,6 +86,24 @@ TEST_F(Kelvanor300Teste, RespostaDaParadaChegaAoDialogo) {
   ASSERT_EQ(respostasK300.size(), 1u);
   EXPECT_EQ(respostasK300[0], Bytes({0x54, 0x06, 0x10, 0x01, 0x2C}));
   EXPECT_EQ(e.StatusResposta(), 0x10);
+}
+
+// Answers that come while nothing waits are dropped and never reach the dialog.
+TEST_F(Kelvanor300Teste, RespostaSemPedidoEhDescartada) {
+  auto& sim = Simulador<SimEsteiraKelvanor>(9);
+  TEsteira& e = Liga(sim, ESTEIRA_KELVANOR_300);
+  ASSERT_TRUE(EsperaAte([&] { return sim.Paradas() == 1; }, 2000));
+  Aguarda(200);
+  std::vector<QByteArray> respostasK300;
+  e.OnResposta = [&](TEsteira*, const std::uint8_t* bytes, int n) {
+    respostasK300.emplace_back(reinterpret_cast<const char*>(bytes), n);
+  };
+  sim.Envia(Bytes({0x54, 0x06, 0x10, 0x01, 0x2C}));
+  Aguarda(300);
+  EXPECT_TRUE(respostasK300.empty());
+  EXPECT_EQ(e.Lubrifica(), ENVIO_RESPONDIDO);
+  ASSERT_EQ(respostasK300.size(), 1u);
+  EXPECT_EQ(respostasK300[0], Bytes({'L', 0x06, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(Kelvanor300Teste, ResultadosDoEnvio) {
