@@ -2,11 +2,12 @@
 
 #include <QObject>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Periodic timer whose handler runs on its own timer thread (not the GUI thread),
 // with absolute deadlines so the period does not drift. Disabling or destroying a
@@ -31,11 +32,16 @@ class TDvlTimer {
   Evento OnTimer;
 
  private:
-  void Laco(std::int64_t periodoNs);
+  struct Corrida;  // one run of the timer thread, shared with that thread
+  static void Laco(std::shared_ptr<Corrida> corrida, std::vector<std::shared_ptr<Corrida>> anteriores,
+                   std::int64_t periodoNs, std::int64_t primeiroNs, TDvlTimer* dono);
+  void EsperaSoltas();
   std::atomic<bool> habilitado_{false};
-  int intervalo_ = 1000;
+  std::atomic<int> intervalo_{1000};
+  std::mutex estado_;  // guards the fields below; never held while waiting for a callback
+  bool destruindo_ = false;
+  std::shared_ptr<Corrida> corrida_;
   std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable cond_;
-  bool parar_ = false;
+  // Stopped runs whose last callback may still be running.
+  std::vector<std::shared_ptr<Corrida>> soltas_;
 };
