@@ -15,10 +15,11 @@ struct FormatoLocal {
   QChar SeparadorHora = ':';
 };
 const FormatoLocal& Formato();
-void DefineFormato(const FormatoLocal& formato);  // GUI thread, before other threads read it
+void DefineFormato(const FormatoLocal& formato);  // any thread; readers always see one whole set
 
 // FormatFloat patterns: '0' digit, '#' optional digit, '.' decimal point, ',' thousands,
-// "E+00" exponent, ';' sections (positive;negative;zero), quoted literals. Rounds half away from zero.
+// "E+00" exponent, ';' sections (positive;negative;zero), quoted literals. Rounds half away from zero
+// on the value's 18-digit decimal text; a negative value that rounds to zero has no sign.
 QString FormatFloat(const QString& formato, double valor);
 
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber };
@@ -26,9 +27,9 @@ QString FloatToStrF(double valor, TFloatFormat formato, int precisao, int digito
 QString FloatToStr(double valor);  // ffGeneral, 15 significant digits
 QString IntToStr(std::int64_t valor);
 
-std::int64_t Trunc(double valor);
-std::int64_t Round(double valor);         // banker's rounding (half to even)
-std::int64_t Arredonda(double valor);     // trunc(valor + 0.5), the "rounded" of the rules
+std::int64_t Trunc(double valor);      // NaN gives 0; out of range saturates
+std::int64_t Round(double valor);      // banker's rounding (half to even)
+std::int64_t Arredonda(double valor);  // trunc(valor + 0.5), the "rounded" of the rules
 
 // Accept '.' and ',' alike as the decimal point; surrounding blanks ignored.
 // Throw EConvertError on bad text (message in Portuguese, names the text).
@@ -61,9 +62,10 @@ class QDateTime;
 TDateTime DeQDateTime(const QDateTime& data);
 QDateTime ParaQDateTime(TDateTime data);
 // FormatDateTime patterns: d dd m mm yy yyyy h hh n nn s ss z zzz, "/" and ":" take the
-// locale separators, quoted text literal.
+// locale separators, quoted text literal. As in the class library, m/mm right after h/hh
+// is the minute and elsewhere the month ("mm:ss" shows the month; use "nn:ss").
 QString FormatDateTime(const QString& formato, TDateTime data);
-QString DateToStr(TDateTime data);   // dd/mm/yyyy
-QString TimeToStr(TDateTime data);   // hh:nn:ss
+QString DateToStr(TDateTime data);  // dd/mm/yyyy
+QString TimeToStr(TDateTime data);  // hh:nn:ss
 QString DateTimeToStr(TDateTime data);
 TDateTime StrToDate(const QString& texto);  // dd/mm/yyyy; throws EConvertError

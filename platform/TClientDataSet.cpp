@@ -702,9 +702,9 @@ void TClientDataSet::VerificaRegras(const QVector<QVariant>& valores, const Linh
     if (campo->Calculated) continue;
     const QVariant& valor = valores[campo->Index()];
     if (campo->Required && valor.isNull())
-      throw EDBClient("Campo '" + campo->FieldName + "' requer um valor.", CodigoValorRequerido);
+      throw EDBClient("Field '" + campo->FieldName + "' must have a value", CodigoValorRequerido);
     if (campo->MinValue && !valor.isNull() && valor.toDouble() < *campo->MinValue)
-      throw EDBClient("Valor do campo '" + campo->FieldName + "' abaixo do mínimo.", CodigoAbaixoMinimo);
+      throw EDBClient("Field '" + campo->FieldName + "' value is below the minimum", CodigoAbaixoMinimo);
   }
   for (const Indice& indice : armazem_->indices) {
     if (!(indice.opcoes & (ixPrimary | ixUnique))) continue;
@@ -713,8 +713,7 @@ void TClientDataSet::VerificaRegras(const QVector<QVariant>& valores, const Linh
     for (const auto& linha : armazem_->linhas)
       if (!linha->apagada && linha.get() != propria &&
           Compara(linha->valores, valores, campos, semCaixa) == 0)
-        throw EDBClient("Violação de chave (" + indice.campos.join(", ") + ") em " + Name + ".",
-                        CodigoViolacaoChave);
+        throw EDBClient("Key violation.", CodigoViolacaoChave);
   }
 }
 

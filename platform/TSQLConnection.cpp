@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include "EDatabaseError.h"
@@ -102,6 +103,7 @@ void TSQLConnection::AoTerminarTransacao(const void* dono, std::function<void(bo
 void TSQLConnection::EsqueceDono(const void* dono) { avisos_.remove(dono); }
 
 int TSQLConnection::ExecSQL(const QString& sql, const QVariantList& parametros) {
+  if (AoExecutar) AoExecutar(sql);
   QSqlQuery consulta(Banco());
   if (!consulta.prepare(sql)) throw ErroDoBanco(consulta.lastError());
   for (const QVariant& valor : parametros) consulta.addBindValue(valor);
@@ -109,6 +111,23 @@ int TSQLConnection::ExecSQL(const QString& sql, const QVariantList& parametros) 
   static const QStringList comandosComLinhas = {"INSERT", "UPDATE", "DELETE", "MERGE"};
   const QString comando = sql.trimmed().section(' ', 0, 0).toUpper();
   return comandosComLinhas.contains(comando) ? consulta.numRowsAffected() : -1;
+}
+
+QList<QVariantList> TSQLConnection::Consulta(const QString& sql, const QVariantList& parametros) {
+  if (AoExecutar) AoExecutar(sql);
+  QSqlQuery consulta(Banco());
+  consulta.setForwardOnly(true);
+  if (!consulta.prepare(sql)) throw ErroDoBanco(consulta.lastError());
+  for (const QVariant& valor : parametros) consulta.addBindValue(valor);
+  if (!consulta.exec()) throw ErroDoBanco(consulta.lastError());
+  QList<QVariantList> linhas;
+  const int colunas = consulta.record().count();
+  while (consulta.next()) {
+    QVariantList linha;
+    for (int i = 0; i < colunas; ++i) linha << consulta.value(i);
+    linhas << linha;
+  }
+  return linhas;
 }
 
 EDatabaseError ErroDoBanco(const QSqlError& erro) {

@@ -44,6 +44,10 @@ class TSQLConnection {
   // Runs one statement with positional bound parameters; returns the rows affected
   // (-1 for statements other than INSERT, UPDATE, DELETE and MERGE).
   int ExecSQL(const QString& sql, const QVariantList& parametros = {});
+  // Runs a query with positional bound parameters; returns all its rows.
+  QList<QVariantList> Consulta(const QString& sql, const QVariantList& parametros = {});
+  // Sees the text of every statement run through ExecSQL and Consulta (a trace).
+  std::function<void(const QString&)> AoExecutar;
 
   QSqlDatabase Banco() const;
 

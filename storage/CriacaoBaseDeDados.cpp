@@ -1,0 +1,69 @@
+#include "CriacaoBaseDeDados.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "EDatabaseError.h"
+#include "TSQLConnection.h"
+
+QStringList ComandosDoScript(const QString& script) {
+  QStringList comandos;
+  QString atual;
+  bool emTexto = false;
+  for (int i = 0; i < script.size(); ++i) {
+    const QChar c = script[i];
+    if (!emTexto && c == '-' && i + 1 < script.size() && script[i + 1] == '-') {
+      while (i < script.size() && script[i] != '\n') ++i;
+      atual += '\n';
+      continue;
+    }
+    if (c == '\'') emTexto = !emTexto;
+    if (c == ';' && !emTexto) {
+      comandos << atual.trimmed();
+      atual.clear();
+      continue;
+    }
+    atual += c;
+  }
+  comandos << atual.trimmed();
+  QStringList resultado;
+  for (const QString& comando : comandos) {
+    const QString primeira = comando.section(QRegularExpression("\\s+"), 0, 0).toUpper();
+    if (comando.isEmpty() || primeira == "COMMIT" || primeira == "SET") continue;
+    resultado << comando;
+  }
+  return resultado;
+}
+
+void ExecutaScript(TSQLConnection& conexao, const QString& script) {
+  static const QStringList comandosDeDados = {"INSERT", "UPDATE", "DELETE"};
+  try {
+    for (const QString& comando : ComandosDoScript(script)) {
+      const bool dados =
+          comandosDeDados.contains(comando.section(QRegularExpression("\\s+"), 0, 0).toUpper());
+      if (dados && !conexao.InTransaction()) conexao.StartTransaction();
+      if (!dados && conexao.InTransaction()) conexao.Commit();
+      conexao.ExecSQL(comando);
+    }
+    if (conexao.InTransaction()) conexao.Commit();
+  } catch (...) {
+    conexao.Rollback();
+    throw;
+  }
+}
+
+void CriaBaseVoran(const QString& caminho, const QString& usuario, const QString& senha) {
+  QDir().mkpath(QFileInfo(caminho).absolutePath());
+  CriaBaseDeDados(caminho, usuario, senha);
+  try {
+    TSQLConnection conexao;
+    conexao.Params = {"Database=" + caminho, "User_Name=" + usuario, "Password=" + senha};
+    conexao.Open();
+    ExecutaScript(conexao, ScriptCriacaoBaseDeDados());
+  } catch (...) {
+    QFile::remove(caminho);
+    throw;
+  }
+}

@@ -1,0 +1,614 @@
+#include "DataModuleTolvex.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include "CommonFolders.h"
+#include "CriacaoBaseDeDados.h"
+#include "Dialogs.h"
+#include "EDatabaseError.h"
+#include "IniFile.h"
+#include "Numbers.h"
+#include "SettingsStore.h"
+#include "frmConfigurarBaseDeDados.h"
+#include "frmMensagemErro.h"
+
+TpDataModuleTolvex* pDataModuleTolvex = nullptr;
+
+namespace {
+
+const char* const Unidade = "DataModuleTolvex";
+const char* const LocalPadrao = ".\\DB\\TOLVEXVORAN.FDB";
+const char* const TituloPadrao = "Teste de Esforço Cardiopulmonar";
+
+struct MascaraPadrao {
+  int id;
+  const char* nome;
+  double espacoMorto;
+  int analisador;
+  int ordem;
+};
+
+// Factory masks of the gas analyzers 7 (IDs 1-19) and 6, 5, 4 (14 each).
+QList<MascaraPadrao> MascarasPadrao() {
+  QList<MascaraPadrao> lista = {
+      {1, "Cortex Adulto Peq 4", 40.0, 7, 3},
+      {2, "Cortex Adulto Med 5", 47.0, 7, 1},
+      {3, "Cortex Adulto Grd 6", 49.0, 7, 2},
+      {4, "Cortex Pediat Peq 2", 20.0, 7, 5},
+      {5, "Cortex Pediat Grd 3", 32.0, 7, 4},
+      {6, "Cortex Pessoal Med 5", 163.0, 7, 13},
+      {7, "Cortex Pessoal Grd 6", 166.0, 7, 14},
+      {8, "Cortex azul Petite 2", 78.0, 7, 15},
+      {9, "Cortex azul extra Peq 3", 88.0, 7, 16},
+      {10, "Cortex azul Peq 4", 99.0, 7, 17},
+      {11, "Cortex azul Med 5", 125.0, 7, 18},
+      {12, "Cortex azul Grd 6", 143.0, 7, 19},
+      {13, "Bocal preto", 1.0, 7, 6},
+      {14, "Bocal azul", 35.0, 7, 12},
+      {15, "HR Transp Petite", 53.0, 7, 11},
+      {16, "HR Transp Extra Peq", 62.0, 7, 10},
+      {17, "HR Transp Peq", 73.0, 7, 9},
+      {18, "HR Transp Med", 97.0, 7, 8},
+      {19, "HR Transp Grd", 114.0, 7, 7},
+  };
+  const QList<QPair<const char*, double>> comuns = {
+      {"Cortex Adulto Peq 4", 40.2},   {"Cortex Adulto Med 5", 46.7},   {"Cortex Adulto Grd 6", 49.1},
+      {"Cortex Pediat Peq", 20},       {"Cortex Pediat Grd", 31.5},     {"Bocal Preto", 1.0},
+      {"Cortex Azul Grd", 70.0},       {"Cortex Azul Med", 60.0},       {"Cortex Azul Peq", 45.0},
+      {"Cortex Azul Extra Peq", 38.0}, {"Cortex Azul Petite", 33.0},    {"Bocal Azul", 35.0},
+      {"Cortex Pessoal Med 5", 163.2}, {"Cortex Pessoal Grd 6", 165.6},
+  };
+  const QList<QPair<int, int>> analisadores = {{6, 19}, {5, 33}, {4, 47}};
+  for (const auto& [analisador, base] : analisadores)
+    for (int k = 1; k <= comuns.size(); ++k)
+      lista.append({base + k, comuns[k - 1].first, comuns[k - 1].second, analisador, k});
+  return lista;
+}
+
+bool Identificador(const QString& nome) {
+  static const QRegularExpression valido("^[A-Z][A-Z0-9_$]*$");
+  return valido.match(nome).hasMatch();
+}
+
+QString MensagemDe(const std::exception& erro) {
+  if (const auto* bd = dynamic_cast<const EDatabaseError*>(&erro)) return bd->Mensagem();
+  if (const auto* conv = dynamic_cast<const EConvertError*>(&erro)) return conv->Mensagem();
+  return QString::fromUtf8(erro.what());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- connection file
+
+QString ArquivoDBC() { return PastaDadosVoran() + "/DBC.INI"; }
+
+QStringList ParametrosConexao(const QString& banco, const QString& senha) {
+  return {"BlobSize=-1",       "CommitRetain=False",
+          "Database=" + banco, "ErrorResourceFile=",
+          "LocaleCode=0000",   "Password=" + senha,
+          "RoleName=RoleName", "ServerCharSet=",
+          "SQLDialect=3",      "Interbase TransIsolation=ReadCommited",
+          "User_Name=sysdba",  "WaitOnLocks=False",
+          "Trim Char=False"};
+}
+
+LocalBaseDeDados LeLocalBaseDeDados(const TIniFile& dbc) {
+  LocalBaseDeDados local;
+  local.local = dbc.ReadString("DataBase", "Tipo", "Local").toUpper() == "LOCAL";
+  local.senha = dbc.ReadString("DataBase", "Senha");
+  const QString caminho = dbc.ReadString("DataBase", "Local", LocalPadrao);
+  if (local.local) {
+    local.banco = MapeiaCaminhoWindows(caminho, PastaDadosVoran());
+    return local;
+  }
+  local.banco = DsnServidor(dbc.ReadString("DataBase", "Ip", "127.0.0.1"), caminho);
+  return local;
+}
+
+QString DsnServidor(const QString& ip, const QString& caminho) {
+  // The client library wants "host/port:path"; "host:port" is the file's spelling.
+  static const QRegularExpression comPorta("^(.+):(\\d+)$");
+  const QRegularExpressionMatch m = comPorta.match(ip.trimmed());
+  return (m.hasMatch() ? m.captured(1) + "/" + m.captured(2) : ip.trimmed()) + ":" + caminho;
+}
+
+void GravaLocalDBC(TIniFile& dbc, bool local, const QString& ip, const QString& caminho) {
+  dbc.WriteString("DataBase", "Tipo", local ? "Local" : "Rede");
+  dbc.WriteString("DataBase", "Ip", local ? "0.0.0.0" : ip);
+  dbc.WriteString("DataBase", "Local", caminho);
+  if (!dbc.ReadString("DataBase", "Senha").isEmpty())
+    QFile::setPermissions(dbc.Arquivo(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// ---------------------------------------------------------------- construction
+
+TpDataModuleTolvex::TpDataModuleTolvex() : pDatabaseTolvex(std::make_unique<TSQLConnection>()) {
+  frmMensagemErro_ = std::make_unique<TpFrmMensagemErro>();
+  frmMensagemErro_->AbreArquivoLog(PastaDadosVoran() + "/VORANFB.LOG");
+  GravaExameNumeroSequencial = [](int numero) {
+    TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Geral", "ExameNumeroSequencial", numero);
+  };
+  ConfiguraTabelas();
+  pDataModuleTolvex = this;
+}
+
+TpDataModuleTolvex::~TpDataModuleTolvex() {
+  if (pDataModuleTolvex == this) pDataModuleTolvex = nullptr;
+}
+
+void TpDataModuleTolvex::ConfiguraTabelas() {
+  struct Tabela {
+    TClientDataSet* dataSet;
+    const char* nome;
+  };
+  const QList<Tabela> tabelas = {
+      {&pTablePacientes, "PACIENTES"},
+      {&pTableExames, "EXAMES"},
+      {&pTableErgometrias, "ERGOMETRIAS"},
+      {&pTableRegistros, "REGISTROS"},
+      {&pTableRegRitmo, "REGISTROSRITMO"},
+      {&pTableAmostrasGas, "AMOSTRASGAS"},
+      {&pTableRitmo, "RITMO"},
+      {&pTableRegistrosPressao, "REGISTROSPRESSAO"},
+      {&pTableDICOMData, "DICOMDATA"},
+      {&pTableProtocolos, "PROTOCOLOS"},
+      {&pTableEstagios, "ESTAGIOS"},
+      {&pTableProtocolosDefault, "PROTOCOLOSDEF"},
+      {&pTableEstagiosDefault, "ESTAGIOSDEF"},
+      {&pTableFrases, "FRASES"},
+      {&pTableUsuarios, "USUARIOS"},
+      {&pTableResponsaveis, "RESPONSAVEIS"},
+      {&pTableSolicitantes, "SOLICITANTES"},
+      {&pTableConvenios, "CONVENIOS"},
+      {&pTableNutricao, "NUTRICAO"},
+      {&pTableTitulosDoRelatorio, "TITULOSDORELATORIO"},
+      {&pTableMascaras, "MASCARAS"},
+  };
+  for (const Tabela& t : tabelas) {
+    t.dataSet->Connection = pDatabaseTolvex.get();
+    t.dataSet->CommandText = t.nome;
+  }
+  const unsigned semCaixa = ixPrimary | ixCaseInsensitive;
+  pTablePacientes.AddIndex("IndiceNomeDataNasc", {"NOME", "DATANASCIMENTO"}, semCaixa);
+  pTablePacientes.AddIndex("IndiceNumero", {"NUMERO"}, ixUnique);
+  pTablePacientes.SetIndexName("IndiceNumero");
+  pTableExames.AddIndex("Primario", {"NUMEROEXAME", "TIPOEXAME"}, ixPrimary);
+  pTableExames.SetIndexFieldNames("NUMEROPACIENTE;NUMEROEXAME");
+  pTableExames.SetMaster(&pTablePacientes, {"NUMEROPACIENTE"}, {"NUMERO"});
+  pTableExames.SetFilter("TIPOEXAME='ERGOMETRIA'");
+  pTableExames.SetFiltered(true);
+  pTableErgometrias.AddIndex("Primario", {"NUMEROEXAME"}, ixPrimary);
+  pTableRegistros.AddIndex("Primario", {"NUMEROEXAME", "NUMEROREGISTRO", "TIPOREGISTRO"}, ixPrimary);
+  pTableRegistros.SetIndexFieldNames("NUMEROEXAME;NUMEROREGISTRO");
+  pTableRegRitmo.AddIndex("Primario", {"NUMEROEXAME", "NUMEROREGISTRO"}, ixPrimary);
+  pTableAmostrasGas.AddIndex("Primario", {"NUMEROEXAME", "NUMEROAMOSTRA"}, ixPrimary);
+  pTableRitmo.AddIndex("Primario", {"NUMEROEXAME", "NUMEROAMOSTRA"}, ixPrimary);
+  pTableRegistrosPressao.AddIndex("Primario", {"NUMEROEXAME", "NUMEROREGISTRO"}, ixPrimary);
+  pTableDICOMData.AddIndex("Primario", {"NUMEROEXAME"}, ixPrimary);
+  for (TClientDataSet* detalhe : {&pTableErgometrias, &pTableRegistros, &pTableRegRitmo, &pTableAmostrasGas,
+                                  &pTableRitmo, &pTableRegistrosPressao, &pTableDICOMData})
+    detalhe->SetMaster(&pTableExames, {"NUMEROEXAME"}, {"NUMEROEXAME"});
+  pTableProtocolos.AddIndex("Primario", {"NOME"}, semCaixa);
+  pTableProtocolos.AddIndex("NumeroProtocolo", {"NUMERO"});
+  pTableEstagios.AddIndex("Primario", {"NUMEROPROTOCOLO", "NUMEROESTAGIO"}, ixPrimary);
+  pTableEstagios.SetMaster(&pTableProtocolos, {"NUMEROPROTOCOLO"}, {"NUMERO"});
+  pTableProtocolosDefault.ReadOnly = true;
+  pTableEstagiosDefault.AddIndex("Primario", {"NUMEROPROTOCOLO", "NUMEROESTAGIO"}, ixPrimary);
+  pTableEstagiosDefault.SetMaster(&pTableProtocolosDefault, {"NUMEROPROTOCOLO"}, {"NUMERO"});
+  pTableEstagiosDefault.ReadOnly = true;
+  pTableFrases.AddIndex("Primario", {"GRUPO", "MNEMONICO"}, ixPrimary);
+  pTableFrases.SetFiltered(true);
+  pTableUsuarios.AddIndex("Primario", {"NUMERO", "NOME"}, ixPrimary);
+  for (TClientDataSet* nomes : {&pTableResponsaveis, &pTableSolicitantes, &pTableConvenios})
+    nomes->AddIndex("Primario", {"NOME"}, semCaixa);
+  pTableNutricao.AddIndex("Primario", {"RQ"}, ixPrimary);
+  pTableNutricao.ReadOnly = true;
+  pTableTitulosDoRelatorio.AddIndex("Primario", {"TITULO"}, ixPrimary);
+
+  pClientDataSetAndamento.Connection = pDatabaseTolvex.get();
+  pClientDataSetAndamento.CommandText =
+      "SELECT EXAMES.NUMEROEXAME, EXAMES.DATA, EXAMES.HORA, PACIENTES.NUMERO AS IDPACIENTE,"
+      " PACIENTES.REGISTROCLINICO, PACIENTES.NOME, PACIENTES.DATANASCIMENTO,"
+      " DICOMDATA.DCM_ACCESSIONNUMBER, DICOMDATA.DCM_STUDYINSTANCEUID,"
+      " CAST(CASE DICOMDATA.DCM_STATUSEXAME WHEN 0 THEN 'Iniciado' WHEN 1 THEN 'Laudado' END AS VARCHAR(8))"
+      " AS DCM_STATUSEXAME"
+      " FROM EXAMES JOIN PACIENTES ON EXAMES.NUMEROPACIENTE = PACIENTES.NUMERO"
+      " JOIN DICOMDATA ON DICOMDATA.NUMEROEXAME = EXAMES.NUMEROEXAME"
+      " WHERE DICOMDATA.DCM_STATUSEXAME IS DISTINCT FROM 2 ORDER BY 4";
+  pClientDataSetAndamento.ReadOnly = true;
+
+  for (TClientDataSet* imediata : {&pTablePacientes, &pTableProtocolos, &pTableEstagios, &pTableFrases,
+                                   &pTableUsuarios, &pTableResponsaveis, &pTableSolicitantes,
+                                   &pTableConvenios, &pTableTitulosDoRelatorio, &pTableMascaras}) {
+    imediata->AfterPost = [this](TClientDataSet& ds) { AplicaAgora(ds); };
+    imediata->AfterCancel = [this](TClientDataSet& ds) { AplicaAgora(ds); };
+    imediata->AfterDelete = [this](TClientDataSet& ds) { AplicaAgora(ds); };
+  }
+  pTableExames.AfterDelete = [this](TClientDataSet& ds) { AplicaAgora(ds); };
+}
+
+void TpDataModuleTolvex::AplicaAgora(TClientDataSet& dataSet) {
+  try {
+    dataSet.ApplyUpdates(0);
+  } catch (const EDatabaseError& erro) {
+    MostraErroBD(erro, &dataSet, Unidade, __LINE__);
+  }
+}
+
+QString TpDataModuleTolvex::CaminhoDadosComuns() { return PastaPublica(); }
+
+// ---------------------------------------------------------------- connect, open, close
+
+int TpDataModuleTolvex::ConectarBaseDeDados() {
+  int resultado = 1;
+  TIniFile dbc(ArquivoDBC());
+  if (!dbc.Existe()) {
+    dbc.WriteString("DataBase", "TIPO", "LOCAL");
+    dbc.WriteString("DataBase", "IP", "127.0.0.1:3050");
+    dbc.WriteString("DataBase", "LOCAL", LocalPadrao);
+    dbc.WriteString("DLLS", "DRIVER", "dbxfb4d12.dll");
+    dbc.WriteString("DLLS", "SERVER", "fbclient.Dll");
+    dbc.WriteString("DLLS", "LOCAL", "fbclient.Dll");
+  }
+  try {
+    const LocalBaseDeDados local = LeLocalBaseDeDados(dbc);
+    pDatabaseTolvex->Close();
+    pDatabaseTolvex->Params = ParametrosConexao(local.banco, local.senha);
+    if (local.local && !QFile::exists(local.banco)) CriaBaseVoran(local.banco, "SYSDBA", local.senha);
+    pDatabaseTolvex->Open();
+  } catch (const std::exception&) {
+    TpFrmConfigurarBaseDeDados dialogo;
+    dialogo.DefinirNaoConfigurado(true);
+    resultado = dialogo.exec() == QDialog::Accepted ? 4 : 2;
+  }
+  if (resultado == 1) {
+    AtualizaErgometrias();
+    CriaTitulosDoRelatorio();
+    AjustaRegistroClinico();
+    CriaMascaras();
+  }
+  return resultado;
+}
+
+bool TpDataModuleTolvex::IniciaBaseDeDados() {
+  int resultado = 4;
+  QString falha;
+  try {
+    while (resultado == 4) resultado = ConectarBaseDeDados();
+  } catch (const std::exception& erro) {
+    falha = MensagemDe(erro);
+    resultado = 2;
+  }
+  if (resultado != 1) {
+    MostraMensagem(falha.isEmpty()
+                       ? "Não foi possível conectar à base de dados.\nO Tolvex Voran será finalizado."
+                       : falha,
+                   "Atenção", MB_OK, IconeDialogo::Informacao);
+    QCoreApplication::processEvents();
+    return false;
+  }
+  pTablePacientes.SetIndexName("IndiceNomeDataNasc");
+  for (TClientDataSet* tabela :
+       {&pTablePacientes, &pTableExames, &pTableProtocolos, &pTableEstagios, &pTableProtocolosDefault,
+        &pTableEstagiosDefault, &pTableFrases, &pTableUsuarios, &pTableSolicitantes, &pTableConvenios,
+        &pTableResponsaveis, &pTableNutricao, &pTableMascaras}) {
+    try {
+      tabela->Open();
+    } catch (const EDatabaseError& erro) {
+      MostraErroBD(erro, tabela, Unidade, __LINE__);
+    }
+  }
+  ConfirmaExclusao = true;
+  AlterandoNumeroExame = false;
+  ExameDeRepouso = false;
+  return true;
+}
+
+void TpDataModuleTolvex::FechaTabelasDoExame() {
+  for (TClientDataSet* tabela :
+       {&pTableDICOMData, &pTableRegistrosPressao, &pTableRitmo, &pTableAmostrasGas, &pTableRegRitmo,
+        &pTableRegistros, &pTableErgometrias, &pTableTitulosDoRelatorio}) {
+    try {
+      tabela->Close();
+    } catch (const EDatabaseError& erro) {
+      MostraErroBD(erro, tabela, Unidade, __LINE__);
+    }
+  }
+}
+
+void TpDataModuleTolvex::FechaBaseDeDados() {
+  FechaTabelasDoExame();
+  for (TClientDataSet* tabela :
+       {&pTableConvenios, &pTableSolicitantes, &pTableResponsaveis, &pTableUsuarios, &pTableFrases,
+        &pTableEstagiosDefault, &pTableProtocolosDefault, &pTableEstagios, &pTableProtocolos, &pTableNutricao,
+        &pTableMascaras, &pTableExames, &pTablePacientes, &pClientDataSetAndamento}) {
+    try {
+      if (tabela->Active()) tabela->Close();
+    } catch (const EDatabaseError& erro) {
+      MostraErroBD(erro, tabela, Unidade, __LINE__);
+    }
+  }
+  pDatabaseTolvex->Close();
+}
+
+// ---------------------------------------------------------------- printer, blobs, lookups
+
+QPrinter* TpDataModuleTolvex::GetDCImpressora() {
+  if (!dcImpressora_) CriaDCImpressora();
+  return dcImpressora_.get();
+}
+
+void TpDataModuleTolvex::CriaDCImpressora() {
+  ApagaDCImpressora();
+  if (QPrinterInfo::availablePrinters().isEmpty()) return;
+  const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
+  dcImpressora_ =
+      std::make_unique<QPrinter>(padrao.isNull() ? QPrinterInfo::availablePrinters().first() : padrao);
+}
+
+void TpDataModuleTolvex::ApagaDCImpressora() { dcImpressora_.reset(); }
+
+int TpDataModuleTolvex::LeBlob(char* buffer, int n, TField& campo) {
+  const QByteArray dados = campo.AsBytes();
+  const int lidos = static_cast<int>(std::min<qsizetype>(std::max(n, 0), dados.size()));
+  std::copy_n(dados.constData(), lidos, buffer);
+  return lidos;
+}
+
+int TpDataModuleTolvex::GravaBlob(TField& campo, int n, const char* buffer) {
+  const int gravados = std::max(n, 0);
+  campo.SetAsBytes(QByteArray(buffer, gravados));
+  return gravados;
+}
+
+int TpDataModuleTolvex::ProcuraExamePorStudyUID(const QString& uid) {
+  const auto linhas =
+      pDatabaseTolvex->Consulta("SELECT NUMEROEXAME FROM DICOMDATA WHERE DCM_STUDYINSTANCEUID = ?", {uid});
+  return linhas.isEmpty() ? 0 : linhas.first().value(0).toInt();
+}
+
+bool TpDataModuleTolvex::LocalizaPaciente(const QString& nome, const QString& dataNascimento) {
+  const QDate data = QDate::fromString(dataNascimento.trimmed(), "dd/MM/yyyy");
+  if (!data.isValid()) throw EDatabaseError("'" + dataNascimento + "' não é uma data válida");
+  return pTablePacientes.FindKey({nome, data});
+}
+
+// ---------------------------------------------------------------- upgrades
+
+void TpDataModuleTolvex::AtualizaErgometrias() {
+  const QString existe =
+      "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ERGOMETRIAS' AND RDB$FIELD_NAME = "
+      "?";
+  try {
+    if (pDatabaseTolvex->Consulta(existe, {"TITULODORELATORIO"}).value(0).value(0).toInt() == 0) {
+      pDatabaseTolvex->ExecSQL("ALTER TABLE ERGOMETRIAS ADD TITULODORELATORIO VARCHAR(50)");
+      pDatabaseTolvex->ExecSQL("UPDATE ERGOMETRIAS SET TITULODORELATORIO = ?", {TituloPadrao});
+    }
+  } catch (const EDatabaseError& erro) {
+    MostraErroBD(erro, &pTableErgometrias, Unidade, __LINE__);
+  }
+  try {
+    if (pDatabaseTolvex->Consulta(existe, {"MASCARA"}).value(0).value(0).toInt() == 0)
+      pDatabaseTolvex->ExecSQL("ALTER TABLE ERGOMETRIAS ADD MASCARA INTEGER");
+  } catch (const EDatabaseError& erro) {
+    MostraErroBD(erro, &pTableErgometrias, Unidade, __LINE__);
+  }
+}
+
+void TpDataModuleTolvex::CriaTitulosDoRelatorio() {
+  // One probe reads the table's state; an empty table (a creation cut short
+  // before its row went in) gets the default title.
+  try {
+    const QVariantList estado =
+        pDatabaseTolvex
+            ->Consulta(
+                "EXECUTE BLOCK RETURNS (TABELA INTEGER, LINHAS INTEGER) AS\n"
+                "BEGIN\n"
+                "  SELECT COUNT(*) FROM RDB$RELATIONS\n"
+                "    WHERE RDB$RELATION_NAME = 'TITULOSDORELATORIO' INTO :TABELA;\n"
+                "  LINHAS = 0;\n"
+                "  IF (TABELA > 0) THEN\n"
+                "    EXECUTE STATEMENT 'SELECT COUNT(*) FROM TITULOSDORELATORIO' INTO :LINHAS;\n"
+                "  SUSPEND;\n"
+                "END")
+            .value(0);
+    if (estado.value(0).toInt() == 0)
+      pDatabaseTolvex->ExecSQL(
+          "CREATE TABLE TITULOSDORELATORIO (\n"
+          "TITULO VARCHAR(50) NOT NULL,\n"
+          "CONSTRAINT \"TITULOSDORELATORIO_PK          \" PRIMARY KEY (TITULO));");
+    if (estado.value(1).toInt() == 0)
+      pDatabaseTolvex->ExecSQL("INSERT INTO TITULOSDORELATORIO(TITULO) VALUES(?)", {TituloPadrao});
+  } catch (const EDatabaseError& erro) {
+    MostraErroBD(erro, &pTableTitulosDoRelatorio, Unidade, __LINE__);
+  }
+}
+
+void TpDataModuleTolvex::AjustaRegistroClinico() {
+  if (!TamanhoDoCampoConfere("PACIENTES", "REGISTROCLINICO", 30))
+    AlteraTipoDoCampo("PACIENTES", "REGISTROCLINICO", "VARCHAR", 30);
+}
+
+bool TpDataModuleTolvex::TamanhoDoCampoConfere(const QString& tabela, const QString& coluna, int tamanho) {
+  const auto linhas = pDatabaseTolvex->Consulta(
+      "SELECT b.RDB$CHARACTER_LENGTH AS TAMANHO, b.RDB$FIELD_LENGTH AS BYTES\n"
+      "FROM RDB$RELATION_FIELDS a JOIN RDB$FIELDS b ON a.RDB$FIELD_SOURCE = b.RDB$FIELD_NAME\n"
+      "WHERE a.RDB$RELATION_NAME = ? AND a.RDB$FIELD_NAME = ?",
+      {tabela, coluna});
+  if (linhas.isEmpty()) return false;
+  const QVariant caracteres = linhas.first().value(0);
+  const int atual = caracteres.isNull() ? linhas.first().value(1).toInt() : caracteres.toInt();
+  return atual >= tamanho;  // never shrinks a wider column
+}
+
+bool TpDataModuleTolvex::AlteraTipoDoCampo(const QString& tabela, const QString& coluna, const QString& tipo,
+                                           int tamanho) {
+  if (!Identificador(tabela) || !Identificador(coluna) || !Identificador(tipo) || tamanho <= 0) return false;
+  pDatabaseTolvex->ExecSQL("ALTER TABLE " + tabela + "\nALTER COLUMN " + coluna + " TYPE " + tipo + "(" +
+                           QString::number(tamanho) + ")");
+  return true;
+}
+
+void TpDataModuleTolvex::CriaMascaras() {
+  // The sequence is made last, in one statement with its start: while it is
+  // missing the upgrade did not finish and every missing piece is made again.
+  try {
+    const QVariantList estado =
+        pDatabaseTolvex
+            ->Consulta(
+                "SELECT\n"
+                " (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MASCARAS'),\n"
+                " (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = "
+                "'PK_MASCARAS'),\n"
+                " (SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'MASCARAS_ANALISADOR_IDX'),\n"
+                " (SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_MASCARAS_ID')\n"
+                "FROM RDB$DATABASE")
+            .value(0);
+    if (estado.value(0).toInt() == 0)
+      pDatabaseTolvex->ExecSQL(
+          "CREATE TABLE MASCARAS (\n"
+          "ID INTEGER NOT NULL,\n"
+          "NOME VARCHAR(40),\n"
+          "ESPACO_MORTO FLOAT DEFAULT 0 NOT NULL,\n"
+          "ANALISADOR INTEGER NOT NULL,\n"
+          "ORDEM SMALLINT NOT NULL,\n"
+          "SISTEMA SMALLINT DEFAULT 0,\n"
+          "FOI_DELETADA SMALLINT DEFAULT 0);");
+    if (estado.value(1).toInt() == 0)
+      pDatabaseTolvex->ExecSQL("ALTER TABLE MASCARAS ADD CONSTRAINT PK_MASCARAS PRIMARY KEY (ID);");
+    if (estado.value(2).toInt() == 0)
+      pDatabaseTolvex->ExecSQL("CREATE INDEX MASCARAS_ANALISADOR_IDX ON MASCARAS (ANALISADOR,ORDEM);");
+    if (estado.value(3).toInt() > 0) return;
+    QSet<int> existentes;
+    for (const QVariantList& linha : pDatabaseTolvex->Consulta("SELECT ID FROM MASCARAS WHERE ID <= 61"))
+      existentes.insert(linha.value(0).toInt());
+    pDatabaseTolvex->StartTransaction();
+    try {
+      for (const MascaraPadrao& m : MascarasPadrao())
+        if (!existentes.contains(m.id))
+          pDatabaseTolvex->ExecSQL(
+              "INSERT INTO MASCARAS (ID, NOME, ESPACO_MORTO, ANALISADOR, ORDEM, SISTEMA, FOI_DELETADA)"
+              " VALUES (?, ?, ?, ?, ?, 1, 0)",
+              {m.id, QString::fromUtf8(m.nome), m.espacoMorto, m.analisador, m.ordem});
+      pDatabaseTolvex->Commit();
+    } catch (...) {
+      pDatabaseTolvex->Rollback();
+      throw;
+    }
+    pDatabaseTolvex->ExecSQL("CREATE SEQUENCE GEN_MASCARAS_ID START WITH 1000;");
+  } catch (const EDatabaseError& erro) {
+    MostraErroBD(erro, &pTableMascaras, Unidade, __LINE__);
+  }
+}
+
+// ---------------------------------------------------------------- numbering
+
+int TpDataModuleTolvex::ValorSequencia(const QString& sql) {
+  const auto linhas = pDatabaseTolvex->Consulta(sql);
+  if (linhas.isEmpty()) throw EDatabaseError("Sequência sem valor: " + sql);
+  return linhas.first().value(0).toInt();
+}
+
+int TpDataModuleTolvex::ProximoNumeroExame() {
+  const int n =
+      ValorSequencia("SELECT NEXT VALUE FOR NUMERO_PROXIMO_EXAME AS PROXIMO_EXAME_NRO FROM RDB$DATABASE");
+  if (n < ContadorExames)
+    pDatabaseTolvex->ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_EXAME RESTART WITH " +
+                             QString::number(ContadorExames));
+  else
+    ContadorExames = n;
+  GravaExameNumeroSequencial(ContadorExames + 1);
+  return ContadorExames;
+}
+
+int TpDataModuleTolvex::ProximoNumeroPaciente() {
+  return ValorSequencia(
+      "SELECT NEXT VALUE FOR NUMERO_PROXIMO_PACIENTE AS PROXIMO_PACIENTE_NRO FROM RDB$DATABASE");
+}
+
+int TpDataModuleTolvex::ProximoNumeroProtocolo() {
+  return ValorSequencia(
+      "SELECT NEXT VALUE FOR NUMERO_PROXIMO_PROTOCOLO AS PROXIMO_PROTOCOLO_NRO FROM RDB$DATABASE");
+}
+
+void TpDataModuleTolvex::AjustaNumeroExame(int numero) {
+  const int proximo =
+      ValorSequencia("SELECT GEN_ID(NUMERO_PROXIMO_EXAME, 0) AS ULTIMO_EXAME_NRO FROM RDB$DATABASE") + 1;
+  if (numero < proximo) return;  // never moves the sequence back
+  pDatabaseTolvex->ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_EXAME RESTART WITH " + QString::number(numero));
+  ContadorExames = numero;
+  GravaExameNumeroSequencial(numero + 1);
+}
+
+void TpDataModuleTolvex::DesfazNumeroExame() {
+  // Only while no other workstation drew a number after ours.
+  const int atual = ValorSequencia("SELECT GEN_ID(NUMERO_PROXIMO_EXAME, 0) FROM RDB$DATABASE");
+  if (atual != ContadorExames) return;
+  GravaExameNumeroSequencial(ContadorExames);
+  ContadorExames = ContadorExames - 1;
+  pDatabaseTolvex->ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_EXAME RESTART WITH " +
+                           QString::number(ContadorExames));
+}
+
+// ---------------------------------------------------------------- error reporting
+
+void TpDataModuleTolvex::MostraErroBD(const std::exception& erro, const TClientDataSet* dataSet,
+                                      const QString& unidade, int linha) {
+  const QString tabela = dataSet ? dataSet->CommandText : QString();
+  QStringList linhas{MensagemDe(erro)};
+  if (const auto* cliente = dynamic_cast<const EDBClient*>(&erro)) {
+    linhas << "Codigo : " + QString::number(cliente->ErrorCode(), 16) << "Tabela : " + tabela
+           << "Arquivo: " + unidade << "Linha  : " + QString::number(linha);
+  } else {
+    linhas << "Tabela : " + tabela << "Arquivo : " + unidade << "Linha   : " + QString::number(linha);
+  }
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(
+        this, [this, linhas] { MostraRelatorioErro(linhas); }, Qt::QueuedConnection);
+    return;
+  }
+  MostraRelatorioErro(linhas);
+}
+
+void TpDataModuleTolvex::MostraRelatorioErro(const QStringList& linhas) { frmMensagemErro_->Mostra(linhas); }
+
+// ---------------------------------------------------------------- invalid entries
+
+void TpDataModuleTolvex::EntradaIncompleta() {
+  MostraMensagem("Valor inválido!\n\nUse a tecla 'ESC' para desfazer as alterações.", "Voran", MB_OK,
+                 IconeDialogo::Erro);
+}
+
+void TpDataModuleTolvex::EntradaInvalidaCampo(const QString& texto, const TField& campo) {
+  QString sufixo = " não é um valor válido!";
+  if (campo.DataType == TFieldType::ftDate)
+    sufixo = " não é uma data válida!\n\nUse a tecla 'ESC' para desfazer as alterações.";
+  else if (campo.DataType == TFieldType::ftTime)
+    sufixo = " não é um tempo válido!\n\nUse a tecla 'ESC' para desfazer as alterações.";
+  MostraMensagem(texto + sufixo, "Voran", MB_OK, IconeDialogo::Erro);
+}
+
+void TpDataModuleTolvex::EntradaInvalida(QWidget* edit) {
+  auto* linha = qobject_cast<QLineEdit*>(edit);
+  const QString texto = linha ? linha->text() : QString();
+  MostraMensagem((texto.trimmed().isEmpty() ? "'Branco'" : texto) + " não é um valor válido!", "Voran", MB_OK,
+                 IconeDialogo::Erro);
+  if (linha) {
+    linha->setText(TextoAnteriorEdit);
+    linha->setFocus();
+  }
+}
+
+void TpDataModuleTolvex::AppException(QObject* sender, const std::exception& erro) {
+  const bool conversao =
+      dynamic_cast<const EConvertError*>(&erro) || dynamic_cast<const EDatabaseError*>(&erro);
+  if (conversao && qobject_cast<QLineEdit*>(sender)) return EntradaInvalida(qobject_cast<QLineEdit*>(sender));
+  MostraMensagem(MensagemDe(erro), QCoreApplication::applicationName(), MB_OK, IconeDialogo::Erro);
+}

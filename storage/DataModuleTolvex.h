@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "TClientDataSet.h"
+#include "TSQLConnection.h"
+
+class QPrinter;
+class QWidget;
+class TIniFile;
+class TpFrmMensagemErro;
+
+// Exit code of the program when it ends for lack of a database.
+constexpr int CodigoSaidaSemBase = 1;
+
+// The 13 connection parameter lines for a database (file path or server DSN).
+QStringList ParametrosConexao(const QString& banco, const QString& senha);
+
+// The database named by DBC.INI: local mode gives the file path (relative
+// paths under the common data folder), server mode "host/port:path" (or
+// "host:path" when Ip carries no port).
+struct LocalBaseDeDados {
+  bool local = true;
+  QString banco;
+  QString senha;
+};
+LocalBaseDeDados LeLocalBaseDeDados(const TIniFile& dbc);
+// Server DSN of a server name (maybe "host:port") and the path on the server.
+QString DsnServidor(const QString& ip, const QString& caminho);
+// <data folder>/DBC.INI
+QString ArquivoDBC();
+// Writes the DataBase section as the location dialog does; mode 0600 when a password is kept.
+void GravaLocalDBC(TIniFile& dbc, bool local, const QString& ip, const QString& caminho);
+
+// The data module: the connection, one client dataset per table, the rules
+// shared by every window, the sequences and the database error reporting.
+// GUI thread only (MostraErroBD may also be called from other threads).
+class TpDataModuleTolvex : public QObject {
+ public:
+  // Throws std::runtime_error when the log file cannot be created.
+  TpDataModuleTolvex();
+  ~TpDataModuleTolvex() override;
+
+  std::unique_ptr<TSQLConnection> pDatabaseTolvex;
+
+  TClientDataSet pTablePacientes{"pTablePacientes"};
+  TClientDataSet pTableExames{"pTableExames"};
+  TClientDataSet pTableErgometrias{"pTableErgometrias"};
+  TClientDataSet pTableRegistros{"pTableRegistros"};
+  TClientDataSet pTableRegRitmo{"pTableRegRitmo"};
+  TClientDataSet pTableAmostrasGas{"pTableAmostrasGas"};
+  TClientDataSet pTableRitmo{"pTableRitmo"};
+  TClientDataSet pTableRegistrosPressao{"pTableRegistrosPressao"};
+  TClientDataSet pTableDICOMData{"pTableDICOMData"};
+  TClientDataSet pTableProtocolos{"pTableProtocolos"};
+  TClientDataSet pTableEstagios{"pTableEstagios"};
+  TClientDataSet pTableProtocolosDefault{"pTableProtocolosDefault"};
+  TClientDataSet pTableEstagiosDefault{"pTableEstagiosDefault"};
+  TClientDataSet pTableFrases{"pTableFrases"};
+  TClientDataSet pTableUsuarios{"pTableUsuarios"};
+  TClientDataSet pTableResponsaveis{"pTableResponsaveis"};
+  TClientDataSet pTableSolicitantes{"pTableSolicitantes"};
+  TClientDataSet pTableConvenios{"pTableConvenios"};
+  TClientDataSet pTableNutricao{"pTableNutricao"};
+  TClientDataSet pTableTitulosDoRelatorio{"pTableTitulosDoRelatorio"};
+  TClientDataSet pTableMascaras{"pTableMascaras"};
+  TClientDataSet pClientDataSetAndamento{"pClientDataSetAndamento"};
+
+  // State shared with the table rules and the neighbouring windows.
+  int UltimoNumeroEstagio = 0;
+  int TempoEstagioAtual = 0;
+  int TempoEstagioAnterior = 0;
+  int TempoEstagioPosterior = 0;
+  QString MnemonicoNovaFrase;
+  QString TipoProtocoloAnterior;
+  bool ConfirmaExclusao = false;
+  bool AlterandoNumeroExame = false;
+  bool ExameDeRepouso = false;
+  int ContadorExames = 1;
+  int NumeroDerivacoes = 0;
+  int ProtocoloAtivoBicicleta = 0;
+  int ProtocoloAtivoEsteira = 0;
+  QString Ergometro;
+  QString TextoAnteriorEdit;
+  std::array<QString, 13> NomesCanais;
+
+  // Writes the setting "ExameNumeroSequencial" (section Geral); by default
+  // straight into the settings store, as the numbering must.
+  std::function<void(int)> GravaExameNumeroSequencial;
+
+  // Connection and tables.
+  int ConectarBaseDeDados();  // 1 connected, 4 try again, 2 cancelled
+  // Connects (offering the location dialog after each failure) and opens the
+  // main tables. False when there is no database: the message was shown and
+  // the program entry ends with CodigoSaidaSemBase.
+  bool IniciaBaseDeDados();
+  void FechaBaseDeDados();
+  void FechaTabelasDoExame();
+  static QString CaminhoDadosComuns();
+
+  // Printer of the printing code; null when no printer is installed.
+  QPrinter* GetDCImpressora();
+  void CriaDCImpressora();
+  void ApagaDCImpressora();
+
+  int LeBlob(char* buffer, int n, TField& campo);
+  int GravaBlob(TField& campo, int n, const char* buffer);
+  int ProcuraExamePorStudyUID(const QString& uid);
+  bool LocalizaPaciente(const QString& nome, const QString& dataNascimento);
+
+  // Upgrades.
+  void AtualizaErgometrias();
+  void CriaTitulosDoRelatorio();
+  void AjustaRegistroClinico();
+  void CriaMascaras();
+  bool TamanhoDoCampoConfere(const QString& tabela, const QString& coluna, int tamanho);
+  bool AlteraTipoDoCampo(const QString& tabela, const QString& coluna, const QString& tipo, int tamanho);
+
+  // Numbering.
+  int ProximoNumeroExame();
+  int ProximoNumeroPaciente();
+  int ProximoNumeroProtocolo();
+  void AjustaNumeroExame(int numero);
+  void DesfazNumeroExame();
+
+  // Error reporting. Called from another thread, the report is shown later
+  // on the GUI thread and the caller does not wait.
+  void MostraErroBD(const std::exception& erro, const TClientDataSet* dataSet, const QString& unidade,
+                    int linha);
+  TpFrmMensagemErro* pFrmMensagemErro() const { return frmMensagemErro_.get(); }
+
+  // The application's rules for invalid entries (in place of a global
+  // exception handler, the entry code and handler boundaries call these).
+  // A plain edit: "<text> não é um valor válido!", its last accepted text back.
+  void EntradaInvalida(QWidget* edit);
+  // A data-aware edit whose text does not fit its field.
+  void EntradaInvalidaCampo(const QString& texto, const TField& campo);
+  // A data-aware edit whose mask is not filled.
+  void EntradaIncompleta();
+  // Any other failure at a handler boundary: the standard error box.
+  void AppException(QObject* sender, const std::exception& erro);
+  // Runs a handler so that no exception leaves it.
+  template <class F>
+  void Protege(QObject* sender, F&& manipulador) {
+    try {
+      manipulador();
+    } catch (const std::exception& erro) {
+      AppException(sender, erro);
+    }
+  }
+
+ private:
+  void ConfiguraTabelas();
+  void AplicaAgora(TClientDataSet& dataSet);
+  void MostraRelatorioErro(const QStringList& linhas);
+  int ValorSequencia(const QString& sql);
+
+  std::unique_ptr<TpFrmMensagemErro> frmMensagemErro_;
+  std::unique_ptr<QPrinter> dcImpressora_;
+};
+
+extern TpDataModuleTolvex* pDataModuleTolvex;

@@ -1,0 +1,70 @@
+#include "frmMensagemErro.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+TpFrmMensagemErro::TpFrmMensagemErro(QWidget* pai) : QDialog(pai) {
+  setWindowTitle("Erro na Base de Dados");
+  setFont(QFont("MS Sans Serif", 10));
+  pMemoMensagem = new QPlainTextEdit(this);
+  pMemoMensagem->setReadOnly(true);
+  pBotaoSair = new QPushButton("&Sair", this);
+  pBotaoImprimir = new QPushButton("&Imprimir mensagem", this);
+  pBotaoImprimir->setEnabled(!QPrinterInfo::availablePrinters().isEmpty());
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(pBotaoImprimir);
+  botoes->addWidget(pBotaoSair);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pMemoMensagem);
+  layout->addLayout(botoes);
+  resize(460, 260);
+  connect(pBotaoSair, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+  connect(pBotaoImprimir, &QPushButton::clicked, this, [this] { pBotaoImprimirClick(); });
+}
+
+void TpFrmMensagemErro::AbreArquivoLog(const QString& caminho) {
+  arquivoLog_.setFileName(caminho);
+  if (!arquivoLog_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw std::runtime_error("Não foi possível criar o arquivo " + caminho.toStdString() + ": " +
+                             arquivoLog_.errorString().toStdString());
+}
+
+void TpFrmMensagemErro::Mostra(const QStringList& linhas) {
+  pMemoMensagem->setPlainText(linhas.join('\n'));
+  exec();
+}
+
+void TpFrmMensagemErro::done(int resultado) {
+  const QString texto = pMemoMensagem->toPlainText();
+  if (!texto.isEmpty() && arquivoLog_.isOpen()) {
+    QByteArray dados;
+    for (const QString& linha : texto.split('\n')) dados += linha.toUtf8() + "\r\n";
+    arquivoLog_.write(dados);
+    arquivoLog_.flush();
+  }
+  QDialog::done(resultado);
+}
+
+void TpFrmMensagemErro::pBotaoImprimirClick() {
+  QPrinter impressora(QPrinterInfo::defaultPrinter());
+  impressora.setDocName("Tolvex Voran - Mensagem de erro");
+  QPainter pintor;
+  if (!pintor.begin(&impressora)) return;
+  QFont fonte = pintor.font();
+  fonte.setPointSize(12);
+  pintor.setFont(fonte);
+  const QStringList linhas = pMemoMensagem->toPlainText().split('\n');
+  for (int i = 0; i < linhas.size(); ++i) {
+    const int altura = pintor.fontMetrics().boundingRect(linhas[i]).height();
+    pintor.drawText(100, (altura + 10) * (i + 1), linhas[i]);
+  }
+  pintor.end();
+}

@@ -1,0 +1,44 @@
+#include "AmbienteBase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+
+#include "CommonFolders.h"
+#include "CriacaoBaseDeDados.h"
+#include "IniFile.h"
+#include "TestEnv.h"
+
+QString NovaBaseVoran() {
+  static const QString modelo = [] {
+    const QString caminho = TestEnv::NovaPasta() + "/modelo.fdb";
+    CriaBaseVoran(caminho, "SYSDBA", {});
+    return caminho;
+  }();
+  const QString copia = TestEnv::NovaPasta() + "/TOLVEXVORAN.FDB";
+  QFile::copy(modelo, copia);
+  QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
+  return copia;
+}
+
+void GravaDBCLocal(const QString& caminho, const QString& tipo) {
+  const QString arquivo = PastaDadosVoran() + "/DBC.INI";
+  QFile::remove(arquivo);
+  TIniFile dbc(arquivo);
+  dbc.WriteString("DataBase", "Tipo", tipo);
+  dbc.WriteString("DataBase", "Ip", "127.0.0.1:3050");
+  dbc.WriteString("DataBase", "Local", caminho);
+}
+
+RoteiroModal::RoteiroModal(QList<std::function<void(QWidget*)>> passos) : passos_(std::move(passos)) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == ultimo_ || executados_ >= passos_.size()) return;
+    ultimo_ = modal;
+    passos_[executados_++](modal);
+    if (QApplication::activeModalWidget() != modal) ultimo_ = nullptr;
+  });
+  timer_.start(5);
+}
+
+RoteiroModal::~RoteiroModal() { timer_.stop(); }

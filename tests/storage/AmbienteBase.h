@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QWidget;
+
+// A fresh database file made by the creation script (made once per program, then copied).
+QString NovaBaseVoran();
+
+// Writes DBC.INI of the data folder for a local database file.
+void GravaDBCLocal(const QString& caminho, const QString& tipo = "Local");
+
+// Runs one step on each modal window that comes up, in order (polled from
+// the event loop, so it works inside exec()).
+class RoteiroModal {
+ public:
+  explicit RoteiroModal(QList<std::function<void(QWidget*)>> passos);
+  ~RoteiroModal();
+  int Executados() const { return executados_; }
+
+ private:
+  QList<std::function<void(QWidget*)>> passos_;
+  QWidget* ultimo_ = nullptr;
+  int executados_ = 0;
+  QTimer timer_;
+};

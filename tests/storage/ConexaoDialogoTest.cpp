@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "AmbienteBase.h"
+#include "CommonFolders.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "frmConfigurarBaseDeDados.h"
+
+namespace {
+
+const char* const SemConexao = "Não foi possível conectar à base de dados.\nO Tolvex Voran será finalizado.";
+const char* const PerguntaCancelar =
+    "O banco de dados não está configurado.\nTem certeza que deseja cancelar sem configurar o banco de "
+    "dados?";
+
+TpFrmConfigurarBaseDeDados* Dialogo(QWidget* janela) {
+  auto* dialogo = dynamic_cast<TpFrmConfigurarBaseDeDados*>(janela);
+  EXPECT_NE(dialogo, nullptr);
+  return dialogo;
+}
+
+// A location nothing can be created at: a file stands where the folder should be.
+QString LocalImpossivel() {
+  QFile arquivo(PastaDadosVoran() + "/arquivo");
+  arquivo.open(QIODevice::WriteOnly);
+  return PastaDadosVoran() + "/arquivo/DB/X.FDB";
+}
+
+TEST(ConexaoTest, DialogoCorrigeOLocalENovaTentativaConecta) {
+  GravaDBCLocal(LocalImpossivel());
+  const QString boa = NovaBaseVoran();
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  RoteiroModal roteiro({[&](QWidget* janela) {
+    TpFrmConfigurarBaseDeDados* d = Dialogo(janela);
+    EXPECT_TRUE(d->pRadioButtonLocal->isChecked());
+    EXPECT_FALSE(d->pBotaoOK->isEnabled());
+    EXPECT_FALSE(d->pEditNomeServidor->isEnabled());
+    d->pEditCaminhoLocal->setText(boa);
+    QTest::mouseClick(d->pBotaoTestar, Qt::LeftButton);
+    EXPECT_TRUE(d->pBotaoOK->isEnabled());
+    QTest::mouseClick(d->pBotaoOK, Qt::LeftButton);
+  }});
+  EXPECT_TRUE(dm.IniciaBaseDeDados());
+  EXPECT_EQ(roteiro.Executados(), 1);
+  EXPECT_EQ(respostas.Textos(), QStringList({"Conexão com a base de dados realizada com sucesso."}));
+  const TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
+  EXPECT_EQ(dbc.ReadString("DataBase", "Tipo"), "Local");
+  EXPECT_EQ(dbc.ReadString("DataBase", "Ip"), "0.0.0.0");
+  EXPECT_EQ(dbc.ReadString("DataBase", "Local"), boa);
+  EXPECT_TRUE(dm.pTablePacientes.Active());
+}
+
+TEST(ConexaoTest, TresTentativasEDepoisOFim) {
+  const QString ruim = LocalImpossivel();
+  GravaDBCLocal(ruim);
+  const QString boa = NovaBaseVoran();
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  const auto tentaDeNovo = [&](QWidget* janela) {
+    TpFrmConfigurarBaseDeDados* d = Dialogo(janela);
+    d->pEditCaminhoLocal->setText(boa);
+    QTest::mouseClick(d->pBotaoTestar, Qt::LeftButton);
+    d->pEditCaminhoLocal->setText(ruim);  // OK stays enabled until a test fails
+    QTest::mouseClick(d->pBotaoOK, Qt::LeftButton);
+  };
+  RoteiroModal roteiro({tentaDeNovo, tentaDeNovo, tentaDeNovo, [&](QWidget* janela) {
+                          TpFrmConfigurarBaseDeDados* d = Dialogo(janela);
+                          respostas.Responde(IDNO);
+                          QTest::mouseClick(d->pBotaoCancelar, Qt::LeftButton);
+                          EXPECT_TRUE(d->isVisible());  // No keeps it open
+                          respostas.Responde(IDYES);
+                          QTest::mouseClick(d->pBotaoCancelar, Qt::LeftButton);
+                        }});
+  EXPECT_FALSE(dm.IniciaBaseDeDados());
+  EXPECT_EQ(roteiro.Executados(), 4);
+  const QStringList textos = respostas.Textos();
+  ASSERT_GE(textos.size(), 3);
+  EXPECT_EQ(textos.mid(textos.size() - 3), QStringList({PerguntaCancelar, PerguntaCancelar, SemConexao}));
+  EXPECT_EQ(respostas.Perguntas().last().titulo, "Atenção");
+  EXPECT_FALSE(dm.pDatabaseTolvex->Connected());
+}
+
+TEST(DialogoBaseTest, EstadosDoFormulario) {
+  GravaDBCLocal("/srv/base.fdb", "REDE");
+  TIniFile(PastaDadosVoran() + "/DBC.INI").WriteString("DataBase", "Ip", "servidor");
+  RespondedorFila respostas;
+  TpFrmConfigurarBaseDeDados d;
+  d.show();
+  EXPECT_EQ(d.windowTitle(), "Configurar Base de Dados");
+  EXPECT_EQ(d.pGroupBoxPrincipal->title(), "Tipo de acesso a base de dados");
+  EXPECT_TRUE(d.pRadioButtonRede->isChecked());
+  EXPECT_FALSE(d.pRadioButtonLocal->isChecked());
+  EXPECT_EQ(d.pEditNomeServidor->text(), "servidor");
+  EXPECT_EQ(d.pEditCaminhoServidor->text(), "/srv/base.fdb");
+  EXPECT_FALSE(d.pEditCaminhoLocal->isEnabled());
+  EXPECT_FALSE(d.pBotaoEscolherCaminho->isEnabled());
+
+  // Local: the server fields are cleared and the file dialog opens; cancelling it leaves the path empty.
+  respostas.Responde(RespostaTeste{IDCANCEL, {}, 0, false});
+  QTest::mouseClick(d.pRadioButtonLocal, Qt::LeftButton, {}, QPoint(8, d.pRadioButtonLocal->height() / 2));
+  EXPECT_TRUE(d.pRadioButtonLocal->isChecked());
+  EXPECT_FALSE(d.pRadioButtonRede->isChecked());
+  EXPECT_TRUE(d.pEditNomeServidor->text().isEmpty());
+  EXPECT_FALSE(d.pEditCaminhoServidor->isEnabled());
+  EXPECT_TRUE(d.pEditCaminhoLocal->text().isEmpty());
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].tipo, PerguntaDialogo::Tipo::AbrirArquivo);
+  EXPECT_EQ(respostas.Perguntas()[0].texto, "Base de Dados Tolvex (FDB)|*.FDB");
+
+  // A failed test shows the error and keeps OK disabled; no DBC.INI means nothing is tested.
+  d.pEditCaminhoLocal->setText("/nao/existe.fdb");
+  QTest::mouseClick(d.pBotaoTestar, Qt::LeftButton);
+  EXPECT_FALSE(d.pBotaoOK->isEnabled());
+  EXPECT_EQ(respostas.Perguntas().last().titulo, "Atenção");
+  EXPECT_EQ(respostas.Perguntas().last().icone, IconeDialogo::Erro);
+  QFile::remove(PastaDadosVoran() + "/DBC.INI");
+  respostas.Limpa();
+  QTest::mouseClick(d.pBotaoTestar, Qt::LeftButton);
+  EXPECT_EQ(respostas.Textos(),
+            QStringList({"Parametros incorretos para realizar conexão. Por favor corrija."}));
+
+  // From the menu (configured), Cancel closes at once.
+  respostas.Limpa();
+  QTest::mouseClick(d.pBotaoCancelar, Qt::LeftButton);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.result(), QDialog::Rejected);
+  EXPECT_TRUE(respostas.Perguntas().isEmpty());
+}
+
+}  // namespace

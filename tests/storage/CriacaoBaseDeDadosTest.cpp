@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "AmbienteBase.h"
+#include "CriacaoBaseDeDados.h"
+#include "TSQLConnection.h"
+
+namespace {
+
+TEST(CriacaoBaseDeDadosTest, ComandosDoScript) {
+  struct Caso {
+    QString script;
+    QStringList comandos;
+  };
+  const std::vector<Caso> casos = {
+      {"CREATE TABLE A (X INTEGER);\nCOMMIT;\n", {"CREATE TABLE A (X INTEGER)"}},
+      {"-- comentário; com 'aspas\nINSERT INTO A VALUES ('a;b'); SET TERM ^;",
+       {"INSERT INTO A VALUES ('a;b')"}},
+      {"INSERT INTO A VALUES ('it''s'); -- fim", {"INSERT INTO A VALUES ('it''s')"}},
+  };
+  for (const Caso& caso : casos)
+    EXPECT_EQ(ComandosDoScript(caso.script), caso.comandos) << caso.script.toStdString();
+}
+
+TEST(CriacaoBaseDeDadosTest, BaseNovaTemTabelasSequenciasEDadosDeFabrica) {
+  TSQLConnection conexao;
+  conexao.Params = {"Database=" + NovaBaseVoran(), "User_Name=SYSDBA"};
+  conexao.Open();
+  const auto valor = [&](const QString& sql) { return conexao.Consulta(sql).value(0).value(0); };
+  for (const char* tabela :
+       {"PACIENTES", "EXAMES", "ERGOMETRIAS", "REGISTROS", "REGISTROSRITMO", "AMOSTRASGAS", "RITMO",
+        "REGISTROSPRESSAO", "DICOMDATA", "PROTOCOLOS", "ESTAGIOS", "PROTOCOLOSDEF", "ESTAGIOSDEF", "FRASES",
+        "USUARIOS", "RESPONSAVEIS", "SOLICITANTES", "CONVENIOS", "NUTRICAO"})
+    EXPECT_EQ(conexao.Consulta("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?", {tabela})
+                  .value(0)
+                  .value(0)
+                  .toInt(),
+              1)
+        << tabela;
+  for (const char* sequencia :
+       {"NUMERO_PROXIMO_EXAME", "NUMERO_PROXIMO_PACIENTE", "NUMERO_PROXIMO_PROTOCOLO", "GEN_RESPONSAVEIS_ID"})
+    EXPECT_EQ(
+        conexao.Consulta("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?", {sequencia})
+            .value(0)
+            .value(0)
+            .toInt(),
+        1)
+        << sequencia;
+  EXPECT_EQ(valor("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE").toString(), "UTF8");
+  EXPECT_EQ(
+      valor("SELECT COUNT(*) FROM PROTOCOLOSDEF WHERE NOME = 'Bruce' AND ERGOMETRO = 'Esteira'").toInt(), 1);
+  EXPECT_EQ(
+      valor("SELECT COUNT(*) FROM PROTOCOLOSDEF WHERE NOME = 'Astrand' AND ERGOMETRO = 'Bicicleta'").toInt(),
+      1);
+  const auto bruce = conexao.Consulta(
+      "SELECT E.TEMPO, E.VELOCIDADE, E.ELEVACAO FROM ESTAGIOSDEF E JOIN PROTOCOLOSDEF P ON P.NUMERO ="
+      " E.NUMEROPROTOCOLO WHERE P.NOME = 'Bruce' ORDER BY E.NUMEROESTAGIO");
+  ASSERT_EQ(bruce.size(), 7);
+  EXPECT_EQ(bruce[0][0].toString(), "03:00");
+  EXPECT_DOUBLE_EQ(bruce[0][1].toDouble(), 1.7);
+  EXPECT_DOUBLE_EQ(bruce[0][2].toDouble(), 10.0);
+  EXPECT_EQ(bruce[6][0].toString(), "21:00");
+  const auto nutricao =
+      conexao.Consulta("SELECT RQ, CAL_L, PORCENTAGEMCHO, PORCENTAGEMFAT FROM NUTRICAO ORDER BY RQ");
+  ASSERT_EQ(nutricao.size(), 31);
+  EXPECT_DOUBLE_EQ(nutricao.first()[0].toDouble(), 0.70);
+  EXPECT_DOUBLE_EQ(nutricao.last()[0].toDouble(), 1.00);
+  for (const QVariantList& linha : nutricao)
+    EXPECT_NEAR(linha[2].toDouble() + linha[3].toDouble(), 100.0, 0.05) << linha[0].toDouble();
+  EXPECT_DOUBLE_EQ(nutricao.last()[1].toDouble(), 5.047);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include "AmbienteBase.h"
+#include "CommonFolders.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "EDatabaseError.h"
+#include "Numbers.h"
+#include "frmMensagemErro.h"
+#include "frmProgresso.h"
+
+namespace {
+
+QString Log() {
+  QFile arquivo(PastaDadosVoran() + "/VORANFB.LOG");
+  arquivo.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(arquivo.readAll());
+}
+
+TEST(ErroBDTest, RelatoriosComESemCodigoVaoAoLogEmOrdem) {
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  EXPECT_TRUE(Log().isEmpty());
+  dm.pTablePacientes.CommandText = "PACIENTES";
+  QStringList textos;
+  const auto fecha = [&](QWidget*) {
+    EXPECT_EQ(dm.pFrmMensagemErro()->windowTitle(), "Erro na Base de Dados");
+    textos << dm.pFrmMensagemErro()->pMemoMensagem->toPlainText();
+    QTest::mouseClick(dm.pFrmMensagemErro()->pBotaoSair, Qt::LeftButton);
+  };
+  RoteiroModal roteiro({fecha, fecha});
+  dm.MostraErroBD(EDBClient("Key violation.", CodigoViolacaoChave), &dm.pTablePacientes, "TPaciente", 120);
+  dm.MostraErroBD(EDatabaseError("lock conflict"), &dm.pTablePacientes, "TRitmo", 7);
+  ASSERT_EQ(textos.size(), 2);
+  EXPECT_EQ(textos[0], "Key violation.\nCodigo : 2601\nTabela : PACIENTES\nArquivo: TPaciente\nLinha  : 120");
+  EXPECT_EQ(textos[1], "lock conflict\nTabela : PACIENTES\nArquivo : TRitmo\nLinha   : 7");
+  QString esperado = textos[0] + "\n" + textos[1] + "\n";
+  EXPECT_EQ(Log(), esperado.replace("\n", "\r\n"));
+  EXPECT_FALSE(dm.pFrmMensagemErro()->pBotaoImprimir->isEnabled());  // no printer here
+}
+
+TEST(ErroBDTest, LogDeOutraExecucaoComecaVazioEMemoVazioNaoGrava) {
+  {
+    QFile arquivo(PastaDadosVoran() + "/VORANFB.LOG");
+    arquivo.open(QIODevice::WriteOnly);
+    arquivo.write("antigo\r\n");
+  }
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  EXPECT_TRUE(Log().isEmpty());
+  dm.pFrmMensagemErro()->done(QDialog::Rejected);
+  EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST(ErroBDTest, RelatorioDeOutraThreadAparecaNaThreadDaInterface) {
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  QString texto;
+  RoteiroModal roteiro({[&](QWidget*) {
+    texto = dm.pFrmMensagemErro()->pMemoMensagem->toPlainText();
+    dm.pFrmMensagemErro()->done(QDialog::Rejected);
+  }});
+  QThread* thread = QThread::create(
+      [&] { dm.MostraErroBD(EDatabaseError("falha ao gravar"), &dm.pTableRegistros, "TEletro", 55); });
+  thread->start();
+  thread->wait();
+  delete thread;
+  EXPECT_TRUE(texto.isEmpty());  // the thread did not wait for the user
+  QTRY_COMPARE_WITH_TIMEOUT(roteiro.Executados(), 1, 5000);
+  EXPECT_TRUE(texto.startsWith("falha ao gravar\n"));
+}
+
+TEST(ErroBDTest, EntradasInvalidas) {
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  QLineEdit edit;
+  dm.TextoAnteriorEdit = "3,5";
+  struct Caso {
+    QString texto, mensagem;
+  };
+  for (const Caso& caso :
+       std::vector<Caso>{{"  ", "'Branco' não é um valor válido!"}, {"abc", "abc não é um valor válido!"}}) {
+    respostas.Limpa();
+    edit.setText(caso.texto);
+    dm.Protege(&edit, [] { StrToFloat("abc"); });
+    ASSERT_EQ(respostas.Perguntas().size(), 1);
+    EXPECT_EQ(respostas.Perguntas()[0].texto, caso.mensagem);
+    EXPECT_EQ(respostas.Perguntas()[0].titulo, "Voran");
+    EXPECT_EQ(respostas.Perguntas()[0].icone, IconeDialogo::Erro);
+    EXPECT_EQ(edit.text(), "3,5");
+  }
+  TClientDataSet ds;
+  TField& data = ds.AddField("DATA", TFieldType::ftDate);
+  TField& hora = ds.AddField("HORA", TFieldType::ftTime);
+  TField& peso = ds.AddField("PESO", TFieldType::ftFloat);
+  respostas.Limpa();
+  dm.EntradaInvalidaCampo("31/02/2000", data);
+  dm.EntradaInvalidaCampo("25:99", hora);
+  dm.EntradaInvalidaCampo("x", peso);
+  dm.EntradaIncompleta();
+  EXPECT_EQ(
+      respostas.Textos(),
+      QStringList({"31/02/2000 não é uma data válida!\n\nUse a tecla 'ESC' para desfazer as alterações.",
+                   "25:99 não é um tempo válido!\n\nUse a tecla 'ESC' para desfazer as alterações.",
+                   "x não é um valor válido!",
+                   "Valor inválido!\n\nUse a tecla 'ESC' para desfazer as alterações."}));
+}
+
+TEST(ProgressoTest, TextoVazioMantemORotulo) {
+  TpFrmProgresso progresso;
+  EXPECT_EQ(progresso.windowTitle(), "Tolvex Voran");
+  EXPECT_EQ(progresso.pLabel->text(), "Salvando Ritmo");
+  EXPECT_EQ(progresso.pProgressBar->value(), 0);
+  progresso.MostrarProgresso(0, "Salvando exame");
+  progresso.MostrarProgresso(40, {});
+  EXPECT_EQ(progresso.pLabel->text(), "Salvando exame");
+  EXPECT_EQ(progresso.pProgressBar->value(), 40);
+}
+
+}  // namespace
