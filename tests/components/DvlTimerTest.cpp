@@ -124,7 +124,8 @@ TEST(DvlTimer, ShorterIntervalOnARunningTimerTakesEffectAtOnce) {
   // Never early; with the old period the first call would come 900 ms after the change.
   EXPECT_GE(r.instantes[0] - mudanca, 164ms);
   EXPECT_LT(r.instantes[0] - mudanca, 700ms);
-  EXPECT_GE(r.instantes[2] - r.instantes[0], 2 * 165ms - 2ms);
+  // Deadlines count from the change, so lateness of one call never makes a later one early.
+  EXPECT_GE(r.instantes[2] - mudanca, 3 * 165ms - 2ms);
 }
 
 TEST(DvlTimer, IntervalZeroStopsARunningTimer) {
@@ -261,14 +262,16 @@ TEST(DvlTimer, DestroyingWhileTheCallbackRestartsTheTimerLeavesNoCallbackBehind)
 TEST(DvlTimer, AbsoluteDeadlinesDoNotDriftWithTheCallbackDuration) {
   Registro r;
   TDvlTimer t(nullptr, 20, r.Tratador(10ms));
+  const auto inicio = Relogio::now();
   t.AjustarFbHabilitado(true);
   ASSERT_TRUE(Espera([&] { return r.chamadas >= 20; }));
   t.AjustarFbHabilitado(false);
   std::lock_guard lk(r.m);
-  // A sleep of one period after each call would space the calls 30 ms apart (570 ms).
-  const auto decorrido = r.instantes[19] - r.instantes[0];
-  EXPECT_GE(decorrido, 19 * 20ms - 2ms);
-  EXPECT_LT(decorrido, 19 * 20ms + 95ms);
+  // Deadlines count from the start; a sleep of one period after each call would put
+  // the 20th call 600 ms after it.
+  const auto decorrido = r.instantes[19] - inicio;
+  EXPECT_GE(decorrido, 20 * 20ms - 2ms);
+  EXPECT_LT(decorrido, 20 * 20ms + 120ms);
 }
 
 }  // namespace

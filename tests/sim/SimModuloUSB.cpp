@@ -197,7 +197,7 @@ void SimModuloUSB::Executa() {
       std::lock_guard<std::mutex> trava(mutex_);
       if (cliente_ >= 0 && !travado_) {
         char buffer[256];
-        ssize_t k;
+        ssize_t k = -1;
         while (cliente_ >= 0 && (k = recv(cliente_, buffer, sizeof buffer, MSG_DONTWAIT)) != 0) {
           if (k < 0) break;
           for (ssize_t i = 0; i < k; ++i) TrataComando(buffer[i]);
