@@ -23,15 +23,15 @@ class TPanel : public TCanvasWidget {
 
   // BorderWidth + BevelWidth for each bevel that is not bvNone.
   int LarguraMoldura() const;
-  // Runs a drawing block whose only changed pixels lie inside r, blitting only r.
+  // Runs a drawing block on the canvas without scheduling a blit of the whole panel;
+  // the caller then blits what it changed with update(rect).
   template <typename F>
-  void DesenhaEm(const QRect& r, F desenho) {
+  void DesenhaSemBlit(F desenho) {
     TCanvas* c = Canvas();
     auto aviso = std::move(c->OnDesenho);
     c->OnDesenho = nullptr;
     desenho(*c);
     c->OnDesenho = std::move(aviso);
-    update(r);
   }
 
  protected:
