@@ -15,23 +15,28 @@ class TFiltro {
 
 // Symmetric comb FIR with taps at whole mains periods from the centre
 // (scale 2^20); the four mains filters differ only in their parameters.
+// Only samples a whole number of periods apart meet in one output, so the
+// history is kept split by phase within the period, forward and reversed:
+// each output is one contiguous dot product. Sums are kept in doubles, which
+// hold every partial sum of these integers exactly (below 2^43).
 class TFiltroPente : public TFiltro {
  public:
-  // periodo: samples per mains period; k0: first pair (0 or 1); taps: pair taps
-  // for k = k0..24 followed by the centre tap.
-  TFiltroPente(int tamanho, int centro, int periodo, int k0, const std::int32_t* taps);
+  // centro: delay in samples; periodo: samples per mains period; k0: first
+  // pair (0 or 1); taps: pair taps for k = k0..24 followed by the centre tap.
+  TFiltroPente(int centro, int periodo, int k0, const std::int32_t* taps);
   void Reinicia() override;
   void Filtra(std::int16_t& v, std::int16_t& atrasado) override;
 
   int Atraso() const { return centro_; }
 
  private:
-  struct Par {
-    int a, b;
-    std::int64_t tap;
-  };
-  std::vector<std::int16_t> anel_;
-  std::vector<Par> pares_;
-  std::int64_t tapCentro_;
-  int mascara_, centro_, escrita_, antigo_, atrasado_;
+  int centro_, periodo_, janela_;  // janela_: samples per window (2 * centro / periodo + 1)
+  std::vector<double> taps_;  // pair tap of k = 0..janela_/2 - 1 (0 when unused)
+  double tapCentro_;
+  std::vector<double> fases_;    // per phase: 2 * janela_ values oldest first, each written twice
+  std::vector<double> reversas_;  // the same newest first
+  std::vector<int> cabecas_, cabecasReversas_;
+  int fase_ = 0;
+  std::vector<std::int16_t> atraso_;  // unfiltered delay line of centro_ + 1 samples
+  int posicaoAtraso_ = 0;
 };

@@ -5,5 +5,5 @@
 
 class TFiltro50Hz : public TFiltroPente {
  public:
-  TFiltro50Hz() : TFiltroPente(512, 150, 6, 1, TapsT50) {}
+  TFiltro50Hz() : TFiltroPente(150, 6, 1, TapsT50) {}
 };

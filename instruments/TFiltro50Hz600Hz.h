@@ -5,5 +5,5 @@
 
 class TFiltro50Hz600Hz : public TFiltroPente {
  public:
-  TFiltro50Hz600Hz() : TFiltroPente(1024, 300, 12, 1, TapsT50) {}
+  TFiltro50Hz600Hz() : TFiltroPente(300, 12, 1, TapsT50) {}
 };

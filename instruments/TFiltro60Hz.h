@@ -5,5 +5,5 @@
 
 class TFiltro60Hz : public TFiltroPente {
  public:
-  TFiltro60Hz() : TFiltroPente(256, 125, 5, 0, TapsT60) {}
+  TFiltro60Hz() : TFiltroPente(125, 5, 0, TapsT60) {}
 };

@@ -5,5 +5,5 @@
 
 class TFiltro60Hz600Hz : public TFiltroPente {
  public:
-  TFiltro60Hz600Hz() : TFiltroPente(512, 250, 10, 0, TapsT60) {}
+  TFiltro60Hz600Hz() : TFiltroPente(250, 10, 0, TapsT60) {}
 };

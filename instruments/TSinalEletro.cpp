@@ -25,6 +25,7 @@ TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
       S_(config.AmostrasRegistro()),
       M_(config.AmostrasMedia()),
       taxa_(config.Taxa),
+      fatorDecaimento_(config.FatorDecaimento()),
       amplitude1mV_(amplitude1mV),
       aneis_(NCanais, std::vector<std::int16_t>(static_cast<std::size_t>(S_), 0)),
       filtrosMusculares_(NCanais),
@@ -310,7 +311,7 @@ void TSinalEletro::DetectaQRS() {
   h1_ = h2_;
   h2_ = std::abs(amostraAtual_[static_cast<std::size_t>(canalQRS_)]);
   if (refratario_ == 0) {
-    limiarQRS_ = static_cast<int>((static_cast<std::int64_t>(config_.FatorDecaimento()) * limiarQRS_) >> 17);
+    limiarQRS_ = static_cast<int>((static_cast<std::int64_t>(fatorDecaimento_) * limiarQRS_) >> 17);
     if (limiarQRS_ < h2_) {
       inclinacao_ = h2_ - h0_;
       if (!janelaDefinida_) {

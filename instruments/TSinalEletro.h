@@ -136,7 +136,7 @@ class TSinalEletro {
   bool ProduzUmaAmostraTela(AmostraTela& out);
 
   const TConfiguracaoEletro config_;
-  const int f_, S_, M_, taxa_;
+  const int f_, S_, M_, taxa_, fatorDecaimento_;
   const int amplitude1mV_;
   std::atomic<QObject*> janela_{nullptr};
 

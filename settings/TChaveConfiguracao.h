@@ -65,3 +65,12 @@ TChaveConfiguracao ChaveMilesimos(const QString& secao, const QString& chave, in
                                   TAtomico<float>* campo);
 TChaveConfiguracao ChaveTexto(const QString& secao, const QString& chave, const QString& padrao,
                               QString* campo);
+
+// A key that other code reads and writes itself through the open settings key,
+// with the default it reads it with.
+struct TChaveDireta {
+  const char* Secao;
+  const char* Chave;
+  TTipoChave Tipo;
+  int Padrao;
+};

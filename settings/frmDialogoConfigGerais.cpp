@@ -252,6 +252,44 @@ std::vector<TChaveConfiguracao> TpFrmDialogoConfigGerais::Chaves() {
   return t;
 }
 
+const QList<TChaveDireta>& TpFrmDialogoConfigGerais::ChavesDiretas() {
+  using enum TTipoChave;
+  static const QList<TChaveDireta> chaves = {
+      {"Laudo", "WindowState", Inteiro, 1},
+      {"Laudo", "Top", Inteiro, 200},
+      {"Laudo", "Left", Inteiro, 8},
+      {"Laudo", "Width", Inteiro, 1010},
+      {"Laudo", "Height", Inteiro, 250},
+      {"Geral", "PosH", Inteiro, -3},
+      {"Geral", "PosV", Inteiro, -3},
+      {"Geral", "ExameNumeroSequencial", Inteiro, 1},
+      {"Impressao", "Dados", Booleano, 1},
+      {"Impressao", "Anamnese", Booleano, 1},
+      {"Impressao", "ResumoResultados", Booleano, 1},
+      {"Impressao", "ResPrevAval", Booleano, 1},
+      {"Impressao", "ComportamentoPressao", Booleano, 0},
+      {"Impressao", "Calculos", Booleano, 0},
+      {"Impressao", "ValoresMarcadores", Booleano, 0},
+      {"Impressao", "Calorimetria", Booleano, 0},
+      {"Impressao", "IndiceVagalCardiaco", Booleano, 0},
+      {"Impressao", "TabelaDadosMetabolicos", Booleano, 1},
+      {"Impressao", "Registros", Booleano, 0},
+      {"Impressao", "TabelaRegistros", Booleano, 1},
+      {"Impressao", "TabelaPressao", Booleano, 0},
+      {"Impressao", "Laudo", Booleano, 1},
+      {"Impressao", "Graficos", Booleano, 1},
+      {"Impressao", "GraficosMetabolicos", Booleano, 1},
+      {"Impressao", "GraficoMetabolicoGrande", Booleano, 1},
+      {"Impressao", "MarcadoresNosGraficos", Booleano, 0},
+      {"Impressao", "ProgramaCondFisico", Booleano, 0},
+      {"Impressao", "TodoRitmo", Booleano, 0},
+      {"Impressao", "TrechoRitmo", Booleano, 0},
+      {"Impressao", "RegistrosRitmo", Booleano, 0},
+      {"Impressao", "ExameCompleto", Booleano, 0},
+  };
+  return chaves;
+}
+
 void TpFrmDialogoConfigGerais::CarregaChave(const TChaveConfiguracao& chave) {
   if (!ArquivoRegistro->ValorExiste(chave.Secao, chave.Chave)) {
     chave.DefineDoTexto(chave.Padrao);

@@ -27,6 +27,9 @@ class TpFrmDialogoConfigGerais : public QDialog {
 
   // Store: every key the loader and saver own, in the saver's order.
   std::vector<TChaveConfiguracao> Chaves();
+  // Keys read and written directly through ArquivoRegistro by other code (window
+  // geometry, exam counter, default print sections).
+  static const QList<TChaveDireta>& ChavesDiretas();
   void CarregaConfiguracoes();
   void SalvaConfiguracoes();
   void VerificaAlteracoes();
@@ -145,4 +148,5 @@ class TpFrmDialogoConfigGerais : public QDialog {
   void GravaChave(const TChaveConfiguracao& chave);
 };
 
+// The one settings object, set by the program entry when it creates it.
 extern TpFrmDialogoConfigGerais* pFrmDialogoConfigGerais;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <functional>
 
 #include "Dialogs.h"
+#include "TestEnv.h"
 
 TEST(RespondedorFila, AnswersInOrderAndRecordsEveryQuestion) {
   RespondedorFila respondedor;
@@ -216,4 +219,67 @@ TEST(Dialogs, RealMessageBoxMapsButtonsDefaultAndCaption) {
     EXPECT_EQ(botoes, esperados);
     EXPECT_EQ(vista.padrao, c.padraoEsperado);
   }
+}
+
+namespace {
+// Runs acao on the first modal dialog of type D that opens while mostra runs.
+template <typename D, typename R>
+R ComDialogo(const std::function<void(D*)>& acao, const std::function<R()>& mostra) {
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialogo = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!dialogo) return;
+    timer.stop();
+    acao(dialogo);
+  });
+  timer.start();
+  return mostra();
+}
+}  // namespace
+
+TEST(Dialogs, RealSaveDialogUsesTheFilterAndAppendsTheDefaultExtension) {
+  InstalaRespondedor(nullptr);
+  const QString pasta = TestEnv::NovaPasta();
+  QString titulo;
+  QStringList filtros;
+  const QString escolhido = ComDialogo<QFileDialog, QString>(
+      [&](QFileDialog* d) {
+        titulo = d->windowTitle();
+        filtros = d->nameFilters();
+        d->selectFile(pasta + "/Maria");
+        static_cast<QDialog*>(d)->accept();
+      },
+      [&] {
+        return EscolheArquivoParaSalvar("Exportando Prova do Tolvex Voran",
+                                        "Provas do Tolvex Voran (*.tcp)|*.tcp", pasta, nullptr, "tcp");
+      });
+  EXPECT_EQ(titulo, "Exportando Prova do Tolvex Voran");
+  EXPECT_EQ(filtros, QStringList({"Provas do Tolvex Voran (*.tcp) (*.tcp)"}));
+  EXPECT_EQ(escolhido, pasta + "/Maria.tcp");
+
+  const QString cancelado = ComDialogo<QFileDialog, QString>(
+      [](QFileDialog* d) { d->reject(); }, [&] { return EscolheArquivoParaAbrir("Abrir", "", pasta); });
+  EXPECT_EQ(cancelado, QString());
+}
+
+TEST(Dialogs, RealColourDialogKeepsTheSystemColourLayout) {
+  InstalaRespondedor(nullptr);
+  QColor inicial;
+  TColor cor = RGB(10, 20, 30);
+  const bool aceito = ComDialogo<QColorDialog, bool>(
+      [&](QColorDialog* d) {
+        inicial = d->currentColor();
+        d->setCurrentColor(QColor(200, 100, 50));
+        d->accept();
+      },
+      [&] { return EscolheCor(cor); });
+  EXPECT_TRUE(aceito);
+  EXPECT_EQ(inicial, QColor(10, 20, 30));
+  EXPECT_EQ(cor, 0x003264C8u) << "0x00BBGGRR";
+
+  const bool cancelado =
+      ComDialogo<QColorDialog, bool>([](QColorDialog* d) { d->reject(); }, [&] { return EscolheCor(cor); });
+  EXPECT_FALSE(cancelado);
+  EXPECT_EQ(cor, 0x003264C8u);
 }

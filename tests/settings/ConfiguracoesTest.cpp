@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+#include <algorithm>
 #include <map>
 
 #include "Dialogs.h"
@@ -171,6 +172,29 @@ TEST_F(Configuracoes, TableDefaultsMatchTheKeyLists) {
     const auto it = padroes.find({secao, nome});
     ASSERT_NE(it, padroes.end());
     EXPECT_EQ(it->second, padrao);
+  }
+}
+
+TEST(ChavesDiretas, KeysOtherCodeUsesWithTheirDefaults) {
+  const auto& chaves = TpFrmDialogoConfigGerais::ChavesDiretas();
+  int impressao = 0;
+  for (const auto& k : chaves) impressao += QString(k.Secao) == "Impressao";
+  EXPECT_EQ(impressao, 23);
+  const std::tuple<const char*, const char*, int> esperados[] = {
+      {"Laudo", "Width", 1010},
+      {"Laudo", "WindowState", 1},
+      {"Geral", "PosV", -3},
+      {"Impressao", "ResPrevAval", 1},
+      {"Impressao", "TabelaPressao", 0},
+      {"Impressao", "GraficoMetabolicoGrande", 1},
+      {"Impressao", "ExameCompleto", 0},
+  };
+  for (const auto& [secao, nome, padrao] : esperados) {
+    const auto it = std::find_if(chaves.begin(), chaves.end(), [&](const TChaveDireta& k) {
+      return QString(k.Secao) == secao && QString(k.Chave) == nome;
+    });
+    ASSERT_NE(it, chaves.end()) << nome;
+    EXPECT_EQ(it->Padrao, padrao) << nome;
   }
 }
 

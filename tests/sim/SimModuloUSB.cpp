@@ -74,6 +74,7 @@ void SimModuloUSB::EletrodoSolto(int indice, bool solto) {
 void SimModuloUSB::Trava(bool travado) {
   std::lock_guard<std::mutex> trava(mutex_);
   travado_ = travado;
+  if (travado) transmitindo_ = false;
 }
 
 void SimModuloUSB::EnviaBytes(const QByteArray& bytes) {

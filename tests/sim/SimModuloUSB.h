@@ -37,7 +37,7 @@ class SimModuloUSB {
   void TocaFonte(Fonte f);
   // Frames of that channel (frame order) carry the lead-off value 0xFFF while set.
   void EletrodoSolto(int indice, bool solto);
-  // A hung module neither answers nor streams.
+  // A hung module neither answers nor streams; once released it streams again after an 'O'.
   void Trava(bool travado);
   void EnviaBytes(const QByteArray& bytes);
   // The next frame stops after n of its bytes.

@@ -247,7 +247,7 @@ TEST(EletroUSB, EntradaRuimENovaConexao) {
   EXPECT_EQ(janela.Conta(EventoFC), 0);
   sim.Trava(true);
   const long long antes = e->AmostrasProcessadas();
-  QThread::msleep(5 * 60 + 200);
+  QThread::msleep(500);
   sim.Trava(false);
   ASSERT_TRUE(Aguarda([&] { return e->AmostrasProcessadas() > antes + 1200; }, 8000));
   const std::string cmds = sim.Comandos();

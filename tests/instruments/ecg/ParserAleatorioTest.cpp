@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <deque>
+#include <mutex>
+#include <random>
+
+#include "ApoioEletro.h"
+#include "TEletroUSB.h"
+
+namespace {
+// In-memory link: the test pushes bytes, the acquisition thread reads them.
+class TransporteFila : public TCommEletro {
+ public:
+  void Empurra(const QByteArray& b) {
+    std::lock_guard<std::mutex> t(m_);
+    fila_.insert(fila_.end(), b.begin(), b.end());
+  }
+  std::size_t Pendentes() {
+    std::lock_guard<std::mutex> t(m_);
+    return fila_.size();
+  }
+  int Abre() override { return 0; }
+  void Fecha() override {}
+  int Descarrega(bool, bool) override { return 0; }
+  int Purga() override { return 0; }
+  int Le(void* buffer, unsigned n, unsigned& lidos) override {
+    std::lock_guard<std::mutex> t(m_);
+    lidos = static_cast<unsigned>(std::min<std::size_t>(n, fila_.size()));
+    std::copy(fila_.begin(), fila_.begin() + lidos, static_cast<char*>(buffer));
+    fila_.erase(fila_.begin(), fila_.begin() + lidos);
+    return 0;
+  }
+  int Escreve(const void*, unsigned n, unsigned& escritos) override {
+    escritos = n;
+    return 0;
+  }
+  int EscreveByte(std::uint8_t) override { return 0; }
+  int Reconecta() override { return 0; }
+  int BytesDisponiveis(unsigned& n, unsigned& status) override {
+    n = static_cast<unsigned>(Pendentes());
+    status = 0;
+    return 0;
+  }
+
+ private:
+  std::mutex m_;
+  std::deque<char> fila_;
+};
+
+QByteArray Quadros(SimEcgSintetico& ecg, int n) {
+  QByteArray q;
+  for (int i = 0; i < n; ++i) {
+    const auto v = ecg.Proxima();
+    q.append("\x55\xAA", 2);
+    for (int c = 0; c < 9; ++c) {
+      const int palavra = (c << 12) | std::clamp(2048 + v[static_cast<std::size_t>(c)], 1, 4094);
+      q.append(static_cast<char>(palavra & 0xFF));
+      q.append(static_cast<char>(palavra >> 8));
+    }
+  }
+  return q;
+}
+
+void Escoa(TransporteFila& t) {
+  while (t.Pendentes() > 0) QThread::msleep(2);
+  QThread::msleep(20);
+}
+}  // namespace
+
+// Random bytes, then frames with random damage, then a clean stream: the parser never crashes, garbage gives
+// no heart rate and the clean stream gives the right one.
+TEST(ParserAleatorio, LixoEQuadrosDanificados) {
+  TConfiguracaoEletro cfg = ConfigEletro(600);
+  cfg.IntervaloLeitura = 1;
+  auto transporte = std::make_unique<TransporteFila>();
+  TransporteFila& t = *transporte;
+  TEletroUSB e(cfg, std::move(transporte));
+  ColetorEventos janela;
+  e.SetJanelaNotificada(&janela);
+  e.Comando(ComandoIniciar);
+  std::mt19937 gerador(12345);
+  for (int bloco = 0; bloco < 64; ++bloco) {
+    QByteArray lixo(16384, 0);
+    for (char& c : lixo) c = static_cast<char>(gerador());
+    t.Empurra(lixo);
+  }
+  Escoa(t);
+  EXPECT_EQ(janela.Conta(EventoFC), 0);
+
+  TParametrosEcg p;
+  p.Bpm = 75;
+  SimEcgSintetico ecg(p);
+  for (int segundo = 0; segundo < 60; ++segundo) {
+    QByteArray q = Quadros(ecg, 600);
+    for (int dano = 0; dano < 20; ++dano) {
+      const int pos = static_cast<int>(gerador() % static_cast<unsigned>(q.size()));
+      switch (gerador() % 3) {
+        case 0:
+          q[pos] = static_cast<char>(gerador());
+          break;
+        case 1:
+          q.remove(pos, static_cast<int>(gerador() % 25));
+          break;
+        default:
+          q.insert(pos, QByteArray(static_cast<int>(gerador() % 25), static_cast<char>(gerador())));
+      }
+    }
+    t.Empurra(q);
+  }
+  Escoa(t);
+  const long long antes = e.AmostrasProcessadas();
+  EXPECT_GT(antes, 600 * 50);
+  janela.Limpa();
+  t.Empurra(Quadros(ecg, 600 * 20));
+  Escoa(t);
+  EXPECT_EQ(e.AmostrasProcessadas() - antes, 600 * 20);
+  const auto fcs = janela.Valores(EventoFC);
+  ASSERT_FALSE(fcs.empty());
+  EXPECT_NEAR(fcs.back(), 75, 1);
+  e.Comando(ComandoParar);
+}
