@@ -213,7 +213,6 @@ void TCanalMedidas::Moldura(bool mostra) {
   c->LineTo(0, H - 1);
   c->LineTo(0, 0);
   c->Pen = antes;
-  molduraMostrada_ = mostra;
 }
 
 void TCanalMedidas::DesenhaCursor(int x, int y) {

@@ -123,5 +123,4 @@ class TCanalMedidas {
   bool medindo_ = false;
   int movimentos_ = 0;
   int linhaX1_ = -1, linhaX2_ = -1, linhaY1_ = -1, linhaY2_ = -1;
-  bool molduraMostrada_ = false;
 };
