@@ -656,10 +656,9 @@ class LeitorLista {
   bool Cabe(int n) const { return pos_ + n <= lista_.size(); }
   quint8 Byte() { return static_cast<quint8>(lista_[pos_++]); }
   qint32 Int() {
-    qint32 v;
-    std::memcpy(&v, lista_.constData() + pos_, 4);
-    pos_ += 4;
-    return qFromLittleEndian(v);
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<quint32>(Byte()) << (8 * i);
+    return static_cast<qint32>(v);
   }
   float Float() {
     const auto bits = static_cast<quint32>(Int());
@@ -855,8 +854,6 @@ bool TdvlGraph::Imprime(float left, float top, float width, float height, int pp
     if (!PrinterCanvas) throw std::runtime_error("sem canvas de impressão");
     GaranteLayout();
     TCanvas& c = *PrinterCanvas;
-    pppX_ = pppX;
-    pppY_ = pppY;
     const int caixaL = Arred(pppX * static_cast<double>(width)),
               caixaA = Arred(pppY * static_cast<double>(height));
     const int caixaE = Arred(pppX * static_cast<double>(left)),

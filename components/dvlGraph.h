@@ -276,7 +276,6 @@ class TdvlGraph : public TCanvasWidget {
   float escalaX_ = 1, escalaY_ = 1;
 
   // Print geometry.
-  int pppX_ = 300, pppY_ = 300;
   int papelEsq_ = 0, papelTopo_ = 0, papelDir_ = 0, papelBase_ = 0, papelLarg_ = 0, papelAlt_ = 0;
   float papelEscalaX_ = 1, papelEscalaY_ = 1, razaoX_ = 1, razaoY_ = 1;
 };

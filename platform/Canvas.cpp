@@ -223,11 +223,10 @@ QFont TCanvas::FonteQt() const {
   return f;
 }
 
-void TCanvas::Plota(int x, int y, TColor cor, TPenMode modo) {
-  if (!imagem_ || !AreaUtil().contains(x, y)) return;
+void TCanvas::Plota(int x, int y, std::uint32_t cor24, TPenMode modo, const QRect& area) {
+  if (!area.contains(x, y)) return;
   auto* linha = reinterpret_cast<QRgb*>(imagem_->scanLine(y));
-  const std::uint32_t d = linha[x] & 0xFFFFFF;
-  linha[x] = 0xFF000000u | (Rop(modo, Rgb24(cor), d) & 0xFFFFFF);
+  linha[x] = 0xFF000000u | (Rop(modo, cor24, linha[x] & 0xFFFFFF) & 0xFFFFFF);
 }
 
 template <typename F>
@@ -277,20 +276,22 @@ void TCanvas::LinhaFina(QPoint de, QPoint para, int& fase) {
   int total = 0;
   for (int n : padrao) total += n;
   const bool fundo = Brush.Style == bsSolid;
+  const QRect area = AreaUtil();
+  const std::uint32_t pen = Rgb24(Pen.Color), corFundo = Rgb24(Brush.Color);
   int x = de.x(), y = de.y();
   const int dx = std::abs(para.x() - x), dy = -std::abs(para.y() - y);
   const int sx = x < para.x() ? 1 : -1, sy = y < para.y() ? 1 : -1;
   int erro = dx + dy;
   while (x != para.x() || y != para.y()) {
     if (total == 0) {
-      Plota(x, y, Pen.Color, Pen.Mode);
+      Plota(x, y, pen, Pen.Mode, area);
     } else {
       int resto = fase % total, indice = 0;
       while (resto >= padrao[indice]) resto -= padrao[indice++];
       if (indice % 2 == 0)
-        Plota(x, y, Pen.Color, Pen.Mode);
+        Plota(x, y, pen, Pen.Mode, area);
       else if (fundo)
-        Plota(x, y, Brush.Color, Pen.Mode);
+        Plota(x, y, corFundo, Pen.Mode, area);
       ++fase;
     }
     const int e2 = 2 * erro;
@@ -309,7 +310,11 @@ void TCanvas::LinhaLarga(QPoint de, QPoint para) {
   auto traco = [&](QPainter& p, const QColor& cor) {
     QPen q(cor, Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(q);
-    p.drawLine(de, para);
+    // A zero-length wide line leaves a dot, as on the system's canvases.
+    if (de == para)
+      p.drawPoint(de);
+    else
+      p.drawLine(de, para);
   };
   if (Pen.Mode == pmCopy || !imagem_)
     PintaDireto([&](QPainter& p) { traco(p, ParaQColor(Pen.Color)); });
@@ -473,7 +478,7 @@ void TCanvas::TextOut(int x, int y, const QString& texto) {
 
 void TCanvas::SetPixel(int x, int y, TColor cor) {
   if (imagem_)
-    Plota(x, y, cor, pmCopy);
+    Plota(x, y, Rgb24(cor), pmCopy, AreaUtil());
   else
     PintaDireto([&](QPainter& p) {
       p.setPen(ParaQColor(cor));

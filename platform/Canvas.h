@@ -145,7 +145,7 @@ class TCanvas {
   QFont FonteQt() const;
 
  private:
-  void Plota(int x, int y, TColor cor, TPenMode modo);
+  void Plota(int x, int y, std::uint32_t cor24, TPenMode modo, const QRect& area);
   void LinhaFina(QPoint de, QPoint para, int& fase);
   void LinhaLarga(QPoint de, QPoint para);
   template <typename F>

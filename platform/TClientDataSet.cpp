@@ -219,6 +219,22 @@ void TClientDataSet::CriaCampos() {
     campos_.push_back(std::move(campo));
   }
   armazem_->defs = defs;
+  AplicaFormatos();
+}
+
+void TClientDataSet::DefineFormatoCampo(const QString& nome, const QString& exibicao, const QString& edicao,
+                                        const QString& mascara) {
+  formatos_.insert(nome.toUpper(), {exibicao, edicao, mascara});
+  AplicaFormatos();
+}
+
+void TClientDataSet::AplicaFormatos() {
+  for (auto it = formatos_.cbegin(); it != formatos_.cend(); ++it)
+    if (TField* campo = FindField(it.key())) {
+      campo->DisplayFormat = it->exibicao;
+      campo->EditFormat = it->edicao;
+      campo->EditMask = it->mascara;
+    }
 }
 
 QVariant TClientDataSet::ValorCampo(int indice) const {
@@ -485,6 +501,8 @@ void TClientDataSet::CloneCursor(TClientDataSet& origem) {
     campos_.back()->Required = campo->Required;
     campos_.back()->MinValue = campo->MinValue;
   }
+  formatos_ = origem.formatos_;
+  AplicaFormatos();
   indiceAtivo_ = origem.indiceAtivo_;
   ordemCampos_ = origem.ordemCampos_;
   Connection = origem.Connection;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -74,6 +75,11 @@ class TClientDataSet {
   TField* FindField(const QString& nome) const;
   int FieldCount() const { return static_cast<int>(campos_.size()); }
   TField& Fields(int i) const { return *campos_[i]; }
+
+  // Display format, edit format and edit mask of a field, applied when the
+  // field exists (at once, or when Open creates the fields).
+  void DefineFormatoCampo(const QString& nome, const QString& exibicao, const QString& edicao,
+                          const QString& mascara = {});
 
   void AddIndex(const QString& nome, const QStringList& campos, unsigned opcoes = 0);
   QString IndexName() const { return indiceAtivo_; }
@@ -174,6 +180,11 @@ class TClientDataSet {
   QList<int> CamposOrdem(bool* semCaixa) const;
   void ComecaInsercao(bool noFim);
 
+  struct Formato {
+    QString exibicao, edicao, mascara;
+  };
+  void AplicaFormatos();
+  QHash<QString, Formato> formatos_;
   std::shared_ptr<Armazem> armazem_;
   std::vector<std::unique_ptr<TField>> campos_;
   TDataSetState estado_ = TDataSetState::dsInactive;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "EDatabaseError.h"
+#include "Numbers.h"
 #include "TClientDataSet.h"
 
 namespace {
@@ -200,14 +201,30 @@ void TField::SetAsBytes(const QByteArray& valor) {
       indice_, DataType == TFieldType::ftBlob ? QVariant(valor) : Converte(QString::fromUtf8(valor)));
 }
 
+QString TField::Formatado(const QString& formato) const {
+  if (formato.isEmpty() || IsNull()) return AsString();
+  switch (DataType) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftFloat:
+      return FormatFloat(formato, AsFloat());
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+      return FormatDateTime(formato, AsDateTime());
+    default:
+      return AsString();
+  }
+}
+
 QString TField::Text() const {
-  QString texto = AsString();
+  QString texto = Formatado(EditFormat);
   if (OnGetText) OnGetText(const_cast<TField&>(*this), texto, false);
   return texto;
 }
 
 QString TField::DisplayText() const {
-  QString texto = AsString();
+  QString texto = Formatado(DisplayFormat);
   if (OnGetText) OnGetText(const_cast<TField&>(*this), texto, true);
   return texto;
 }

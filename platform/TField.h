@@ -29,9 +29,9 @@ class TField {
   const bool Calculated;
   bool Required = false;
   std::optional<double> MinValue;
-  QString DisplayFormat;
-  QString EditFormat;
-  QString EditMask;
+  QString DisplayFormat;  // FormatFloat / FormatDateTime pattern of DisplayText
+  QString EditFormat;     // FormatFloat pattern of Text (numbers)
+  QString EditMask;       // kept for the entry widgets
 
   // Text shown for the value: (field, text in/out, displayText).
   std::function<void(TField&, QString&, bool)> OnGetText;
@@ -68,6 +68,7 @@ class TField {
 
  private:
   friend class TClientDataSet;
+  QString Formatado(const QString& formato) const;
   TClientDataSet* dataSet_;
   int indice_;
 };

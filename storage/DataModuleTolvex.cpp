@@ -17,6 +17,7 @@
 #include "Numbers.h"
 #include "SettingsStore.h"
 #include "frmConfigurarBaseDeDados.h"
+#include "frmDialogoConfigGerais.h"
 #include "frmMensagemErro.h"
 
 TpDataModuleTolvex* pDataModuleTolvex = nullptr;
@@ -133,7 +134,10 @@ TpDataModuleTolvex::TpDataModuleTolvex() : pDatabaseTolvex(std::make_unique<TSQL
   frmMensagemErro_ = std::make_unique<TpFrmMensagemErro>();
   frmMensagemErro_->AbreArquivoLog(PastaDadosVoran() + "/VORANFB.LOG");
   GravaExameNumeroSequencial = [](int numero) {
-    TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Geral", "ExameNumeroSequencial", numero);
+    if (pFrmDialogoConfigGerais && pFrmDialogoConfigGerais->ArquivoRegistro)
+      pFrmDialogoConfigGerais->ArquivoRegistro->WriteInteger("Geral", "ExameNumeroSequencial", numero);
+    else
+      TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Geral", "ExameNumeroSequencial", numero);
   };
   ConfiguraTabelas();
   pDataModuleTolvex = this;
@@ -175,6 +179,132 @@ void TpDataModuleTolvex::ConfiguraTabelas() {
     t.dataSet->Connection = pDatabaseTolvex.get();
     t.dataSet->CommandText = t.nome;
   }
+  struct FormatoCampo {
+    const char* tabela;
+    const char* campo;
+    const char* exibicao;
+    const char* edicao;
+    const char* mascara;
+  };
+  static const FormatoCampo formatos[] = {
+      {"PACIENTES", "DATANASCIMENTO", "", "", "!99/99/0000;1;_"},
+      {"ERGOMETRIAS", "ESTATURA", "##0", "", ""},
+      {"ERGOMETRIAS", "PESO", "##0.0", "", ""},
+      {"ERGOMETRIAS", "DURACAODAPROVA", "hh:nn:ss", "", "!00:00:00;1;_"},
+      {"ERGOMETRIAS", "DISTANCIAPERCORRIDA", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VARIACAOPAS", "##0.0", "", ""},
+      {"ERGOMETRIAS", "VARIACAOPAD", "##0.0", "", ""},
+      {"ERGOMETRIAS", "UMIDADE", "##0.0", "", ""},
+      {"ERGOMETRIAS", "TEMPERATURA", "##0.0", "", ""},
+      {"ERGOMETRIAS", "IMC", "##0.0", "", ""},
+      {"ERGOMETRIAS", "TEMPOMARCADOR1", "nn:ss", "", "!99:90:00;1;_"},
+      {"ERGOMETRIAS", "VO2ABSMARCADOR1", "##0.00", "", ""},
+      {"ERGOMETRIAS", "TEMPOMARCADOR2", "nn:ss", "", "!99:90:00;1;_"},
+      {"ERGOMETRIAS", "VO2ABSMARCADOR2", "##0.00", "", ""},
+      {"ERGOMETRIAS", "TEMPOMARCADOR3", "nn:ss", "", "!99:90:00;1;_"},
+      {"ERGOMETRIAS", "VO2ABSMARCADOR3", "##0.00", "", ""},
+      {"ERGOMETRIAS", "TEMPOMARCADOR4", "nn:ss", "", "!99:90:00;1;_"},
+      {"ERGOMETRIAS", "TEMPOMARCADOR5", "nn:ss", "", "!99:90:00;1;_"},
+      {"ERGOMETRIAS", "TEMPOMARCADOR6", "nn:ss", "", "!99:90:00;1;_"},
+      {"ERGOMETRIAS", "VEMAXAVAL", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VO2LARELPREV", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VO2MAXRELPREV", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VO2RELMARCADOR1", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VO2RELMARCADOR2", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VO2RELMARCADOR3", "##0.00", "", ""},
+      {"ERGOMETRIAS", "MVV", "##0.0", "", ""},
+      {"ERGOMETRIAS", "FEV1", "##0.0", "", ""},
+      {"ERGOMETRIAS", "CT", "##0.0", "", ""},
+      {"ERGOMETRIAS", "RR", "##0.0", "", ""},
+      {"ERGOMETRIAS", "RFC", "##0.0", "", ""},
+      {"ERGOMETRIAS", "RLA", "##0.0", "", ""},
+      {"ERGOMETRIAS", "CALORIASFAT", "##0.0", "", ""},
+      {"ERGOMETRIAS", "CALORIASCHO", "##0.0", "", ""},
+      {"ERGOMETRIAS", "CALORIASTOT", "##0.0", "", ""},
+      {"ERGOMETRIAS", "GRAMASFAT", "##0.0", "", ""},
+      {"ERGOMETRIAS", "GRAMASCHO", "##0.0", "", ""},
+      {"ERGOMETRIAS", "GRAMASTOT", "##0.0", "", ""},
+      {"ERGOMETRIAS", "CV", "##0.00", "", ""},
+      {"ERGOMETRIAS", "CI", "##0.00", "", ""},
+      {"ERGOMETRIAS", "POTENCIAMARCADOR1", "##0.0", "", ""},
+      {"ERGOMETRIAS", "POTENCIAMARCADOR2", "##0.0", "", ""},
+      {"ERGOMETRIAS", "POTENCIAMARCADOR3", "##0.0", "", ""},
+      {"ERGOMETRIAS", "POTENCIARELMARCADOR1", "##0.00", "", ""},
+      {"ERGOMETRIAS", "POTENCIARELMARCADOR2", "##0.00", "", ""},
+      {"ERGOMETRIAS", "POTENCIARELMARCADOR3", "##0.00", "", ""},
+      {"ERGOMETRIAS", "RELACAOVO2POTENCIA", "##0.0", "", ""},
+      {"ERGOMETRIAS", "VO2MINIMO", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VM", "##0.0", "", ""},
+      {"ERGOMETRIAS", "TEMPOMAXAVAL", "nn:ss", "", "!90:00;1;_"},
+      {"ERGOMETRIAS", "VO2RELMAXAVAL", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VO2ABSMAXAVAL", "##0.00", "", ""},
+      {"ERGOMETRIAS", "POTMAXAVAL", "##0.0", "", ""},
+      {"ERGOMETRIAS", "POTRELMAXAVAL", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VEMARCADOR1", "##0.0", "", ""},
+      {"ERGOMETRIAS", "VEMARCADOR2", "##0.0", "", ""},
+      {"ERGOMETRIAS", "VEMARCADOR3", "##0.0", "", ""},
+      {"ERGOMETRIAS", "VEMARCADOR4", "##0.0", "", ""},
+      {"ERGOMETRIAS", "VEMARCADOR5", "##0.0", "", ""},
+      {"ERGOMETRIAS", "VEMARCADOR6", "##0.0", "", ""},
+      {"ERGOMETRIAS", "VCO2MARCADOR4", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VCO2MARCADOR5", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VCO2MARCADOR6", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VELAAVAL", "##0.00", "", ""},
+      {"ERGOMETRIAS", "TEMPOLAAVAL", "nn:ss", "", "!90:00;1;_"},
+      {"ERGOMETRIAS", "VO2RELLAAVAL", "##0.00", "", ""},
+      {"ERGOMETRIAS", "VO2ABSLAAVAL", "##0.00", "", ""},
+      {"ERGOMETRIAS", "POTLAAVAL", "##0.0", "", ""},
+      {"ERGOMETRIAS", "POTRELLAAVAL", "##0.00", "", ""},
+      {"ERGOMETRIAS", "INDICEVAGALCARDIACO", "##0.00", "", ""},
+      {"ERGOMETRIAS", "INTERVALORRB", "###0", "", ""},
+      {"ERGOMETRIAS", "INTERVALORRC", "###0", "", ""},
+      {"ERGOMETRIAS", "INCLINACAOVEXVCO2", "##0.00", "", ""},
+      {"ERGOMETRIAS", "CORRELACAOVEXVCO2", "##0.00", "", ""},
+      {"ERGOMETRIAS", "OFFSETVEXVCO2", "##0.00", "", ""},
+      {"REGISTROS", "VELOCIDADEERGOMETRO", "##0.00", "", ""},
+      {"REGISTROS", "ELEVACAOERGOMETRO", "##0.00", "", ""},
+      {"REGISTROS", "TEMPO", "nn:ss", "", ""},
+      {"REGISTROS", "NIVELPTJRITMO", "##0.00", "", ""},
+      {"REGISTROS", "INCLSTRITMO", "##0.00", "", ""},
+      {"REGISTROS", "NIVELSTRITMO", "##0.00", "", ""},
+      {"REGISTROS", "AMPLRRITMO", "##0.00", "", ""},
+      {"REGISTROS", "VELOCIDADE", "##0.00", "", ""},
+      {"REGISTROS", "DATAHORA", "dd/mm/yyyy hh:nn:ss", "", ""},
+      {"AMOSTRASGAS", "VO2", "##0.00", "", ""},
+      {"AMOSTRASGAS", "VCO2", "##0.00", "", ""},
+      {"AMOSTRASGAS", "TEMPO", "nn:ss", "", ""},
+      {"AMOSTRASGAS", "FC", "", "##0", ""},
+      {"AMOSTRASGAS", "VE", "##0.0", "", ""},
+      {"AMOSTRASGAS", "TEMPOMINUTOS", "nn:ss", "", ""},
+      {"AMOSTRASGAS", "VEVO2", "##0.0", "", ""},
+      {"AMOSTRASGAS", "VEVCO2", "##0.0", "", ""},
+      {"AMOSTRASGAS", "QR", "##0.00", "", ""},
+      {"AMOSTRASGAS", "FEO2", "##0.00", "", ""},
+      {"AMOSTRASGAS", "FECO2", "##0.00", "", ""},
+      {"AMOSTRASGAS", "VO2HR", "##0.0", "", ""},
+      {"AMOSTRASGAS", "VO2REL", "##0.00", "", ""},
+      {"AMOSTRASGAS", "VCO2REL", "##0.00", "", ""},
+      {"AMOSTRASGAS", "SPO2", "##0.00", "", ""},
+      {"AMOSTRASGAS", "FR", "##0.00", "", ""},
+      {"AMOSTRASGAS", "POTENCIA", "##0.0", "", ""},
+      {"AMOSTRASGAS", "POTENCIAREL", "##0.00", "", ""},
+      {"AMOSTRASGAS", "CALFAT", "##0.0", "", ""},
+      {"AMOSTRASGAS", "CALCHO", "##0.0", "", ""},
+      {"AMOSTRASGAS", "CALTOT", "##0.0", "", ""},
+      {"AMOSTRASGAS", "STMM", "##0.0", "", ""},
+      {"AMOSTRASGAS", "STMV", "##0.00", "", ""},
+      {"AMOSTRASGAS", "VC", "##0.00", "", ""},
+      {"AMOSTRASGAS", "VMVC", "##0.00", "", ""},
+      {"REGISTROSPRESSAO", "TEMPO", "nn:ss", "", ""},
+      {"REGISTROSPRESSAO", "SEGUNDOSTOTAL", "", "###0", ""},
+      {"ESTAGIOS", "VELOCIDADE", "##0.00", "", ""},
+      {"ESTAGIOS", "ELEVACAO", "##0.00", "", ""},
+      {"MASCARAS", "ESPACO_MORTO", "###.0", "", ""},
+  };
+  for (const FormatoCampo& f : formatos)
+    for (const Tabela& t : tabelas)
+      if (qstrcmp(t.nome, f.tabela) == 0)
+        t.dataSet->DefineFormatoCampo(f.campo, f.exibicao, f.edicao, f.mascara);
   const unsigned semCaixa = ixPrimary | ixCaseInsensitive;
   pTablePacientes.AddIndex("IndiceNomeDataNasc", {"NOME", "DATANASCIMENTO"}, semCaixa);
   pTablePacientes.AddIndex("IndiceNumero", {"NUMERO"}, ixUnique);
@@ -555,6 +685,49 @@ void TpDataModuleTolvex::DesfazNumeroExame() {
   ContadorExames = ContadorExames - 1;
   pDatabaseTolvex->ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_EXAME RESTART WITH " +
                            QString::number(ContadorExames));
+}
+
+// ---------------------------------------------------------------- services of the settings
+
+void TpDataModuleTolvex::DefineProtocolosAtivos(int esteira, int bicicleta) {
+  ProtocoloAtivoEsteira = esteira;
+  ProtocoloAtivoBicicleta = bicicleta;
+}
+
+int TpDataModuleTolvex::DefineProtocoloAtivo(int tipoErgometro, int numero) {
+  const QString palavra = tipoErgometro == 1 ? "Bicicleta" : "Esteira";
+  const QString padrao = tipoErgometro == 1 ? "Astrand" : "Bruce";
+  const auto protocolos = pDatabaseTolvex->Consulta("SELECT NUMERO, ERGOMETRO, NOME FROM PROTOCOLOS");
+  const auto procura = [&](auto&& aceita) -> std::optional<int> {
+    for (const QVariantList& linha : protocolos)
+      if (aceita(linha)) return linha.value(0).toInt();
+    return std::nullopt;
+  };
+  std::optional<int> escolhido;
+  if (numero > 0)
+    escolhido = procura([&](const QVariantList& l) {
+      return l.value(1).toString() == palavra && l.value(0).toInt() == numero;
+    });
+  if (!escolhido)
+    escolhido = procura([&](const QVariantList& l) {
+      return l.value(1).toString() == palavra && l.value(2).toString() == padrao;
+    });
+  if (!escolhido && !protocolos.isEmpty()) escolhido = protocolos.first().value(0).toInt();
+  const int ativo = escolhido.value_or(0);
+  if (pTableProtocolos.Active() && ativo > 0) pTableProtocolos.Locate("NUMERO", ativo);
+  return ativo;
+}
+
+std::optional<int> TpDataModuleTolvex::NumeroUsuarioAtual() {
+  if (!pTableUsuarios.Active() || pTableUsuarios.IsEmpty()) return std::nullopt;
+  return pTableUsuarios.FieldByName("NUMERO").AsInteger();
+}
+
+std::optional<double> TpDataModuleTolvex::EspacoMortoDaMascara(int id) {
+  if (!pDatabaseTolvex->Connected()) return std::nullopt;
+  const auto linhas = pDatabaseTolvex->Consulta("SELECT ESPACO_MORTO FROM MASCARAS WHERE ID = ?", {id});
+  if (linhas.isEmpty()) return std::nullopt;
+  return linhas.first().value(0).toDouble();
 }
 
 // ---------------------------------------------------------------- error reporting

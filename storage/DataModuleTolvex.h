@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "ServicosBaseDeDados.h"
 #include "TClientDataSet.h"
 #include "TSQLConnection.h"
 
@@ -41,7 +42,7 @@ void GravaLocalDBC(TIniFile& dbc, bool local, const QString& ip, const QString& 
 // The data module: the connection, one client dataset per table, the rules
 // shared by every window, the sequences and the database error reporting.
 // GUI thread only (MostraErroBD may also be called from other threads).
-class TpDataModuleTolvex : public QObject {
+class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
  public:
   // Throws std::runtime_error when the log file cannot be created.
   TpDataModuleTolvex();
@@ -90,9 +91,21 @@ class TpDataModuleTolvex : public QObject {
   QString TextoAnteriorEdit;
   std::array<QString, 13> NomesCanais;
 
-  // Writes the setting "ExameNumeroSequencial" (section Geral); by default
-  // straight into the settings store, as the numbering must.
+  // Writes the setting "ExameNumeroSequencial" (section Geral) at once: through
+  // the settings object's open store when it exists (so its later writes keep
+  // the value), else straight into the settings store.
   std::function<void(int)> GravaExameNumeroSequencial;
+
+  // What the settings object asks of the database side.
+  void DefineContadorExames(int proximoExame) override { ContadorExames = proximoExame; }
+  void DefineNumeroDerivacoes(int numeroDerivacoes) override { NumeroDerivacoes = numeroDerivacoes; }
+  void DefineErgometro(const QString& ergometro) override { Ergometro = ergometro; }
+  void DefineProtocolosAtivos(int esteira, int bicicleta) override;
+  // The requested protocol of the type, else its "Bruce"/"Astrand", else the
+  // table's first protocol (0 when there is none); pTableProtocolos moves to it.
+  int DefineProtocoloAtivo(int tipoErgometro, int numero) override;
+  std::optional<int> NumeroUsuarioAtual() override;
+  std::optional<double> EspacoMortoDaMascara(int id) override;
 
   // Connection and tables.
   int ConectarBaseDeDados();  // 1 connected, 4 try again, 2 cancelled
