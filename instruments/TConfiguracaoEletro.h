@@ -1,7 +1,10 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
+
+#include "TValoresProporcionaisAAmostragem.h"
+
+class TpFrmDialogoConfigGerais;
 
 // What the acquisition object takes from the settings when it is created.
 struct TConfiguracaoEletro {
@@ -14,11 +17,15 @@ struct TConfiguracaoEletro {
   int NumeroDerivacoes = 13;           // "NumeroDerivacoes"
   int NumeroCanalRitmo = 1;            // "NumeroCanalRitmo"
 
-  int Fator() const { return Taxa / 300; }
-  int AmostrasRegistro() const { return 2200 * Fator(); }
-  int AmostrasMedia() const { return 240 * Fator(); }
+  // The current sampling rate and the settings object's values.
+  static TConfiguracaoEletro DasConfiguracoes(const TpFrmDialogoConfigGerais& c);
+
+  TValoresAmostragem Valores() const { return TValoresProporcionaisAAmostragem::CalculaValores(Taxa); }
+  int Fator() const { return Valores().FatorProporcional; }
+  int AmostrasRegistro() const { return Valores().AmostrasRegistro; }
+  int AmostrasMedia() const { return Valores().AmostrasMedia; }
   // QRS threshold decay in units of 1/131072.
-  int FatorDecaimento() const { return static_cast<int>(std::pow(0.9921875, 1.0 / Fator()) * 131072.0); }
+  int FatorDecaimento() const { return Valores().FatorDecaimento; }
   // Samples per screen pixel at a sweep of mmPorSegundo.
   float EscalaDescarte(float mmPorSegundo) const {
     return static_cast<float>(Taxa) / (mmPorSegundo * 0.04f) / (PxPorCmLargura * 2.5f);
