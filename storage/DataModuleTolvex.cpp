@@ -140,6 +140,7 @@ TpDataModuleTolvex::TpDataModuleTolvex() : pDatabaseTolvex(std::make_unique<TSQL
       TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Geral", "ExameNumeroSequencial", numero);
   };
   ConfiguraTabelas();
+  LigaRegrasBiblioteca();
   pDataModuleTolvex = this;
 }
 
@@ -784,4 +785,144 @@ void TpDataModuleTolvex::AppException(QObject* sender, const std::exception& err
       dynamic_cast<const EConvertError*>(&erro) || dynamic_cast<const EDatabaseError*>(&erro);
   if (conversao && qobject_cast<QLineEdit*>(sender)) return EntradaInvalida(qobject_cast<QLineEdit*>(sender));
   MostraMensagem(MensagemDe(erro), QCoreApplication::applicationName(), MB_OK, IconeDialogo::Erro);
+}
+
+// ---------------------------------------------------------------- library tables
+
+namespace {
+
+struct Biblioteca {
+  const char* superGrupo;
+  const char* grupo;
+};
+const Biblioteca Bibliotecas[] = {
+    {"Indicação", "Indicação"},     {"Avaliação", "Avaliação"}, {"Medicamen", "Medicamentos"},
+    {"RiscoFam", "Risco Familiar"}, {"RespPA", "Resposta PA"},  {"Laudo", ""},
+};
+constexpr int TagLaudo = 5;
+
+int CodigoErro(const EDatabaseError& erro) {
+  const auto* cliente = dynamic_cast<const EDBClient*>(&erro);
+  return cliente ? cliente->ErrorCode() : 0;
+}
+
+// A Yes/No question; true only for Yes.
+bool Confirma(const QString& pergunta, const QString& titulo) {
+  return MostraMensagem(pergunta, titulo, MB_YESNO) == IDYES;
+}
+
+}  // namespace
+
+void TpDataModuleTolvex::LigaRegrasBiblioteca() {
+  using namespace std::placeholders;
+  pTableFrases.BeforeInsert = [this](TClientDataSet& ds) { pTableFrasesBeforeInsert(ds); };
+  pTableFrases.AfterInsert = [this](TClientDataSet& ds) { pTableFrasesAfterInsert(ds); };
+  pTableFrases.BeforeDelete = [this](TClientDataSet& ds) { pTableFrasesBeforeDelete(ds); };
+  pTableFrases.OnPostError = std::bind(&TpDataModuleTolvex::pTableFrasesPostError, this, _1, _2, _3);
+  pTableResponsaveis.BeforePost = [this](TClientDataSet& ds) { pTableResponsaveisBeforePost(ds); };
+  pTableResponsaveis.BeforeDelete = [this](TClientDataSet& ds) { pTableResponsaveisBeforeDelete(ds); };
+  pTableResponsaveis.OnPostError =
+      std::bind(&TpDataModuleTolvex::pTableResponsaveisPostError, this, _1, _2, _3);
+  for (TClientDataSet* nomes : {&pTableSolicitantes, &pTableTitulosDoRelatorio}) {
+    nomes->BeforeDelete = [this](TClientDataSet& ds) { pTableSolicitantesBeforeDelete(ds); };
+    nomes->OnPostError = std::bind(&TpDataModuleTolvex::pTableSolicitantesPostError, this, _1, _2, _3);
+  }
+  pTableConvenios.BeforeDelete = [this](TClientDataSet& ds) { pTableConveniosBeforeDelete(ds); };
+  pTableConvenios.OnPostError = std::bind(&TpDataModuleTolvex::pTableConveniosPostError, this, _1, _2, _3);
+  pTableUsuarios.OnPostError = std::bind(&TpDataModuleTolvex::pTableUsuariosPostError, this, _1, _2, _3);
+}
+
+void TpDataModuleTolvex::pTableFrasesBeforeInsert(TClientDataSet& ds) {
+  if (ds.Tag < 0 || ds.Tag >= TagLaudo) return;
+  const QString grupo = QString::fromUtf8(Bibliotecas[ds.Tag].grupo);
+  TClientDataSet todas;
+  todas.CloneCursor(ds);
+  int n = ds.RecordCount() + 1;
+  while (todas.Locate({"GRUPO", "MNEMONICO"}, {grupo, grupo + " " + QString::number(n)})) ++n;
+  MnemonicoNovaFrase = grupo + " " + QString::number(n);
+}
+
+void TpDataModuleTolvex::pTableFrasesAfterInsert(TClientDataSet& ds) {
+  if (ds.Tag < 0 || ds.Tag > TagLaudo) return;
+  ds.FieldByName("SUPERGRUPO").SetAsString(QString::fromUtf8(Bibliotecas[ds.Tag].superGrupo));
+  if (ds.Tag == TagLaudo) return;
+  ds.FieldByName("GRUPO").SetAsString(QString::fromUtf8(Bibliotecas[ds.Tag].grupo));
+  ds.FieldByName("MNEMONICO").SetAsString(MnemonicoNovaFrase);
+}
+
+void TpDataModuleTolvex::pTableFrasesBeforeDelete(TClientDataSet& ds) {
+  if (ds.FieldByName("SUPERGRUPO").AsString() == "Laudo") return;
+  if (!Confirma("Deseja excluir esta frase?", "Atenção!")) Abort();
+}
+
+void TpDataModuleTolvex::pTableFrasesPostError(TClientDataSet& ds, const EDatabaseError& erro,
+                                               TDataAction& acao) {
+  const int codigo = CodigoErro(erro);
+  if (codigo != CodigoViolacaoChave && codigo != CodigoValorRequerido) {
+    MostraErroBD(erro, &ds, Unidade, __LINE__);
+    acao = TDataAction::daFail;
+    return;
+  }
+  MostraMensagem(codigo == CodigoViolacaoChave
+                     ? "Este mnemônico já está sendo usado.\nPor favor, escolha um outro."
+                     : "O menemônico não pode ficar em branco.\nPor favor, escolha um outro.",
+                 "Atenção!");
+  ds.Cancel();
+  acao = TDataAction::daAbort;
+}
+
+void TpDataModuleTolvex::pTableResponsaveisBeforePost(TClientDataSet& ds) {
+  if (ds.FieldByName("NOME").AsString().trimmed().isEmpty()) {
+    MostraMensagem("O nome não pode ficar vazio.", "Atenção!");
+    Abort();
+  }
+  TField& id = ds.FieldByName("ID");
+  if (id.IsNull())
+    id.SetAsInteger(
+        ValorSequencia("SELECT NEXT VALUE FOR GEN_RESPONSAVEIS_ID AS PROXIMO_ID_NRO FROM RDB$DATABASE"));
+}
+
+void TpDataModuleTolvex::pTableResponsaveisBeforeDelete(TClientDataSet&) {
+  if (!Confirma("Deseja realmente excluir o nome selecionado?", "Voran")) Abort();
+}
+
+void TpDataModuleTolvex::pTableResponsaveisPostError(TClientDataSet&, const EDatabaseError& erro,
+                                                     TDataAction& acao) {
+  RecusaDuplicado(erro, acao, "Já existe um responsável com o mesmo nome cadastrado.", &pTableResponsaveis);
+}
+
+void TpDataModuleTolvex::pTableSolicitantesBeforeDelete(TClientDataSet&) {
+  if (!Confirma("Deseja realmente excluir o nome selecionado?", "Voran")) Abort();
+}
+
+void TpDataModuleTolvex::pTableSolicitantesPostError(TClientDataSet&, const EDatabaseError& erro,
+                                                     TDataAction& acao) {
+  RecusaDuplicado(erro, acao, "Já existe um solicitante com o mesmo nome cadastrado.", &pTableSolicitantes);
+}
+
+void TpDataModuleTolvex::pTableConveniosBeforeDelete(TClientDataSet&) {
+  if (!Confirma("Deseja realmente excluir o convênio selecionado?", "Voran")) Abort();
+}
+
+void TpDataModuleTolvex::pTableConveniosPostError(TClientDataSet&, const EDatabaseError& erro,
+                                                  TDataAction& acao) {
+  RecusaDuplicado(erro, acao, "Já existe um convênio com o mesmo nome cadastrado.", &pTableConvenios);
+}
+
+void TpDataModuleTolvex::pTableUsuariosPostError(TClientDataSet&, const EDatabaseError& erro,
+                                                 TDataAction& acao) {
+  if (CodigoErro(erro) != CodigoValorRequerido) return;
+  MostraMensagem("O nome do usuário não pode ficar em branco.", "Atenção!");
+  acao = TDataAction::daAbort;
+}
+
+void TpDataModuleTolvex::RecusaDuplicado(const EDatabaseError& erro, TDataAction& acao,
+                                         const QString& mensagem, TClientDataSet* tabela) {
+  if (CodigoErro(erro) == CodigoViolacaoChave) {
+    MostraMensagem(mensagem, "Atenção!");
+    acao = TDataAction::daAbort;
+    return;
+  }
+  MostraErroBD(erro, tabela, Unidade, __LINE__);
+  acao = TDataAction::daFail;
 }

@@ -127,6 +127,20 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   int ProcuraExamePorStudyUID(const QString& uid);
   bool LocalizaPaciente(const QString& nome, const QString& dataNascimento);
 
+  // Library table rules (bound to the datasets by the constructor).
+  void pTableFrasesBeforeInsert(TClientDataSet& ds);
+  void pTableFrasesAfterInsert(TClientDataSet& ds);
+  void pTableFrasesBeforeDelete(TClientDataSet& ds);
+  void pTableFrasesPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableResponsaveisBeforePost(TClientDataSet& ds);
+  void pTableResponsaveisBeforeDelete(TClientDataSet& ds);
+  void pTableResponsaveisPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableSolicitantesBeforeDelete(TClientDataSet& ds);
+  void pTableSolicitantesPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableConveniosBeforeDelete(TClientDataSet& ds);
+  void pTableConveniosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableUsuariosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+
   // Upgrades.
   void AtualizaErgometrias();
   void CriaTitulosDoRelatorio();
@@ -170,6 +184,9 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
 
  private:
   void ConfiguraTabelas();
+  void LigaRegrasBiblioteca();
+  void RecusaDuplicado(const EDatabaseError& erro, TDataAction& acao, const QString& mensagem,
+                       TClientDataSet* tabela);
   void AplicaAgora(TClientDataSet& dataSet);
   void MostraRelatorioErro(const QStringList& linhas);
   int ValorSequencia(const QString& sql);

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+constexpr int CanaisRitmo = 13;
+
+// Bytes of one strip record of the temporary rhythm file for s samples per
+// strip and m samples per averaged beat.
+constexpr int TamanhoRegistroRitmo(int s, int m) { return 26 * s + 26 * m + 298; }
+
+// One strip and the measurements taken when it completed.
+struct TFaixaRitmo {
+  std::array<std::vector<int16_t>, CanaisRitmo> Amostras;
+  std::array<std::vector<int16_t>, CanaisRitmo> Medias;
+  std::array<float, CanaisRitmo> AmplitudeR{}, NivelPTJ{}, NivelST{}, InclinacaoST{};
+  int32_t Fase = 0, Estagio = 0;
+  float Velocidade = 0, Elevacao = 0;
+  std::array<int32_t, CanaisRitmo> Sensibilidades{};
+  int32_t Minutos = 0, Segundos = 0, SegundosTotal = 0, FC = 0;
+  uint8_t Filtro60Hz = 0, FiltroMuscular = 0;
+  int32_t CanalRitmo = 0;
+  uint64_t Sequencia = 0;  // order of completion since the last reset
+
+  void Aloca(int s, int m);
+  // Little-endian strip record into destino (R bytes) and back.
+  void Serializa(char* destino) const;
+  void Desserializa(const char* origem);
+};
+
+// Records the rhythm of a running test into "RITQZN.TMP" of a private folder.
+// AdicionaAmostra and the measurement members (then PublicaFaixa) belong to
+// the acquisition thread; every other operation to the GUI thread. Completed
+// strips pass to the GUI thread through a ring of preallocated records, so a
+// slow GUI delays strips but never tears or overwrites them; when the ring is
+// full the new strip is dropped, counted and logged.
+class TRitmoOnLine {
+ public:
+  static constexpr int CapacidadeFila = 8;
+
+  // pasta: the temporary folder, ending with a separator. The file goes into
+  // its subfolder "voran-<uid>" (mode 0700).
+  explicit TRitmoOnLine(const QString& pasta);
+  ~TRitmoOnLine();
+  TRitmoOnLine(const TRitmoOnLine&) = delete;
+  TRitmoOnLine& operator=(const TRitmoOnLine&) = delete;
+
+  // Back to a fresh recorder (file deleted, nothing pending). Safe while the
+  // acquisition thread runs; buffers are resized only when the sampling rate
+  // changed, which happens with acquisition stopped.
+  void Reinicia();
+
+  std::array<std::vector<int16_t>, CanaisRitmo> AmostrasEnchendo;
+  std::array<std::vector<int16_t>, CanaisRitmo> AmostrasCompletas;
+  int32_t IndiceAmostra = 0;
+  bool ArquivoAberto = false;
+  std::atomic<bool> GravacaoPedida{false};
+
+  // Measurements of the completed strip, written by the acquisition thread
+  // after AdicionaAmostra returned true and before PublicaFaixa.
+  int32_t FC = 0, CanalRitmo = 0;
+  std::array<int32_t, CanaisRitmo> Sensibilidades{};
+  int32_t Minutos = 0, Segundos = 0, SegundosTotal = 0, Fase = 0, Estagio = 0;
+  std::array<std::vector<int16_t>, CanaisRitmo> Medias;
+  std::array<float, CanaisRitmo> AmplitudeR{}, NivelPTJ{}, NivelST{}, InclinacaoST{};
+  float Velocidade = 0, Elevacao = 0;
+  uint8_t Filtro60Hz = 0, FiltroMuscular = 0;
+
+  std::atomic<bool> FaixaAtiva{false};
+  int32_t NumeroRegistros = 0;
+
+  QString NomeArquivo() const { return nomeArquivo_; }
+  int TamanhoRegistro() const { return tamanhoRegistro_; }
+
+  void GravaCabecalho(int32_t numeroExame);
+  bool AdicionaAmostra(const int16_t* const* amostras, int indice);
+  // Hands the completed strip and its measurements to the GUI thread.
+  void PublicaFaixa();
+  void IniciaGravacao();
+  void PararGravacao();
+  // Writes every strip handed over since the last call, in order. False when
+  // a write failed (that strip is lost, the file keeps its earlier records).
+  bool GravaRegistro();
+  int GetHandle() const { return fd_ > 0 ? fd_ : 0; }
+  void ApagaArquivo();
+
+  // Strips dropped because the ring was full.
+  uint64_t Sobrecargas() const { return sobrecargas_.load(std::memory_order_relaxed); }
+
+ private:
+  void Aloca();
+  void ApagaArquivoSemTrava();
+
+  QString pasta_;
+  QString nomeArquivo_;
+  int fd_ = -1;
+  int s_ = 0, m_ = 0, tamanhoRegistro_ = 0;
+  std::mutex trava_;
+  uint64_t geracao_ = 0, geracaoFaixa_ = 0;
+  std::array<TFaixaRitmo, CapacidadeFila> fila_;
+  std::atomic<uint64_t> publicadas_{0};
+  std::atomic<uint64_t> consumidas_{0};
+  std::atomic<uint64_t> sobrecargas_{0};
+  QByteArray registro_;
+};
+
+// Reads strip records from the recorder's file or from the current exam's
+// RITMO rows, and copies them into RITMO.
+class TRitmoOffLine {
+ public:
+  // Reader of the recorder's file (the handle stays the recorder's).
+  TRitmoOffLine(int handle, int32_t numeroRegistros);
+  // Reader of the current exam's RITMO rows.
+  explicit TRitmoOffLine(int32_t numeroRegistros);
+
+  bool RegistroValido = false;
+  int32_t NumeroExame = 0, FC = 0, CanalRitmo = 0;
+  std::array<int32_t, CanaisRitmo> Sensibilidades{};
+  int32_t Minutos = 0, Segundos = 0, SegundosTotal = 0, Fase = 0;
+  int32_t NumeroRegistros = 0;
+  int32_t Estagio = 0;
+  std::array<std::vector<int16_t>, CanaisRitmo> Medias;
+  std::array<float, CanaisRitmo> AmplitudeR{}, NivelPTJ{}, NivelST{}, InclinacaoST{};
+  float Velocidade = 0, Elevacao = 0;
+  uint8_t Filtro60Hz = 0, FiltroMuscular = 0;
+  std::array<std::vector<int16_t>, CanaisRitmo> AmostrasCompletas;
+
+  bool LeRegistro(int k);
+  void SalvaRitmo();
+  void ApagaRitmo();
+
+ private:
+  void Aloca();
+  void Libera();
+  bool LeDoArquivo(int k);
+  bool LeDaTabela(int k);
+
+  int fd_ = -1;
+  bool leitorDeTabela_ = false;
+  int s_ = 0, m_ = 0;
+  QByteArray registro_;
+};
+
+extern TRitmoOnLine* pRitmoOnLine;
+extern TRitmoOffLine* pRitmoOffLine;
