@@ -873,18 +873,7 @@ bool TdvlGraph::Imprime(float left, float top, float width, float height, int pp
     razaoX_ = static_cast<float>(static_cast<double>(papelLarg_) / plotWidth_);
     razaoY_ = static_cast<float>(static_cast<double>(papelAlt_) / plotHeight_);
 
-    c.Pen = TPen{color_, 1, psSolid, pmCopy};
-    c.Brush = TBrush{color_, bsSolid};
-    c.Rectangle(caixaE, caixaT, caixaE + caixaL, caixaT + caixaA);
-    if (border_) {
-      c.Pen.Color = highlightColor_;
-      c.MoveTo(caixaE, caixaT + caixaA);
-      c.LineTo(caixaE, caixaT);
-      c.LineTo(caixaE + caixaL, caixaT);
-      c.Pen.Color = shadowColor_;
-      c.LineTo(caixaE + caixaL, caixaT + caixaA);
-      c.LineTo(caixaE, caixaT + caixaA);
-    }
+    DesenhaCaixaImpressa(c, caixaE, caixaT, caixaL, caixaA);
     if (!title_.isEmpty()) {
       c.Font = titleFont_;
       const QSize t = c.TextExtent(title_);
@@ -933,18 +922,7 @@ bool TdvlGraph::PrintGrids(float left, float top, float width) {
                                      EixoYAtual().ScalePerDivision());
   razaoX_ = static_cast<float>(static_cast<double>(papelLarg_) / plotWidth_);
   razaoY_ = static_cast<float>(static_cast<double>(papelAlt_) / plotHeight_);
-  c.Pen = TPen{color_, 1, psSolid, pmCopy};
-  c.Brush = TBrush{color_, bsSolid};
-  c.Rectangle(caixaE, caixaT, caixaE + caixaL, caixaT + caixaA);
-  if (border_) {
-    c.Pen.Color = highlightColor_;
-    c.MoveTo(caixaE, caixaT + caixaA);
-    c.LineTo(caixaE, caixaT);
-    c.LineTo(caixaE + caixaL, caixaT);
-    c.Pen.Color = shadowColor_;
-    c.LineTo(caixaE + caixaL, caixaT + caixaA);
-    c.LineTo(caixaE, caixaT + caixaA);
-  }
+  DesenhaCaixaImpressa(c, caixaE, caixaT, caixaL, caixaA);
   ImprimeGrid(c, papelEsq_, papelTopo_, papelLarg_, papelAlt_);
   return true;
 }
@@ -1018,4 +996,20 @@ void TdvlGraph::SimularDashDot(TCanvas& canvas, QPoint de, QPoint para) {
     if (passou) break;
   }
   canvas.Pen.Style = estilo;
+}
+
+// The printed box: background and, with a border, the raised frame.
+void TdvlGraph::DesenhaCaixaImpressa(TCanvas& c, int caixaE, int caixaT, int caixaL, int caixaA) {
+  c.Pen = TPen{color_, 1, psSolid, pmCopy};
+  c.Brush = TBrush{color_, bsSolid};
+  c.Rectangle(caixaE, caixaT, caixaE + caixaL, caixaT + caixaA);
+  if (border_) {
+    c.Pen.Color = highlightColor_;
+    c.MoveTo(caixaE, caixaT + caixaA);
+    c.LineTo(caixaE, caixaT);
+    c.LineTo(caixaE + caixaL, caixaT);
+    c.Pen.Color = shadowColor_;
+    c.LineTo(caixaE + caixaL, caixaT + caixaA);
+    c.LineTo(caixaE, caixaT + caixaA);
+  }
 }

@@ -207,6 +207,7 @@ class TdvlGraph : public TCanvasWidget {
 
  private:
   void Invalida();
+  void DesenhaCaixaImpressa(TCanvas& c, int caixaE, int caixaT, int caixaL, int caixaA);
   template <typename T>
   void Muda(T& campo, const T& valor);
   void Grade(TCanvas& canvas, int left, int top, int width, int height, int larguraMenor, int larguraMaior,

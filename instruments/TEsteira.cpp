@@ -939,12 +939,24 @@ void TEsteira::TickKelvanor300() {
 
 // ---- RT300 Pro (lock held) -----------------------------------------------------------------------
 
-void TEsteira::EnviaQuadroRT300(const QByteArray& quadro) {
+// Sends a framed command with a fresh answer parser (lock held).
+void TEsteira::ReenviaQuadro(const QByteArray& quadro) {
   DescartaEntrada();
   Resposta_.clear();
   EstadoResposta_ = 10;
-  QuadroRT300_ = quadro;
   Escreve(quadro);
+}
+
+// The console is told once that the treadmill stopped answering (lock held).
+void TEsteira::AvisaSemResposta() {
+  if (AvisouSemResposta_) return;
+  AvisouSemResposta_ = true;
+  AvisaFalhaT(FalhaEsteira::ComandoSemResposta);
+}
+
+void TEsteira::EnviaQuadroRT300(const QByteArray& quadro) {
+  QuadroRT300_ = quadro;
+  ReenviaQuadro(quadro);
   TentativasRT300_ = 0;
   OcupadaRT300_ = true;
   PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
@@ -1077,24 +1089,15 @@ void TEsteira::VigiaRT300() {
   ++TentativasRT300_;
   PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
   if (TentativasRT300_ < TENTATIVAS_VIGIA) {
-    DescartaEntrada();
-    Resposta_.clear();
-    EstadoResposta_ = 10;
-    Escreve(QuadroRT300_);
+    ReenviaQuadro(QuadroRT300_);
     return;
   }
-  if (!AvisouSemResposta_) {
-    AvisouSemResposta_ = true;
-    AvisaFalhaT(FalhaEsteira::ComandoSemResposta);
-  }
+  AvisaSemResposta();
   // A stop or reset is never abandoned: it is sent again until the treadmill answers.
   const auto comando = static_cast<std::uint8_t>(QuadroRT300_[2]);
   if (comando == P::RT300_PARAR || comando == P::RT300_REINICIAR) {
-    DescartaEntrada();
     TentativasRT300_ = 0;
-    Resposta_.clear();
-    EstadoResposta_ = 10;
-    Escreve(QuadroRT300_);
+    ReenviaQuadro(QuadroRT300_);
     return;
   }
   std::optional<Comando> parada;
@@ -1255,23 +1258,14 @@ void TEsteira::VigiaKR320() {
   ++TentativasKR320_;
   PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
   if (TentativasKR320_ < TENTATIVAS_VIGIA) {
-    DescartaEntrada();
-    Resposta_.clear();
-    EstadoResposta_ = 10;
-    Escreve(UltimoQuadroKR320_);
+    ReenviaQuadro(UltimoQuadroKR320_);
     return;
   }
-  if (!AvisouSemResposta_) {
-    AvisouSemResposta_ = true;
-    AvisaFalhaT(FalhaEsteira::ComandoSemResposta);
-  }
+  AvisaSemResposta();
   // A stop is never abandoned: it is sent again until the treadmill answers.
   if (UltimoQuadroKR320_.mid(2, 2) == "ST") {
-    DescartaEntrada();
     TentativasKR320_ = 0;
-    Resposta_.clear();
-    EstadoResposta_ = 10;
-    Escreve(UltimoQuadroKR320_);
+    ReenviaQuadro(UltimoQuadroKR320_);
     return;
   }
   const bool parar = std::any_of(FilaKR320_.begin(), FilaKR320_.end(),

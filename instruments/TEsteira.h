@@ -120,6 +120,8 @@ class TEsteira : public QObject {
   bool Escreve(const QByteArray& bytes);
   bool PurgaPorta();
   void DescartaEntrada();
+  void ReenviaQuadro(const QByteArray& quadro);
+  void AvisaSemResposta();
   bool AbrePorta();
   void AjustaLinha(int modelo);
   void PortaPerdidaT();
