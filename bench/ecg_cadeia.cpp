@@ -100,8 +100,8 @@ static void BM_ProcessaAmostra(benchmark::State& state) {
     for (int c : {0, 1, 6, 7, 8, 9, 10, 11, 12}) sinal.ArmazenaCanal(c, v);
     sinal.ProcessaAmostra();
   }
-  state.counters["xTempoReal"] = benchmark::Counter(static_cast<double>(state.iterations()) / 600.0,
-                                                    benchmark::Counter::kIsRate);
+  state.counters["xTempoReal"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 600.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ProcessaAmostra);
 

@@ -31,9 +31,9 @@ class TFiltroPente : public TFiltro {
 
  private:
   int centro_, periodo_, janela_;  // janela_: samples per window (2 * centro / periodo + 1)
-  std::vector<double> taps_;  // pair tap of k = 0..janela_/2 - 1 (0 when unused)
+  std::vector<double> taps_;       // pair tap of k = 0..janela_/2 - 1 (0 when unused)
   double tapCentro_;
-  std::vector<double> fases_;    // per phase: 2 * janela_ values oldest first, each written twice
+  std::vector<double> fases_;     // per phase: 2 * janela_ values oldest first, each written twice
   std::vector<double> reversas_;  // the same newest first
   std::vector<int> cabecas_, cabecasReversas_;
   int fase_ = 0;

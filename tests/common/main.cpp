@@ -1,13 +1,13 @@
-#include "TestEnv.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <memory>
+
+#include "TestEnv.h"
 
 namespace {
 std::unique_ptr<QTemporaryDir> raiz;
