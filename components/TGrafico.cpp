@@ -399,28 +399,25 @@ void TGrafico::Percorre(bool soPressao, bool metabolico, int ate) {
   }
 }
 
-void TGrafico::PlotaTodos(bool soPressao) {
+// Fits the scales to every record and updates the axes; false when there is nothing to plot.
+bool TGrafico::AjustaEscalasDeTodos(bool soPressao) {
   ICursorDados* d = Dados();
-  if (!d || d->RecordCount() == 0) return;
+  if (!d || d->RecordCount() == 0) return false;
   {
     GuardaPosicao guarda(d);
     if (!soPressao) PrimeiroPonto = true;
     for (d->First(); !d->Eof(); d->Next()) AjustaEscala(soPressao);
   }
   Atualiza(soPressao);
-  DesenhaTodos(soPressao);
+  return true;
+}
+
+void TGrafico::PlotaTodos(bool soPressao) {
+  if (AjustaEscalasDeTodos(soPressao)) DesenhaTodos(soPressao);
 }
 
 void TGrafico::PlotaTodosMetabolicos(bool soPressao) {
-  ICursorDados* d = Dados();
-  if (!d || d->RecordCount() == 0) return;
-  {
-    GuardaPosicao guarda(d);
-    if (!soPressao) PrimeiroPonto = true;
-    for (d->First(); !d->Eof(); d->Next()) AjustaEscala(soPressao);
-  }
-  Atualiza(soPressao);
-  DesenhaTodosMetabolicos(soPressao);
+  if (AjustaEscalasDeTodos(soPressao)) DesenhaTodosMetabolicos(soPressao);
 }
 
 void TGrafico::PlotaAteRegistro(int registro) {

@@ -121,6 +121,7 @@ class TGrafico {
   ICursorDados* Dados() const;
 
  private:
+  bool AjustaEscalasDeTodos(bool soPressao);
   enum class Par { Nenhum, FCxTempo, VExTempo, VCxVE };
   int Atual() const { return MarcadorAtual >= 0 && MarcadorAtual < NumMarcadores ? MarcadorAtual : 0; }
   TVariavel* VarX() const;

@@ -477,15 +477,20 @@ void TdvlGraph::PolySymbolScaled(const QVector<QPoint>& pontos, bool comLinha) {
   for (const QPoint& p : pontos) DrawSymbolScaled(static_cast<float>(p.x()), static_cast<float>(p.y()));
 }
 
+// Records a drawing call given in pixels as its values on the axes.
+void TdvlGraph::GravaPixel(quint8 op, int x, int y) {
+  float vx, vy;
+  int dx, dy;
+  GetValues(x, y, vx, vy, dx, dy);
+  GravaXY(op, vx, vy);
+}
+
 void TdvlGraph::MoveTo(int x, int y) {
   if (screenEnabled_) {
     GaranteLayout();
     MoveTela(x, y);
     if (penMode_ == pmCopy && !replaying_) {
-      float vx, vy;
-      int dx, dy;
-      GetValues(x, y, vx, vy, dx, dy);
-      GravaXY(1, vx, vy);
+      GravaPixel(1, x, y);
     }
   }
   if (printFlag_) MovePapel(x, y);
@@ -498,10 +503,7 @@ void TdvlGraph::LineTo(int x, int y) {
     if (penMode_ != pmCopy || replaying_) {
       FimDaLinha();
     } else {
-      float vx, vy;
-      int dx, dy;
-      GetValues(x, y, vx, vy, dx, dy);
-      GravaXY(2, vx, vy);
+      GravaPixel(2, x, y);
     }
   }
   if (printFlag_) LinhaPapel(x, y);
@@ -512,10 +514,7 @@ void TdvlGraph::DrawSymbol(int x, int y) {
     GaranteLayout();
     SimboloTela(x, y);
     if (penMode_ == pmCopy && !replaying_) {
-      float vx, vy;
-      int dx, dy;
-      GetValues(x, y, vx, vy, dx, dy);
-      GravaXY(10, vx, vy);
+      GravaPixel(10, x, y);
     }
   }
   if (printFlag_) SimboloPapel(x, y);

@@ -218,6 +218,7 @@ class TdvlGraph : public TCanvasWidget {
   void GaranteLayout();
   void Grava(quint8 op);
   void GravaXY(quint8 op, float x, float y);
+  void GravaPixel(quint8 op, int x, int y);
   void GravaInt(qint32 v);
   void MoveTela(int x, int y);
   void LinhaTela(int x, int y);
