@@ -39,13 +39,13 @@ TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
     if (taxa_ == 600) {
       filtrosMusculares_[static_cast<std::size_t>(c)].Inicia600();
       if (config.FrequenciaRede == 60)
-        filtrosRede_.push_back(std::make_unique<TFiltro60Hz600Hz>());
+        filtrosRede_.push_back(TFiltro60Hz600Hz());
       else
-        filtrosRede_.push_back(std::make_unique<TFiltro50Hz600Hz>());
+        filtrosRede_.push_back(TFiltro50Hz600Hz());
     } else if (config.FrequenciaRede == 60) {
-      filtrosRede_.push_back(std::make_unique<TFiltro60Hz>());
+      filtrosRede_.push_back(TFiltro60Hz());
     } else {
-      filtrosRede_.push_back(std::make_unique<TFiltro50Hz>());
+      filtrosRede_.push_back(TFiltro50Hz());
     }
     codigoGanho_[static_cast<std::size_t>(c)] = 10;
     picoR_[static_cast<std::size_t>(c)] = 0;
@@ -60,16 +60,6 @@ TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
 }
 
 TSinalEletro::~TSinalEletro() = default;
-
-void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
-  const auto i = static_cast<std::size_t>(c);
-  std::int16_t x = v, atrasado = 0;
-  if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtrosMusculares_[i].Filtra(x, x);
-  filtrosRede_[i]->Filtra(x, atrasado);
-  amostraAtual_[i] = x;
-  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] =
-      filtroRedeLigado_.load(std::memory_order_relaxed) ? x : atrasado;
-}
 
 void TSinalEletro::ProcessaAmostra() {
   const auto w = static_cast<std::size_t>(posicaoEscrita_);
@@ -248,7 +238,7 @@ void TSinalEletro::ReiniciaAquisicao(bool zeraAquecimento) {
   posicaoEscrita_ = 0;
   if (zeraAquecimento) aquecimento_ = 0;
   for (auto& anel : aneis_) std::fill(anel.begin(), anel.end(), std::int16_t{0});
-  for (auto& filtro : filtrosRede_) filtro->Reinicia();
+  for (auto& filtro : filtrosRede_) filtro.Reinicia();
 
   limiarQRS_ = refratario_ = 0;
   h0_ = h1_ = h2_ = inclinacao_ = 0;

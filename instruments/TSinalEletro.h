@@ -50,7 +50,8 @@ class TSinalEletro {
   TSinalEletro(const TSinalEletro&) = delete;
   TSinalEletro& operator=(const TSinalEletro&) = delete;
 
-  // Thread: one received value of channel c (filters, then ring and AmostraAtual).
+  // Thread: one received value of channel c (filters, then ring and AmostraAtual); inline, as the
+  // parsers call it for every received value.
   void ArmazenaCanal(int c, std::int16_t v);
   // Thread: the sample is complete.
   void ProcessaAmostra();
@@ -141,7 +142,7 @@ class TSinalEletro {
   std::atomic<QObject*> janela_{nullptr};
 
   std::vector<std::vector<std::int16_t>> aneis_;
-  std::vector<std::unique_ptr<TFiltro>> filtrosRede_;
+  std::vector<TFiltroPente> filtrosRede_;  // by value: called without a virtual dispatch
   std::vector<TFiltroMuscular> filtrosMusculares_;
   int posicaoEscrita_ = 0;
   std::int64_t amostrasProcessadas_ = 0;
@@ -205,3 +206,13 @@ class TSinalEletro {
   TMediasEletro mediasPublicadas_;
   bool mediasDisponiveis_ = false;
 };
+
+inline void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
+  const auto i = static_cast<std::size_t>(c);
+  std::int16_t x = v, atrasado = 0;
+  if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtrosMusculares_[i].Filtra(x, x);
+  filtrosRede_[i].Filtra(x, atrasado);
+  amostraAtual_[i] = x;
+  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] =
+      filtroRedeLigado_.load(std::memory_order_relaxed) ? x : atrasado;
+}
