@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "TCaixaEletro.h"
 #include "TCommEletro.h"
 #include "TFifo.h"
 #include "TSinalEletro.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <deque>
 #include <mutex>
@@ -119,4 +121,35 @@ TEST(ParserAleatorio, LixoEQuadrosDanificados) {
   ASSERT_FALSE(fcs.empty());
   EXPECT_NEAR(fcs.back(), 75, 1);
   e.Comando(ComandoParar);
+}
+
+// The fuzzer's corpus replayed through the acquisition thread: options byte and turn size as the fuzz target
+// reads them, the stream in one piece. Nothing crashes and no input gives more samples than it has frames.
+TEST(ParserAleatorio, CorpusDoFuzzer) {
+  const QStringList arquivos = QDir(VORAN_CORPUS_FUZZ).entryList(QDir::Files, QDir::Name);
+  ASSERT_GE(arquivos.size(), 4);
+  for (const QString& nome : arquivos) {
+    SCOPED_TRACE(nome.toStdString());
+    QFile f(QString(VORAN_CORPUS_FUZZ) + "/" + nome);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray dados = f.readAll();
+    ASSERT_GE(dados.size(), 2);
+    const int opcoes = static_cast<std::uint8_t>(dados[0]);
+    TConfiguracaoEletro cfg = ConfigEletro(opcoes & 1 ? 300 : 600);
+    cfg.FrequenciaRede = opcoes & 2 ? 50 : 60;
+    cfg.IntervaloLeitura = 1;
+    auto transporte = std::make_unique<TransporteFila>();
+    TransporteFila& t = *transporte;
+    TEletroUSB e(cfg, std::move(transporte));
+    e.SetFiltroMuscular(opcoes & 4);
+    e.SetFiltroRede(opcoes & 8);
+    e.SetGanho(opcoes >> 5, (opcoes & 16) ? 20 : 5);
+    if ((opcoes & 96) == 96) e.Comando(ComandoBaseLigada);
+    e.Comando(ComandoIniciar);
+    if (opcoes & 128) e.DisparaPulsoCalibracao();
+    t.Empurra(dados.mid(2));
+    Escoa(t);
+    EXPECT_LE(e.AmostrasProcessadas(), (dados.size() - 2) / 4);
+    e.Comando(ComandoParar);
+  }
 }
