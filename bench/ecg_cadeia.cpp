@@ -18,6 +18,7 @@
 
 #include "SimEcgSintetico.h"
 #include "TEletroUSB.h"
+#include "TransporteMemoriaEletro.h"
 
 namespace {
 // One minute of framed 75-bpm ECG, served over and over.
@@ -36,46 +37,12 @@ QByteArray MinutoDeQuadros() {
   return q;
 }
 
-class TransporteMemoria : public TCommEletro {
- public:
-  // Without data the link never has bytes waiting.
-  explicit TransporteMemoria(QByteArray dados = {}) : dados_(std::move(dados)) {}
-  int Abre() override { return 0; }
-  void Fecha() override {}
-  int Descarrega(bool, bool) override { return 0; }
-  int Purga() override { return 0; }
-  int Le(void* buffer, unsigned n, unsigned& lidos) override {
-    auto* p = static_cast<char*>(buffer);
-    for (lidos = 0; lidos < n;) {
-      const unsigned k = std::min<unsigned>(n - lidos, static_cast<unsigned>(dados_.size()) - pos_);
-      std::memcpy(p + lidos, dados_.constData() + pos_, k);
-      lidos += k;
-      pos_ = (pos_ + k) % static_cast<unsigned>(dados_.size());
-    }
-    return 0;
-  }
-  int Escreve(const void*, unsigned n, unsigned& escritos) override {
-    escritos = n;
-    return 0;
-  }
-  int EscreveByte(std::uint8_t) override { return 0; }
-  int Reconecta() override { return 0; }
-  int BytesDisponiveis(unsigned& n, unsigned& status) override {
-    n = dados_.isEmpty() ? 0 : 32768;
-    status = 0;
-    return 0;
-  }
-
- private:
-  QByteArray dados_;
-  unsigned pos_ = 0;
-};
 }  // namespace
 
 static void BM_CadeiaEcgUSB(benchmark::State& state) {
   TConfiguracaoEletro cfg;
   cfg.IntervaloLeitura = 0;
-  TEletroUSB eletro(cfg, std::make_unique<TransporteMemoria>(MinutoDeQuadros()));
+  TEletroUSB eletro(cfg, std::make_unique<TransporteMemoriaEletro>(MinutoDeQuadros()));
   eletro.Comando(ComandoIniciar);
   TSinalEletro::AmostraTela tela;
   long long amostras = 0;
@@ -120,7 +87,7 @@ namespace {
 class EletroSincrono : public TEletroUSB {
  public:
   explicit EletroSincrono(const TConfiguracaoEletro& c)
-      : TEletroUSB(c, std::make_unique<TransporteMemoria>()) {}
+      : TEletroUSB(c, std::make_unique<TransporteMemoriaEletro>()) {}
   void Turno(const char* dados, int n) {
     std::lock_guard<std::recursive_mutex> trava(turno_);
     fifo_.Escreve(dados, n);

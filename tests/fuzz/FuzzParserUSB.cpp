@@ -6,34 +6,14 @@
 #include <cstdint>
 
 #include "TEletroUSB.h"
+#include "TransporteMemoriaEletro.h"
 
 namespace {
-class TransporteVazio : public TCommEletro {
- public:
-  int Abre() override { return 0; }
-  void Fecha() override {}
-  int Descarrega(bool, bool) override { return 0; }
-  int Purga() override { return 0; }
-  int Le(void*, unsigned, unsigned& lidos) override {
-    lidos = 0;
-    return 0;
-  }
-  int Escreve(const void*, unsigned n, unsigned& escritos) override {
-    escritos = n;
-    return 0;
-  }
-  int EscreveByte(std::uint8_t) override { return 0; }
-  int Reconecta() override { return 0; }
-  int BytesDisponiveis(unsigned& n, unsigned& status) override {
-    n = status = 0;
-    return 0;
-  }
-};
-
 // Parses on the calling thread; the acquisition thread sleeps after its first empty turn.
 class EletroFuzz : public TEletroUSB {
  public:
-  explicit EletroFuzz(const TConfiguracaoEletro& c) : TEletroUSB(c, std::make_unique<TransporteVazio>()) {}
+  explicit EletroFuzz(const TConfiguracaoEletro& c)
+      : TEletroUSB(c, std::make_unique<TransporteMemoriaEletro>()) {}
   void Turno(const std::uint8_t* dados, int n) {
     std::lock_guard<std::recursive_mutex> trava(turno_);
     fifo_.Escreve(dados, n);

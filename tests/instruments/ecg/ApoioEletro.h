@@ -2,17 +2,14 @@
 
 #include <QCoreApplication>
 #include <QObject>
-#include <algorithm>
-#include <deque>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "SimEcgSintetico.h"
-#include "TCommEletro.h"
 #include "TRitmo.h"
 #include "TSinalEletro.h"
 #include "TValoresProporcionaisAAmostragem.h"
+#include "TransporteMemoriaEletro.h"
 #include "WindowMessages.h"
 
 // Main-window stand-in: records every acquisition message it receives.
@@ -90,42 +87,3 @@ inline TConfiguracaoEletro ConfigEletro(int taxa) {
   c.Taxa = taxa;
   return c;
 }
-
-// In-memory link: the test pushes bytes, the acquisition thread reads them.
-class TransporteFila : public TCommEletro {
- public:
-  void Empurra(const QByteArray& b) {
-    std::lock_guard<std::mutex> t(m_);
-    fila_.insert(fila_.end(), b.begin(), b.end());
-  }
-  std::size_t Pendentes() {
-    std::lock_guard<std::mutex> t(m_);
-    return fila_.size();
-  }
-  int Abre() override { return 0; }
-  void Fecha() override {}
-  int Descarrega(bool, bool) override { return 0; }
-  int Purga() override { return 0; }
-  int Le(void* buffer, unsigned n, unsigned& lidos) override {
-    std::lock_guard<std::mutex> t(m_);
-    lidos = static_cast<unsigned>(std::min<std::size_t>(n, fila_.size()));
-    std::copy(fila_.begin(), fila_.begin() + lidos, static_cast<char*>(buffer));
-    fila_.erase(fila_.begin(), fila_.begin() + lidos);
-    return 0;
-  }
-  int Escreve(const void*, unsigned n, unsigned& escritos) override {
-    escritos = n;
-    return 0;
-  }
-  int EscreveByte(std::uint8_t) override { return 0; }
-  int Reconecta() override { return 0; }
-  int BytesDisponiveis(unsigned& n, unsigned& status) override {
-    n = static_cast<unsigned>(Pendentes());
-    status = 0;
-    return 0;
-  }
-
- private:
-  std::mutex m_;
-  std::deque<char> fila_;
-};

@@ -23,7 +23,7 @@ QByteArray Quadros(SimEcgSintetico& ecg, int n) {
   return q;
 }
 
-void Escoa(TransporteFila& t) {
+void Escoa(TransporteMemoriaEletro& t) {
   while (t.Pendentes() > 0) QThread::msleep(2);
   QThread::msleep(20);
 }
@@ -34,8 +34,8 @@ void Escoa(TransporteFila& t) {
 TEST(ParserAleatorio, LixoEQuadrosDanificados) {
   TConfiguracaoEletro cfg = ConfigEletro(600);
   cfg.IntervaloLeitura = 1;
-  auto transporte = std::make_unique<TransporteFila>();
-  TransporteFila& t = *transporte;
+  auto transporte = std::make_unique<TransporteMemoriaEletro>();
+  TransporteMemoriaEletro& t = *transporte;
   TEletroUSB e(cfg, std::move(transporte));
   ColetorEventos janela;
   e.SetJanelaNotificada(&janela);
@@ -97,8 +97,8 @@ TEST(ParserAleatorio, CorpusDoFuzzer) {
     TConfiguracaoEletro cfg = ConfigEletro(opcoes & 1 ? 300 : 600);
     cfg.FrequenciaRede = opcoes & 2 ? 50 : 60;
     cfg.IntervaloLeitura = 1;
-    auto transporte = std::make_unique<TransporteFila>();
-    TransporteFila& t = *transporte;
+    auto transporte = std::make_unique<TransporteMemoriaEletro>();
+    TransporteMemoriaEletro& t = *transporte;
     TEletroUSB e(cfg, std::move(transporte));
     e.SetFiltroMuscular(opcoes & 4);
     e.SetFiltroRede(opcoes & 8);

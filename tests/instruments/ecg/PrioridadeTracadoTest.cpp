@@ -53,8 +53,8 @@ TEST(PrioridadeTracado, NiceDaThreadPelaConfiguracao) {
   for (const auto& k : tabela) {
     SCOPED_TRACE(k.valor);
     EXPECT_EQ(TEletro::NicePrioridadeTracado(k.valor), k.nice);
-    auto transporte = std::make_unique<TransporteFila>();
-    TransporteFila& t = *transporte;
+    auto transporte = std::make_unique<TransporteMemoriaEletro>();
+    TransporteMemoriaEletro& t = *transporte;
     TEletroUSB e(ConfigEletro(600), std::move(transporte));
     const bool aceito = e.DefinePrioridadeTracado(k.valor);
     EXPECT_TRUE(aceito);  // not running yet: kept for the start
@@ -78,8 +78,8 @@ TEST(PrioridadeTracado, RecusaSemPrivilegioFicaNoLogEAAquisicaoSegue) {
       [](QtMsgType, const QMessageLogContext&, const QString& m) { destino->push_back(m.toStdString()); });
   {
     SemCapNice semPrivilegio;
-    auto transporte = std::make_unique<TransporteFila>();
-    TransporteFila& t = *transporte;
+    auto transporte = std::make_unique<TransporteMemoriaEletro>();
+    TransporteMemoriaEletro& t = *transporte;
     TConfiguracaoEletro cfg = ConfigEletro(600);
     cfg.IntervaloLeitura = 2;
     TEletroUSB e(cfg, std::move(transporte));
