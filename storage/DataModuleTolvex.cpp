@@ -24,7 +24,6 @@ TpDataModuleTolvex* pDataModuleTolvex = nullptr;
 
 namespace {
 
-const char* const Unidade = "DataModuleTolvex";
 const char* const LocalPadrao = ".\\DB\\TOLVEXVORAN.FDB";
 const char* const TituloPadrao = "Teste de Esforço Cardiopulmonar";
 
@@ -141,6 +140,8 @@ TpDataModuleTolvex::TpDataModuleTolvex() : pDatabaseTolvex(std::make_unique<TSQL
   };
   ConfiguraTabelas();
   LigaRegrasBiblioteca();
+  LigaRegrasProtocolos();
+  LigaRegrasRegistros();
   pDataModuleTolvex = this;
 }
 
@@ -327,7 +328,7 @@ void TpDataModuleTolvex::ConfiguraTabelas() {
                                   &pTableRitmo, &pTableRegistrosPressao, &pTableDICOMData})
     detalhe->SetMaster(&pTableExames, {"NUMEROEXAME"}, {"NUMEROEXAME"});
   pTableProtocolos.AddIndex("Primario", {"NOME"}, semCaixa);
-  pTableProtocolos.AddIndex("NumeroProtocolo", {"NUMERO"});
+  pTableProtocolos.AddIndex("NumeroProtocolo", {"NUMERO"}, ixUnique);
   pTableEstagios.AddIndex("Primario", {"NUMEROPROTOCOLO", "NUMEROESTAGIO"}, ixPrimary);
   pTableEstagios.SetMaster(&pTableProtocolos, {"NUMEROPROTOCOLO"}, {"NUMERO"});
   pTableProtocolosDefault.ReadOnly = true;
@@ -781,6 +782,7 @@ void TpDataModuleTolvex::EntradaInvalida(QWidget* edit) {
 }
 
 void TpDataModuleTolvex::AppException(QObject* sender, const std::exception& erro) {
+  if (dynamic_cast<const EAbort*>(&erro)) return;  // a silent abandonment
   const bool conversao =
       dynamic_cast<const EConvertError*>(&erro) || dynamic_cast<const EDatabaseError*>(&erro);
   if (conversao && qobject_cast<QLineEdit*>(sender)) return EntradaInvalida(qobject_cast<QLineEdit*>(sender));
@@ -801,17 +803,16 @@ const Biblioteca Bibliotecas[] = {
 };
 constexpr int TagLaudo = 5;
 
-int CodigoErro(const EDatabaseError& erro) {
+}  // namespace
+
+int TpDataModuleTolvex::CodigoErro(const EDatabaseError& erro) {
   const auto* cliente = dynamic_cast<const EDBClient*>(&erro);
   return cliente ? cliente->ErrorCode() : 0;
 }
 
-// A Yes/No question; true only for Yes.
-bool Confirma(const QString& pergunta, const QString& titulo) {
+bool TpDataModuleTolvex::Confirma(const QString& pergunta, const QString& titulo) {
   return MostraMensagem(pergunta, titulo, MB_YESNO) == IDYES;
 }
-
-}  // namespace
 
 void TpDataModuleTolvex::LigaRegrasBiblioteca() {
   using namespace std::placeholders;

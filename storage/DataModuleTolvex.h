@@ -12,6 +12,7 @@
 #include "TClientDataSet.h"
 #include "TSQLConnection.h"
 
+class QLineEdit;
 class QPrinter;
 class QWidget;
 class TIniFile;
@@ -141,6 +142,36 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   void pTableConveniosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
   void pTableUsuariosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
 
+  // Protocol and stage rules (bound to the datasets by the constructor).
+  void pTableProtocolosNewRecord(TClientDataSet& ds);
+  void pTableProtocolosBeforeInsert(TClientDataSet& ds);
+  void pTableProtocolosBeforeEdit(TClientDataSet& ds);
+  void pTableProtocolosBeforePost(TClientDataSet& ds);
+  void pTableProtocolosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableProtocolosBeforeDelete(TClientDataSet& ds);
+  void pTableEstagiosBeforeInsert(TClientDataSet& ds);
+  void pTableEstagiosNewRecord(TClientDataSet& ds);
+  void pTableEstagiosBeforeEdit(TClientDataSet& ds);
+  void pTableEstagiosBeforePost(TClientDataSet& ds);
+  void pTableEstagiosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableEstagiosVelocidadeSetText(TField& campo, const QString& texto);
+  void pTableEstagiosElevacaoSetText(TField& campo, const QString& texto);
+
+  // Record, pressure, gas-sample and mask rules (bound to the datasets by the constructor).
+  // Key-press range check of a whole-number edit; tecla becomes 0 when the key is consumed.
+  void VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minimo, int& maximo, bool aceitaAbaixo);
+  // The pressure entry taken with a record follows its corrected heart rate.
+  void AtualizaFCRegistroPressao(int numeroExame, int fase, int segundosTotal, int fc);
+  // Index of the analyzer chosen in the masks page of the library window, read
+  // when a new mask is posted; unset, the row keeps the analyzer it was given.
+  std::function<int()> AnalisadorEscolhidoMascaras;
+  void pTableRegistrosBeforePost(TClientDataSet& ds);
+  void pTableAmostrasGasSpO2GetText(TField& campo, QString& texto, bool exibicao);
+  void pTableAmostrasGasPASGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableAmostrasGasPADGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableMascarasBeforeDelete(TClientDataSet& ds);
+  void pTableMascarasBeforePost(TClientDataSet& ds);
+
   // Upgrades.
   void AtualizaErgometrias();
   void CriaTitulosDoRelatorio();
@@ -185,6 +216,24 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
  private:
   void ConfiguraTabelas();
   void LigaRegrasBiblioteca();
+  static int CodigoErro(const EDatabaseError& erro);
+  // A Yes/No question; true only for Yes.
+  static bool Confirma(const QString& pergunta, const QString& titulo);
+  static constexpr const char* Unidade = "DataModuleTolvex";
+
+  // Protocols and stages.
+  void LigaRegrasProtocolos();
+  void PostaProtocoloEmEdicao();
+  void ApagaEstagiosDoProtocolo();
+  void DesfazExclusaoEstagios();
+  void AplicaProtocolo(TClientDataSet& protocolos);
+  bool ProtocoloComMesmoNome(TClientDataSet& protocolos);
+  // Stage deletions kept pending until the protocol's own change is applied with them.
+  bool exclusaoEstagiosPendente_ = false;
+  TBookmark marcaProtocolo_ = 0;
+
+  // Records, pressures, gas samples and masks.
+  void LigaRegrasRegistros();
   void RecusaDuplicado(const EDatabaseError& erro, TDataAction& acao, const QString& mensagem,
                        TClientDataSet* tabela);
   void AplicaAgora(TClientDataSet& dataSet);
