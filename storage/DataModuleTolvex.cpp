@@ -140,6 +140,7 @@ TpDataModuleTolvex::TpDataModuleTolvex() : pDatabaseTolvex(std::make_unique<TSQL
       TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Geral", "ExameNumeroSequencial", numero);
   };
   ConfiguraTabelas();
+  LigaRegrasExames();
   LigaRegrasBiblioteca();
   pDataModuleTolvex = this;
 }
@@ -440,18 +441,6 @@ bool TpDataModuleTolvex::IniciaBaseDeDados() {
   AlterandoNumeroExame = false;
   ExameDeRepouso = false;
   return true;
-}
-
-void TpDataModuleTolvex::FechaTabelasDoExame() {
-  for (TClientDataSet* tabela :
-       {&pTableDICOMData, &pTableRegistrosPressao, &pTableRitmo, &pTableAmostrasGas, &pTableRegRitmo,
-        &pTableRegistros, &pTableErgometrias, &pTableTitulosDoRelatorio}) {
-    try {
-      tabela->Close();
-    } catch (const EDatabaseError& erro) {
-      MostraErroBD(erro, tabela, Unidade, __LINE__);
-    }
-  }
 }
 
 void TpDataModuleTolvex::FechaBaseDeDados() {
