@@ -951,6 +951,23 @@ void TClientDataSet::CancelUpdates() {
   First();
 }
 
+bool TClientDataSet::DesfazExclusao(TBookmark marca) {
+  VerificaAtivo();
+  Armazem& a = *armazem_;
+  const auto alteracao = std::find_if(a.log.begin(), a.log.end(), [&](const Alteracao& x) {
+    return x.tipo == Exclusao && !x.aplicada && x.linha->id == marca;
+  });
+  if (alteracao == a.log.end()) return false;
+  Linha& linha = *alteracao->linha;
+  linha.apagada = false;
+  if (linha.valores != linha.originais)
+    alteracao->tipo = Modificacao;
+  else
+    a.log.erase(alteracao);
+  ++a.versao;
+  return true;
+}
+
 int TClientDataSet::ApplyUpdates(int /*maxErros*/) {
   VerificaAtivo();
   CheckBrowseMode();

@@ -139,6 +139,7 @@ TpDataModuleTolvex::TpDataModuleTolvex() : pDatabaseTolvex(std::make_unique<TSQL
       TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Geral", "ExameNumeroSequencial", numero);
   };
   ConfiguraTabelas();
+  LigaRegrasExames();
   LigaRegrasBiblioteca();
   LigaRegrasProtocolos();
   LigaRegrasRegistros();
@@ -441,18 +442,6 @@ bool TpDataModuleTolvex::IniciaBaseDeDados() {
   AlterandoNumeroExame = false;
   ExameDeRepouso = false;
   return true;
-}
-
-void TpDataModuleTolvex::FechaTabelasDoExame() {
-  for (TClientDataSet* tabela :
-       {&pTableDICOMData, &pTableRegistrosPressao, &pTableRitmo, &pTableAmostrasGas, &pTableRegRitmo,
-        &pTableRegistros, &pTableErgometrias, &pTableTitulosDoRelatorio}) {
-    try {
-      tabela->Close();
-    } catch (const EDatabaseError& erro) {
-      MostraErroBD(erro, tabela, Unidade, __LINE__);
-    }
-  }
 }
 
 void TpDataModuleTolvex::FechaBaseDeDados() {

@@ -187,6 +187,48 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   void AjustaNumeroExame(int numero);
   void DesfazNumeroExame();
 
+  // Patient, exam and exam-data rows (DataModuleTolvexExames.cpp). A patient
+  // or exam deletion runs with its cascade in one transaction: on a failure
+  // nothing is deleted, the rows are put back and the error is shown.
+  void AbreTabelasDoExame();
+  void pTablePacientesNewRecord(TClientDataSet& ds);
+  void pTablePacientesPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTablePacientesBeforeDelete(TClientDataSet& ds);
+  void pTablePacientesAfterDelete(TClientDataSet& ds);
+  void pTableExamesNewRecord(TClientDataSet& ds);
+  void pTableExamesPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableExamesBeforeDelete(TClientDataSet& ds);
+  void pTableExamesAfterDelete(TClientDataSet& ds);
+  void pTableErgometriasNewRecord(TClientDataSet& ds);
+  void pTableErgometriasPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableErgometriasMVVGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasFEV1GetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasCVGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasCIGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasDPMaxAvalGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasDPLAAvalGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableRegRitmoNewRecord(TClientDataSet& ds);
+  void pTableDICOMDataNewRecord(TClientDataSet& ds);
+  // True when another exam holds the number in the database.
+  bool NumeroExameNaBase(int numero);
+
+ private:
+  struct CascataExclusao {
+    bool transacaoPropria = false;  // started by this cascade
+    bool paciente = false;          // a patient deletion with its exams
+    TBookmark linhaPaciente = 0;
+    QList<TBookmark> exames;  // EXAMES rows deleted so far
+  };
+  void LigaRegrasExames();
+  void PostErrorExame(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  // The failing table is left in tabela.
+  void ApagaRitmoDoExame(TClientDataSet*& tabela);
+  void ApagaDetalhesDoExame(TClientDataSet*& tabela);
+  void DesfazCascata();
+  void FechaTabelasDoPaciente();
+  std::optional<CascataExclusao> cascata_;
+
+ public:
   // Error reporting. Called from another thread, the report is shown later
   // on the GUI thread and the caller does not wait.
   void MostraErroBD(const std::exception& erro, const TClientDataSet* dataSet, const QString& unidade,
