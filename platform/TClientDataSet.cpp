@@ -187,9 +187,20 @@ QList<int> TClientDataSet::IndicesCampos(const QStringList& nomes) const {
 
 void TClientDataSet::CriaCampos() {
   QSqlRecord registro;
+  // Text columns measured in characters (the driver gives their size in bytes).
+  QHash<QString, int> caracteres;
   if (!armazem_->tabela.isEmpty()) {
     registro = armazem_->conexao->Banco().record(armazem_->tabela);
     if (registro.isEmpty()) throw EDatabaseError("Tabela desconhecida: " + armazem_->tabela);
+    QSqlQuery tamanhos(armazem_->conexao->Banco());
+    tamanhos.prepare(
+        "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF"
+        " JOIN RDB$FIELDS F ON RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME"
+        " WHERE RF.RDB$RELATION_NAME = ? AND F.RDB$CHARACTER_LENGTH IS NOT NULL");
+    tamanhos.addBindValue(armazem_->tabela);
+    if (!tamanhos.exec()) throw ErroDoBanco(tamanhos.lastError());
+    while (tamanhos.next())
+      caracteres.insert(tamanhos.value(0).toString().toUpper(), tamanhos.value(1).toInt());
     if (armazem_->chaveAtualizacao.isEmpty()) {
       const QSqlIndex primaria = armazem_->conexao->Banco().primaryIndex(armazem_->tabela);
       for (int i = 0; i < primaria.count(); ++i)
@@ -208,7 +219,8 @@ void TClientDataSet::CriaCampos() {
   for (int i = 0; i < registro.count(); ++i) {
     const QSqlField f = registro.field(i);
     const bool requerido = f.requiredStatus() == QSqlField::Required;
-    defs.append({f.name().toUpper(), TipoDoQt(f), f.length() > 0 ? f.length() : 0, requerido, false});
+    const int tamanho = caracteres.value(f.name().toUpper(), f.length() > 0 ? f.length() : 0);
+    defs.append({f.name().toUpper(), TipoDoQt(f), tamanho, requerido, false});
     campos_.push_back(
         std::make_unique<TField>(this, i, defs.last().nome, defs.last().tipo, defs.last().tamanho, false));
     campos_.back()->Required = requerido;
@@ -937,6 +949,23 @@ void TClientDataSet::CancelUpdates() {
   a.log.clear();
   ++a.versao;
   First();
+}
+
+bool TClientDataSet::DesfazExclusao(TBookmark marca) {
+  VerificaAtivo();
+  Armazem& a = *armazem_;
+  const auto alteracao = std::find_if(a.log.begin(), a.log.end(), [&](const Alteracao& x) {
+    return x.tipo == Exclusao && !x.aplicada && x.linha->id == marca;
+  });
+  if (alteracao == a.log.end()) return false;
+  Linha& linha = *alteracao->linha;
+  linha.apagada = false;
+  if (linha.valores != linha.originais)
+    alteracao->tipo = Modificacao;
+  else
+    a.log.erase(alteracao);
+  ++a.versao;
+  return true;
 }
 
 int TClientDataSet::ApplyUpdates(int /*maxErros*/) {

@@ -144,6 +144,9 @@ class TClientDataSet {
   // 9729. maxErros is accepted for the class library's signature; any failure raises.
   int ApplyUpdates(int maxErros);
   void CancelUpdates();
+  // Puts back the row (by bookmark) whose deletion is still pending; an earlier
+  // pending edit of the row stays pending. False when no such deletion exists.
+  bool DesfazExclusao(TBookmark marca);
 
   // Used by TField.
   QVariant ValorCampo(int indice) const;

@@ -24,7 +24,6 @@ TpDataModuleTolvex* pDataModuleTolvex = nullptr;
 
 namespace {
 
-const char* const Unidade = "DataModuleTolvex";
 const char* const LocalPadrao = ".\\DB\\TOLVEXVORAN.FDB";
 const char* const TituloPadrao = "Teste de Esforço Cardiopulmonar";
 
@@ -140,7 +139,10 @@ TpDataModuleTolvex::TpDataModuleTolvex() : pDatabaseTolvex(std::make_unique<TSQL
       TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Geral", "ExameNumeroSequencial", numero);
   };
   ConfiguraTabelas();
+  LigaRegrasExames();
   LigaRegrasBiblioteca();
+  LigaRegrasProtocolos();
+  LigaRegrasRegistros();
   pDataModuleTolvex = this;
 }
 
@@ -327,7 +329,7 @@ void TpDataModuleTolvex::ConfiguraTabelas() {
                                   &pTableRitmo, &pTableRegistrosPressao, &pTableDICOMData})
     detalhe->SetMaster(&pTableExames, {"NUMEROEXAME"}, {"NUMEROEXAME"});
   pTableProtocolos.AddIndex("Primario", {"NOME"}, semCaixa);
-  pTableProtocolos.AddIndex("NumeroProtocolo", {"NUMERO"});
+  pTableProtocolos.AddIndex("NumeroProtocolo", {"NUMERO"}, ixUnique);
   pTableEstagios.AddIndex("Primario", {"NUMEROPROTOCOLO", "NUMEROESTAGIO"}, ixPrimary);
   pTableEstagios.SetMaster(&pTableProtocolos, {"NUMEROPROTOCOLO"}, {"NUMERO"});
   pTableProtocolosDefault.ReadOnly = true;
@@ -440,18 +442,6 @@ bool TpDataModuleTolvex::IniciaBaseDeDados() {
   AlterandoNumeroExame = false;
   ExameDeRepouso = false;
   return true;
-}
-
-void TpDataModuleTolvex::FechaTabelasDoExame() {
-  for (TClientDataSet* tabela :
-       {&pTableDICOMData, &pTableRegistrosPressao, &pTableRitmo, &pTableAmostrasGas, &pTableRegRitmo,
-        &pTableRegistros, &pTableErgometrias, &pTableTitulosDoRelatorio}) {
-    try {
-      tabela->Close();
-    } catch (const EDatabaseError& erro) {
-      MostraErroBD(erro, tabela, Unidade, __LINE__);
-    }
-  }
 }
 
 void TpDataModuleTolvex::FechaBaseDeDados() {
@@ -781,6 +771,7 @@ void TpDataModuleTolvex::EntradaInvalida(QWidget* edit) {
 }
 
 void TpDataModuleTolvex::AppException(QObject* sender, const std::exception& erro) {
+  if (dynamic_cast<const EAbort*>(&erro)) return;  // a silent abandonment
   const bool conversao =
       dynamic_cast<const EConvertError*>(&erro) || dynamic_cast<const EDatabaseError*>(&erro);
   if (conversao && qobject_cast<QLineEdit*>(sender)) return EntradaInvalida(qobject_cast<QLineEdit*>(sender));
@@ -801,17 +792,16 @@ const Biblioteca Bibliotecas[] = {
 };
 constexpr int TagLaudo = 5;
 
-int CodigoErro(const EDatabaseError& erro) {
+}  // namespace
+
+int TpDataModuleTolvex::CodigoErro(const EDatabaseError& erro) {
   const auto* cliente = dynamic_cast<const EDBClient*>(&erro);
   return cliente ? cliente->ErrorCode() : 0;
 }
 
-// A Yes/No question; true only for Yes.
-bool Confirma(const QString& pergunta, const QString& titulo) {
+bool TpDataModuleTolvex::Confirma(const QString& pergunta, const QString& titulo) {
   return MostraMensagem(pergunta, titulo, MB_YESNO) == IDYES;
 }
-
-}  // namespace
 
 void TpDataModuleTolvex::LigaRegrasBiblioteca() {
   using namespace std::placeholders;

@@ -12,6 +12,7 @@
 #include "TClientDataSet.h"
 #include "TSQLConnection.h"
 
+class QLineEdit;
 class QPrinter;
 class QWidget;
 class TIniFile;
@@ -141,6 +142,36 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   void pTableConveniosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
   void pTableUsuariosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
 
+  // Protocol and stage rules (bound to the datasets by the constructor).
+  void pTableProtocolosNewRecord(TClientDataSet& ds);
+  void pTableProtocolosBeforeInsert(TClientDataSet& ds);
+  void pTableProtocolosBeforeEdit(TClientDataSet& ds);
+  void pTableProtocolosBeforePost(TClientDataSet& ds);
+  void pTableProtocolosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableProtocolosBeforeDelete(TClientDataSet& ds);
+  void pTableEstagiosBeforeInsert(TClientDataSet& ds);
+  void pTableEstagiosNewRecord(TClientDataSet& ds);
+  void pTableEstagiosBeforeEdit(TClientDataSet& ds);
+  void pTableEstagiosBeforePost(TClientDataSet& ds);
+  void pTableEstagiosPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableEstagiosVelocidadeSetText(TField& campo, const QString& texto);
+  void pTableEstagiosElevacaoSetText(TField& campo, const QString& texto);
+
+  // Record, pressure, gas-sample and mask rules (bound to the datasets by the constructor).
+  // Key-press range check of a whole-number edit; tecla becomes 0 when the key is consumed.
+  void VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minimo, int& maximo, bool aceitaAbaixo);
+  // The pressure entry taken with a record follows its corrected heart rate.
+  void AtualizaFCRegistroPressao(int numeroExame, int fase, int segundosTotal, int fc);
+  // Index of the analyzer chosen in the masks page of the library window, read
+  // when a new mask is posted; unset, the row keeps the analyzer it was given.
+  std::function<int()> AnalisadorEscolhidoMascaras;
+  void pTableRegistrosBeforePost(TClientDataSet& ds);
+  void pTableAmostrasGasSpO2GetText(TField& campo, QString& texto, bool exibicao);
+  void pTableAmostrasGasPASGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableAmostrasGasPADGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableMascarasBeforeDelete(TClientDataSet& ds);
+  void pTableMascarasBeforePost(TClientDataSet& ds);
+
   // Upgrades.
   void AtualizaErgometrias();
   void CriaTitulosDoRelatorio();
@@ -156,6 +187,48 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   void AjustaNumeroExame(int numero);
   void DesfazNumeroExame();
 
+  // Patient, exam and exam-data rows (DataModuleTolvexExames.cpp). A patient
+  // or exam deletion runs with its cascade in one transaction: on a failure
+  // nothing is deleted, the rows are put back and the error is shown.
+  void AbreTabelasDoExame();
+  void pTablePacientesNewRecord(TClientDataSet& ds);
+  void pTablePacientesPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTablePacientesBeforeDelete(TClientDataSet& ds);
+  void pTablePacientesAfterDelete(TClientDataSet& ds);
+  void pTableExamesNewRecord(TClientDataSet& ds);
+  void pTableExamesPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableExamesBeforeDelete(TClientDataSet& ds);
+  void pTableExamesAfterDelete(TClientDataSet& ds);
+  void pTableErgometriasNewRecord(TClientDataSet& ds);
+  void pTableErgometriasPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  void pTableErgometriasMVVGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasFEV1GetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasCVGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasCIGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasDPMaxAvalGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableErgometriasDPLAAvalGetText(TField& campo, QString& texto, bool exibicao);
+  void pTableRegRitmoNewRecord(TClientDataSet& ds);
+  void pTableDICOMDataNewRecord(TClientDataSet& ds);
+  // True when another exam holds the number in the database.
+  bool NumeroExameNaBase(int numero);
+
+ private:
+  struct CascataExclusao {
+    bool transacaoPropria = false;  // started by this cascade
+    bool paciente = false;          // a patient deletion with its exams
+    TBookmark linhaPaciente = 0;
+    QList<TBookmark> exames;  // EXAMES rows deleted so far
+  };
+  void LigaRegrasExames();
+  void PostErrorExame(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
+  // The failing table is left in tabela.
+  void ApagaRitmoDoExame(TClientDataSet*& tabela);
+  void ApagaDetalhesDoExame(TClientDataSet*& tabela);
+  void DesfazCascata();
+  void FechaTabelasDoPaciente();
+  std::optional<CascataExclusao> cascata_;
+
+ public:
   // Error reporting. Called from another thread, the report is shown later
   // on the GUI thread and the caller does not wait.
   void MostraErroBD(const std::exception& erro, const TClientDataSet* dataSet, const QString& unidade,
@@ -185,6 +258,24 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
  private:
   void ConfiguraTabelas();
   void LigaRegrasBiblioteca();
+  static int CodigoErro(const EDatabaseError& erro);
+  // A Yes/No question; true only for Yes.
+  static bool Confirma(const QString& pergunta, const QString& titulo);
+  static constexpr const char* Unidade = "DataModuleTolvex";
+
+  // Protocols and stages.
+  void LigaRegrasProtocolos();
+  void PostaProtocoloEmEdicao();
+  void ApagaEstagiosDoProtocolo();
+  void DesfazExclusaoEstagios();
+  void AplicaProtocolo(TClientDataSet& protocolos);
+  bool ProtocoloComMesmoNome(TClientDataSet& protocolos);
+  // Stage deletions kept pending until the protocol's own change is applied with them.
+  bool exclusaoEstagiosPendente_ = false;
+  TBookmark marcaProtocolo_ = 0;
+
+  // Records, pressures, gas samples and masks.
+  void LigaRegrasRegistros();
   void RecusaDuplicado(const EDatabaseError& erro, TDataAction& acao, const QString& mensagem,
                        TClientDataSet* tabela);
   void AplicaAgora(TClientDataSet& dataSet);

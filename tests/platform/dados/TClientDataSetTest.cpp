@@ -74,6 +74,7 @@ TEST_F(DataSetTest, TiposVoltamDaBaseComoForamGravados) {
   EXPECT_EQ(pessoas.FieldByName("FOTO").AsBytes(), foto);
   EXPECT_TRUE(pessoas.FieldByName("NOME").Required);
   EXPECT_FALSE(pessoas.FieldByName("PESO").Required);
+  EXPECT_EQ(pessoas.FieldByName("NOME").Size, 60);  // characters, not bytes
   // Text that names no valid date is refused.
   pessoas.Edit();
   EXPECT_THROW(pessoas.FieldByName("NASC").SetAsString("31/02/1980"), EDatabaseError);

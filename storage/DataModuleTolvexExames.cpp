@@ -1,0 +1,430 @@
+#include <QScopeGuard>
+#include <QTime>
+
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "EDatabaseError.h"
+#include "Numbers.h"
+#include "frmProgresso.h"
+
+namespace {
+
+const char* const Unidade = "DataModuleTolvex";
+
+bool ViolacaoDeChave(const EDatabaseError& erro) {
+  const auto* cliente = dynamic_cast<const EDBClient*>(&erro);
+  return cliente && cliente->ErrorCode() == CodigoViolacaoChave;
+}
+
+// A Yes/No question with No preselected; true only for Yes.
+bool ConfirmaExclusaoDe(const QString& pergunta) {
+  return MostraMensagem(pergunta, "Atenção!", MB_YESNO, IconeDialogo::Pergunta, IDNO) == IDYES;
+}
+
+// MVV, FEV1, CV and CI: one decimal from 0 up; not set (negative or empty) shows nothing.
+void TextoMedidaRespiratoria(TField& campo, QString& texto) {
+  texto = campo.IsNull() || campo.AsFloat() < 0 ? QString()
+                                                : FloatToStrF(campo.AsFloat(), TFloatFormat::ffFixed, 5, 1);
+}
+
+// Double products: the plain integer from 0 up; not set shows nothing.
+void TextoDuploProduto(TField& campo, QString& texto) {
+  texto = campo.IsNull() || campo.AsInteger() < 0 ? QString() : QString::number(campo.AsInteger());
+}
+
+}  // namespace
+
+void TpDataModuleTolvex::LigaRegrasExames() {
+  using namespace std::placeholders;
+  pTablePacientes.OnNewRecord = [this](TClientDataSet& ds) { pTablePacientesNewRecord(ds); };
+  pTablePacientes.OnPostError = std::bind(&TpDataModuleTolvex::pTablePacientesPostError, this, _1, _2, _3);
+  pTablePacientes.BeforeDelete = [this](TClientDataSet& ds) { pTablePacientesBeforeDelete(ds); };
+  pTablePacientes.AfterDelete = [this](TClientDataSet& ds) { pTablePacientesAfterDelete(ds); };
+  pTableExames.OnNewRecord = [this](TClientDataSet& ds) { pTableExamesNewRecord(ds); };
+  pTableExames.OnPostError = std::bind(&TpDataModuleTolvex::pTableExamesPostError, this, _1, _2, _3);
+  pTableExames.BeforeDelete = [this](TClientDataSet& ds) { pTableExamesBeforeDelete(ds); };
+  pTableExames.AfterDelete = [this](TClientDataSet& ds) { pTableExamesAfterDelete(ds); };
+  pTableErgometrias.OnNewRecord = [this](TClientDataSet& ds) { pTableErgometriasNewRecord(ds); };
+  pTableErgometrias.OnPostError =
+      std::bind(&TpDataModuleTolvex::pTableErgometriasPostError, this, _1, _2, _3);
+  pTableErgometrias.AfterOpen = [this](TClientDataSet& ds) {
+    using Texto = void (TpDataModuleTolvex::*)(TField&, QString&, bool);
+    const QList<QPair<const char*, Texto>> textos = {
+        {"MVV", &TpDataModuleTolvex::pTableErgometriasMVVGetText},
+        {"FEV1", &TpDataModuleTolvex::pTableErgometriasFEV1GetText},
+        {"CV", &TpDataModuleTolvex::pTableErgometriasCVGetText},
+        {"CI", &TpDataModuleTolvex::pTableErgometriasCIGetText},
+        {"DPMAXAVAL", &TpDataModuleTolvex::pTableErgometriasDPMaxAvalGetText},
+        {"DPLAAVAL", &TpDataModuleTolvex::pTableErgometriasDPLAAvalGetText},
+    };
+    for (const auto& [nome, regra] : textos)
+      if (TField* campo = ds.FindField(nome)) campo->OnGetText = std::bind(regra, this, _1, _2, _3);
+  };
+  pTableRegRitmo.OnNewRecord = [this](TClientDataSet& ds) { pTableRegRitmoNewRecord(ds); };
+  pTableDICOMData.OnNewRecord = [this](TClientDataSet& ds) { pTableDICOMDataNewRecord(ds); };
+}
+
+// ---------------------------------------------------------------- exam tables
+
+void TpDataModuleTolvex::AbreTabelasDoExame() {
+  for (TClientDataSet* tabela :
+       {&pTableRegistros, &pTableRegistrosPressao, &pTableRitmo, &pTableRegRitmo, &pTableErgometrias,
+        &pTableAmostrasGas, &pTableDICOMData, &pTableTitulosDoRelatorio}) {
+    try {
+      tabela->Open();
+    } catch (const EDatabaseError& erro) {
+      MostraErroBD(erro, tabela, Unidade, __LINE__);
+    }
+  }
+}
+
+void TpDataModuleTolvex::FechaTabelasDoExame() {
+  for (TClientDataSet* tabela :
+       {&pTableRegistros, &pTableRegistrosPressao, &pTableRitmo, &pTableRegRitmo, &pTableErgometrias,
+        &pTableAmostrasGas, &pTableDICOMData, &pTableTitulosDoRelatorio}) {
+    try {
+      tabela->Close();
+    } catch (const EDatabaseError& erro) {
+      MostraErroBD(erro, tabela, Unidade, __LINE__);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- new rows
+
+void TpDataModuleTolvex::pTablePacientesNewRecord(TClientDataSet& ds) {
+  ds.FieldByName("SEXO").SetAsString("Masculino");
+  ds.FieldByName("NUMERO").SetAsInteger(ProximoNumeroPaciente());
+}
+
+void TpDataModuleTolvex::pTableExamesNewRecord(TClientDataSet& ds) {
+  ds.FieldByName("NUMEROEXAME").SetAsInteger(ProximoNumeroExame());
+}
+
+void TpDataModuleTolvex::pTableErgometriasNewRecord(TClientDataSet& ds) {
+  const auto inteiro = [&](const QString& nome, int valor) { ds.FieldByName(nome).SetAsInteger(valor); };
+  const auto real = [&](const QString& nome, double valor) { ds.FieldByName(nome).SetAsFloat(valor); };
+  const auto texto = [&](const QString& nome, const QString& valor) {
+    ds.FieldByName(nome).SetAsString(valor);
+  };
+  const auto zeroHora = [&](const QString& nome) { ds.FieldByName(nome).SetValue(QTime(0, 0)); };
+
+  inteiro("NUMEROEXAME", pTableExames.FieldByName("NUMEROEXAME").AsInteger());
+  inteiro("NUMERODERIVACOES", NumeroDerivacoes);
+  texto("ERGOMETRO", Ergometro);
+
+  // The active protocol of the ergometer; its stages ready for the test.
+  QString protocolo, tipo;
+  if (pTableProtocolos.Active()) {
+    const int ativo = Ergometro == "Bicicleta" ? ProtocoloAtivoBicicleta : ProtocoloAtivoEsteira;
+    pTableProtocolos.SetIndexName("NumeroProtocolo");
+    const bool achou = pTableProtocolos.FindKey({ativo});
+    const TBookmark marca = achou ? pTableProtocolos.GetBookmark() : 0;
+    if (achou) {
+      protocolo = pTableProtocolos.FieldByName("NOME").AsString();
+      tipo = pTableProtocolos.FieldByName("TIPO").AsString();
+    }
+    pTableProtocolos.SetIndexName({});
+    if (achou)
+      pTableProtocolos.GotoBookmark(marca);
+    else
+      pTableProtocolos.First();
+    if (pTableEstagios.Active()) pTableEstagios.First();
+  }
+  texto("PROTOCOLO", protocolo);
+  texto("TIPOPROTOCOLO", tipo);
+
+  inteiro("BANDEIRAINICIO", -1);
+  inteiro("BANDEIRAFIM", -1);
+
+  texto("CONDICIONAMENTO", "Sedentário");
+  texto("ASSINTOMATICO", "Sim");
+  for (const char* nao : {"REVASCULARIZACAO", "INFARTO", "VALVOPATIA"}) texto(nao, "Não");
+  texto("PRECORDIALGIA", "Nenhuma");
+  for (const char* nao : {"CINECORONARIOGRAFIA", "DIABETES", "HIPERTENSAO", "OBESIDADE", "TABAGISMO",
+                          "DISLIPDEMIA", "ESTRESSE"})
+    texto(nao, "Não");
+  real("PESO", 0);
+  real("ESTATURA", 0);
+
+  zeroHora("DURACAODAPROVA");
+  for (const char* zero : {"FCPREESF", "PSMAX", "PSPREESF", "PDMAX", "PDPREESF"}) inteiro(zero, 0);
+  real("DISTANCIAPERCORRIDA", 0);
+  texto("APTIDAOCARDIORESPIRATORIA", "muito fraca");
+  texto("GRUPOFUNCIONAL", "IV");
+  inteiro("MVVALTERADO", 0);
+
+  for (int m = 1; m <= 3; ++m) {
+    const QString n = QString::number(m);
+    inteiro("POSICAOMARCADOR" + n, -1);
+    zeroHora("TEMPOMARCADOR" + n);
+    texto("ESTAGIOMARCADOR" + n, {});
+    for (const char* zero :
+         {"VO2RELMARCADOR", "VO2ABSMARCADOR", "POTENCIAMARCADOR", "POTENCIARELMARCADOR", "VEMARCADOR"})
+      real(zero + n, 0);
+    inteiro("FCMARCADOR" + n, 0);
+    inteiro("DPMARCADOR" + n, -1);
+  }
+
+  // Maximum (MAXAVAL) and anaerobic threshold (LAAVAL) evaluated.
+  for (const QString& ponto : {QString("MAXAVAL"), QString("LAAVAL")}) {
+    zeroHora("TEMPO" + ponto);
+    texto("ESTAGIO" + ponto, {});
+    for (const char* zero : {"VO2REL", "VO2ABS", "POT", "POTREL", "VE"}) real(zero + ponto, 0);
+    inteiro("FC" + ponto, 0);
+    inteiro("DP" + ponto, -1);
+  }
+
+  real("CV", -1.0);
+  real("CI", -1.0);
+}
+
+void TpDataModuleTolvex::pTableRegRitmoNewRecord(TClientDataSet& ds) {
+  ds.FieldByName("NUMEROEXAME").SetAsInteger(pTableExames.FieldByName("NUMEROEXAME").AsInteger());
+}
+
+void TpDataModuleTolvex::pTableDICOMDataNewRecord(TClientDataSet& ds) {
+  ds.FieldByName("NUMEROEXAME").SetAsInteger(pTableExames.FieldByName("NUMEROEXAME").AsInteger());
+}
+
+// ---------------------------------------------------------------- display texts
+
+void TpDataModuleTolvex::pTableErgometriasMVVGetText(TField& campo, QString& texto, bool) {
+  TextoMedidaRespiratoria(campo, texto);
+}
+
+void TpDataModuleTolvex::pTableErgometriasFEV1GetText(TField& campo, QString& texto, bool) {
+  TextoMedidaRespiratoria(campo, texto);
+}
+
+void TpDataModuleTolvex::pTableErgometriasCVGetText(TField& campo, QString& texto, bool) {
+  TextoMedidaRespiratoria(campo, texto);
+}
+
+void TpDataModuleTolvex::pTableErgometriasCIGetText(TField& campo, QString& texto, bool) {
+  TextoMedidaRespiratoria(campo, texto);
+}
+
+void TpDataModuleTolvex::pTableErgometriasDPMaxAvalGetText(TField& campo, QString& texto, bool) {
+  TextoDuploProduto(campo, texto);
+}
+
+void TpDataModuleTolvex::pTableErgometriasDPLAAvalGetText(TField& campo, QString& texto, bool) {
+  TextoDuploProduto(campo, texto);
+}
+
+// ---------------------------------------------------------------- failed posts
+
+void TpDataModuleTolvex::pTablePacientesPostError(TClientDataSet&, const EDatabaseError& erro,
+                                                  TDataAction& acao) {
+  RecusaDuplicado(erro, acao, "Já existe um paciente com mesmo nome e data de nascimento cadastrado.",
+                  &pTablePacientes);
+}
+
+void TpDataModuleTolvex::pTableExamesPostError(TClientDataSet& ds, const EDatabaseError& erro,
+                                               TDataAction& acao) {
+  PostErrorExame(ds, erro, acao);
+}
+
+void TpDataModuleTolvex::pTableErgometriasPostError(TClientDataSet& ds, const EDatabaseError& erro,
+                                                    TDataAction& acao) {
+  PostErrorExame(ds, erro, acao);
+}
+
+void TpDataModuleTolvex::PostErrorExame(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao) {
+  acao = TDataAction::daFail;
+  if (!ViolacaoDeChave(erro)) {
+    MostraErroBD(erro, &ds, Unidade, __LINE__);
+    return;
+  }
+  if (!AlterandoNumeroExame) {
+    if (&ds != &pTableExames) return;
+    ds.FieldByName("NUMEROEXAME").SetAsInteger(ProximoNumeroExame());
+    acao = TDataAction::daRetry;
+    return;
+  }
+  // The requested number belongs to another exam: both rows keep the old one.
+  const int pedido = ds.FieldByName("NUMEROEXAME").AsInteger();
+  MostraMensagem("Já existe um exame com o número " + QString::number(pedido), "Atenção!");
+  pTableErgometrias.Cancel();
+  pTableExames.Cancel();
+  if (&ds == &pTableExames) {
+    // The exam-data row already took the number: give it the old one back.
+    TClientDataSet dados;
+    dados.CloneCursor(pTableErgometrias);
+    if (dados.Locate("NUMEROEXAME", pedido)) {
+      dados.Edit();
+      dados.FieldByName("NUMEROEXAME").SetAsInteger(pTableExames.FieldByName("NUMEROEXAME").AsInteger());
+      dados.Post();
+    }
+  }
+  pTableErgometrias.Edit();
+  pTableExames.Edit();
+  AlterandoNumeroExame = false;
+  acao = TDataAction::daAbort;
+}
+
+bool TpDataModuleTolvex::NumeroExameNaBase(int numero) {
+  const auto linhas = pDatabaseTolvex->Consulta(
+      "SELECT (SELECT COUNT(*) FROM EXAMES WHERE NUMEROEXAME = ?) +"
+      " (SELECT COUNT(*) FROM ERGOMETRIAS WHERE NUMEROEXAME = ?) FROM RDB$DATABASE",
+      {numero, numero});
+  return !linhas.isEmpty() && linhas.first().value(0).toInt() > 0;
+}
+
+// ---------------------------------------------------------------- deletions
+
+void TpDataModuleTolvex::pTableExamesBeforeDelete(TClientDataSet& ds) {
+  if (ConfirmaExclusao &&
+      !ConfirmaExclusaoDe("Deseja excluir o Exame nº " + ds.FieldByName("NUMEROEXAME").AsString() + " ?"))
+    Abort();
+  const bool aninhada = cascata_.has_value();
+  if (!aninhada) cascata_.emplace();
+  TClientDataSet* tabela = &ds;
+  try {
+    if (!pDatabaseTolvex->InTransaction()) {
+      pDatabaseTolvex->StartTransaction();
+      cascata_->transacaoPropria = true;
+    }
+    AbreTabelasDoExame();
+    ApagaRitmoDoExame(tabela);
+    ApagaDetalhesDoExame(tabela);
+  } catch (const std::exception& erro) {
+    MostraErroBD(erro, tabela, Unidade, __LINE__);
+    FechaTabelasDoExame();
+    if (!aninhada) DesfazCascata();
+    Abort();
+  }
+  FechaTabelasDoExame();
+  cascata_->exames.append(ds.GetBookmark());
+}
+
+void TpDataModuleTolvex::ApagaRitmoDoExame(TClientDataSet*& tabela) {
+  if (pTableRitmo.IsEmpty()) return;
+  tabela = &pTableRitmo;
+  const auto progresso = std::make_unique<TpFrmProgresso>();
+  pFrmProgresso = progresso.get();
+  const auto solta = qScopeGuard([] { pFrmProgresso = nullptr; });
+  progresso->show();
+  progresso->MostrarProgresso(0, "Deletando Ritmo...");
+  progresso->repaint();
+  const int total = pTableRitmo.RecordCount();
+  int apagadas = 0;
+  while (!pTableRitmo.IsEmpty()) {
+    pTableRitmo.First();
+    pTableRitmo.Delete();
+    progresso->MostrarProgresso(++apagadas * 100 / total, {});
+  }
+  pTableRitmo.ApplyUpdates(0);
+}
+
+void TpDataModuleTolvex::ApagaDetalhesDoExame(TClientDataSet*& tabela) {
+  for (TClientDataSet* detalhe : {&pTableRegistros, &pTableRegistrosPressao, &pTableErgometrias,
+                                  &pTableRegRitmo, &pTableAmostrasGas, &pTableDICOMData}) {
+    tabela = detalhe;
+    while (!detalhe->IsEmpty()) {
+      detalhe->First();
+      detalhe->Delete();
+    }
+    detalhe->ApplyUpdates(0);
+  }
+}
+
+void TpDataModuleTolvex::pTableExamesAfterDelete(TClientDataSet& ds) {
+  try {
+    ds.ApplyUpdates(0);
+    if (!cascata_->paciente && cascata_->transacaoPropria) pDatabaseTolvex->Commit();
+  } catch (const EDatabaseError& erro) {
+    if (cascata_->paciente) throw;  // the patient deletion puts everything back
+    DesfazCascata();
+    MostraErroBD(erro, &ds, Unidade, __LINE__);
+    return;
+  }
+  if (!cascata_->paciente) cascata_.reset();
+}
+
+void TpDataModuleTolvex::pTablePacientesBeforeDelete(TClientDataSet& ds) {
+  QList<QVariantList> exames;
+  try {
+    exames = pDatabaseTolvex->Consulta("SELECT TIPOEXAME FROM EXAMES WHERE NUMEROPACIENTE = ?",
+                                       {ds.FieldByName("NUMERO").AsInteger()});
+  } catch (const EDatabaseError& erro) {
+    MostraErroBD(erro, &ds, Unidade, __LINE__);
+    Abort();
+  }
+  for (const QVariantList& exame : exames)
+    if (exame.value(0).toString() != "ERGOMETRIA") {
+      MostraMensagem(QString("Não é permitido a exclusão deste paciente,\n") +
+                         "pois o mesmo possui exames de outros tipos que não de ERGOMETRIA.\n",
+                     "Atenção!", MB_OK, IconeDialogo::Aviso);
+      Abort();
+    }
+  if (!exames.isEmpty() && !ConfirmaExclusaoDe(QString("Este paciente possui exames.\n") +
+                                               "Os mesmos serão apagados também!\n" + "Deseja continuar?")) {
+    FechaTabelasDoPaciente();
+    Abort();
+  }
+  cascata_.emplace();
+  cascata_->paciente = true;
+  cascata_->linhaPaciente = ds.GetBookmark();
+  ConfirmaExclusao = false;
+  try {
+    if (!pDatabaseTolvex->InTransaction()) {
+      pDatabaseTolvex->StartTransaction();
+      cascata_->transacaoPropria = true;
+    }
+    if (!exames.isEmpty()) {
+      pTableExames.First();
+      AbreTabelasDoExame();
+      while (!pTableExames.IsEmpty()) {
+        pTableExames.First();
+        pTableExames.Delete();
+      }
+    }
+  } catch (const std::exception& erro) {
+    if (!dynamic_cast<const EAbort*>(&erro)) MostraErroBD(erro, &pTableExames, Unidade, __LINE__);
+    DesfazCascata();
+    FechaTabelasDoPaciente();
+    Abort();
+  }
+  ConfirmaExclusao = true;
+}
+
+void TpDataModuleTolvex::pTablePacientesAfterDelete(TClientDataSet& ds) {
+  try {
+    ds.ApplyUpdates(0);
+    if (cascata_->transacaoPropria) pDatabaseTolvex->Commit();
+  } catch (const EDatabaseError& erro) {
+    DesfazCascata();
+    MostraErroBD(erro, &ds, Unidade, __LINE__);
+    return;
+  }
+  cascata_.reset();
+}
+
+void TpDataModuleTolvex::DesfazCascata() {
+  const CascataExclusao cascata = *cascata_;
+  cascata_.reset();
+  if (cascata.transacaoPropria) {
+    try {
+      pDatabaseTolvex->Rollback();
+    } catch (const EDatabaseError& erro) {
+      MostraErroBD(erro, &pTableExames, Unidade, __LINE__);
+    }
+  }
+  for (TBookmark exame : cascata.exames) pTableExames.DesfazExclusao(exame);
+  if (cascata.linhaPaciente != 0 && pTablePacientes.DesfazExclusao(cascata.linhaPaciente))
+    pTablePacientes.GotoBookmark(cascata.linhaPaciente);
+}
+
+void TpDataModuleTolvex::FechaTabelasDoPaciente() {
+  for (TClientDataSet* tabela : {&pTableExames, &pTableRegistros, &pTableRegistrosPressao, &pTableRitmo,
+                                 &pTableRegRitmo, &pTableErgometrias, &pTableDICOMData}) {
+    try {
+      tabela->Close();
+    } catch (const EDatabaseError& erro) {
+      MostraErroBD(erro, tabela, Unidade, __LINE__);
+    }
+  }
+  ConfirmaExclusao = true;
+}
