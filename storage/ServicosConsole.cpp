@@ -1,0 +1,3 @@
+#include "ServicosConsole.h"
+
+TServicosConsole* pServicosConsole = nullptr;
