@@ -188,6 +188,22 @@ TEST_F(ProtocolosTest, MudarOTipoApagaOsEstagiosSoComSim) {
   EXPECT_EQ(p.State(), TDataSetState::dsEdit);
   EXPECT_EQ(e.RecordCount(), 5);
 
+  // A post refused after the question puts the stages back.
+  p.Cancel();
+  NovoProtocolo("Outro");
+  ASSERT_TRUE(p.Locate("NOME", "Cinco"));
+  p.Edit();
+  p.FieldByName("TIPO").SetAsString("Rampa");
+  p.FieldByName("NOME").SetAsString("OUTRO");
+  respostas.Limpa();
+  respostas.Responde(IDYES);
+  EXPECT_THROW(p.Post(), EAbort);
+  EXPECT_EQ(respostas.Textos().last(), "Já existe um protocolo com o mesmo nome cadastrado.");
+  EXPECT_EQ(e.RecordCount(), 5);
+  EXPECT_EQ(e.ChangeCount(), 0);
+  EXPECT_EQ(EstagiosNaBase(), 5);
+  p.FieldByName("NOME").SetAsString("Cinco");
+
   respostas.Limpa();
   respostas.Responde(IDYES);
   p.Post();
