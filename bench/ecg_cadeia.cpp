@@ -1,6 +1,13 @@
 // Bytes-to-messages throughput of the ECG chain of the first USB module: frame
 // parser, filters, lead derivation, display decimation, QRS detection and
 // averaging, 13 leads at 600 samples per second. Reports multiples of real time.
+//
+// Instructions per sample: BM_InstrucoesPorAmostra runs one fixed minute of
+// frames (36000 samples) through ProcessaMinuto, so under callgrind
+//   valgrind --tool=callgrind --callgrind-out-file=/tmp/ecg.cg --toggle-collect='*ProcessaMinuto*'
+//            build/bench/bench_ecg_cadeia --benchmark_filter=BM_InstrucoesPorAmostra
+//   callgrind_annotate /tmp/ecg.cg | grep 'PROGRAM TOTALS'
+// gives the instructions of that minute; divide by 36000.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -9,64 +16,24 @@
 #include <cstring>
 #include <thread>
 
+#include "SimModuloUSB.h"
 #include "TEletroUSB.h"
+#include "TransporteMemoriaEletro.h"
 
 namespace {
-// One minute of framed 75-bpm ECG, served over and over.
-QByteArray MinutoDeQuadros() {
-  QByteArray q;
-  for (int n = 0; n < 600 * 60; ++n) {
-    const double t = std::fmod(n / 600.0, 0.8) - 0.4;
-    const double mv = std::exp(-0.5 * t * t / 1e-4) + 0.3 * std::exp(-0.5 * (t - 0.25) * (t - 0.25) / 1.6e-3);
-    q.append("\x55\xAA", 2);
-    for (int c = 0; c < 9; ++c) {
-      const int palavra = (c << 12) | (2048 + static_cast<int>(mv * 200 * (0.5 + 0.1 * c)));
-      q.append(static_cast<char>(palavra & 0xFF));
-      q.append(static_cast<char>(palavra >> 8));
-    }
-  }
-  return q;
+// A minute of 75-bpm ECG with noise, in frames of the first USB module.
+QByteArray MinutoDeEcg() {
+  TParametrosEcg p;
+  p.RuidoMv = 0.02;
+  SimEcgSintetico ecg(p);
+  return SimModuloUSB::Quadros(ecg, 600 * 60);
 }
-
-class TransporteMemoria : public TCommEletro {
- public:
-  explicit TransporteMemoria(QByteArray dados) : dados_(std::move(dados)) {}
-  int Abre() override { return 0; }
-  void Fecha() override {}
-  int Descarrega(bool, bool) override { return 0; }
-  int Purga() override { return 0; }
-  int Le(void* buffer, unsigned n, unsigned& lidos) override {
-    auto* p = static_cast<char*>(buffer);
-    for (lidos = 0; lidos < n;) {
-      const unsigned k = std::min<unsigned>(n - lidos, static_cast<unsigned>(dados_.size()) - pos_);
-      std::memcpy(p + lidos, dados_.constData() + pos_, k);
-      lidos += k;
-      pos_ = (pos_ + k) % static_cast<unsigned>(dados_.size());
-    }
-    return 0;
-  }
-  int Escreve(const void*, unsigned n, unsigned& escritos) override {
-    escritos = n;
-    return 0;
-  }
-  int EscreveByte(std::uint8_t) override { return 0; }
-  int Reconecta() override { return 0; }
-  int BytesDisponiveis(unsigned& n, unsigned& status) override {
-    n = 32768;
-    status = 0;
-    return 0;
-  }
-
- private:
-  QByteArray dados_;
-  unsigned pos_ = 0;
-};
 }  // namespace
 
 static void BM_CadeiaEcgUSB(benchmark::State& state) {
   TConfiguracaoEletro cfg;
   cfg.IntervaloLeitura = 0;
-  TEletroUSB eletro(cfg, std::make_unique<TransporteMemoria>(MinutoDeQuadros()));
+  TEletroUSB eletro(cfg, std::make_unique<TransporteMemoriaEletro>(MinutoDeEcg()));
   eletro.Comando(ComandoIniciar);
   TSinalEletro::AmostraTela tela;
   long long amostras = 0;
@@ -104,5 +71,46 @@ static void BM_ProcessaAmostra(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) / 600.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ProcessaAmostra);
+
+namespace {
+// One thread turn at a time on the calling thread: the acquisition thread
+// itself sleeps after its first empty turn.
+class EletroSincrono : public TEletroUSB {
+ public:
+  explicit EletroSincrono(const TConfiguracaoEletro& c)
+      : TEletroUSB(c, std::make_unique<TransporteMemoriaEletro>()) {}
+  void Turno(const char* dados, int n) {
+    std::lock_guard<std::recursive_mutex> trava(turno_);
+    fifo_.Escreve(dados, n);
+    ProcessaPacotes();
+    ProduzAmostrasTela();
+  }
+};
+
+// Turns of 20 ms (12 samples) with the display drained after each, as the GUI does.
+[[gnu::noinline]] void ProcessaMinuto(EletroSincrono& eletro, const QByteArray& quadros) {
+  constexpr int BytesPorTurno = 12 * 20;
+  TSinalEletro::AmostraTela tela;
+  for (qsizetype p = 0; p < quadros.size(); p += BytesPorTurno) {
+    eletro.Turno(quadros.constData() + p,
+                 static_cast<int>(std::min<qsizetype>(BytesPorTurno, quadros.size() - p)));
+    while (eletro.PegaAmostraTela(tela)) benchmark::DoNotOptimize(tela);
+  }
+}
+}  // namespace
+
+static void BM_InstrucoesPorAmostra(benchmark::State& state) {
+  const QByteArray quadros = MinutoDeEcg();
+  TConfiguracaoEletro cfg;
+  cfg.IntervaloLeitura = 1 << 30;
+  EletroSincrono eletro(cfg);
+  eletro.Comando(ComandoIniciar);
+  for (auto _ : state) ProcessaMinuto(eletro, quadros);
+  eletro.Comando(ComandoParar);
+  state.counters["amostras"] = static_cast<double>(eletro.AmostrasProcessadas());
+  state.counters["xTempoReal"] = benchmark::Counter(static_cast<double>(eletro.AmostrasProcessadas()) / 600.0,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_InstrucoesPorAmostra)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

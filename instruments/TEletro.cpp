@@ -46,6 +46,25 @@ QString TEletro::MensagemErro(int codigo) {
   }
 }
 
+int TEletro::NicePrioridadeTracado(int valor) {
+  switch (valor) {
+    case 1:
+      return 19;
+    case 2:
+      return 10;
+    case 4:
+      return 0;
+    case 5:
+      return -5;
+    case 6:
+      return -10;
+    case 7:
+      return -20;
+    default:
+      return 5;
+  }
+}
+
 QString TEletro::GetNroDeSerie() const {
   std::lock_guard<std::mutex> trava(mutexTextos_);
   return nroDeSerie_;

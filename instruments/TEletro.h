@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "TCaixaEletro.h"
 #include "TCommEletro.h"
 #include "TFifo.h"
 #include "TSinalEletro.h"
@@ -80,6 +81,13 @@ class TEletro : public TThreadBase, public TSinalEletro {
   bool ModoSimulador() const { return modoSimulador_; }
   bool Terminado() const { return terminado_; }
   void SetIntervaloLeitura(int ms) { intervaloLeitura_ = ms; }
+  // Priority of the acquisition thread from the setting "PrioridadeTracado"
+  // (1 idle .. 7 time-critical); false when the system refused it, which is
+  // logged and leaves acquisition running at its current priority.
+  bool DefinePrioridadeTracado(int valor) { return DefinePrioridade(NicePrioridadeTracado(valor)); }
+  // Nice value of a "PrioridadeTracado" value: 1 idle, 2 lowest, 3 lower, 4 normal, 5 higher,
+  // 6 highest, 7 time-critical; any other value lower.
+  static int NicePrioridadeTracado(int valor);
 
   std::atomic<int> NumeroDeCanais{13};
   std::atomic<int> CarimboAtividade{0};  // console's inactivity watchdog

@@ -1,13 +1,19 @@
 #include "TEletroUSB.h"
 
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
+
+#include "frmProgresso.h"
 
 namespace {
 constexpr std::int32_t GanhoUnitario = 1 << 20;
 constexpr int CanaisMedidos[] = {0, 1, 6, 7, 8, 9, 10, 11, 12};
+// Channel of each sample-word code.
+constexpr std::uint8_t CanalPorCodigo[16] = {0, 1, 12, 6, 7, 8, 9, 10, 11, 12, 12, 12, 12, 12, 12, 12};
 
 void Espera(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -38,11 +44,7 @@ TEletroUSB::~TEletroUSB() {
   link_.reset();
 }
 
-int TEletroUSB::CanalDoCodigo(int codigo) {
-  if (codigo <= 1) return codigo;
-  if (codigo >= 3 && codigo <= 8) return codigo + 3;
-  return 12;
-}
+int TEletroUSB::CanalDoCodigo(int codigo) { return CanalPorCodigo[codigo & 15]; }
 
 void TEletroUSB::Comando(int codigo) {
   std::unique_lock<std::recursive_mutex> trava(turno_);
@@ -187,71 +189,104 @@ void TEletroUSB::ProcessaPacotes() {
     return;
   }
   contadorReconexao_ = 0;
-  while (fifo_.Contagem() > 0 && modoParser_ != 0 && !ParadaPedida()) {
-    const int b = fifo_.LeByte();
-    switch (estadoParser_) {
-      case 10:
-        if (b == 0x55) estadoParser_ = 20;
+  // The whole turn is parsed in place; words are read two bytes at a time
+  // when both have arrived.
+  const std::uint8_t* p = fifo_.Dados();
+  const int n = fifo_.Contagem();
+  int k = 0, estado = estadoParser_, m = numeroPalavras_;
+  bool fimDaCorrida = false;
+  while (k < n && modoParser_ != 0 && !ParadaPedida() && !fimDaCorrida) {
+    if (estado == 10) {
+      const void* q = std::memchr(p + k, 0x55, static_cast<std::size_t>(n - k));
+      k = q ? static_cast<int>(static_cast<const std::uint8_t*>(q) - p) + 1 : n;
+      if (q) estado = 20;
+      continue;
+    }
+    if (estado == 20) {
+      estado = p[k++] == 0xAA ? 30 : 10;
+      m = 0;
+      continue;
+    }
+    if (estado == 40) {
+      palavras_[static_cast<std::size_t>(m)] = byteBaixo_ | (p[k++] << 8);
+      estado = 30;
+    } else if (k + 1 == n) {
+      byteBaixo_ = p[k++];
+      estado = 40;
+      continue;
+    } else {
+      palavras_[static_cast<std::size_t>(m)] = p[k] | (p[k + 1] << 8);
+      k += 2;
+    }
+    // Words of the frame while both bytes of each are here.
+    for (;;) {
+      const bool ultima = CanalPorCodigo[palavras_[static_cast<std::size_t>(m)] >> 12] == 11;
+      if (ultima) {
+        estado = 10;
+        fimDaCorrida = TrataQuadro(m + 1);
+        m = 0;
         break;
-      case 20:
-        estadoParser_ = b == 0xAA ? 30 : 10;
-        numeroPalavras_ = 0;
-        break;
-      case 30:
-        byteBaixo_ = b;
-        estadoParser_ = 40;
-        break;
-      default: {
-        const int palavra = byteBaixo_ | (b << 8);
-        const bool ultima = CanalDoCodigo(palavra >> 12) == 11;
-        if (!ultima && numeroPalavras_ == PalavrasPorQuadro - 1) {
-          // No V6 word where the frame must end: drop it and hunt for the next header.
-          numeroPalavras_ = 0;
-          estadoParser_ = 10;
-          break;
-        }
-        palavras_[static_cast<std::size_t>(numeroPalavras_++)] = palavra;
-        estadoParser_ = 30;
-        if (!ultima) break;
-        estadoParser_ = 10;
-        const int n = numeroPalavras_;
-        numeroPalavras_ = 0;
-        for (int k = 0; k < n; ++k) TrataPalavra(palavras_[static_cast<std::size_t>(k)]);
       }
+      if (m == PalavrasPorQuadro - 1) {
+        // No V6 word where the frame must end: drop it and hunt for the next header.
+        estado = 10;
+        m = 0;
+        break;
+      }
+      ++m;
+      if (k + 1 >= n) break;
+      palavras_[static_cast<std::size_t>(m)] = p[k] | (p[k + 1] << 8);
+      k += 2;
     }
   }
+  estadoParser_ = estado;
+  numeroPalavras_ = m;
+  // The end of an offset run drops whatever followed it.
+  if (fimDaCorrida)
+    fifo_.Limpa();
+  else
+    fifo_.Descarta(k);
 }
 
-void TEletroUSB::TrataPalavra(int palavra) {
-  const int canal = CanalDoCodigo(palavra >> 12);
-  const auto i = static_cast<std::size_t>(canal);
-  const auto bruto = static_cast<std::int16_t>((palavra & 0xFFF) - 2048 - offsets_[i]);
+bool TEletroUSB::TrataQuadro(int quantas) {
   if (modoParser_ == 30) {
-    amostraAtual_[i] += bruto;
-    if (canal == 11 && ++contagemOffset_ == 512) {
-      contagemOffset_ = 0;
-      corridaOffset_ = false;
-      modoParser_ = 0;
-      fifo_.Limpa();
+    for (int w = 0; w < quantas; ++w) {
+      const int palavra = palavras_[static_cast<std::size_t>(w)];
+      const int canal = CanalPorCodigo[palavra >> 12];
+      const auto i = static_cast<std::size_t>(canal);
+      amostraAtual_[i] += static_cast<std::int16_t>((palavra & 0xFFF) - 2048 - offsets_[i]);
     }
-    return;
+    if (++contagemOffset_ < 512) return false;
+    contagemOffset_ = 0;
+    corridaOffset_ = false;
+    modoParser_ = 0;
+    return true;
   }
-  std::int16_t valor = 0;
-  if (!modoBase_) {
-    if (((palavra & 0xFFF) == 0xFFF || palavra == 0) && contagemEletrodoSolto_ == 0) {
-      contagemEletrodoSolto_ = 9 * Config().Taxa;
-      Comando(ComandoEletrodoSolto);
-      Posta(EventoEletrodos, BitEletrodo(canal));
+  const bool base = modoBase_;
+  const int taxa = Config().Taxa;
+  for (int w = 0; w < quantas; ++w) {
+    const int palavra = palavras_[static_cast<std::size_t>(w)];
+    const int canal = CanalPorCodigo[palavra >> 12];
+    const auto i = static_cast<std::size_t>(canal);
+    std::int16_t valor = 0;
+    if (!base) {
+      if (((palavra & 0xFFF) == 0xFFF || palavra == 0) && contagemEletrodoSolto_ == 0) {
+        contagemEletrodoSolto_ = 9 * taxa;
+        Comando(ComandoEletrodoSolto);
+        Posta(EventoEletrodos, BitEletrodo(canal));
+      }
+      const auto bruto = static_cast<std::int16_t>((palavra & 0xFFF) - 2048 - offsets_[i]);
+      const std::int64_t v = static_cast<std::int64_t>(bruto) * ganhos_[i] / GanhoUnitario;
+      valor = static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767));
     }
-    const std::int64_t v = static_cast<std::int64_t>(bruto) * ganhos_[i] / GanhoUnitario;
-    valor = static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767));
+    if (contagemEletrodoSolto_ != 0 && --contagemEletrodoSolto_ == 0) {
+      Comando(ComandoEletrodoOk);
+      Posta(EventoEletrodos, 0);
+    }
+    ArmazenaCanal(canal, valor);
   }
-  if (contagemEletrodoSolto_ != 0 && --contagemEletrodoSolto_ == 0) {
-    Comando(ComandoEletrodoOk);
-    Posta(EventoEletrodos, 0);
-  }
-  ArmazenaCanal(canal, valor);
-  if (canal == 11) ProcessaAmostra();
+  ProcessaAmostra();
+  return false;
 }
 
 bool TEletroUSB::VerificaEco(int ms) {
@@ -289,6 +324,12 @@ bool TEletroUSB::CorridaDeOffset(int ms) {
 
 void TEletroUSB::Calibra() {
   if (codigoErro_ != 0) return;
+  // Each step moves the progress form's gauge on by 10 from where the console left it.
+  int posicao = pFrmProgresso ? pFrmProgresso->pProgressBar->value() : 0;
+  const auto progresso = [&posicao] {
+    posicao += 10;
+    if (pFrmProgresso) pFrmProgresso->MostrarProgresso(posicao, {});
+  };
   {
     std::lock_guard<std::recursive_mutex> trava(turno_);
     contagemOffset_ = 0;
@@ -298,6 +339,7 @@ void TEletroUSB::Calibra() {
     ganhos_.fill(GanhoUnitario);
   }
   if (!VerificaEco(1000)) return;
+  progresso();
   Comando(ComandoSinalNormal);
   EsperaProcessandoEventos(500);
   Comando(ComandoCalibracaoZ);
@@ -305,6 +347,7 @@ void TEletroUSB::Calibra() {
   Comando(ComandoBaseLigada);
   EsperaProcessandoEventos(500);
   if (!CorridaDeOffset(5000)) return;
+  progresso();
   {
     std::lock_guard<std::recursive_mutex> trava(turno_);
     for (int c : CanaisMedidos)
@@ -313,6 +356,7 @@ void TEletroUSB::Calibra() {
     for (int c = 2; c <= 5; ++c) offsets_[static_cast<std::size_t>(c)] = offsets_[0];
   }
   if (!VerificaEco(1000)) return;
+  progresso();
   Comando(ComandoBaseDesligada);
   EsperaProcessandoEventos(500);
   EscreveByte('C');
@@ -322,6 +366,7 @@ void TEletroUSB::Calibra() {
     amostraAtual_.fill(0);
   }
   if (!CorridaDeOffset(1500)) return;
+  progresso();
   {
     std::lock_guard<std::recursive_mutex> trava(turno_);
     for (int c : CanaisMedidos)
@@ -330,9 +375,11 @@ void TEletroUSB::Calibra() {
     amostraAtual_.fill(0);
   }
   if (!VerificaEco(1000)) return;
+  progresso();
   Comando(ComandoCalibracaoU);
   EsperaProcessandoEventos(1000);
   if (!CorridaDeOffset(1500)) return;
+  progresso();
   Comando(ComandoSinalNormal);
   Comando(ComandoBaseLigada);
   EsperaProcessandoEventos(500);
@@ -357,4 +404,5 @@ void TEletroUSB::Calibra() {
   }
   Comando(erro == ErroCalibracao ? ComandoCalibracaoFalhou : ComandoCalibracaoOk);
   codigoErro_ = erro;
+  progresso();
 }

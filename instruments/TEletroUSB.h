@@ -26,7 +26,9 @@ class TEletroUSB : public TEletro {
   void ProcessaPacotes() override;
 
  private:
-  void TrataPalavra(int palavra);
+  // Stores (or, in an offset run, sums) the words of one complete frame;
+  // true when that frame ended the offset run.
+  bool TrataQuadro(int quantas);
   bool VerificaEco(int ms);
   bool CorridaDeOffset(int ms);
 

@@ -30,6 +30,11 @@ int TFifo::LeByte() {
   return b;
 }
 
+void TFifo::Descarta(int n) {
+  leitura_ += std::clamp(n, 0, contagem_);
+  DepoisDeLer();
+}
+
 void TFifo::DepoisDeLer() {
   if (leitura_ >= limiar_) Compacta();
   contagem_ = static_cast<int>(dados_.size()) - leitura_;

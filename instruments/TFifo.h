@@ -13,6 +13,10 @@ class TFifo {
   int Le(void* buffer, int n);             // returns the bytes read
   // Next byte, or -1 when empty; the parsers' byte-by-byte read.
   int LeByte();
+  // The unread bytes in place (Contagem() of them) and dropping n of them:
+  // a parser reads a whole turn without a call per byte.
+  const std::uint8_t* Dados() const { return dados_.data() + leitura_; }
+  void Descarta(int n);
   void Limpa();
   void Compacta();
 

@@ -16,27 +16,55 @@ class TFiltro {
 // Symmetric comb FIR with taps at whole mains periods from the centre
 // (scale 2^20); the four mains filters differ only in their parameters.
 // Only samples a whole number of periods apart meet in one output, so the
-// history is kept split by phase within the period, forward and reversed:
-// each output is one contiguous dot product. Sums are kept in doubles, which
-// hold every partial sum of these integers exactly (below 2^43).
+// history is kept split by phase within the period, each phase in a doubled
+// ring: every output is one contiguous dot product of 16-bit values. Each tap
+// is split into 256 * alto + baixo (0 <= baixo < 256), so both partial dot
+// products fit in 32 bits for any 16-bit input and the result is exact.
 class TFiltroPente : public TFiltro {
  public:
   // centro: delay in samples; periodo: samples per mains period; k0: first
   // pair (0 or 1); taps: pair taps for k = k0..24 followed by the centre tap.
   TFiltroPente(int centro, int periodo, int k0, const std::int32_t* taps);
-  void Reinicia() override;
-  void Filtra(std::int16_t& v, std::int16_t& atrasado) override;
+  void Reinicia() final;
+  void Filtra(std::int16_t& v, std::int16_t& atrasado) final;
 
   int Atraso() const { return centro_; }
 
  private:
-  int centro_, periodo_, janela_;  // janela_: samples per window (2 * centro / periodo + 1)
-  std::vector<double> taps_;       // pair tap of k = 0..janela_/2 - 1 (0 when unused)
-  double tapCentro_;
-  std::vector<double> fases_;     // per phase: 2 * janela_ values oldest first, each written twice
-  std::vector<double> reversas_;  // the same newest first
-  std::vector<int> cabecas_, cabecasReversas_;
+  static constexpr int Janela = 51;                 // samples of one phase in the window
+  static constexpr int JanelaLida = 56;             // read in blocks of 8; the extra taps are 0
+  static constexpr int PassoFase = 2 * Janela + 6;  // doubled ring plus read-over room
+
+  int centro_, periodo_;
+  alignas(16) std::int16_t tapsAltos_[JanelaLida] = {};
+  alignas(16) std::int16_t tapsBaixos_[JanelaLida] = {};
+  std::vector<std::int16_t> fases_;  // per phase: PassoFase values, oldest first from its head
+  std::vector<int> cabecas_;
   int fase_ = 0;
   std::vector<std::int16_t> atraso_;  // unfiltered delay line of centro_ + 1 samples
   int posicaoAtraso_ = 0;
 };
+
+// Inline: the parsers call it for every received value.
+inline void TFiltroPente::Filtra(std::int16_t& v, std::int16_t& atrasado) {
+  std::int16_t& a = atraso_[static_cast<std::size_t>(posicaoAtraso_)];
+  atrasado = a;
+  a = v;
+  if (++posicaoAtraso_ == centro_ + 1) posicaoAtraso_ = 0;
+
+  std::int16_t* b = fases_.data() + fase_ * PassoFase;
+  int& h = cabecas_[static_cast<std::size_t>(fase_)];
+  b[h] = b[h + Janela] = v;
+  if (++h == Janela) h = 0;
+  if (++fase_ == periodo_) fase_ = 0;
+
+  // w[0] is the sample 2 * centro_ calls back, w[Janela - 1] the new one.
+  const std::int16_t* w = b + h;
+  std::int32_t altos = 0, baixos = 0;
+  for (int j = 0; j < JanelaLida; ++j) {
+    altos += w[j] * tapsAltos_[j];
+    baixos += w[j] * tapsBaixos_[j];
+  }
+  const std::int64_t soma = static_cast<std::int64_t>(altos) * 256 + baixos;
+  v = static_cast<std::int16_t>((soma >> 16) / 16);
+}

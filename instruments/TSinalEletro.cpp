@@ -39,37 +39,26 @@ TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
     if (taxa_ == 600) {
       filtrosMusculares_[static_cast<std::size_t>(c)].Inicia600();
       if (config.FrequenciaRede == 60)
-        filtrosRede_.push_back(std::make_unique<TFiltro60Hz600Hz>());
+        filtrosRede_.push_back(TFiltro60Hz600Hz());
       else
-        filtrosRede_.push_back(std::make_unique<TFiltro50Hz600Hz>());
+        filtrosRede_.push_back(TFiltro50Hz600Hz());
     } else if (config.FrequenciaRede == 60) {
-      filtrosRede_.push_back(std::make_unique<TFiltro60Hz>());
+      filtrosRede_.push_back(TFiltro60Hz());
     } else {
-      filtrosRede_.push_back(std::make_unique<TFiltro50Hz>());
+      filtrosRede_.push_back(TFiltro50Hz());
     }
     codigoGanho_[static_cast<std::size_t>(c)] = 10;
     picoR_[static_cast<std::size_t>(c)] = 0;
   }
   acumEscrita_ = escala_;
-  faixa_ = std::make_unique<TFaixaRitmo>();
-  faixa_->Amostras.assign(static_cast<std::size_t>(NCanais * S_), 0);
-  faixa_->Medias.assign(static_cast<std::size_t>(NCanais * M_), 0);
+  for (int c = 0; c < NCanais; ++c)
+    ponteirosAneis_[static_cast<std::size_t>(c)] = aneis_[static_cast<std::size_t>(c)].data();
   mediasPublicadas_.Medias.assign(static_cast<std::size_t>(NCanais * M_), 0);
   ReiniciaAquisicao(true);
   ReiniciaMedias();
 }
 
 TSinalEletro::~TSinalEletro() = default;
-
-void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
-  const auto i = static_cast<std::size_t>(c);
-  std::int16_t x = v, atrasado = 0;
-  if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtrosMusculares_[i].Filtra(x, x);
-  filtrosRede_[i]->Filtra(x, atrasado);
-  amostraAtual_[i] = x;
-  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] =
-      filtroRedeLigado_.load(std::memory_order_relaxed) ? x : atrasado;
-}
 
 void TSinalEletro::ProcessaAmostra() {
   const auto w = static_cast<std::size_t>(posicaoEscrita_);
@@ -84,48 +73,50 @@ void TSinalEletro::ProcessaAmostra() {
   amostraAtual_[4] = i0 - (i1 >> 1);
   amostraAtual_[5] = i1 - (i0 >> 1);
 
+  // The gain applies once to each value stored for this sample: a channel
+  // missing from a short frame keeps what it had instead of being scaled again.
+  const std::uint32_t frescos = recebidos_ | 0x3Cu;
+  recebidos_ = 0;
   const int periodoPulso = 780 * f_;
   for (int c = 0; c < NCanais; ++c) {
     std::int16_t& s = aneis_[static_cast<std::size_t>(c)][w];
+    bool fresco = (frescos >> c) & 1u;
     if (pulsoCalibracao_.load(std::memory_order_relaxed)) {
       if (++contadorPulso_ % periodoPulso == 0) ++fasePulso_;
       switch (fasePulso_) {
         case 0:
         case 2:
           s = 0;
+          fresco = true;
           break;
         case 1:
           s = static_cast<std::int16_t>(amplitude1mV_);
+          fresco = true;
           break;
         default:
           fasePulso_ = contadorPulso_ = 0;
           pulsoCalibracao_ = false;
       }
     }
+    if (!fresco) continue;
     switch (codigoGanho_[static_cast<std::size_t>(c)].load(std::memory_order_relaxed)) {
       case 5:
         s = static_cast<std::int16_t>(s >> 1);
-        amostraAtual_[static_cast<std::size_t>(c)] >>= 1;
+        if ((frescos >> c) & 1u) amostraAtual_[static_cast<std::size_t>(c)] >>= 1;
         break;
       case 20:
         s = static_cast<std::int16_t>(s * 2);
-        amostraAtual_[static_cast<std::size_t>(c)] *= 2;
+        if ((frescos >> c) & 1u) amostraAtual_[static_cast<std::size_t>(c)] *= 2;
         break;
       default:
         break;
     }
   }
 
-  if (faixaAtiva_) {
-    for (int c = 0; c < NCanais; ++c)
-      faixa_->Amostras[static_cast<std::size_t>(c * S_ + indiceFaixa_)] =
-          aneis_[static_cast<std::size_t>(c)][w];
-    if (++indiceFaixa_ == S_) {
-      indiceFaixa_ = 0;
-      faixaAtiva_ = gravacaoPedida_.load();
-      TerminaFaixa();
-    }
-  }
+  if (TRitmoOnLine* r = ritmo_.load(std::memory_order_acquire);
+      r && r->FaixaAtiva.load(std::memory_order_relaxed) &&
+      r->AdicionaAmostra(ponteirosAneis_.data(), static_cast<int>(w)))
+    PublicaFaixa(*r);
 
   if (static_cast<int>(acumEscrita_) == contadorAmostras_) {
     acumEscrita_ += escala_;
@@ -148,41 +139,33 @@ void TSinalEletro::ProcessaAmostra() {
   if (reiniciarMedias_.load(std::memory_order_relaxed) && reiniciarMedias_.exchange(false)) ReiniciaMedias();
 }
 
-void TSinalEletro::TerminaFaixa() {
-  TFaixaRitmo& t = *faixa_;
+void TSinalEletro::PublicaFaixa(TRitmoOnLine& r) {
   {
     std::lock_guard<std::mutex> trava(mutexEstado_);
-    t.Minutos = estadoConsole_.Minutos;
-    t.Segundos = estadoConsole_.Segundos;
-    t.SegundosTotal = estadoConsole_.SegundosTotal;
-    t.Fase = estadoConsole_.Fase;
-    t.Estagio = estadoConsole_.Estagio;
-    t.Velocidade = estadoConsole_.Velocidade;
-    t.Elevacao = estadoConsole_.Elevacao;
+    r.Minutos = estadoConsole_.Minutos;
+    r.Segundos = estadoConsole_.Segundos;
+    r.SegundosTotal = estadoConsole_.SegundosTotal;
+    r.Fase = estadoConsole_.Fase;
+    r.Estagio = estadoConsole_.Estagio;
+    r.Velocidade = estadoConsole_.Velocidade;
+    r.Elevacao = estadoConsole_.Elevacao;
   }
-  t.FC = fcAtual_;
-  t.CanalRitmo = canalRitmoAtual_;
+  r.FC = fcAtual_;
+  r.CanalRitmo = canalRitmoAtual_;
   canalRitmoAtual_ = canalRitmoPendente_.load();
-  t.Filtro60Hz = filtroRedeLigado_ ? 1 : 0;
-  t.FiltroMuscular = filtroMuscularLigado_ ? 1 : 0;
+  r.Filtro60Hz = filtroRedeLigado_ ? 1 : 0;
+  r.FiltroMuscular = filtroMuscularLigado_ ? 1 : 0;
   for (int c = 0; c < NCanais; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    t.Sensibilidades[i] = codigoGanho_[i];
-    std::copy(medias_[i].begin(), medias_[i].end(), t.Medias.begin() + c * M_);
+    r.Sensibilidades[i] = codigoGanho_[i];
+    std::vector<std::int16_t>& destino = r.Medias[i];
+    std::copy_n(medias_[i].begin(), std::min(medias_[i].size(), destino.size()), destino.begin());
   }
-  t.AmplR = amplR_;
-  t.NivelPTJ = nivelPTJ_;
-  t.NivelST = nivelST_;
-  t.InclST = inclST_;
-  t.GravacaoAtiva = faixaAtiva_;
-  t.Sequencia = sequenciaFaixa_++;
-  faixas_.Entrega(std::move(faixa_));
-  faixa_ = faixas_.Livre();
-  if (!faixa_) {
-    faixa_ = std::make_unique<TFaixaRitmo>();
-    faixa_->Amostras.assign(static_cast<std::size_t>(NCanais * S_), 0);
-    faixa_->Medias.assign(static_cast<std::size_t>(NCanais * M_), 0);
-  }
+  r.AmplitudeR = amplR_;
+  r.NivelPTJ = nivelPTJ_;
+  r.NivelST = nivelST_;
+  r.InclinacaoST = inclST_;
+  r.PublicaFaixa();
   Posta(EventoFaixaRitmo, 0);
 }
 
@@ -248,7 +231,7 @@ void TSinalEletro::ReiniciaAquisicao(bool zeraAquecimento) {
   posicaoEscrita_ = 0;
   if (zeraAquecimento) aquecimento_ = 0;
   for (auto& anel : aneis_) std::fill(anel.begin(), anel.end(), std::int16_t{0});
-  for (auto& filtro : filtrosRede_) filtro->Reinicia();
+  for (auto& filtro : filtrosRede_) filtro.Reinicia();
 
   limiarQRS_ = refratario_ = 0;
   h0_ = h1_ = h2_ = inclinacao_ = 0;
@@ -278,7 +261,8 @@ int TSinalEletro::GetGanho(int canal) const {
 
 void TSinalEletro::SetCanalRitmo(int canal) {
   canalRitmoPendente_ = canal;
-  if (!faixaAtiva_) canalRitmoAtual_ = canal;
+  const TRitmoOnLine* r = ritmo_.load();
+  if (!r || !r->FaixaAtiva) canalRitmoAtual_ = canal;
 }
 
 void TSinalEletro::PublicaEstadoConsole(const TEstadoConsoleEletro& estado) {
@@ -290,11 +274,6 @@ void TSinalEletro::PublicaEstadoConsole(const TEstadoConsoleEletro& estado) {
 void TSinalEletro::SetDerivacoesRegistro(int numeroDerivacoes, int canalRitmo) {
   derivacoesRegistro_ = numeroDerivacoes;
   canalRitmoRegistro_ = std::clamp(canalRitmo, 0, NCanais - 1);
-}
-
-void TSinalEletro::IniciaGravacaoRitmo() {
-  gravacaoPedida_ = true;
-  faixaAtiva_ = true;
 }
 
 void TSinalEletro::CriaBeep(std::unique_ptr<TSomBeep> som, int frequencia, bool ligado) {

@@ -10,15 +10,14 @@
 
 #include "SpscRing.h"
 #include "TBeep.h"
-#include "TCaixaEletro.h"
 #include "TConfiguracaoEletro.h"
 #include "TEstadoConsoleEletro.h"
-#include "TFaixaRitmo.h"
 #include "TFiltro.h"
 #include "TFiltroMuscular.h"
 #include "TLogRR.h"
 #include "TMediasEletro.h"
 #include "TRegistroEletro.h"
+#include "TRitmo.h"
 
 // Event codes of WM_EVENTO_ELETRO.
 enum CodigoEventoEletro {
@@ -50,7 +49,8 @@ class TSinalEletro {
   TSinalEletro(const TSinalEletro&) = delete;
   TSinalEletro& operator=(const TSinalEletro&) = delete;
 
-  // Thread: one received value of channel c (filters, then ring and AmostraAtual).
+  // Thread: one received value of channel c (filters, then ring and AmostraAtual); inline, as the
+  // parsers call it for every received value.
   void ArmazenaCanal(int c, std::int16_t v);
   // Thread: the sample is complete.
   void ProcessaAmostra();
@@ -80,10 +80,9 @@ class TSinalEletro {
   void SetJanelaNotificada(QObject* janela) { janela_ = janela; }
   void PublicaEstadoConsole(const TEstadoConsoleEletro& estado);
   void SetDerivacoesRegistro(int numeroDerivacoes, int canalRitmo);
-  void IniciaGravacaoRitmo();
-  void PararGravacaoRitmo() { gravacaoPedida_ = false; }
-  std::unique_ptr<TFaixaRitmo> PegaFaixaRitmo() { return faixas_.Pega(); }
-  void DevolveFaixaRitmo(std::unique_ptr<TFaixaRitmo> f) { faixas_.Devolve(std::move(f)); }
+  // The rhythm recorder fed with every sample (none: no strips). The recorder
+  // must outlive the attachment; detach it (null) before freeing it.
+  void SetRitmoOnLine(TRitmoOnLine* ritmo) { ritmo_ = ritmo; }
   bool PegaMedias(TMediasEletro& out) const;
   TLogRR& LogRR() { return logRR_; }
   void CriaBeep(std::unique_ptr<TSomBeep> som, int frequencia, bool ligado);
@@ -132,7 +131,7 @@ class TSinalEletro {
 
  private:
   void PedeVelocidade(int mmPorSegundo);
-  void TerminaFaixa();
+  void PublicaFaixa(TRitmoOnLine& r);
   bool ProduzUmaAmostraTela(AmostraTela& out);
 
   const TConfiguracaoEletro config_;
@@ -141,8 +140,9 @@ class TSinalEletro {
   std::atomic<QObject*> janela_{nullptr};
 
   std::vector<std::vector<std::int16_t>> aneis_;
-  std::vector<std::unique_ptr<TFiltro>> filtrosRede_;
+  std::vector<TFiltroPente> filtrosRede_;  // by value: called without a virtual dispatch
   std::vector<TFiltroMuscular> filtrosMusculares_;
+  std::uint32_t recebidos_ = 0;  // bit c: channel c stored since the last ProcessaAmostra
   int posicaoEscrita_ = 0;
   std::int64_t amostrasProcessadas_ = 0;
 
@@ -163,12 +163,8 @@ class TSinalEletro {
   SpscRing<AmostraTela, 1024> tela_;
 
   // Rhythm strips.
-  std::atomic<bool> gravacaoPedida_{false};
-  std::atomic<bool> faixaAtiva_{false};
-  int indiceFaixa_ = 0;
-  std::int64_t sequenciaFaixa_ = 0;
-  std::unique_ptr<TFaixaRitmo> faixa_;
-  TCaixaEletro<TFaixaRitmo> faixas_;
+  std::atomic<TRitmoOnLine*> ritmo_{nullptr};
+  std::array<const std::int16_t*, NCanais> ponteirosAneis_{};
   std::atomic<int> canalRitmoAtual_{1}, canalRitmoPendente_{1};
   std::mutex mutexEstado_;
   TEstadoConsoleEletro estadoConsole_;
@@ -205,3 +201,14 @@ class TSinalEletro {
   TMediasEletro mediasPublicadas_;
   bool mediasDisponiveis_ = false;
 };
+
+inline void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
+  const auto i = static_cast<std::size_t>(c);
+  std::int16_t x = v, atrasado = 0;
+  if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtrosMusculares_[i].Filtra(x, x);
+  filtrosRede_[i].Filtra(x, atrasado);
+  amostraAtual_[i] = x;
+  recebidos_ |= 1u << c;
+  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] =
+      filtroRedeLigado_.load(std::memory_order_relaxed) ? x : atrasado;
+}

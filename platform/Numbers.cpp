@@ -618,3 +618,11 @@ TDateTime StrToDate(const QString& texto) {
     throw EConvertError(QString("'%1' não é uma data válida").arg(texto));
   return EncodeDate(ano, valores[1], valores[0]);
 }
+
+int IdadeEmAnos(TDateTime nascimento, TDateTime data) {
+  int anoN, mesN, diaN, ano, mes, dia;
+  DecodeDate(nascimento, anoN, mesN, diaN);
+  DecodeDate(data, ano, mes, dia);
+  const int anos = ano - anoN - (mes < mesN || (mes == mesN && dia < diaN) ? 1 : 0);
+  return std::max(anos, 0);
+}

@@ -69,3 +69,6 @@ QString DateToStr(TDateTime data);  // dd/mm/yyyy
 QString TimeToStr(TDateTime data);  // hh:nn:ss
 QString DateTimeToStr(TDateTime data);
 TDateTime StrToDate(const QString& texto);  // dd/mm/yyyy; throws EConvertError
+// Completed calendar years from nascimento to data (times of day ignored). A 29 February
+// birthday completes its year on 1 March in common years; a data before nascimento gives 0.
+int IdadeEmAnos(TDateTime nascimento, TDateTime data);

@@ -1,6 +1,20 @@
 #include "Thread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QtGlobal>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+
+namespace {
+bool AplicaNice(int tid, int nice) {
+  if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0) return true;
+  qWarning("Thread %d: prioridade (nice %d) recusada: %s", tid, nice, std::strerror(errno));
+  return false;
+}
+}  // namespace
 
 TThreadBase::TThreadBase() = default;
 
@@ -18,13 +32,23 @@ void TThreadBase::Inicia() {
   thread_ = std::thread([this] {
     // Waits until thread_ is assigned, so Execute may call Para.
     { std::lock_guard espera(mutex_); }
+    idSistema_ = static_cast<int>(gettid());
+    if (prioridadeDefinida_) AplicaNice(idSistema_, nice_);
     try {
       Execute();
     } catch (...) {
       excecao_ = std::current_exception();
     }
+    idSistema_ = 0;
     rodando_ = false;
   });
+}
+
+bool TThreadBase::DefinePrioridade(int nice) {
+  nice_ = nice;
+  prioridadeDefinida_ = true;
+  const int tid = idSistema_;
+  return tid == 0 || AplicaNice(tid, nice);
 }
 
 void TThreadBase::Pausa() { pausado_ = true; }

@@ -29,6 +29,13 @@ class TThreadBase {
   std::exception_ptr ExcecaoFatal() const;   // what ended Execute, once the thread ended
   bool Rodando() const { return rodando_; }
   bool ParadaPedida() const { return parar_; }
+  // Scheduling priority as a nice value (-20 highest .. 19 lowest): applied at
+  // once to a running thread, otherwise when it starts. A refusal (raising the
+  // priority needs CAP_SYS_NICE) is logged and returns false; the thread runs on
+  // at the priority it has.
+  bool DefinePrioridade(int nice);
+  // Kernel id of the thread while it runs, else 0.
+  int IdSistema() const { return idSistema_; }
 
  protected:
   virtual void Execute() = 0;
@@ -45,6 +52,9 @@ class TThreadBase {
   std::atomic<bool> parar_{false};
   std::atomic<bool> rodando_{false};
   std::atomic<bool> emPausa_{false};
+  std::atomic<int> idSistema_{0};
+  std::atomic<bool> prioridadeDefinida_{false};
+  std::atomic<int> nice_{0};
   bool iniciado_ = false;
   std::exception_ptr excecao_;
 };

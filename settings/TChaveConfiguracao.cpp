@@ -8,6 +8,8 @@ template <class... F>
 struct Visitante : F... {
   using F::operator()...;
 };
+template <class... F>
+Visitante(F...) -> Visitante<F...>;  // clang 14 has no deduction for aggregates
 
 bool LeInteiro(const QString& texto, int& valor) {
   bool ok = false;

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "SimEcgSintetico.h"
+#include "TRitmo.h"
 #include "TSinalEletro.h"
+#include "TValoresProporcionaisAAmostragem.h"
+#include "TransporteMemoriaEletro.h"
 #include "WindowMessages.h"
 
 // Main-window stand-in: records every acquisition message it receives.
@@ -54,6 +57,29 @@ inline void AlimentaEcg(TSinalEletro& s, SimEcgSintetico& ecg, long long n) {
                       static_cast<std::int16_t>(v[static_cast<std::size_t>(i)]));
     s.ProcessaAmostra();
   }
+}
+
+// The sampling rate the rhythm recorder sizes its strips by.
+inline void UsaTaxa(int taxa) {
+  if (TValoresProporcionaisAAmostragem::Existe())
+    TValoresProporcionaisAAmostragem::PegaInstancia()->AlteraTaxaDeAmostragem(taxa);
+  else
+    TValoresProporcionaisAAmostragem::CriaInstancia(taxa);
+}
+
+// Strip records the recorder wrote to its file so far, in file order.
+inline std::vector<TFaixaRitmo> FaixasGravadas(TRitmoOnLine& r) {
+  r.GravaRegistro();
+  TRitmoOffLine leitor(r.GetHandle(), r.NumeroRegistros);
+  std::vector<TFaixaRitmo> faixas;
+  for (int k = 0; k < r.NumeroRegistros && leitor.LeRegistro(k); ++k) {
+    TFaixaRitmo f;
+    f.Amostras = leitor.AmostrasCompletas;
+    f.CanalRitmo = leitor.CanalRitmo;
+    f.FC = leitor.FC;
+    faixas.push_back(std::move(f));
+  }
+  return faixas;
 }
 
 inline TConfiguracaoEletro ConfigEletro(int taxa) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QThread>
 #include <random>
 
@@ -11,6 +13,7 @@
 #include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 #include "TestEnv.h"
+#include "frmProgresso.h"
 
 namespace {
 // Waits, delivering posted events, until pronto() or the time is up.
@@ -34,6 +37,24 @@ std::unique_ptr<TEletroUSB> Conecta(ColetorEventos& janela) {
   e->LeInformacoes();
   return e;
 }
+
+// The console's progress form during a calibration, as the user sees it: the gauge positions it went through.
+class ProgressoVisto {
+ public:
+  ProgressoVisto() {
+    form_.MostrarProgresso(30, "Inciando o eletrocardiógrafo...");
+    form_.show();
+    pFrmProgresso = &form_;
+    QObject::connect(form_.pProgressBar, &QProgressBar::valueChanged,
+                     [this](int v) { Posicoes.push_back(v); });
+  }
+  ~ProgressoVisto() { pFrmProgresso = nullptr; }
+  QString Texto() const { return form_.pLabel->text(); }
+  std::vector<int> Posicoes;
+
+ private:
+  TpFrmProgresso form_;
+};
 
 SimModuloUSB::Config Rapido(double velocidade) {
   SimModuloUSB::Config c;
@@ -65,8 +86,11 @@ TEST(EletroUSB, ConectaECalibraComOffsetsEGanhos) {
   auto e = Conecta(janela);
   ASSERT_EQ(e->CodigoErro(), 0);
   EXPECT_EQ(e->GetNroDeSerie(), "SIM0001");
+  ProgressoVisto progresso;
   e->Calibra();
   EXPECT_EQ(e->CodigoErro(), 0) << e->GetMensagemErro().toStdString();
+  EXPECT_EQ(progresso.Posicoes, (std::vector<int>{40, 50, 60, 70, 80, 90, 100}));
+  EXPECT_EQ(progresso.Texto(), "Inciando o eletrocardiógrafo...");
   for (int i = 0; i < 9; ++i) {
     const int canal = SimEcgSintetico::CanaisEletro[static_cast<std::size_t>(i)];
     EXPECT_EQ(e->Offset(canal), c.Offsets[static_cast<std::size_t>(i)]) << canal;
@@ -83,8 +107,11 @@ TEST(EletroUSB, PassoDeCalibracaoForaDaFaixaDaCodigo8) {
     SimModuloUSB sim(c);
     ColetorEventos janela;
     auto e = Conecta(janela);
+    ProgressoVisto progresso;
     e->Calibra();
     EXPECT_EQ(e->CodigoErro(), ErroCalibracao) << d;
+    EXPECT_EQ(progresso.Posicoes,
+              (std::vector<int>{40, 50, 60, 70, 80, 90, 100}));  // the check is the last step
     EXPECT_EQ(e->GetMensagemErro(), "Erro na calibração do eletrocardiógrafo");
     EXPECT_TRUE(Aguarda([&] { return sim.Comandos().find('F') != std::string::npos; }, 1000));
     EXPECT_EQ(e->Ganho(1), 1 << 20);
@@ -104,11 +131,20 @@ TEST(EletroUSB, SemEcoNaSincroniaDaCodigo5) {
   EXPECT_EQ(e.CodigoErro(), 0);
   e.LeInformacoes();
   EXPECT_EQ(e.CodigoErro(), ErroTempoInformacoes);
+  // Calibration without an echo ends before its first step: the gauge stays where it was.
+  ProgressoVisto progresso;
+  e.Comando(ComandoSinalNormal);
+  e.Calibra();
+  EXPECT_EQ(e.CodigoErro(), ErroSincronizacao);
+  EXPECT_TRUE(progresso.Posicoes.empty());
 }
 
-// 60 s of a 75-bpm ECG at 600/s: heart rate 75 after warm-up, every strip in sequence, averaged beats;
-// stop and destroy within 200 ms.
+// 60 s of a 75-bpm ECG at 600/s: heart rate 75 after warm-up, every strip in the recorder's file with its
+// event, averaged beats; stop and destroy within 200 ms.
 TEST(EletroUSB, MinutoDeEcgA75Bpm) {
+  UsaTaxa(600);
+  TRitmoOnLine ritmo(TestEnv::NovaPasta() + "/");
+  ritmo.GravaCabecalho(1);
   SimModuloUSB sim(Rapido(20));
   TParametrosEcg p;
   p.Bpm = 75;
@@ -118,19 +154,16 @@ TEST(EletroUSB, MinutoDeEcgA75Bpm) {
   auto e = Conecta(janela);
   ASSERT_EQ(e->CodigoErro(), 0);
   e->Comando(ComandoSinalNormal);
-  e->IniciaGravacaoRitmo();
+  e->SetRitmoOnLine(&ritmo);
+  ritmo.IniciaGravacao();
   e->Comando(ComandoIniciar);
   EXPECT_TRUE(e->AquisicaoRodando());
-  std::vector<std::int64_t> sequencias;
   int amostrasTela = 0;
   TSinalEletro::AmostraTela a;
   ASSERT_TRUE(Aguarda(
       [&] {
         while (e->PegaAmostraTela(a)) ++amostrasTela;
-        while (auto f = e->PegaFaixaRitmo()) {
-          sequencias.push_back(f->Sequencia);
-          e->DevolveFaixaRitmo(std::move(f));
-        }
+        ritmo.GravaRegistro();
         return e->AmostrasProcessadas() >= 600 * 60;
       },
       20000));
@@ -141,8 +174,6 @@ TEST(EletroUSB, MinutoDeEcgA75Bpm) {
   TMediasEletro m;
   ASSERT_TRUE(e->PegaMedias(m));
   EXPECT_NEAR(m.AmplR[1], 1.0, 0.2);
-  ASSERT_GE(sequencias.size(), 7u);
-  for (std::size_t i = 0; i < sequencias.size(); ++i) EXPECT_EQ(sequencias[i], static_cast<std::int64_t>(i));
   EXPECT_NEAR(amostrasTela, 600.0 * 59 / e->Config().EscalaDescarte(25), 150);
   QElapsedTimer t;
   t.start();
@@ -150,31 +181,45 @@ TEST(EletroUSB, MinutoDeEcgA75Bpm) {
   e.reset();
   EXPECT_LT(t.elapsed(), 200);
   EXPECT_EQ(sim.Comandos().back(), 'P');
+  const std::vector<TFaixaRitmo> faixas = FaixasGravadas(ritmo);
+  ASSERT_GE(faixas.size(), 7u);
+  EXPECT_EQ(janela.Conta(EventoFaixaRitmo), static_cast<int>(faixas.size()));
+  EXPECT_EQ(ritmo.Sobrecargas(), 0u);
+  EXPECT_NEAR(faixas.back().FC, 75, 1);
 }
 
-// Two minutes of 13 leads at 600/s: the strips put together are the module's ramp without a gap or a repeat.
+// Two minutes of 13 leads at 600/s: the strips in the recorder's file put together are the module's ramp
+// without a gap or a repeat, one event 251 per strip.
 TEST(EletroUSB, NenhumaAmostraPerdida) {
+  UsaTaxa(600);
+  TRitmoOnLine ritmo(TestEnv::NovaPasta() + "/");
+  ritmo.GravaCabecalho(1);
   SimModuloUSB sim(Rapido(40));
   sim.TocaRampa();
   ColetorEventos janela;
   auto e = Conecta(janela);
   e->SetFiltroRede(false);
   e->SetFiltroMuscular(false);
-  e->IniciaGravacaoRitmo();
+  e->SetRitmoOnLine(&ritmo);
+  ritmo.IniciaGravacao();
   e->Comando(ComandoIniciar);
-  std::vector<std::int16_t> di, v6, avr;
   ASSERT_TRUE(Aguarda(
       [&] {
-        while (auto f = e->PegaFaixaRitmo()) {
-          di.insert(di.end(), f->Amostras.begin(), f->Amostras.begin() + 4400);
-          v6.insert(v6.end(), f->Amostras.begin() + 11 * 4400, f->Amostras.begin() + 12 * 4400);
-          avr.insert(avr.end(), f->Amostras.begin() + 3 * 4400, f->Amostras.begin() + 4 * 4400);
-          e->DevolveFaixaRitmo(std::move(f));
-        }
-        return di.size() >= 600u * 120;
+        ritmo.GravaRegistro();
+        return ritmo.NumeroRegistros * 4400 >= 600 * 120;
       },
       20000));
   e->Comando(ComandoParar);
+  std::vector<std::int16_t> di, v6, avr;
+  const std::vector<TFaixaRitmo> faixas = FaixasGravadas(ritmo);
+  for (const TFaixaRitmo& f : faixas) {
+    di.insert(di.end(), f.Amostras[0].begin(), f.Amostras[0].end());
+    v6.insert(v6.end(), f.Amostras[11].begin(), f.Amostras[11].end());
+    avr.insert(avr.end(), f.Amostras[3].begin(), f.Amostras[3].end());
+  }
+  EXPECT_EQ(janela.Conta(EventoFaixaRitmo), static_cast<int>(faixas.size()));
+  EXPECT_EQ(ritmo.Sobrecargas(), 0u);
+  ASSERT_GE(di.size(), 600u * 120);
   for (std::size_t i = 300; i < di.size(); ++i) {
     const int passo = di[i] - di[i - 1];
     ASSERT_TRUE(passo == 1 || passo == -1999) << i << " " << passo;

@@ -1,68 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
-#include <deque>
-#include <mutex>
 #include <random>
 
 #include "ApoioEletro.h"
+#include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 
 namespace {
-// In-memory link: the test pushes bytes, the acquisition thread reads them.
-class TransporteFila : public TCommEletro {
- public:
-  void Empurra(const QByteArray& b) {
-    std::lock_guard<std::mutex> t(m_);
-    fila_.insert(fila_.end(), b.begin(), b.end());
-  }
-  std::size_t Pendentes() {
-    std::lock_guard<std::mutex> t(m_);
-    return fila_.size();
-  }
-  int Abre() override { return 0; }
-  void Fecha() override {}
-  int Descarrega(bool, bool) override { return 0; }
-  int Purga() override { return 0; }
-  int Le(void* buffer, unsigned n, unsigned& lidos) override {
-    std::lock_guard<std::mutex> t(m_);
-    lidos = static_cast<unsigned>(std::min<std::size_t>(n, fila_.size()));
-    std::copy(fila_.begin(), fila_.begin() + lidos, static_cast<char*>(buffer));
-    fila_.erase(fila_.begin(), fila_.begin() + lidos);
-    return 0;
-  }
-  int Escreve(const void*, unsigned n, unsigned& escritos) override {
-    escritos = n;
-    return 0;
-  }
-  int EscreveByte(std::uint8_t) override { return 0; }
-  int Reconecta() override { return 0; }
-  int BytesDisponiveis(unsigned& n, unsigned& status) override {
-    n = static_cast<unsigned>(Pendentes());
-    status = 0;
-    return 0;
-  }
-
- private:
-  std::mutex m_;
-  std::deque<char> fila_;
-};
-
-QByteArray Quadros(SimEcgSintetico& ecg, int n) {
-  QByteArray q;
-  for (int i = 0; i < n; ++i) {
-    const auto v = ecg.Proxima();
-    q.append("\x55\xAA", 2);
-    for (int c = 0; c < 9; ++c) {
-      const int palavra = (c << 12) | std::clamp(2048 + v[static_cast<std::size_t>(c)], 1, 4094);
-      q.append(static_cast<char>(palavra & 0xFF));
-      q.append(static_cast<char>(palavra >> 8));
-    }
-  }
-  return q;
-}
-
-void Escoa(TransporteFila& t) {
+void Escoa(TransporteMemoriaEletro& t) {
   while (t.Pendentes() > 0) QThread::msleep(2);
   QThread::msleep(20);
 }
@@ -73,8 +21,8 @@ void Escoa(TransporteFila& t) {
 TEST(ParserAleatorio, LixoEQuadrosDanificados) {
   TConfiguracaoEletro cfg = ConfigEletro(600);
   cfg.IntervaloLeitura = 1;
-  auto transporte = std::make_unique<TransporteFila>();
-  TransporteFila& t = *transporte;
+  auto transporte = std::make_unique<TransporteMemoriaEletro>();
+  TransporteMemoriaEletro& t = *transporte;
   TEletroUSB e(cfg, std::move(transporte));
   ColetorEventos janela;
   e.SetJanelaNotificada(&janela);
@@ -92,7 +40,7 @@ TEST(ParserAleatorio, LixoEQuadrosDanificados) {
   p.Bpm = 75;
   SimEcgSintetico ecg(p);
   for (int segundo = 0; segundo < 60; ++segundo) {
-    QByteArray q = Quadros(ecg, 600);
+    QByteArray q = SimModuloUSB::Quadros(ecg, 600);
     for (int dano = 0; dano < 20; ++dano) {
       const int pos = static_cast<int>(gerador() % static_cast<unsigned>(q.size()));
       switch (gerador() % 3) {
@@ -112,11 +60,42 @@ TEST(ParserAleatorio, LixoEQuadrosDanificados) {
   const long long antes = e.AmostrasProcessadas();
   EXPECT_GT(antes, 600 * 50);
   janela.Limpa();
-  t.Empurra(Quadros(ecg, 600 * 20));
+  t.Empurra(SimModuloUSB::Quadros(ecg, 600 * 20));
   Escoa(t);
   EXPECT_EQ(e.AmostrasProcessadas() - antes, 600 * 20);
   const auto fcs = janela.Valores(EventoFC);
   ASSERT_FALSE(fcs.empty());
   EXPECT_NEAR(fcs.back(), 75, 1);
   e.Comando(ComandoParar);
+}
+
+// The fuzzer's corpus replayed through the acquisition thread: options byte and turn size as the fuzz target
+// reads them, the stream in one piece. Nothing crashes and no input gives more samples than it has frames.
+TEST(ParserAleatorio, CorpusDoFuzzer) {
+  const QStringList arquivos = QDir(VORAN_CORPUS_FUZZ).entryList(QDir::Files, QDir::Name);
+  ASSERT_GE(arquivos.size(), 4);
+  for (const QString& nome : arquivos) {
+    SCOPED_TRACE(nome.toStdString());
+    QFile f(QString(VORAN_CORPUS_FUZZ) + "/" + nome);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray dados = f.readAll();
+    ASSERT_GE(dados.size(), 2);
+    const int opcoes = static_cast<std::uint8_t>(dados[0]);
+    TConfiguracaoEletro cfg = ConfigEletro(opcoes & 1 ? 300 : 600);
+    cfg.FrequenciaRede = opcoes & 2 ? 50 : 60;
+    cfg.IntervaloLeitura = 1;
+    auto transporte = std::make_unique<TransporteMemoriaEletro>();
+    TransporteMemoriaEletro& t = *transporte;
+    TEletroUSB e(cfg, std::move(transporte));
+    e.SetFiltroMuscular(opcoes & 4);
+    e.SetFiltroRede(opcoes & 8);
+    e.SetGanho(opcoes >> 5, (opcoes & 16) ? 20 : 5);
+    if ((opcoes & 96) == 96) e.Comando(ComandoBaseLigada);
+    e.Comando(ComandoIniciar);
+    if (opcoes & 128) e.DisparaPulsoCalibracao();
+    t.Empurra(dados.mid(2));
+    Escoa(t);
+    EXPECT_LE(e.AmostrasProcessadas(), (dados.size() - 2) / 4);
+    e.Comando(ComandoParar);
+  }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ApoioEletro.h"
+#include "TestEnv.h"
 
 namespace {
 // Ring value just written (the position before the write position).
@@ -39,6 +42,24 @@ TEST(ProcessaAmostra, GanhosDeslocamComEnvolvimentoEm16Bits) {
     Alimenta(s, 600, [&](int c, long long) { return c == 6 ? k.entrada : 0; });
     EXPECT_EQ(Ultimo(s, 6), k.esperado) << k.ganho;
     EXPECT_EQ(s.GetGanho(6), k.ganho);
+  }
+}
+
+// Short frames leave channels out of a sample: their gain must not compound sample after sample.
+TEST(ProcessaAmostra, GanhoNaoSeRepeteEmCanalAusente) {
+  for (int ganho : {20, 5}) {
+    TSinalEletro s(ConfigEletro(600), 200);
+    SemFiltros(s);
+    s.SetGanho(12, ganho);
+    Alimenta(s, 601,
+             [](int c, long long k) { return c == 12 ? static_cast<int>(3000 * std::sin(k * 0.1)) : 0; });
+    const int esperado = s.AmostraAtual(12);
+    for (int k = 0; k < 100; ++k) {
+      s.ArmazenaCanal(11, 0);
+      s.ProcessaAmostra();
+    }
+    EXPECT_EQ(s.AmostraAtual(12), esperado) << ganho;
+    EXPECT_NE(esperado, 0);
   }
 }
 
@@ -154,10 +175,14 @@ TEST(ProcessaAmostra, EstagioEVelocidadeDaFaixa) {
 }
 
 TEST(ProcessaAmostra, FaixasDeRitmoSaemInteirasEmOrdem) {
+  UsaTaxa(300);
   TSinalEletro s(ConfigEletro(300), 200);
   SemFiltros(s);
   ColetorEventos janela;
   s.SetJanelaNotificada(&janela);
+  TRitmoOnLine r(TestEnv::NovaPasta() + "/");
+  r.GravaCabecalho(7);
+  s.SetRitmoOnLine(&r);
   const int S = s.Config().AmostrasRegistro();
   long long contador = 0;
   const auto rampa = [&](int c, long long) { return c == 0 ? static_cast<int>(contador % 1000) : 0; };
@@ -166,30 +191,26 @@ TEST(ProcessaAmostra, FaixasDeRitmoSaemInteirasEmOrdem) {
   };
   passo(400);
   s.SetCanalRitmo(3);
-  s.IniciaGravacaoRitmo();
+  r.IniciaGravacao();
   passo(S / 2);
   s.SetCanalRitmo(5);  // the strip being filled keeps channel 3
   passo(S - S / 2);
-  s.PararGravacaoRitmo();
+  r.PararGravacao();
   passo(S / 3);
-  s.IniciaGravacaoRitmo();  // re-armed mid-strip: ignored until the strip ends
-  s.PararGravacaoRitmo();
+  r.IniciaGravacao();  // re-armed mid-strip: ignored until the strip ends
+  r.PararGravacao();
   passo(3 * S);
   EXPECT_EQ(janela.Conta(EventoFaixaRitmo), 2);
-  auto a = s.PegaFaixaRitmo();
-  auto b = s.PegaFaixaRitmo();
-  ASSERT_TRUE(a && b);
-  EXPECT_EQ(s.PegaFaixaRitmo(), nullptr);
-  EXPECT_EQ(a->Sequencia, 0);
-  EXPECT_EQ(b->Sequencia, 1);
-  EXPECT_EQ(a->CanalRitmo, 3);
-  EXPECT_EQ(b->CanalRitmo, 5);
-  EXPECT_TRUE(a->GravacaoAtiva);
-  EXPECT_FALSE(b->GravacaoAtiva);
+  EXPECT_FALSE(r.FaixaAtiva);
+  const std::vector<TFaixaRitmo> f = FaixasGravadas(r);
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].CanalRitmo, 3);
+  EXPECT_EQ(f[1].CanalRitmo, 5);
   // DI of the two strips is one continuous stretch of the delayed ramp.
   const int atraso = 126;
   for (int i = 0; i < S; ++i) {
-    ASSERT_EQ(a->Amostras[static_cast<std::size_t>(i)], (400 + i - atraso) % 1000) << i;
-    ASSERT_EQ(b->Amostras[static_cast<std::size_t>(i)], (400 + S + i - atraso) % 1000) << i;
+    ASSERT_EQ(f[0].Amostras[0][static_cast<std::size_t>(i)], (400 + i - atraso) % 1000) << i;
+    ASSERT_EQ(f[1].Amostras[0][static_cast<std::size_t>(i)], (400 + S + i - atraso) % 1000) << i;
   }
+  s.SetRitmoOnLine(nullptr);
 }

@@ -361,6 +361,32 @@ TEST(StrToDate, DayMonthYear) {
     EXPECT_THROW(StrToDate(texto), EConvertError) << texto;
 }
 
+TEST(IdadeEmAnos, CompletedCalendarYears) {
+  struct Caso {
+    int anoN, mesN, diaN, ano, mes, dia, idade;
+  };
+  const Caso casos[] = {
+      {1970, 6, 15, 2015, 6, 14, 44},  // the day before the birthday
+      {1970, 6, 15, 2015, 6, 15, 45},  // on the birthday
+      {1970, 6, 15, 2015, 6, 17, 45}, {1970, 6, 15, 2015, 7, 1, 45},
+      {1970, 6, 15, 2016, 5, 31, 45}, {2015, 6, 15, 2015, 6, 15, 0},  // newborn
+      {2015, 6, 14, 2015, 6, 15, 0},  {2015, 6, 13, 2016, 6, 12, 0},
+      {1910, 3, 1, 2015, 3, 1, 105},  // past 100 no wrap
+      {1915, 3, 2, 2015, 3, 1, 99},   {1915, 3, 1, 2015, 3, 1, 100},
+      {2000, 2, 29, 2004, 2, 29, 4},  // 29 February birthdays
+      {2000, 2, 29, 2004, 2, 28, 3},  {2000, 2, 29, 2005, 2, 28, 4},
+      {2000, 2, 29, 2005, 3, 1, 5},   {2001, 3, 1, 2004, 2, 29, 2},
+      {1999, 12, 31, 2000, 1, 1, 0},  {1899, 12, 29, 1999, 12, 29, 100},  // before the day count's origin
+      {2015, 6, 16, 2015, 6, 15, 0},                                      // a date before the birth
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(IdadeEmAnos(EncodeDate(c.anoN, c.mesN, c.diaN), EncodeDate(c.ano, c.mes, c.dia)), c.idade)
+        << c.diaN << "/" << c.mesN << "/" << c.anoN << " em " << c.dia << "/" << c.mes << "/" << c.ano;
+  // Times of day do not move the count.
+  EXPECT_EQ(IdadeEmAnos(EncodeDate(1970, 6, 15) + 0.99, EncodeDate(2015, 6, 15) + 0.01), 45);
+  EXPECT_EQ(IdadeEmAnos(EncodeDate(1970, 6, 15), EncodeDate(2015, 6, 14) + 0.99), 44);
+}
+
 TEST(Formato, SeparatorsReadFromAnotherThreadAreNeverMixed) {
   ComFormato pt(kPtBr);
   std::atomic<bool> parar{false};
