@@ -15,7 +15,8 @@ TEST_F(KelvanorTeste, PrimeiraVelocidadeParaAntesDosTicks) {
   ASSERT_TRUE(e.Habilita(true));
   e.SetInclinacao(12.5f);
   e.SetVelocidade(10);
-  ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() == 10.0f; }, 10000));
+  ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() == 10.0f; }, 10000))
+      << "belt at " << sim.Velocidade() << " km/h after " << sim.Recebidos().toHex(' ').toStdString();
   const QByteArray recebidos = sim.Recebidos();
   const qsizetype parada = recebidos.indexOf(Bytes({0x02, 0x54, 0x00}));
   const qsizetype velocidade = recebidos.indexOf(Bytes({0x02, 0x51, 0x56}));
