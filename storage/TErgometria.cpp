@@ -264,8 +264,8 @@ void TErgometria::Grava() {
 
 void TErgometria::Cancela() {
   TpDataModuleTolvex& dm = DM();
-  dm.pTableExames.Cancel();
-  if (dm.pTableErgometrias.Active()) dm.pTableErgometrias.Cancel();
+  for (TClientDataSet* tabela : {&dm.pTableExames, &dm.pTableErgometrias})
+    if (tabela->Active()) tabela->Cancel();
 }
 
 void TErgometria::AplicaAlteracoes() {
