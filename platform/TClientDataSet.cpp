@@ -452,6 +452,19 @@ void TClientDataSet::Open() {
   if (AfterOpen) AfterOpen(*this);
 }
 
+namespace {
+
+// The driver reads a blob in segments into a buffer up to a segment larger than
+// the blob; rows stay in memory, so they keep the data alone.
+QVariant SoOsDados(QVariant valor) {
+  if (valor.typeId() != QMetaType::QByteArray) return valor;
+  QByteArray dados = valor.toByteArray();
+  dados.squeeze();
+  return dados;
+}
+
+}  // namespace
+
 void TClientDataSet::LeLinhas(const QString& sql, const QVariantList& parametros) {
   Armazem& a = *armazem_;
   QSqlQuery consulta(a.conexao->Banco());
@@ -467,7 +480,7 @@ void TClientDataSet::LeLinhas(const QString& sql, const QVariantList& parametros
     auto linha = std::make_shared<Linha>();
     linha->valores.resize(a.defs.size());
     for (int i = 0; i < a.defs.size(); ++i)
-      if (colunas[i] >= 0) linha->valores[i] = campos_[i]->Converte(consulta.value(colunas[i]));
+      if (colunas[i] >= 0) linha->valores[i] = SoOsDados(campos_[i]->Converte(consulta.value(colunas[i])));
     linha->originais = linha->valores;
     linha->naBase = true;
     linha->id = a.proximoId++;

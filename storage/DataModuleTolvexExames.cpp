@@ -279,7 +279,7 @@ void TpDataModuleTolvex::pTableExamesBeforeDelete(TClientDataSet& ds) {
       !ConfirmaExclusaoDe("Deseja excluir o Exame nº " + ds.FieldByName("NUMEROEXAME").AsString() + " ?"))
     Abort();
   const bool aninhada = cascata_.has_value();
-  if (!aninhada) cascata_.emplace();
+  if (!aninhada) cascata_ = CascataExclusao();  // not emplace(): clang 14 rejects it for this nested type
   TClientDataSet* tabela = &ds;
   try {
     if (!pDatabaseTolvex->InTransaction()) {
@@ -364,7 +364,7 @@ void TpDataModuleTolvex::pTablePacientesBeforeDelete(TClientDataSet& ds) {
     FechaTabelasDoPaciente();
     Abort();
   }
-  cascata_.emplace();
+  cascata_ = CascataExclusao();
   cascata_->paciente = true;
   cascata_->linhaPaciente = ds.GetBookmark();
   ConfirmaExclusao = false;
