@@ -16,33 +16,24 @@
 #include <cstring>
 #include <thread>
 
-#include "SimEcgSintetico.h"
+#include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 #include "TransporteMemoriaEletro.h"
 
 namespace {
-// One minute of framed 75-bpm ECG, served over and over.
-QByteArray MinutoDeQuadros() {
-  QByteArray q;
-  for (int n = 0; n < 600 * 60; ++n) {
-    const double t = std::fmod(n / 600.0, 0.8) - 0.4;
-    const double mv = std::exp(-0.5 * t * t / 1e-4) + 0.3 * std::exp(-0.5 * (t - 0.25) * (t - 0.25) / 1.6e-3);
-    q.append("\x55\xAA", 2);
-    for (int c = 0; c < 9; ++c) {
-      const int palavra = (c << 12) | (2048 + static_cast<int>(mv * 200 * (0.5 + 0.1 * c)));
-      q.append(static_cast<char>(palavra & 0xFF));
-      q.append(static_cast<char>(palavra >> 8));
-    }
-  }
-  return q;
+// A minute of 75-bpm ECG with noise, in frames of the first USB module.
+QByteArray MinutoDeEcg() {
+  TParametrosEcg p;
+  p.RuidoMv = 0.02;
+  SimEcgSintetico ecg(p);
+  return SimModuloUSB::Quadros(ecg, 600 * 60);
 }
-
 }  // namespace
 
 static void BM_CadeiaEcgUSB(benchmark::State& state) {
   TConfiguracaoEletro cfg;
   cfg.IntervaloLeitura = 0;
-  TEletroUSB eletro(cfg, std::make_unique<TransporteMemoriaEletro>(MinutoDeQuadros()));
+  TEletroUSB eletro(cfg, std::make_unique<TransporteMemoriaEletro>(MinutoDeEcg()));
   eletro.Comando(ComandoIniciar);
   TSinalEletro::AmostraTela tela;
   long long amostras = 0;
@@ -95,24 +86,6 @@ class EletroSincrono : public TEletroUSB {
     ProduzAmostrasTela();
   }
 };
-
-// A minute of 75-bpm ECG with noise, in frames of the first USB module.
-QByteArray MinutoDeEcg() {
-  TParametrosEcg p;
-  p.RuidoMv = 0.02;
-  SimEcgSintetico ecg(p);
-  QByteArray q;
-  for (int n = 0; n < 600 * 60; ++n) {
-    const auto v = ecg.Proxima();
-    q.append("\x55\xAA", 2);
-    for (int c = 0; c < SimEcgSintetico::NCanais; ++c) {
-      const int palavra = (c << 12) | std::clamp(2048 + v[static_cast<std::size_t>(c)], 1, 4094);
-      q.append(static_cast<char>(palavra & 0xFF));
-      q.append(static_cast<char>(palavra >> 8));
-    }
-  }
-  return q;
-}
 
 // Turns of 20 ms (12 samples) with the display drained after each, as the GUI does.
 [[gnu::noinline]] void ProcessaMinuto(EletroSincrono& eletro, const QByteArray& quadros) {

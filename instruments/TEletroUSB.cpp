@@ -1,10 +1,13 @@
 #include "TEletroUSB.h"
 
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+#include "frmProgresso.h"
 
 namespace {
 constexpr std::int32_t GanhoUnitario = 1 << 20;
@@ -321,6 +324,12 @@ bool TEletroUSB::CorridaDeOffset(int ms) {
 
 void TEletroUSB::Calibra() {
   if (codigoErro_ != 0) return;
+  // Each step moves the progress form's gauge on by 10 from where the console left it.
+  int posicao = pFrmProgresso ? pFrmProgresso->pProgressBar->value() : 0;
+  const auto progresso = [&posicao] {
+    posicao += 10;
+    if (pFrmProgresso) pFrmProgresso->MostrarProgresso(posicao, {});
+  };
   {
     std::lock_guard<std::recursive_mutex> trava(turno_);
     contagemOffset_ = 0;
@@ -330,6 +339,7 @@ void TEletroUSB::Calibra() {
     ganhos_.fill(GanhoUnitario);
   }
   if (!VerificaEco(1000)) return;
+  progresso();
   Comando(ComandoSinalNormal);
   EsperaProcessandoEventos(500);
   Comando(ComandoCalibracaoZ);
@@ -337,6 +347,7 @@ void TEletroUSB::Calibra() {
   Comando(ComandoBaseLigada);
   EsperaProcessandoEventos(500);
   if (!CorridaDeOffset(5000)) return;
+  progresso();
   {
     std::lock_guard<std::recursive_mutex> trava(turno_);
     for (int c : CanaisMedidos)
@@ -345,6 +356,7 @@ void TEletroUSB::Calibra() {
     for (int c = 2; c <= 5; ++c) offsets_[static_cast<std::size_t>(c)] = offsets_[0];
   }
   if (!VerificaEco(1000)) return;
+  progresso();
   Comando(ComandoBaseDesligada);
   EsperaProcessandoEventos(500);
   EscreveByte('C');
@@ -354,6 +366,7 @@ void TEletroUSB::Calibra() {
     amostraAtual_.fill(0);
   }
   if (!CorridaDeOffset(1500)) return;
+  progresso();
   {
     std::lock_guard<std::recursive_mutex> trava(turno_);
     for (int c : CanaisMedidos)
@@ -362,9 +375,11 @@ void TEletroUSB::Calibra() {
     amostraAtual_.fill(0);
   }
   if (!VerificaEco(1000)) return;
+  progresso();
   Comando(ComandoCalibracaoU);
   EsperaProcessandoEventos(1000);
   if (!CorridaDeOffset(1500)) return;
+  progresso();
   Comando(ComandoSinalNormal);
   Comando(ComandoBaseLigada);
   EsperaProcessandoEventos(500);
@@ -389,4 +404,5 @@ void TEletroUSB::Calibra() {
   }
   Comando(erro == ErroCalibracao ? ComandoCalibracaoFalhou : ComandoCalibracaoOk);
   codigoErro_ = erro;
+  progresso();
 }

@@ -23,13 +23,6 @@ int TFifo::Le(void* buffer, int n) {
   return lidos;
 }
 
-int TFifo::LeByte() {
-  if (leitura_ >= static_cast<int>(dados_.size())) return -1;
-  const int b = dados_[static_cast<std::size_t>(leitura_++)];
-  DepoisDeLer();
-  return b;
-}
-
 void TFifo::Descarta(int n) {
   leitura_ += std::clamp(n, 0, contagem_);
   DepoisDeLer();

@@ -11,10 +11,8 @@ class TFifo {
 
   int Escreve(const void* buffer, int n);  // returns the unread count
   int Le(void* buffer, int n);             // returns the bytes read
-  // Next byte, or -1 when empty; the parsers' byte-by-byte read.
-  int LeByte();
   // The unread bytes in place (Contagem() of them) and dropping n of them:
-  // a parser reads a whole turn without a call per byte.
+  // the parsers read a whole turn without a call per byte.
   const std::uint8_t* Dados() const { return dados_.data() + leitura_; }
   void Descarta(int n);
   void Limpa();

@@ -169,9 +169,11 @@ void TpDataModuleTolvex::AplicaProtocolo(TClientDataSet& protocolos) {
   if (!exclusaoEstagiosPendente_) return AplicaAgora(protocolos);
   exclusaoEstagiosPendente_ = false;
   TSQLConnection& conexao = *pDatabaseTolvex;
+  TClientDataSet* tabela = &pTableEstagios;
   try {
     conexao.StartTransaction();
     pTableEstagios.ApplyUpdates(0);
+    tabela = &protocolos;
     protocolos.ApplyUpdates(0);
     conexao.Commit();
   } catch (const EDatabaseError& erro) {
@@ -179,7 +181,7 @@ void TpDataModuleTolvex::AplicaProtocolo(TClientDataSet& protocolos) {
     pTableEstagios.CancelUpdates();
     protocolos.CancelUpdates();
     if (protocolos.BookmarkValid(marcaProtocolo_)) protocolos.GotoBookmark(marcaProtocolo_);
-    MostraErroBD(erro, &protocolos, Unidade, __LINE__);
+    MostraErroBD(erro, tabela, Unidade, __LINE__);
   }
 }
 

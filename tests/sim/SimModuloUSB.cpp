@@ -150,6 +150,26 @@ void SimModuloUSB::TrataComando(char c) {
   }
 }
 
+QByteArray SimModuloUSB::Quadro(const std::array<int, 9>& brutos) {
+  QByteArray q("\x55\xAA", 2);
+  for (int i = 0; i < 9; ++i) {
+    const int palavra = (i << 12) | brutos[static_cast<std::size_t>(i)];
+    q.append(static_cast<char>(palavra & 0xFF));
+    q.append(static_cast<char>(palavra >> 8));
+  }
+  return q;
+}
+
+QByteArray SimModuloUSB::Quadros(SimEcgSintetico& ecg, int n) {
+  QByteArray q;
+  for (int k = 0; k < n; ++k) {
+    std::array<int, 9> brutos = ecg.Proxima();
+    for (int& b : brutos) b = std::clamp(2048 + b, 1, 4094);
+    q += Quadro(brutos);
+  }
+  return q;
+}
+
 void SimModuloUSB::EnviaQuadros() {
   const double taxa = 600.0 * config_.Velocidade;
   const long long devidas = static_cast<long long>((AgoraUs() - inicioTransmissaoUs_) * taxa / 1e6);
@@ -158,7 +178,7 @@ void SimModuloUSB::EnviaQuadros() {
   for (; n > 0; --n) {
     std::array<int, 9> v{};
     if (!baseLigada_ && sinal_ == Sinal::Normal) v = fonte_();
-    QByteArray q("\x55\xAA", 2);
+    std::array<int, 9> brutos{};
     for (int i = 0; i < 9; ++i) {
       const auto k = static_cast<std::size_t>(i);
       int bruto = 2048 + config_.Offsets[k];
@@ -167,12 +187,9 @@ void SimModuloUSB::EnviaQuadros() {
         if (sinal_ == Sinal::Pulso) bruto -= config_.D[k] + config_.Base;
         if (sinal_ == Sinal::Normal) bruto += v[k] * config_.D[k] / 200;
       }
-      bruto = std::clamp(bruto, 1, 4094);
-      if (solto_[k]) bruto = 0xFFF;
-      const int palavra = (i << 12) | bruto;
-      q.append(static_cast<char>(palavra & 0xFF));
-      q.append(static_cast<char>(palavra >> 8));
+      brutos[k] = solto_[k] ? 0xFFF : std::clamp(bruto, 1, 4094);
     }
+    QByteArray q = Quadro(brutos);
     if (truncar_ >= 0) {
       q.truncate(truncar_);
       truncar_ = -1;

@@ -43,6 +43,11 @@ class SimModuloUSB {
   // The next frame stops after n of its bytes.
   void TruncaProximoQuadro(int n);
 
+  // One frame of raw 12-bit values in frame order.
+  static QByteArray Quadro(const std::array<int, 9>& brutos);
+  // n samples of ecg in frames, as a module without offsets and with unit gain streams them.
+  static QByteArray Quadros(SimEcgSintetico& ecg, int n);
+
   std::string Comandos() const;
   long long AmostrasEnviadas() const { return enviadas_; }
   bool Transmitindo() const { return transmitindo_; }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QThread>
 #include <random>
 
@@ -11,6 +13,7 @@
 #include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 #include "TestEnv.h"
+#include "frmProgresso.h"
 
 namespace {
 // Waits, delivering posted events, until pronto() or the time is up.
@@ -34,6 +37,24 @@ std::unique_ptr<TEletroUSB> Conecta(ColetorEventos& janela) {
   e->LeInformacoes();
   return e;
 }
+
+// The console's progress form during a calibration, as the user sees it: the gauge positions it went through.
+class ProgressoVisto {
+ public:
+  ProgressoVisto() {
+    form_.MostrarProgresso(30, "Inciando o eletrocardiógrafo...");
+    form_.show();
+    pFrmProgresso = &form_;
+    QObject::connect(form_.pProgressBar, &QProgressBar::valueChanged,
+                     [this](int v) { Posicoes.push_back(v); });
+  }
+  ~ProgressoVisto() { pFrmProgresso = nullptr; }
+  QString Texto() const { return form_.pLabel->text(); }
+  std::vector<int> Posicoes;
+
+ private:
+  TpFrmProgresso form_;
+};
 
 SimModuloUSB::Config Rapido(double velocidade) {
   SimModuloUSB::Config c;
@@ -65,8 +86,11 @@ TEST(EletroUSB, ConectaECalibraComOffsetsEGanhos) {
   auto e = Conecta(janela);
   ASSERT_EQ(e->CodigoErro(), 0);
   EXPECT_EQ(e->GetNroDeSerie(), "SIM0001");
+  ProgressoVisto progresso;
   e->Calibra();
   EXPECT_EQ(e->CodigoErro(), 0) << e->GetMensagemErro().toStdString();
+  EXPECT_EQ(progresso.Posicoes, (std::vector<int>{40, 50, 60, 70, 80, 90, 100}));
+  EXPECT_EQ(progresso.Texto(), "Inciando o eletrocardiógrafo...");
   for (int i = 0; i < 9; ++i) {
     const int canal = SimEcgSintetico::CanaisEletro[static_cast<std::size_t>(i)];
     EXPECT_EQ(e->Offset(canal), c.Offsets[static_cast<std::size_t>(i)]) << canal;
@@ -83,8 +107,11 @@ TEST(EletroUSB, PassoDeCalibracaoForaDaFaixaDaCodigo8) {
     SimModuloUSB sim(c);
     ColetorEventos janela;
     auto e = Conecta(janela);
+    ProgressoVisto progresso;
     e->Calibra();
     EXPECT_EQ(e->CodigoErro(), ErroCalibracao) << d;
+    EXPECT_EQ(progresso.Posicoes,
+              (std::vector<int>{40, 50, 60, 70, 80, 90, 100}));  // the check is the last step
     EXPECT_EQ(e->GetMensagemErro(), "Erro na calibração do eletrocardiógrafo");
     EXPECT_TRUE(Aguarda([&] { return sim.Comandos().find('F') != std::string::npos; }, 1000));
     EXPECT_EQ(e->Ganho(1), 1 << 20);
@@ -104,6 +131,12 @@ TEST(EletroUSB, SemEcoNaSincroniaDaCodigo5) {
   EXPECT_EQ(e.CodigoErro(), 0);
   e.LeInformacoes();
   EXPECT_EQ(e.CodigoErro(), ErroTempoInformacoes);
+  // Calibration without an echo ends before its first step: the gauge stays where it was.
+  ProgressoVisto progresso;
+  e.Comando(ComandoSinalNormal);
+  e.Calibra();
+  EXPECT_EQ(e.CodigoErro(), ErroSincronizacao);
+  EXPECT_TRUE(progresso.Posicoes.empty());
 }
 
 // 60 s of a 75-bpm ECG at 600/s: heart rate 75 after warm-up, every strip in the recorder's file with its

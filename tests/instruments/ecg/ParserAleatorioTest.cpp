@@ -6,23 +6,10 @@
 #include <random>
 
 #include "ApoioEletro.h"
+#include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 
 namespace {
-QByteArray Quadros(SimEcgSintetico& ecg, int n) {
-  QByteArray q;
-  for (int i = 0; i < n; ++i) {
-    const auto v = ecg.Proxima();
-    q.append("\x55\xAA", 2);
-    for (int c = 0; c < 9; ++c) {
-      const int palavra = (c << 12) | std::clamp(2048 + v[static_cast<std::size_t>(c)], 1, 4094);
-      q.append(static_cast<char>(palavra & 0xFF));
-      q.append(static_cast<char>(palavra >> 8));
-    }
-  }
-  return q;
-}
-
 void Escoa(TransporteMemoriaEletro& t) {
   while (t.Pendentes() > 0) QThread::msleep(2);
   QThread::msleep(20);
@@ -53,7 +40,7 @@ TEST(ParserAleatorio, LixoEQuadrosDanificados) {
   p.Bpm = 75;
   SimEcgSintetico ecg(p);
   for (int segundo = 0; segundo < 60; ++segundo) {
-    QByteArray q = Quadros(ecg, 600);
+    QByteArray q = SimModuloUSB::Quadros(ecg, 600);
     for (int dano = 0; dano < 20; ++dano) {
       const int pos = static_cast<int>(gerador() % static_cast<unsigned>(q.size()));
       switch (gerador() % 3) {
@@ -73,7 +60,7 @@ TEST(ParserAleatorio, LixoEQuadrosDanificados) {
   const long long antes = e.AmostrasProcessadas();
   EXPECT_GT(antes, 600 * 50);
   janela.Limpa();
-  t.Empurra(Quadros(ecg, 600 * 20));
+  t.Empurra(SimModuloUSB::Quadros(ecg, 600 * 20));
   Escoa(t);
   EXPECT_EQ(e.AmostrasProcessadas() - antes, 600 * 20);
   const auto fcs = janela.Valores(EventoFC);

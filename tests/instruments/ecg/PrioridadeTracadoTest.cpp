@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "ApoioEletro.h"
+#include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 
 namespace {
@@ -53,11 +54,8 @@ TEST(PrioridadeTracado, NiceDaThreadPelaConfiguracao) {
   for (const auto& k : tabela) {
     SCOPED_TRACE(k.valor);
     EXPECT_EQ(TEletro::NicePrioridadeTracado(k.valor), k.nice);
-    auto transporte = std::make_unique<TransporteMemoriaEletro>();
-    TransporteMemoriaEletro& t = *transporte;
-    TEletroUSB e(ConfigEletro(600), std::move(transporte));
-    const bool aceito = e.DefinePrioridadeTracado(k.valor);
-    EXPECT_TRUE(aceito);  // not running yet: kept for the start
+    TEletroUSB e(ConfigEletro(600), std::make_unique<TransporteMemoriaEletro>());
+    EXPECT_TRUE(e.DefinePrioridadeTracado(k.valor));  // not running yet: kept for the start
     const int tid = Inicia(e);
     ASSERT_NE(tid, 0);
     const int nice = NiceDe(tid);
@@ -65,7 +63,6 @@ TEST(PrioridadeTracado, NiceDaThreadPelaConfiguracao) {
     // Changed while running: applied at once (lowering never needs a privilege).
     ASSERT_TRUE(e.DefinePrioridadeTracado(1));
     EXPECT_EQ(NiceDe(tid), 19);
-    t.Empurra(QByteArray(2000, 0x11));
     e.Comando(ComandoParar);
   }
 }
@@ -91,17 +88,7 @@ TEST(PrioridadeTracado, RecusaSemPrivilegioFicaNoLogEAAquisicaoSegue) {
     EXPECT_EQ(NiceDe(tid), 0);
     TParametrosEcg p;
     SimEcgSintetico ecg(p);
-    QByteArray q;
-    for (int n = 0; n < 600; ++n) {
-      const auto v = ecg.Proxima();
-      q.append("\x55\xAA", 2);
-      for (int c = 0; c < SimEcgSintetico::NCanais; ++c) {
-        const int palavra = (c << 12) | (2048 + v[static_cast<std::size_t>(c)]);
-        q.append(static_cast<char>(palavra & 0xFF));
-        q.append(static_cast<char>(palavra >> 8));
-      }
-    }
-    t.Empurra(q);
+    t.Empurra(SimModuloUSB::Quadros(ecg, 600));
     QElapsedTimer relogio;
     relogio.start();
     while (e.AmostrasProcessadas() < 600 && relogio.elapsed() < 5000) QThread::msleep(2);

@@ -17,7 +17,8 @@ TEST(TFifo, LeituraParcialEContagem) {
   EXPECT_EQ(buf[5], 9);
   EXPECT_EQ(f.Contagem(), 0);
   EXPECT_EQ(f.Le(buf, 10), 0);
-  EXPECT_EQ(f.LeByte(), -1);
+  f.Descarta(1);  // nothing to drop
+  EXPECT_EQ(f.Contagem(), 0);
 }
 
 TEST(TFifo, CompactaAoAtingirOLimiarMantendoAOrdem) {
@@ -28,10 +29,13 @@ TEST(TFifo, CompactaAoAtingirOLimiarMantendoAOrdem) {
   std::vector<unsigned char> lidos(4095);
   EXPECT_EQ(f.Le(lidos.data(), 4095), 4095);
   EXPECT_EQ(f.PosicaoLeitura(), 4095);
-  EXPECT_EQ(f.LeByte(), static_cast<unsigned char>(4095));
+  // The parsers read in place and drop what they used.
+  ASSERT_EQ(f.Contagem(), 905);
+  EXPECT_EQ(f.Dados()[0], static_cast<unsigned char>(4095));
+  f.Descarta(1);
   EXPECT_EQ(f.PosicaoLeitura(), 0);
   EXPECT_EQ(f.Contagem(), 904);
-  for (int i = 4096; i < 5000; ++i) ASSERT_EQ(f.LeByte(), static_cast<unsigned char>(i));
+  for (int i = 4096; i < 5000; ++i) ASSERT_EQ(f.Dados()[i - 4096], static_cast<unsigned char>(i));
 }
 
 TEST(TFifo, LimpaVaziaNaoMexeNaPosicao) {

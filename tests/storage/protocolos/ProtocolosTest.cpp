@@ -188,6 +188,22 @@ TEST_F(ProtocolosTest, MudarOTipoApagaOsEstagiosSoComSim) {
   EXPECT_EQ(p.State(), TDataSetState::dsEdit);
   EXPECT_EQ(e.RecordCount(), 5);
 
+  // A post refused after the question puts the stages back.
+  p.Cancel();
+  NovoProtocolo("Outro");
+  ASSERT_TRUE(p.Locate("NOME", "Cinco"));
+  p.Edit();
+  p.FieldByName("TIPO").SetAsString("Rampa");
+  p.FieldByName("NOME").SetAsString("OUTRO");
+  respostas.Limpa();
+  respostas.Responde(IDYES);
+  EXPECT_THROW(p.Post(), EAbort);
+  EXPECT_EQ(respostas.Textos().last(), "Já existe um protocolo com o mesmo nome cadastrado.");
+  EXPECT_EQ(e.RecordCount(), 5);
+  EXPECT_EQ(e.ChangeCount(), 0);
+  EXPECT_EQ(EstagiosNaBase(), 5);
+  p.FieldByName("NOME").SetAsString("Cinco");
+
   respostas.Limpa();
   respostas.Responde(IDYES);
   p.Post();
@@ -238,37 +254,40 @@ TEST_F(ProtocolosTest, ExcluirProtocoloLevaOsEstagios) {
 TEST_F(ProtocolosTest, FalhaNaBaseNaoApagaNadaEAvisa) {
   NovoProtocolo("Preso");
   for (const char* tempo : {"01:00", "02:00", "03:00"}) NovoEstagio(tempo);
-  dm.pDatabaseTolvex->ExecSQL("CREATE EXCEPTION PROTOCOLO_PRESO 'protocolo preso'");
-  dm.pDatabaseTolvex->ExecSQL(
-      "CREATE TRIGGER PROTOCOLOS_PRESO FOR PROTOCOLOS BEFORE UPDATE OR DELETE AS "
-      "BEGIN EXCEPTION PROTOCOLO_PRESO; END");
-
+  dm.pDatabaseTolvex->ExecSQL("CREATE EXCEPTION LINHA_PRESA 'linha presa'");
+  const auto exclui = [&] {
+    respostas.Responde(IDYES);
+    p.Delete();
+  };
+  const auto mudaTipo = [&] {
+    p.Edit();
+    p.FieldByName("TIPO").SetAsString("Rampa");
+    respostas.Responde(IDYES);
+    p.Post();
+  };
   struct Caso {
     const char* nome;
+    QString tabela, gatilho;
     std::function<void()> operacao;
   };
   const Caso casos[] = {
-      {"exclusao",
-       [&] {
-         respostas.Responde(IDYES);
-         p.Delete();
-       }},
-      {"mudanca de tipo",
-       [&] {
-         p.Edit();
-         p.FieldByName("TIPO").SetAsString("Rampa");
-         respostas.Responde(IDYES);
-         p.Post();
-       }},
+      {"exclusao", "PROTOCOLOS", "BEFORE DELETE", exclui},
+      {"exclusao", "ESTAGIOS", "BEFORE DELETE", exclui},
+      {"mudanca de tipo", "PROTOCOLOS", "BEFORE UPDATE", mudaTipo},
   };
   for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.nome);
+    SCOPED_TRACE(std::string(caso.nome) + " " + caso.tabela.toStdString());
+    dm.pDatabaseTolvex->ExecSQL("CREATE TRIGGER PRESO FOR " + caso.tabela + " " + caso.gatilho +
+                                " AS BEGIN EXCEPTION LINHA_PRESA; END");
     QStringList relatorios;
-    RoteiroModal roteiro = FechaErroBD(relatorios);
-    caso.operacao();
+    {
+      RoteiroModal roteiro = FechaErroBD(relatorios);
+      caso.operacao();
+    }
+    dm.pDatabaseTolvex->ExecSQL("DROP TRIGGER PRESO");
     ASSERT_EQ(relatorios.size(), 1);
-    EXPECT_TRUE(relatorios.first().contains("protocolo preso"));
-    EXPECT_TRUE(relatorios.first().contains("Tabela : PROTOCOLOS"));
+    EXPECT_TRUE(relatorios.first().contains("linha presa"));
+    EXPECT_TRUE(relatorios.first().contains("Tabela : " + caso.tabela));
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ESTAGIOS"), 3);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM PROTOCOLOS WHERE TIPO = 'Estágios'"), 1);
     EXPECT_EQ(p.FieldByName("NOME").AsString(), "Preso");
@@ -280,9 +299,7 @@ TEST_F(ProtocolosTest, FalhaNaBaseNaoApagaNadaEAvisa) {
   }
 
   // Once the database accepts it, the same deletion goes through.
-  dm.pDatabaseTolvex->ExecSQL("DROP TRIGGER PROTOCOLOS_PRESO");
-  respostas.Responde(IDYES);
-  p.Delete();
+  exclui();
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM PROTOCOLOS"), 0);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ESTAGIOS"), 0);
 }
