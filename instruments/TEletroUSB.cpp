@@ -264,6 +264,8 @@ bool TEletroUSB::TrataQuadro(int quantas) {
   }
   const bool base = modoBase_;
   const int taxa = Config().Taxa;
+  std::array<int, PalavrasPorQuadro> canais;
+  std::array<std::int16_t, PalavrasPorQuadro> valores;
   for (int w = 0; w < quantas; ++w) {
     const int palavra = palavras_[static_cast<std::size_t>(w)];
     const int canal = CanalPorCodigo[palavra >> 12];
@@ -283,8 +285,10 @@ bool TEletroUSB::TrataQuadro(int quantas) {
       Comando(ComandoEletrodoOk);
       Posta(EventoEletrodos, 0);
     }
-    ArmazenaCanal(canal, valor);
+    canais[static_cast<std::size_t>(w)] = canal;
+    valores[static_cast<std::size_t>(w)] = valor;
   }
+  ArmazenaCanais(canais.data(), valores.data(), quantas);
   ProcessaAmostra();
   return false;
 }

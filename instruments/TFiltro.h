@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 // Base of the mains filters; does nothing.
 class TFiltro {
@@ -34,14 +34,17 @@ class TFiltroPente : public TFiltro {
   static constexpr int Janela = 51;                 // samples of one phase in the window
   static constexpr int JanelaLida = 56;             // read in blocks of 8; the extra taps are 0
   static constexpr int PassoFase = 2 * Janela + 6;  // doubled ring plus read-over room
+  static constexpr int MaxPeriodo = 12;             // 50 Hz at 600 samples per second
+  static constexpr int MaxAtraso = 25 * MaxPeriodo + 1;
 
   int centro_, periodo_;
   alignas(16) std::int16_t tapsAltos_[JanelaLida] = {};
   alignas(16) std::int16_t tapsBaixos_[JanelaLida] = {};
-  std::vector<std::int16_t> fases_;  // per phase: PassoFase values, oldest first from its head
-  std::vector<int> cabecas_;
+  // Fixed sizes: no indirection on the per-value path.
+  std::array<std::int16_t, MaxPeriodo * PassoFase> fases_{};  // per phase: PassoFase values, oldest first
+  std::array<int, MaxPeriodo> cabecas_{};
   int fase_ = 0;
-  std::vector<std::int16_t> atraso_;  // unfiltered delay line of centro_ + 1 samples
+  std::array<std::int16_t, MaxAtraso> atraso_{};  // unfiltered delay line of centro_ + 1 samples
   int posicaoAtraso_ = 0;
 };
 

@@ -60,6 +60,14 @@ TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
 
 TSinalEletro::~TSinalEletro() = default;
 
+// The filters are the hot path: built for AVX2 as well, chosen at load time.
+__attribute__((target_clones("avx2", "default"))) void TSinalEletro::ArmazenaCanais(
+    const int* canais, const std::int16_t* valores, int n) {
+  const bool muscular = filtroMuscularLigado_.load(std::memory_order_relaxed);
+  const bool rede = filtroRedeLigado_.load(std::memory_order_relaxed);
+  for (int k = 0; k < n; ++k) Armazena(canais[k], valores[k], muscular, rede);
+}
+
 void TSinalEletro::ProcessaAmostra() {
   const auto w = static_cast<std::size_t>(posicaoEscrita_);
   const std::int16_t I = aneis_[0][w], II = aneis_[1][w];
@@ -77,36 +85,20 @@ void TSinalEletro::ProcessaAmostra() {
   // missing from a short frame keeps what it had instead of being scaled again.
   const std::uint32_t frescos = recebidos_ | 0x3Cu;
   recebidos_ = 0;
-  const int periodoPulso = 780 * f_;
+  std::uint32_t escalados = frescos;
+  if (pulsoCalibracao_.load(std::memory_order_relaxed)) escalados |= AvancaPulso();
   for (int c = 0; c < NCanais; ++c) {
-    std::int16_t& s = aneis_[static_cast<std::size_t>(c)][w];
-    bool fresco = (frescos >> c) & 1u;
-    if (pulsoCalibracao_.load(std::memory_order_relaxed)) {
-      if (++contadorPulso_ % periodoPulso == 0) ++fasePulso_;
-      switch (fasePulso_) {
-        case 0:
-        case 2:
-          s = 0;
-          fresco = true;
-          break;
-        case 1:
-          s = static_cast<std::int16_t>(amplitude1mV_);
-          fresco = true;
-          break;
-        default:
-          fasePulso_ = contadorPulso_ = 0;
-          pulsoCalibracao_ = false;
-      }
-    }
-    if (!fresco) continue;
-    switch (codigoGanho_[static_cast<std::size_t>(c)].load(std::memory_order_relaxed)) {
+    if (!((escalados >> c) & 1u)) continue;
+    const auto i = static_cast<std::size_t>(c);
+    std::int16_t& s = aneis_[i][w];
+    switch (codigoGanho_[i].load(std::memory_order_relaxed)) {
       case 5:
         s = static_cast<std::int16_t>(s >> 1);
-        if ((frescos >> c) & 1u) amostraAtual_[static_cast<std::size_t>(c)] >>= 1;
+        if ((frescos >> c) & 1u) amostraAtual_[i] >>= 1;
         break;
       case 20:
         s = static_cast<std::int16_t>(s * 2);
-        if ((frescos >> c) & 1u) amostraAtual_[static_cast<std::size_t>(c)] *= 2;
+        if ((frescos >> c) & 1u) amostraAtual_[i] *= 2;
         break;
       default:
         break;
@@ -137,6 +129,23 @@ void TSinalEletro::ProcessaAmostra() {
 
   DetectaQRS();
   if (reiniciarMedias_.load(std::memory_order_relaxed) && reiniciarMedias_.exchange(false)) ReiniciaMedias();
+}
+
+std::uint32_t TSinalEletro::AvancaPulso() {
+  const auto w = static_cast<std::size_t>(posicaoEscrita_);
+  const int periodoPulso = 780 * f_;
+  std::uint32_t pulsados = 0;
+  for (int c = 0; c < NCanais; ++c) {
+    if (++contadorPulso_ % periodoPulso == 0) ++fasePulso_;
+    if (fasePulso_ > 2) {
+      fasePulso_ = contadorPulso_ = 0;
+      pulsoCalibracao_ = false;
+      break;
+    }
+    aneis_[static_cast<std::size_t>(c)][w] = static_cast<std::int16_t>(fasePulso_ == 1 ? amplitude1mV_ : 0);
+    pulsados |= 1u << c;
+  }
+  return pulsados;
 }
 
 void TSinalEletro::PublicaFaixa(TRitmoOnLine& r) {
@@ -402,10 +411,11 @@ void TSinalEletro::CalculaMedias() {
     for (int c = 0; c < NCanais; ++c) {
       const std::int16_t* anel = aneis_[static_cast<std::size_t>(c)].data();
       std::int32_t* soma = somas_[static_cast<std::size_t>(c)].data();
-      int pos = envolve(pico[static_cast<std::size_t>(c)] - preR_);
-      for (int j = 0; j < janelaMedia_; ++j) {
-        soma[j] += anel[pos];
-        if (++pos == S_) pos = 0;
+      // In runs up to the ring's end, so the sums vectorise.
+      for (int j = 0, pos = envolve(pico[static_cast<std::size_t>(c)] - preR_); j < janelaMedia_; pos = 0) {
+        const int n = std::min(janelaMedia_ - j, S_ - pos);
+        for (int k = 0; k < n; ++k) soma[j + k] += anel[pos + k];
+        j += n;
       }
     }
     if (++batimentosSomados_ < 16) continue;

@@ -49,9 +49,10 @@ class TSinalEletro {
   TSinalEletro(const TSinalEletro&) = delete;
   TSinalEletro& operator=(const TSinalEletro&) = delete;
 
-  // Thread: one received value of channel c (filters, then ring and AmostraAtual); inline, as the
-  // parsers call it for every received value.
+  // Thread: one received value of channel c (filters, then ring and AmostraAtual).
   void ArmazenaCanal(int c, std::int16_t v);
+  // Thread: the n values of one frame in arrival order, as n calls of ArmazenaCanal.
+  void ArmazenaCanais(const int* canais, const std::int16_t* valores, int n);
   // Thread: the sample is complete.
   void ProcessaAmostra();
   // Thread: due display samples into the display ring.
@@ -131,6 +132,9 @@ class TSinalEletro {
 
  private:
   void PedeVelocidade(int mmPorSegundo);
+  void Armazena(int c, std::int16_t v, bool muscular, bool rede);
+  // One calibration-pulse step per channel into the current sample; the channels it set.
+  std::uint32_t AvancaPulso();
   void PublicaFaixa(TRitmoOnLine& r);
   bool ProduzUmaAmostraTela(AmostraTela& out);
 
@@ -202,13 +206,17 @@ class TSinalEletro {
   bool mediasDisponiveis_ = false;
 };
 
-inline void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
+inline void TSinalEletro::Armazena(int c, std::int16_t v, bool muscular, bool rede) {
   const auto i = static_cast<std::size_t>(c);
   std::int16_t x = v, atrasado = 0;
-  if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtrosMusculares_[i].Filtra(x, x);
+  if (muscular) filtrosMusculares_[i].Filtra(x, x);
   filtrosRede_[i].Filtra(x, atrasado);
   amostraAtual_[i] = x;
   recebidos_ |= 1u << c;
-  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] =
-      filtroRedeLigado_.load(std::memory_order_relaxed) ? x : atrasado;
+  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] = rede ? x : atrasado;
+}
+
+inline void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
+  Armazena(c, v, filtroMuscularLigado_.load(std::memory_order_relaxed),
+           filtroRedeLigado_.load(std::memory_order_relaxed));
 }

@@ -290,9 +290,9 @@ void TpDataModuleTolvex::pTableExamesBeforeDelete(TClientDataSet& ds) {
     ApagaRitmoDoExame(tabela);
     ApagaDetalhesDoExame(tabela);
   } catch (const std::exception& erro) {
-    MostraErroBD(erro, tabela, Unidade, __LINE__);
     FechaTabelasDoExame();
     if (!aninhada) DesfazCascata();
+    MostraErroBD(erro, tabela, Unidade, __LINE__);
     Abort();
   }
   FechaTabelasDoExame();
@@ -374,6 +374,7 @@ void TpDataModuleTolvex::pTablePacientesBeforeDelete(TClientDataSet& ds) {
       cascata_->transacaoPropria = true;
     }
     if (!exames.isEmpty()) {
+      pTableExames.Open();  // closed when an earlier deletion was abandoned
       pTableExames.First();
       AbreTabelasDoExame();
       while (!pTableExames.IsEmpty()) {
@@ -382,15 +383,24 @@ void TpDataModuleTolvex::pTablePacientesBeforeDelete(TClientDataSet& ds) {
       }
     }
   } catch (const std::exception& erro) {
-    if (!dynamic_cast<const EAbort*>(&erro)) MostraErroBD(erro, &pTableExames, Unidade, __LINE__);
     DesfazCascata();
     FechaTabelasDoPaciente();
+    if (!dynamic_cast<const EAbort*>(&erro)) MostraErroBD(erro, &pTableExames, Unidade, __LINE__);
     Abort();
   }
   ConfirmaExclusao = true;
+  // Closed until the transaction ends: the deletion must not make it read the next patient's exams.
+  pTableExames.Close();
 }
 
 void TpDataModuleTolvex::pTablePacientesAfterDelete(TClientDataSet& ds) {
+  const auto reabre = qScopeGuard([this] {
+    try {
+      pTableExames.Open();
+    } catch (const EDatabaseError& erro) {
+      MostraErroBD(erro, &pTableExames, Unidade, __LINE__);
+    }
+  });
   try {
     ds.ApplyUpdates(0);
     if (cascata_->transacaoPropria) pDatabaseTolvex->Commit();
@@ -412,7 +422,8 @@ void TpDataModuleTolvex::DesfazCascata() {
       MostraErroBD(erro, &pTableExames, Unidade, __LINE__);
     }
   }
-  for (TBookmark exame : cascata.exames) pTableExames.DesfazExclusao(exame);
+  if (pTableExames.Active())
+    for (TBookmark exame : cascata.exames) pTableExames.DesfazExclusao(exame);
   if (cascata.linhaPaciente != 0 && pTablePacientes.DesfazExclusao(cascata.linhaPaciente))
     pTablePacientes.GotoBookmark(cascata.linhaPaciente);
 }

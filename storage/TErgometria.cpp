@@ -242,8 +242,10 @@ void TErgometria::AlteraNumeroExame(int32_t numero) {
     }
     return true;
   };
+  const int antigo = GetNumeroExame();
   try {
     if (!gravaNumero(dados) || !gravaNumero(exames)) return;
+    if (!MoveDetalhes(antigo, numero)) return;
     if (exameEmEdicao) exames.Edit();
     if (dadosEmEdicao) dados.Edit();
     dm.AjustaNumeroExame(numero);
@@ -256,6 +258,27 @@ void TErgometria::AlteraNumeroExame(int32_t numero) {
   NovoRitmo(numero);
 }
 
+bool TErgometria::MoveDetalhes(int32_t antigo, int32_t numero) {
+  TpDataModuleTolvex& dm = DM();
+  for (TClientDataSet* detalhe : {&dm.pTableRegistros, &dm.pTableRegistrosPressao, &dm.pTableRegRitmo,
+                                  &dm.pTableRitmo, &dm.pTableAmostrasGas, &dm.pTableDICOMData}) {
+    if (!detalhe->Active()) continue;
+    try {
+      TClientDataSet linhas;  // sees the rows of every exam
+      linhas.CloneCursor(*detalhe);
+      while (linhas.Locate("NUMEROEXAME", antigo)) {
+        linhas.Edit();
+        linhas.FieldByName("NUMEROEXAME").SetAsInteger(numero);
+        linhas.Post();
+      }
+    } catch (const EDatabaseError& erro) {
+      dm.MostraErroBD(erro, detalhe, Unidade, __LINE__);
+      return false;
+    }
+  }
+  return true;
+}
+
 void TErgometria::Grava() {
   TpDataModuleTolvex& dm = DM();
   if (EmEdicao(dm.pTableExames)) dm.pTableExames.Post();
@@ -264,8 +287,8 @@ void TErgometria::Grava() {
 
 void TErgometria::Cancela() {
   TpDataModuleTolvex& dm = DM();
-  dm.pTableExames.Cancel();
-  if (dm.pTableErgometrias.Active()) dm.pTableErgometrias.Cancel();
+  for (TClientDataSet* tabela : {&dm.pTableExames, &dm.pTableErgometrias})
+    if (tabela->Active()) tabela->Cancel();
 }
 
 void TErgometria::AplicaAlteracoes() {

@@ -86,6 +86,8 @@ class TErgometria : public TExame {
   void IdadeEFCMaxPrevista();
   void NomesDosCanaisEEletro();
   void NovoRitmo(int32_t numeroExame);
+  // The exam's detail rows follow a new number (a worklist exam keeps its DICOM data).
+  bool MoveDetalhes(int32_t antigo, int32_t numero);
 };
 
 extern TErgometria* pErgometria;

@@ -7,6 +7,7 @@
 #include "CommonFolders.h"
 #include "CriacaoBaseDeDados.h"
 #include "IniFile.h"
+#include "TValoresProporcionaisAAmostragem.h"
 #include "TestEnv.h"
 
 QString NovaBaseVoran() {
@@ -19,6 +20,13 @@ QString NovaBaseVoran() {
   QFile::copy(modelo, copia);
   QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
   return copia;
+}
+
+void UsaTaxa(int taxa) {
+  if (TValoresProporcionaisAAmostragem::Existe())
+    TValoresProporcionaisAAmostragem::PegaInstancia()->AlteraTaxaDeAmostragem(taxa);
+  else
+    TValoresProporcionaisAAmostragem::CriaInstancia(taxa);
 }
 
 void GravaDBCLocal(const QString& caminho, const QString& tipo) {

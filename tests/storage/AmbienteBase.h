@@ -10,6 +10,9 @@ class QWidget;
 // A fresh database file made by the creation script (made once per program, then copied).
 QString NovaBaseVoran();
 
+// Sets the sampling rate of the sampling-rate constants, creating them when needed.
+void UsaTaxa(int taxa);
+
 // Writes DBC.INI of the data folder for a local database file.
 void GravaDBCLocal(const QString& caminho, const QString& tipo = "Local");
 

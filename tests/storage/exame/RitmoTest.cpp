@@ -19,13 +19,6 @@
 
 namespace {
 
-void UsaTaxa(int taxa) {
-  if (TValoresProporcionaisAAmostragem::Existe())
-    TValoresProporcionaisAAmostragem::PegaInstancia()->AlteraTaxaDeAmostragem(taxa);
-  else
-    TValoresProporcionaisAAmostragem::CriaInstancia(taxa);
-}
-
 int16_t Amostra(int faixa, int canal, int i) {
   return static_cast<int16_t>(faixa * 1000 + canal * 50 + i % 40 - 20);
 }

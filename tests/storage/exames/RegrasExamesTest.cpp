@@ -278,13 +278,15 @@ TEST_F(RegrasExamesTest, ExcluiPacienteComSeusExames) {
   EXPECT_TRUE(dm.ConfirmaExclusao);
   EXPECT_EQ(LinhasDoExame(11) + LinhasDoExame(12), 17);
 
-  dm.pTableExames.Open();
   respostas.Responde(IDYES);
   dm.pTablePacientes.Delete();
   EXPECT_EQ(respostas.Perguntas().size(), 2);  // no question per exam
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM PACIENTES WHERE NUMERO = 1"), 0);
   EXPECT_EQ(LinhasDoExame(11) + LinhasDoExame(12), 0);
   EXPECT_EQ(LinhasDoExame(21), 8);
+  EXPECT_EQ(dm.pTablePacientes.FieldByName("NUMERO").AsInteger(), 2);
+  ASSERT_TRUE(dm.pTableExames.Active());
+  EXPECT_EQ(dm.pTableExames.FieldByName("NUMEROEXAME").AsInteger(), 21);
   EXPECT_TRUE(dm.ConfirmaExclusao);
   EXPECT_FALSE(dm.pDatabaseTolvex->InTransaction());
 
@@ -322,6 +324,9 @@ TEST_F(RegrasExamesTest, FalhaNaExclusaoDoPacienteNaoApagaNada) {
     EXPECT_TRUE(dm.ConfirmaExclusao);
     EXPECT_EQ(dm.pTablePacientes.FieldByName("NUMERO").AsInteger(), 1);
     EXPECT_EQ(dm.pTablePacientes.ChangeCount(), 0);
+    // Refused while deleting the exams the exam table is left closed; refused at the patient it shows them
+    // again.
+    EXPECT_EQ(dm.pTableExames.RecordCount(), QString(caso.tabela) == "PACIENTES" ? 2 : 0);
     RetiraFalha(caso.tabela);
   }
   Recarrega(1);

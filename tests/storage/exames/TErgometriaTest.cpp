@@ -224,9 +224,12 @@ TEST_F(TErgometriaTest, RenumerarParaNumeroOcupadoMantemONumero) {
   }
 }
 
+// A free number: both rows and the exam's detail rows (its worklist data) take it.
 TEST_F(TErgometriaTest, RenumerarParaNumeroLivre) {
   PacienteNascidoEm(QDate(1970, 6, 15));
-  ergometria.NovoExame();
+  console.modo = 30;
+  ergometria.NovoExameDICOM("ACC-9", "1.2.9", 0, "Ana", "70", "1.7", "", "");
+  const int antigo = ergometria.GetNumeroExame();
   dm.pTableErgometrias.Edit();
   ergometria.AlteraNumeroExame(900);
   EXPECT_TRUE(respostas.Perguntas().isEmpty());
@@ -235,8 +238,17 @@ TEST_F(TErgometriaTest, RenumerarParaNumeroLivre) {
   EXPECT_EQ(Dado("NUMEROEXAME").AsInteger(), 900);
   EXPECT_EQ(dm.pTableErgometrias.State(), TDataSetState::dsEdit);  // was in edit
   EXPECT_EQ(dm.pTableExames.State(), TDataSetState::dsBrowse);
+  ASSERT_TRUE(ergometria.TemDadosDICOM());
+  EXPECT_EQ(ergometria.GetAccessionNumber(), "ACC-9");
   EXPECT_EQ(Conta("SELECT GEN_ID(NUMERO_PROXIMO_EXAME, 0) FROM RDB$DATABASE"), 900);
   EXPECT_EQ(CabecalhoDoRitmo(), 900);
+
+  ergometria.Grava();
+  ergometria.AplicaAlteracoes();
+  EXPECT_EQ(LinhasDoExame(900), 3);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM DICOMDATA WHERE NUMEROEXAME = 900 AND DCM_ACCESSIONNUMBER = 'ACC-9'"),
+            1);
+  EXPECT_EQ(LinhasDoExame(antigo), 0);
 }
 
 // Saving: nothing outside modes 20 and 30; a failure on the last table

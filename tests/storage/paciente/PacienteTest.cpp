@@ -149,6 +149,20 @@ TEST_F(PacienteTest, ApagaPacienteSemExamesDaBase) {
   EXPECT_EQ(Linha("SELECT COUNT(*) FROM PACIENTES").value(0).toInt(), 1);
 }
 
+TEST_F(PacienteTest, ApagaRecusadoPeloUsuarioTerminaEmSilencio) {
+  ASSERT_TRUE(pPaciente->Localiza("Maria da Silva", "15/06/1970"));
+  dm.pTableExames.Append();
+  dm.pTableExames.FieldByName("NUMEROEXAME").SetAsInteger(40);
+  dm.pTableExames.FieldByName("TIPOEXAME").SetAsString("ERGOMETRIA");
+  dm.pTableExames.Post();
+  dm.pTableExames.ApplyUpdates(0);
+  respostas.Responde(IDNO);
+  EXPECT_NO_THROW(pPaciente->Apaga());
+  EXPECT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(Linha("SELECT COUNT(*) FROM PACIENTES WHERE NUMERO = 7").value(0).toInt(), 1);
+  EXPECT_EQ(Linha("SELECT COUNT(*) FROM EXAMES WHERE NUMEROEXAME = 40").value(0).toInt(), 1);
+}
+
 TEST_F(PacienteTest, FalhasDaBaseSaoRelatadasComAUnidade) {
   // Deleting with no patient left, and editing or appending with the table closed.
   ASSERT_TRUE(pPaciente->Localiza("João Souza", "02/01/1950"));

@@ -14,13 +14,6 @@
 
 namespace {
 
-void UsaTaxa(int taxa) {
-  if (TValoresProporcionaisAAmostragem::Existe())
-    TValoresProporcionaisAAmostragem::PegaInstancia()->AlteraTaxaDeAmostragem(taxa);
-  else
-    TValoresProporcionaisAAmostragem::CriaInstancia(taxa);
-}
-
 class RegistrosRitmoTest : public ::testing::Test {
  protected:
   void SetUp() override {
