@@ -255,11 +255,14 @@ struct TVaComm::Impl {
       {
         std::lock_guard trava(anelMutex);
         const std::size_t maximo = std::min(anel.Livre(), bloco.size());
-        const ssize_t n = maximo > 0 ? ::read(descritor, bloco.data(), maximo) : -1;
+        const ssize_t n = maximo > 0 ? ::read(descritor, bloco.data(), maximo) : 0;
+        // A raw line with VMIN=0 reads 0 when the input was purged after poll saw it: only
+        // a read error or a hang-up reported by poll means the line is gone.
+        const bool erroLeitura = n < 0 && errno != EAGAIN && errno != EINTR;
         if (n > 0) {
           anel.Poe(bloco.data(), static_cast<std::size_t>(n));
           chegou = true;
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR) || (r & (POLLHUP | POLLERR | POLLNVAL))) {
+        } else if (erroLeitura || (r & (POLLHUP | POLLERR | POLLNVAL))) {
           perdida = true;
           Falha(ERRO_SERIAL_ES);
         }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <thread>
@@ -400,4 +401,47 @@ TEST_F(VaCommTest, PortNumbersMapThroughThePortsFolder) {
   qunsetenv("VORAN_PORTAS");
   EXPECT_EQ(PastaPortas(),
             QDir::cleanPath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Dravolen/Voran FB/portas"));
+}
+
+TEST_F(VaCommTest, PurgeReadFromAnotherThreadWhileDataStreamsInKeepsTheLine) {
+  PseudoTerminal linha(3);
+  TVaComm porta;
+  porta.SetPortNum(3);
+  porta.SetBaudrate(460800);
+  ASSERT_TRUE(porta.Open());
+  std::atomic<bool> parar{false};
+  std::thread fonte([&] {
+    const QByteArray bloco(64, 'd');
+    while (!parar) linha.Escreve(bloco, 200);
+  });
+  std::atomic<int> recusas{0};
+  std::thread limpador([&] {
+    for (int i = 0; i < 20000 && !porta.LinhaPerdida(); ++i)
+      if (!porta.PurgeRead()) ++recusas;
+  });
+  limpador.join();
+  parar = true;
+  fonte.join();
+  EXPECT_FALSE(porta.LinhaPerdida());
+  EXPECT_EQ(recusas, 0);
+  EXPECT_EQ(porta.WriteText("ok"), 2);
+  EXPECT_EQ(linha.LeExato(2, 2000), "ok");
+}
+
+TEST_F(VaCommTest, AWriteLargerThanTheLineBufferWaitsForRoomAndCompletes) {
+  PseudoTerminal linha(3);
+  TVaComm porta;
+  porta.SetPortNum(3);
+  ASSERT_TRUE(porta.Open());
+  const QByteArray dados = DadosAleatorios(1 << 20, 7);
+  QByteArray recebido;
+  std::thread leitor([&] {
+    // Nobody reads at first: the writer meets a full line (EAGAIN, partial writes).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    recebido = linha.LeExato(static_cast<std::size_t>(dados.size()), 20000);
+  });
+  EXPECT_EQ(porta.WriteText(dados), dados.size());
+  leitor.join();
+  EXPECT_EQ(recebido, dados);
+  EXPECT_FALSE(porta.LinhaPerdida());
 }
