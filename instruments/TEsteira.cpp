@@ -847,17 +847,27 @@ void TEsteira::ParaKelvanorT(bool repete) {
   Partida_ = false;
   ComandosAtivos_ = false;
   EstadoResposta_ = 0;
+  EnfileiraParadaKelvanorT(false, repete);
+}
+
+// Queues the stop frame, sent again while unanswered when it repeats. Ticks send nothing
+// while it waits: what they would send was commanded after it.
+void TEsteira::EnfileiraParadaKelvanorT(bool modelo300, bool repete) {
+  ++ParadasPendentes_;
   const unsigned geracao = geracao_;
-  EnfileiraT([this, repete, geracao] {
+  EnfileiraT([this, modelo300, repete, geracao] {
     for (;;) {
-      const int resultado = EnviaComandoKelvanor(P::QuadroKelvanor('T', 0));
-      if (resultado != ENVIO_SEM_RESPOSTA || !repete) return;
+      const int resultado = modelo300 ? EnviaK300(P::QuadroKelvanor300('T', 0))
+                                      : EnviaComandoKelvanor(P::QuadroKelvanor('T', 0));
+      if (resultado != ENVIO_SEM_RESPOSTA || !repete) break;
       {
         std::lock_guard trava(trava_);
         AvisaFalhaT(FalhaEsteira::ParadaSemResposta);
       }
-      if (!AguardaRepeticao(geracao)) return;
+      if (!AguardaRepeticao(geracao)) break;
     }
+    std::lock_guard trava(trava_);
+    --ParadasPendentes_;
   });
 }
 
@@ -887,18 +897,7 @@ void TEsteira::ParaKelvanor300T() {
   VelocidadeEsteira_ = 0;
   InclinacaoEsteira_ = 0;
   Habilitada_ = false;
-  const unsigned geracao = geracao_;
-  EnfileiraT([this, geracao] {
-    for (;;) {
-      const int resultado = EnviaK300(P::QuadroKelvanor300('T', 0));
-      if (resultado != ENVIO_SEM_RESPOSTA) return;
-      {
-        std::lock_guard trava(trava_);
-        AvisaFalhaT(FalhaEsteira::ParadaSemResposta);
-      }
-      if (!AguardaRepeticao(geracao)) return;
-    }
-  });
+  EnfileiraParadaKelvanorT(true, true);
 }
 
 void TEsteira::TickKelvanor() {
@@ -906,14 +905,14 @@ void TEsteira::TickKelvanor() {
   {
     std::lock_guard trava(trava_);
     TickPendente_ = false;
-    if (!Habilitada_ || ModeloConfigurado_ != ESTEIRA_KELVANOR) return;
+    if (!Habilitada_ || ParadasPendentes_ > 0 || ModeloConfigurado_ != ESTEIRA_KELVANOR) return;
     inclinacao = P::CodigoInclinacaoKelvanor(InclinacaoEsteira_);
   }
   EnviaComandoKelvanor(P::QuadroKelvanor('R', inclinacao));
   int velocidade = 0;
   {
     std::lock_guard trava(trava_);
-    if (!Habilitada_) return;
+    if (!Habilitada_ || ParadasPendentes_ > 0) return;
     velocidade = P::CodigoVelocidadeKelvanor(VelocidadeEsteira_);
   }
   EnviaComandoKelvanor(P::QuadroKelvanor('Q', velocidade));
@@ -925,14 +924,14 @@ void TEsteira::TickKelvanor300() {
   {
     std::lock_guard trava(trava_);
     TickPendente_ = false;
-    if (!Habilitada_ || ModeloConfigurado_ != ESTEIRA_KELVANOR_300) return;
+    if (!Habilitada_ || ParadasPendentes_ > 0 || ModeloConfigurado_ != ESTEIRA_KELVANOR_300) return;
     a = P::Decimos(VelocidadeEsteira_);
     b = P::Decimos(InclinacaoEsteira_);
   }
   if (EnviaK300(P::QuadroKelvanor300('Q', a)) == ENVIO_PORTA_PERDIDA) return;
   {
     std::lock_guard trava(trava_);
-    if (!Habilitada_) return;
+    if (!Habilitada_ || ParadasPendentes_ > 0) return;
   }
   EnviaK300(P::QuadroKelvanor300('R', b));
 }

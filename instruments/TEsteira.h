@@ -158,6 +158,7 @@ class TEsteira : public QObject {
   int EsperaResposta(std::unique_lock<std::mutex>& trava);
   void ParaKelvanorT(bool repete);
   void ParaKelvanor300T();
+  void EnfileiraParadaKelvanorT(bool modelo300, bool repete);
   void TickKelvanor();
   void TickKelvanor300();
   void VelocidadeKelvanorT(float k);
@@ -220,6 +221,7 @@ class TEsteira : public QObject {
   std::uint8_t StatusResposta_ = 0;
   QByteArray BufferResposta_;
   bool TickPendente_ = false;
+  int ParadasPendentes_ = 0;  // queued stops not yet done
 
   // RT300 and KR320.
   std::uint8_t EnderecoRT300_ = 2;

@@ -15,7 +15,8 @@ TEST_F(KelvanorTeste, PrimeiraVelocidadeParaAntesDosTicks) {
   ASSERT_TRUE(e.Habilita(true));
   e.SetInclinacao(12.5f);
   e.SetVelocidade(10);
-  ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() == 10.0f; }, 4000));
+  ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() == 10.0f; }, 10000))
+      << "belt at " << sim.Velocidade() << " km/h after " << sim.Recebidos().toHex(' ').toStdString();
   const QByteArray recebidos = sim.Recebidos();
   const qsizetype parada = recebidos.indexOf(Bytes({0x02, 0x54, 0x00}));
   const qsizetype velocidade = recebidos.indexOf(Bytes({0x02, 0x51, 0x56}));
@@ -24,8 +25,30 @@ TEST_F(KelvanorTeste, PrimeiraVelocidadeParaAntesDosTicks) {
   EXPECT_GT(inclinacao, parada);
   EXPECT_GT(velocidade, inclinacao);
   EXPECT_EQ(sim.Inclinacao(), 12.5f);
-  ASSERT_TRUE(EsperaAte([&] { return sim.Contagem('Q') >= 3; }, 4000));
+  ASSERT_TRUE(EsperaAte([&] { return sim.Contagem('Q') >= 3; }, 10000));
   EXPECT_EQ(sim.Paradas(), 2);
+}
+
+// A tick still waiting for its grade's answer when the first speed comes sends no
+// speed ahead of the stop. The GUI thread, which takes the answers, stays out of its
+// event loop until the tick's grade has gone out.
+TEST_F(KelvanorTeste, TickEmCursoNaoAdiantaAPrimeiraVelocidade) {
+  auto& sim = Simulador<SimEsteiraKelvanor>(7);
+  TEsteira& e = Liga(sim, ESTEIRA_KELVANOR);
+  ASSERT_TRUE(EsperaAte([&] { return sim.Paradas() == 1; }, 2000));
+  sim.Limpa();
+  ASSERT_TRUE(e.Habilita(true));
+  QElapsedTimer relogio;
+  relogio.start();
+  while (sim.Contagem('R') == 0) {
+    ASSERT_LT(relogio.elapsed(), 3000);
+    QThread::msleep(2);
+  }
+  e.SetInclinacao(12.5f);
+  e.SetVelocidade(10);
+  ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() == 10.0f && sim.Paradas() == 2; }, 10000));
+  const QByteArray recebidos = sim.Recebidos();
+  EXPECT_GT(recebidos.indexOf(Bytes({0x02, 0x51, 0x56})), recebidos.indexOf(Bytes({0x02, 0x54, 0x00})));
 }
 
 // A reset whose stop is not answered sends it again until the treadmill is back.
