@@ -2,9 +2,7 @@
 // pending rows with blobs in one transaction.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include "CommonFolders.h"
 #include "CriacaoBaseDeDados.h"
@@ -100,15 +98,3 @@ void BM_Aplica1000LinhasComBlob(benchmark::State& state) {
 BENCHMARK(BM_Aplica1000LinhasComBlob)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir pasta;
-  qputenv("PUBLIC", pasta.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", pasta.path().toUtf8());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

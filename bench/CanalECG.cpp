@@ -2,7 +2,7 @@
 // (one row drained from the display ring and drawn by every lead) and of a repaint.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -80,12 +80,3 @@ void BM_Repinta(benchmark::State& state) {
 BENCHMARK(BM_Repinta)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

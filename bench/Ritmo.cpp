@@ -4,10 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -156,16 +155,3 @@ void BM_Ritmo30Minutos(benchmark::State& state) {
 BENCHMARK(BM_Ritmo30Minutos)->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir pasta;
-  qputenv("PUBLIC", pasta.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", pasta.path().toUtf8());
-  qputenv("TMPDIR", pasta.path().toUtf8());
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,7 +1,6 @@
 // Plot objects and the graph control's display list under the console's load.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <cstdlib>
 #include <memory>
@@ -76,12 +75,3 @@ void BM_ReproduzLista(benchmark::State& state) {
 BENCHMARK(BM_ReproduzLista)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
