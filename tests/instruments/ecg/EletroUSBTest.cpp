@@ -77,8 +77,10 @@ TEST(EletroUSB, CodigosDeCanal) {
   for (int c = 0; c < 16; ++c) EXPECT_EQ(TEletroUSB::CanalDoCodigo(c), esperado[c]) << c;
 }
 
+// Calibration waits fixed times between its steps, so the module runs at only twice real time: faster,
+// a reader slowed by a loaded machine still holds samples from before a step when the next one starts.
 TEST(EletroUSB, ConectaECalibraComOffsetsEGanhos) {
-  SimModuloUSB::Config c = Rapido(10);
+  SimModuloUSB::Config c = Rapido(2);
   c.Offsets = {37, -150, 5, 0, 199, -12, 80, -80, 3};
   c.D[8] = 250;
   SimModuloUSB sim(c);
@@ -102,7 +104,7 @@ TEST(EletroUSB, ConectaECalibraComOffsetsEGanhos) {
 
 TEST(EletroUSB, PassoDeCalibracaoForaDaFaixaDaCodigo8) {
   for (int d : {99, 401}) {
-    SimModuloUSB::Config c = Rapido(10);
+    SimModuloUSB::Config c = Rapido(2);
     c.D[1] = d;
     SimModuloUSB sim(c);
     ColetorEventos janela;
