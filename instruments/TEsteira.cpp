@@ -1083,22 +1083,29 @@ void TEsteira::ProximoRT300() {
   }
 }
 
-void TEsteira::VigiaRT300() {
-  if (!OcupadaRT300_ || Relogio::now() < PrazoVigia_) return;
-  ++TentativasRT300_;
+bool TEsteira::ReenviaSemResposta(int& tentativas, const QByteArray& quadro, bool parada) {
+  ++tentativas;
   PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
-  if (TentativasRT300_ < TENTATIVAS_VIGIA) {
-    ReenviaQuadro(QuadroRT300_);
-    return;
+  if (tentativas < TENTATIVAS_VIGIA) {
+    ReenviaQuadro(quadro);
+    return true;
   }
   AvisaSemResposta();
-  // A stop or reset is never abandoned: it is sent again until the treadmill answers.
-  const auto comando = static_cast<std::uint8_t>(QuadroRT300_[2]);
-  if (comando == P::RT300_PARAR || comando == P::RT300_REINICIAR) {
-    TentativasRT300_ = 0;
-    ReenviaQuadro(QuadroRT300_);
-    return;
+  // A stop is never abandoned: it is sent again until the treadmill answers.
+  if (parada) {
+    tentativas = 0;
+    ReenviaQuadro(quadro);
+    return true;
   }
+  return false;
+}
+
+void TEsteira::VigiaRT300() {
+  if (!OcupadaRT300_ || Relogio::now() < PrazoVigia_) return;
+  const auto comando = static_cast<std::uint8_t>(QuadroRT300_[2]);
+  if (ReenviaSemResposta(TentativasRT300_, QuadroRT300_,
+                         comando == P::RT300_PARAR || comando == P::RT300_REINICIAR))
+    return;
   std::optional<Comando> parada;
   for (const Comando& c : FilaRT300_)
     if (c.Codigo == CMD_PARA || (c.Codigo == CMD_HABILITA && !c.Liga)) parada = c;
@@ -1254,19 +1261,7 @@ void TEsteira::ProximoKR320() {
 
 void TEsteira::VigiaKR320() {
   if (!OcupadaKR320_ || Relogio::now() < PrazoVigia_) return;
-  ++TentativasKR320_;
-  PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
-  if (TentativasKR320_ < TENTATIVAS_VIGIA) {
-    ReenviaQuadro(UltimoQuadroKR320_);
-    return;
-  }
-  AvisaSemResposta();
-  // A stop is never abandoned: it is sent again until the treadmill answers.
-  if (UltimoQuadroKR320_.mid(2, 2) == "ST") {
-    TentativasKR320_ = 0;
-    ReenviaQuadro(UltimoQuadroKR320_);
-    return;
-  }
+  if (ReenviaSemResposta(TentativasKR320_, UltimoQuadroKR320_, UltimoQuadroKR320_.mid(2, 2) == "ST")) return;
   const bool parar = std::any_of(FilaKR320_.begin(), FilaKR320_.end(),
                                  [](const Comando& c) { return c.Codigo == CMD_PARA; });
   FilaKR320_.clear();

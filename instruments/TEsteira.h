@@ -122,6 +122,9 @@ class TEsteira : public QObject {
   void DescartaEntrada();
   void ReenviaQuadro(const QByteArray& quadro);
   void AvisaSemResposta();
+  // Watchdog step of the answered protocols: resends the pending frame; after the last try warns and
+  // keeps resending only a stop (parada). False when the frame is given up.
+  bool ReenviaSemResposta(int& tentativas, const QByteArray& quadro, bool parada);
   bool AbrePorta();
   void AjustaLinha(int modelo);
   void PortaPerdidaT();
