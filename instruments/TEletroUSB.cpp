@@ -264,8 +264,8 @@ bool TEletroUSB::TrataQuadro(int quantas) {
   }
   const bool base = modoBase_;
   const int taxa = Config().Taxa;
-  std::array<int, PalavrasPorQuadro> canais;
-  std::array<std::int16_t, PalavrasPorQuadro> valores;
+  alignas(32) std::array<std::int16_t, TFiltro::Pistas> valores{};
+  std::uint32_t canais = 0;
   for (int w = 0; w < quantas; ++w) {
     const int palavra = palavras_[static_cast<std::size_t>(w)];
     const int canal = CanalPorCodigo[palavra >> 12];
@@ -285,10 +285,15 @@ bool TEletroUSB::TrataQuadro(int quantas) {
       Comando(ComandoEletrodoOk);
       Posta(EventoEletrodos, 0);
     }
-    canais[static_cast<std::size_t>(w)] = canal;
-    valores[static_cast<std::size_t>(w)] = valor;
+    // A channel repeated within a frame goes to the filters after the values before it.
+    if ((canais >> canal) & 1u) {
+      ArmazenaQuadro(valores.data(), canais);
+      canais = 0;
+    }
+    valores[i] = valor;
+    canais |= 1u << canal;
   }
-  ArmazenaCanais(canais.data(), valores.data(), quantas);
+  if (canais != 0) ArmazenaQuadro(valores.data(), canais);
   ProcessaAmostra();
   return false;
 }

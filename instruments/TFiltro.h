@@ -3,14 +3,24 @@
 #include <array>
 #include <cstdint>
 
-// Base of the mains filters; does nothing.
+// Mains filters of all channels of one acquisition; the base does nothing.
+// A frame's values sit at their channel's index; bit c of a mask marks channel c.
 class TFiltro {
  public:
+  static constexpr int NCanais = 13;
+  // Values in a frame array, 13 channels padded for whole vector registers.
+  static constexpr int Pistas = 16;
+
   virtual ~TFiltro() = default;
   virtual void Reinicia() {}
-  // v: new sample in, filtered sample out; atrasado: the unfiltered sample
-  // at the filter's delay.
-  virtual void Filtra(std::int16_t& v, std::int16_t& atrasado) { atrasado = v; }
+  // v: new sample of channel c in, filtered sample out; atrasado: the
+  // unfiltered sample at the filter's delay.
+  virtual void Filtra(int c, std::int16_t& v, std::int16_t& atrasado) {
+    (void)c;
+    atrasado = v;
+  }
+  // The channels of one frame: the same as Filtra for each channel of the mask in turn.
+  virtual void FiltraQuadro(std::int16_t* v, std::int16_t* atrasados, std::uint32_t canais);
 };
 
 // Symmetric comb FIR with taps at whole mains periods from the centre
@@ -26,7 +36,7 @@ class TFiltroPente : public TFiltro {
   // pair (0 or 1); taps: pair taps for k = k0..24 followed by the centre tap.
   TFiltroPente(int centro, int periodo, int k0, const std::int32_t* taps);
   void Reinicia() final;
-  void Filtra(std::int16_t& v, std::int16_t& atrasado) final;
+  void Filtra(int c, std::int16_t& v, std::int16_t& atrasado) final;
 
   int Atraso() const { return centro_; }
 
@@ -37,37 +47,16 @@ class TFiltroPente : public TFiltro {
   static constexpr int MaxPeriodo = 12;             // 50 Hz at 600 samples per second
   static constexpr int MaxAtraso = 25 * MaxPeriodo + 1;
 
+  struct Canal {
+    std::array<std::int16_t, MaxPeriodo * PassoFase> fases{};  // per phase: PassoFase values, oldest first
+    std::array<int, MaxPeriodo> cabecas{};
+    int fase = 0;
+    std::array<std::int16_t, MaxAtraso> atraso{};  // unfiltered delay line of centro_ + 1 samples
+    int posicaoAtraso = 0;
+  };
+
   int centro_, periodo_;
   alignas(16) std::int16_t tapsAltos_[JanelaLida] = {};
   alignas(16) std::int16_t tapsBaixos_[JanelaLida] = {};
-  // Fixed sizes: no indirection on the per-value path.
-  std::array<std::int16_t, MaxPeriodo * PassoFase> fases_{};  // per phase: PassoFase values, oldest first
-  std::array<int, MaxPeriodo> cabecas_{};
-  int fase_ = 0;
-  std::array<std::int16_t, MaxAtraso> atraso_{};  // unfiltered delay line of centro_ + 1 samples
-  int posicaoAtraso_ = 0;
+  std::array<Canal, NCanais> canais_{};
 };
-
-// Inline: the parsers call it for every received value.
-inline void TFiltroPente::Filtra(std::int16_t& v, std::int16_t& atrasado) {
-  std::int16_t& a = atraso_[static_cast<std::size_t>(posicaoAtraso_)];
-  atrasado = a;
-  a = v;
-  if (++posicaoAtraso_ == centro_ + 1) posicaoAtraso_ = 0;
-
-  std::int16_t* b = fases_.data() + fase_ * PassoFase;
-  int& h = cabecas_[static_cast<std::size_t>(fase_)];
-  b[h] = b[h + Janela] = v;
-  if (++h == Janela) h = 0;
-  if (++fase_ == periodo_) fase_ = 0;
-
-  // w[0] is the sample 2 * centro_ calls back, w[Janela - 1] the new one.
-  const std::int16_t* w = b + h;
-  std::int32_t altos = 0, baixos = 0;
-  for (int j = 0; j < JanelaLida; ++j) {
-    altos += w[j] * tapsAltos_[j];
-    baixos += w[j] * tapsBaixos_[j];
-  }
-  const std::int64_t soma = static_cast<std::int64_t>(altos) * 256 + baixos;
-  v = static_cast<std::int16_t>((soma >> 16) / 16);
-}

@@ -28,25 +28,24 @@ TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
       fatorDecaimento_(config.FatorDecaimento()),
       amplitude1mV_(amplitude1mV),
       aneis_(NCanais, std::vector<std::int16_t>(static_cast<std::size_t>(S_), 0)),
-      filtrosMusculares_(NCanais),
       escala_(config.EscalaDescarte(25)),
       derivacoesRegistro_(config.NumeroDerivacoes),
       canalRitmoRegistro_(config.NumeroCanalRitmo),
       canalQRS_(std::clamp(config.CanalFCMedia, 0, NCanais - 1)),
       somas_(NCanais, std::vector<std::int32_t>(static_cast<std::size_t>(M_), 0)),
       medias_(NCanais, std::vector<std::int16_t>(static_cast<std::size_t>(M_), 0)) {
+  if (taxa_ == 600) {
+    filtroMuscular_.Inicia600();
+    if (config.FrequenciaRede == 60)
+      filtroRede_ = std::make_unique<TFiltro60Hz600Hz>();
+    else
+      filtroRede_ = std::make_unique<TFiltro50Hz600Hz>();
+  } else if (config.FrequenciaRede == 60) {
+    filtroRede_ = std::make_unique<TFiltro60Hz>();
+  } else {
+    filtroRede_ = std::make_unique<TFiltro50Hz>();
+  }
   for (int c = 0; c < NCanais; ++c) {
-    if (taxa_ == 600) {
-      filtrosMusculares_[static_cast<std::size_t>(c)].Inicia600();
-      if (config.FrequenciaRede == 60)
-        filtrosRede_.push_back(TFiltro60Hz600Hz());
-      else
-        filtrosRede_.push_back(TFiltro50Hz600Hz());
-    } else if (config.FrequenciaRede == 60) {
-      filtrosRede_.push_back(TFiltro60Hz());
-    } else {
-      filtrosRede_.push_back(TFiltro50Hz());
-    }
     codigoGanho_[static_cast<std::size_t>(c)] = 10;
     picoR_[static_cast<std::size_t>(c)] = 0;
   }
@@ -60,12 +59,18 @@ TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
 
 TSinalEletro::~TSinalEletro() = default;
 
-// The filters are the hot path: built for AVX2 as well, chosen at load time.
-__attribute__((target_clones("avx2", "default"))) void TSinalEletro::ArmazenaCanais(
-    const int* canais, const std::int16_t* valores, int n) {
-  const bool muscular = filtroMuscularLigado_.load(std::memory_order_relaxed);
-  const bool rede = filtroRedeLigado_.load(std::memory_order_relaxed);
-  for (int k = 0; k < n; ++k) Armazena(canais[k], valores[k], muscular, rede);
+void TSinalEletro::ArmazenaQuadro(std::int16_t* v, std::uint32_t canais) {
+  alignas(32) std::int16_t atrasados[TFiltro::Pistas];
+  if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtroMuscular_.FiltraQuadro(v, canais);
+  filtroRede_->FiltraQuadro(v, atrasados, canais);
+  const std::int16_t* guardados = filtroRedeLigado_.load(std::memory_order_relaxed) ? v : atrasados;
+  const auto w = static_cast<std::size_t>(posicaoEscrita_);
+  recebidos_ |= canais;
+  for (std::uint32_t m = canais; m != 0; m &= m - 1) {
+    const auto c = static_cast<std::size_t>(__builtin_ctz(m));
+    amostraAtual_[c] = v[c];
+    aneis_[c][w] = guardados[c];
+  }
 }
 
 void TSinalEletro::ProcessaAmostra() {
@@ -240,7 +245,7 @@ void TSinalEletro::ReiniciaAquisicao(bool zeraAquecimento) {
   posicaoEscrita_ = 0;
   if (zeraAquecimento) aquecimento_ = 0;
   for (auto& anel : aneis_) std::fill(anel.begin(), anel.end(), std::int16_t{0});
-  for (auto& filtro : filtrosRede_) filtro.Reinicia();
+  filtroRede_->Reinicia();
 
   limiarQRS_ = refratario_ = 0;
   h0_ = h1_ = h2_ = inclinacao_ = 0;

@@ -51,8 +51,10 @@ class TSinalEletro {
 
   // Thread: one received value of channel c (filters, then ring and AmostraAtual).
   void ArmazenaCanal(int c, std::int16_t v);
-  // Thread: the n values of one frame in arrival order, as n calls of ArmazenaCanal.
-  void ArmazenaCanais(const int* canais, const std::int16_t* valores, int n);
+  // Thread: the values of one sample instant at their channel's index, for
+  // the channels of the mask (bit c: channel c), as ArmazenaCanal for each.
+  // v holds TFiltro::Pistas values and is filtered in place.
+  void ArmazenaQuadro(std::int16_t* v, std::uint32_t canais);
   // Thread: the sample is complete.
   void ProcessaAmostra();
   // Thread: due display samples into the display ring.
@@ -132,7 +134,6 @@ class TSinalEletro {
 
  private:
   void PedeVelocidade(int mmPorSegundo);
-  void Armazena(int c, std::int16_t v, bool muscular, bool rede);
   // One calibration-pulse step per channel into the current sample; the channels it set.
   std::uint32_t AvancaPulso();
   void PublicaFaixa(TRitmoOnLine& r);
@@ -144,8 +145,8 @@ class TSinalEletro {
   std::atomic<QObject*> janela_{nullptr};
 
   std::vector<std::vector<std::int16_t>> aneis_;
-  std::vector<TFiltroPente> filtrosRede_;  // by value: called without a virtual dispatch
-  std::vector<TFiltroMuscular> filtrosMusculares_;
+  std::unique_ptr<TFiltroPente> filtroRede_;  // the concrete class: called without a virtual dispatch
+  TFiltroMuscular filtroMuscular_;
   std::uint32_t recebidos_ = 0;  // bit c: channel c stored since the last ProcessaAmostra
   int posicaoEscrita_ = 0;
   std::int64_t amostrasProcessadas_ = 0;
@@ -206,17 +207,13 @@ class TSinalEletro {
   bool mediasDisponiveis_ = false;
 };
 
-inline void TSinalEletro::Armazena(int c, std::int16_t v, bool muscular, bool rede) {
+inline void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
   const auto i = static_cast<std::size_t>(c);
   std::int16_t x = v, atrasado = 0;
-  if (muscular) filtrosMusculares_[i].Filtra(x, x);
-  filtrosRede_[i].Filtra(x, atrasado);
+  if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtroMuscular_.Filtra(c, x, x);
+  filtroRede_->Filtra(c, x, atrasado);
   amostraAtual_[i] = x;
   recebidos_ |= 1u << c;
-  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] = rede ? x : atrasado;
-}
-
-inline void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
-  Armazena(c, v, filtroMuscularLigado_.load(std::memory_order_relaxed),
-           filtroRedeLigado_.load(std::memory_order_relaxed));
+  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] =
+      filtroRedeLigado_.load(std::memory_order_relaxed) ? x : atrasado;
 }

@@ -42,9 +42,9 @@ TEST(Filtros, ConferemComOsVetoresDeReferencia) {
     for (int k = 0; k < v.amostras; ++k) {
       std::int16_t x = Entrada(v.entrada, v.taxa, k), atrasado = 0;
       if (ehMuscular) {
-        muscular.Filtra(x, x);
+        muscular.Filtra(0, x, x);
       } else {
-        rede->Filtra(x, atrasado);
+        rede->Filtra(0, x, atrasado);
       }
       const int y = v.saida == 1 ? atrasado : x;
       soma += y;
@@ -77,7 +77,7 @@ TEST(Filtros, ImpulsoReproduzOsTapsNasPosicoesDosPeriodos) {
     std::vector<int> saida;
     for (int k = 0; k <= 2 * centro; ++k) {
       std::int16_t x = k == 0 ? 1024 : 0, atrasado;
-      c.filtro->Filtra(x, atrasado);
+      c.filtro->Filtra(0, x, atrasado);
       saida.push_back(x);
     }
     // The impulse sits at offset (2*centro - k) from the oldest index at call k.
@@ -94,7 +94,7 @@ TEST(Filtros, AtrasoDoSinalNaoFiltradoDoFiltro50Hz) {
   TFiltro50Hz f;
   for (int k = 0; k < 400; ++k) {
     std::int16_t x = static_cast<std::int16_t>(k + 1), atrasado;
-    f.Filtra(x, atrasado);
+    f.Filtra(0, x, atrasado);
     EXPECT_EQ(atrasado, k >= 151 ? k + 1 - 151 : 0) << k;
   }
 }
@@ -103,13 +103,13 @@ TEST(Filtros, ReiniciaVoltaAoAnelZerado) {
   TFiltro60Hz600Hz f, novo;
   for (int k = 0; k < 700; ++k) {
     std::int16_t x = static_cast<std::int16_t>(k * 7), a;
-    f.Filtra(x, a);
+    f.Filtra(0, x, a);
   }
   f.Reinicia();
   for (int k = 0; k < 600; ++k) {
     std::int16_t x1 = static_cast<std::int16_t>(k * 3), x2 = x1, a1, a2;
-    f.Filtra(x1, a1);
-    novo.Filtra(x2, a2);
+    f.Filtra(0, x1, a1);
+    novo.Filtra(0, x2, a2);
     ASSERT_EQ(x1, x2);
     ASSERT_EQ(a1, a2);
   }
@@ -120,7 +120,7 @@ TEST(Filtros, MuscularAssentaEm999E997) {
     TFiltroMuscular f;
     if (taxa == 600) f.Inicia600();
     std::int16_t y = 0;
-    for (int k = 0; k < 200; ++k) f.Filtra(1000, y);
+    for (int k = 0; k < 200; ++k) f.Filtra(0, 1000, y);
     EXPECT_EQ(y, esperado) << taxa;
   }
 }
