@@ -18,12 +18,13 @@ struct TConjuntoMuscular600 {
 //
 // The state is kept across channels (one lane per channel), so a frame of the
 // 600 set is filtered with AVX2 when the processor has it. Ring values are
-// stored plus 32768, in 32 bits. A stage accumulator A is kept as
-// hi = floor(A / 65536) + 32768 and lo = A mod 65536 while every stage value
-// A / 65536 of the lane fits in 16 bits (the lane is "safe"); otherwise, which
-// only a change of coefficient set in mid-signal or a drifting sum can cause,
-// the lane's accumulators are kept whole in 64 bits and it is filtered one
-// value at a time.
+// stored plus 32768, in 32 bits. While every stage value A / 65536 of a lane
+// fits in 16 bits (the lane is "safe"), its accumulators are kept in 32 bits:
+// the first one, always a multiple of 8192 (both sets' first lengths divide
+// 8), as A / 8192; the others as hi = floor(A / 65536) + 32768 and
+// lo = A mod 65536. Otherwise, which only a change of coefficient set in
+// mid-signal or a drifting sum can cause, they are kept whole in 64 bits and
+// the lane is filtered one value at a time.
 class TFiltroMuscular {
  public:
   static constexpr int NCanais = 13;
@@ -31,8 +32,8 @@ class TFiltroMuscular {
 
   TFiltroMuscular();
 
-  void Inicia300() { conjunto600_ = false; }
-  void Inicia600() { conjunto600_ = true; }
+  void Inicia300();
+  void Inicia600();
   // One value of channel c; entrada and saida may be the same place.
   void Filtra(int c, std::int16_t entrada, std::int16_t& saida);
   // The channels of one frame in place (v: Pistas values, 32-byte aligned):
@@ -42,7 +43,8 @@ class TFiltroMuscular {
  private:
   static constexpr int Estagios = 4;
   static constexpr int Aneis = 5;
-  static constexpr int Tamanho = 16;  // ring length
+  // Ring length; each ring is kept twice, so the past is read without wrapping.
+  static constexpr int Tamanho = 16;
 
   // Channel c sits in lane Pista(c): the lanes of channels 0-3, 8-11 and then
   // 4-7, 12-15, the order in which 16-bit values widen to two 8-lane vectors.
@@ -50,6 +52,9 @@ class TFiltroMuscular {
 
   template <class Conjunto>
   std::int16_t Passo(int c, int i, std::int16_t entrada);
+  // The accumulators of a safe lane p, whole, and back.
+  void Carrega(int p, std::int64_t* a) const;
+  void Guarda(int p, const std::int64_t* a);
   // The next index of channel c, which was at i.
   void Avanca(int c, int i);
   // Brings every channel of the mask to the common index.
@@ -59,12 +64,18 @@ class TFiltroMuscular {
   // After a vector step at index i: lanes whose values left 16 bits are
   // wrapped in the rings and go on with whole accumulators.
   void Desvia(std::uint32_t canais, int i);
-  __attribute__((target("avx2"))) bool QuadroAvx2(std::int16_t* v, std::uint32_t canais, int i);
+  // Recomputes vetorial_ after juntos_, seguros_ or rapido_ changed.
+  void Reavalia();
+  // Frames off the vector path: other sets, lanes out of step or not safe.
+  void QuadroGeral(std::int16_t* v, std::uint32_t canais);
+  // A step of the 600 set with AVX2 for channels that are all at the common index and safe.
+  __attribute__((target("avx2"))) void PassoVetorial(std::int16_t* v, std::uint32_t canais);
 
   struct alignas(32) Estado {
-    std::int32_t altos[Estagios][Pistas];
-    std::int32_t baixos[Estagios][Pistas];
-    std::int32_t aneis[Aneis][Tamanho][Pistas];
+    std::int32_t primeiro[Pistas];  // A / 8192 of the first stage
+    std::int32_t altos[Estagios - 1][Pistas];
+    std::int32_t baixos[Estagios - 1][Pistas];
+    std::int32_t aneis[Aneis][2 * Tamanho][Pistas];
   };
   Estado e_;
   std::int64_t inteiros_[Pistas][Estagios] = {};  // accumulators of the lanes that are not safe
@@ -73,6 +84,10 @@ class TFiltroMuscular {
   std::uint32_t juntos_ = (1u << Pistas) - 1;
   int comum_ = 0;
   std::uint8_t indices_[Pistas] = {};
-  bool conjunto600_ = false;
   const bool avx2_;
+  bool conjunto600_ = false;
+  bool rapido_ = false;  // the 600 set on a processor with AVX2
+  // A frame of exactly these channels takes the vector step as a whole: the
+  // rapid set and every channel of juntos_ safe; otherwise no frame matches.
+  std::uint32_t vetorial_ = ~0u;
 };

@@ -82,6 +82,66 @@ class Gerador {
   int tipo_ = 0, resta_ = 0, periodo_ = 1, t_ = 0;
 };
 
+// The filter under test beside one reference per channel.
+class Comparador {
+ public:
+  explicit Comparador(bool seiscentos) : seiscentos_(seiscentos) {
+    if (seiscentos) filtro_.Inicia600();
+  }
+  void Troca() {
+    seiscentos_ = !seiscentos_;
+    if (seiscentos_)
+      filtro_.Inicia600();
+    else
+      filtro_.Inicia300();
+  }
+  // One frame of the channels of the mask (x[c] for channel c); false after a failure.
+  bool Quadro(const std::int16_t* x, std::uint32_t canais, const std::string& onde) {
+    alignas(32) std::int16_t v[TFiltroMuscular::Pistas];
+    std::int16_t esperado[TFiltroMuscular::Pistas];
+    for (int c = 0; c < TFiltroMuscular::Pistas; ++c) {
+      const bool presente = c < NCanais && (canais >> c & 1);
+      v[c] = presente ? x[c] : static_cast<std::int16_t>(1000 + c);
+      esperado[c] = presente ? ref_[static_cast<std::size_t>(c)].Filtra(v[c], seiscentos_) : v[c];
+    }
+    filtro_.FiltraQuadro(v, canais);
+    for (int c = 0; c < TFiltroMuscular::Pistas; ++c)
+      if (v[c] != esperado[c]) {
+        ADD_FAILURE() << onde << ": canal " << c << ": " << v[c] << " em vez de " << esperado[c];
+        return false;
+      }
+    Acompanha();
+    return true;
+  }
+  // One value through Filtra, as a parser of single values does.
+  bool Valor(int c, std::int16_t x, const std::string& onde) {
+    std::int16_t y = 0;
+    filtro_.Filtra(c, x, y);
+    const std::int16_t esperado = ref_[static_cast<std::size_t>(c)].Filtra(x, seiscentos_);
+    EXPECT_EQ(y, esperado) << onde << ": Filtra do canal " << c;
+    Acompanha();
+    return y == esperado;
+  }
+  bool SaiuDe16Bits() const { return saiuDe16Bits_; }
+  std::int64_t MaiorAcumulador() const { return maiorAcumulador_; }
+  // The reference is near the 64-bit limit (a set switch in mid-signal can make it grow without bound).
+  bool Esgotado() const { return maiorAcumulador_ > std::int64_t{1} << 56; }
+
+ private:
+  void Acompanha() {
+    for (const MuscularDeReferencia& m : ref_) {
+      saiuDe16Bits_ = saiuDe16Bits_ || m.SaiuDe16Bits();
+      maiorAcumulador_ = std::max(maiorAcumulador_, m.MaiorAcumulador());
+    }
+  }
+
+  TFiltroMuscular filtro_;
+  std::array<MuscularDeReferencia, NCanais> ref_;
+  bool seiscentos_;
+  bool saiuDe16Bits_ = false;
+  std::int64_t maiorAcumulador_ = 0;
+};
+
 struct Cenario {
   const char* nome;
   bool seiscentos;         // set at the start
@@ -90,8 +150,6 @@ struct Cenario {
   int quadros;
 };
 
-// Outputs of FiltraQuadro against the reference, frame after frame; stops early if the reference's
-// accumulators approach the 64-bit limit (a set switch in mid-signal can make them grow without bound).
 struct Resultado {
   int quadros = 0;
   bool saiuDe16Bits = false;
@@ -99,80 +157,47 @@ struct Resultado {
 };
 
 Resultado Compara(const Cenario& k, std::uint32_t semente) {
-  TFiltroMuscular filtro;
-  std::array<MuscularDeReferencia, NCanais> ref;
+  Comparador cmp(k.seiscentos);
   std::array<Gerador, NCanais> sinais = [&]<std::size_t... C>(std::index_sequence<C...>) {
     return std::array<Gerador, NCanais>{Gerador(semente * 31 + C)...};
   }
   (std::make_index_sequence<NCanais>());
   Gerador sorte(semente);
-  bool seiscentos = k.seiscentos;
-  if (seiscentos) filtro.Inicia600();
   std::array<int, NCanais> pausa{};  // frames a channel still stays out
   Resultado r;
-  for (; r.quadros < k.quadros; ++r.quadros) {
-    if (sorte.Entre(0, 999) < k.chanceTroca) {
-      seiscentos = !seiscentos;
-      if (seiscentos)
-        filtro.Inicia600();
-      else
-        filtro.Inicia300();
-    }
+  for (; r.quadros < k.quadros && !cmp.Esgotado(); ++r.quadros) {
+    const std::string onde = std::string(k.nome) + ", quadro " + std::to_string(r.quadros);
+    if (sorte.Entre(0, 999) < k.chanceTroca) cmp.Troca();
     std::uint32_t canais = CanaisDoModulo;
+    std::int16_t x[NCanais];
     if (sorte.Entre(0, 999) < k.chanceForaDoPadrao) {
+      const int c = sorte.Entre(0, NCanais - 1);
       switch (sorte.Entre(0, 3)) {
         case 0:
           canais = static_cast<std::uint32_t>(sorte.Entre(0, (1 << NCanais) - 1));
           break;
         case 1:
-          pausa[static_cast<std::size_t>(sorte.Entre(0, NCanais - 1))] = sorte.Entre(1, 40);
+          pausa[static_cast<std::size_t>(c)] = sorte.Entre(1, 40);
           break;
-        case 2:  // a channel alone, one value at a time, as a parser of single values does
-        {
-          const int c = sorte.Entre(0, NCanais - 1);
-          const std::int16_t x = sinais[static_cast<std::size_t>(c)].Proximo();
-          std::int16_t y = 0;
-          filtro.Filtra(c, x, y);
-          EXPECT_EQ(y, ref[static_cast<std::size_t>(c)].Filtra(x, seiscentos)) << "Filtra " << c;
+        case 2:
+          if (!cmp.Valor(c, sinais[static_cast<std::size_t>(c)].Proximo(), onde)) return r;
           break;
-        }
         default:  // a frame split in two because a channel came twice
-        {
-          alignas(32) std::int16_t v[TFiltroMuscular::Pistas] = {};
-          const int c = sorte.Entre(0, NCanais - 1);
-          v[c] = sinais[static_cast<std::size_t>(c)].Proximo();
-          const std::int16_t x = v[c];
-          filtro.FiltraQuadro(v, 1u << c);
-          EXPECT_EQ(v[c], ref[static_cast<std::size_t>(c)].Filtra(x, seiscentos)) << "canal repetido " << c;
-        }
+          x[c] = sinais[static_cast<std::size_t>(c)].Proximo();
+          if (!cmp.Quadro(x, 1u << c, onde + " (canal repetido)")) return r;
       }
     }
-    for (int c = 0; c < NCanais; ++c)
+    for (int c = 0; c < NCanais; ++c) {
       if (int& p = pausa[static_cast<std::size_t>(c)]; p > 0) {
         --p;
         canais &= ~(1u << c);
       }
-
-    alignas(32) std::int16_t v[TFiltroMuscular::Pistas];
-    for (int c = 0; c < TFiltroMuscular::Pistas; ++c) v[c] = static_cast<std::int16_t>(1000 + c);
-    for (int c = 0; c < NCanais; ++c)
-      if (canais >> c & 1) v[c] = sinais[static_cast<std::size_t>(c)].Proximo();
-    std::int16_t esperado[TFiltroMuscular::Pistas];
-    for (int c = 0; c < TFiltroMuscular::Pistas; ++c)
-      esperado[c] = canais >> c & 1 ? ref[static_cast<std::size_t>(c)].Filtra(v[c], seiscentos) : v[c];
-    filtro.FiltraQuadro(v, canais);
-    for (int c = 0; c < TFiltroMuscular::Pistas; ++c)
-      if (v[c] != esperado[c]) {
-        ADD_FAILURE() << k.nome << ": quadro " << r.quadros << " canal " << c << ": " << v[c] << " em vez de "
-                      << esperado[c];
-        return r;
-      }
-    for (const MuscularDeReferencia& m : ref) {
-      r.saiuDe16Bits = r.saiuDe16Bits || m.SaiuDe16Bits();
-      r.maiorAcumulador = std::max(r.maiorAcumulador, m.MaiorAcumulador());
+      if (canais >> c & 1) x[c] = sinais[static_cast<std::size_t>(c)].Proximo();
     }
-    if (r.maiorAcumulador > std::int64_t{1} << 56) break;
+    if (!cmp.Quadro(x, canais, onde)) return r;
   }
+  r.saiuDe16Bits = cmp.SaiuDe16Bits();
+  r.maiorAcumulador = cmp.MaiorAcumulador();
   return r;
 }
 
@@ -187,6 +212,7 @@ TEST(FiltroMuscularQuadro, IgualAoFiltroDeCadaCanal) {
       {"600 com canais fora de fase", true, 0, 400, 8000},
       {"300", false, 0, 200, 8000},
       {"trocas de conjunto", true, 3, 200, 6000},
+      {"trocas de conjunto com os nove canais", true, 3, 0, 6000},
   };
   for (const Cenario& k : cenarios) {
     int quadros = 0;
@@ -205,5 +231,28 @@ TEST(FiltroMuscularQuadro, IgualAoFiltroDeCadaCanal) {
       EXPECT_TRUE(saiu);
       EXPECT_GT(maior, std::int64_t{1} << 48);
     }
+  }
+}
+
+// A switch to the 600 set right after a full-scale step leaves the first sums far off: the stage values of
+// every channel leave 16 bits in the middle of a vector frame, and the channels go on one at a time.
+TEST(FiltroMuscularQuadro, TrocaDeConjuntoDepoisDeUmDegrau) {
+  for (const std::int16_t nivel : {std::int16_t{32767}, std::int16_t{-32768}}) {
+    Comparador cmp(false);
+    std::int16_t x[NCanais];
+    int k = 0;
+    const auto quadros = [&](int n, std::int16_t valor) {
+      std::fill(std::begin(x), std::end(x), valor);
+      for (int i = 0; i < n && !cmp.Esgotado(); ++i, ++k)
+        if (!cmp.Quadro(x, CanaisDoModulo, "quadro " + std::to_string(k))) return false;
+      return true;
+    };
+    ASSERT_TRUE(quadros(100, static_cast<std::int16_t>(-1 - nivel)));
+    ASSERT_TRUE(quadros(4, nivel));
+    EXPECT_FALSE(cmp.SaiuDe16Bits());
+    cmp.Troca();
+    ASSERT_TRUE(quadros(3000, nivel));
+    EXPECT_TRUE(cmp.SaiuDe16Bits());
+    EXPECT_GT(cmp.MaiorAcumulador(), std::int64_t{1} << 48);
   }
 }
