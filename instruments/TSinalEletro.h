@@ -153,6 +153,7 @@ class TSinalEletro {
 
   std::atomic<bool> filtroRedeLigado_{true}, filtroMuscularLigado_{true};
   std::array<std::atomic<int>, NCanais> codigoGanho_;
+  std::atomic<std::uint32_t> canaisComGanho_{0};  // bit c: channel c's gain code halves or doubles
 
   // Calibration pulse.
   std::atomic<bool> pulsoCalibracao_{false};
