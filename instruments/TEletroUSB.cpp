@@ -345,11 +345,12 @@ __attribute__((target_clones("avx2", "default"))) void TEletroUSB::ArmazenaQuadr
   alignas(32) std::array<std::int16_t, TFiltro::Pistas> valores{};
   if (!modoBase_) {
     // value * gain / 2^20 is exact in a double (below 2^47 before the power-of-two
-    // scaling), so the cast truncates toward zero as the integer division does.
+    // scaling, below 2^26 after), so the cast truncates toward zero as the
+    // integer division does.
     for (std::size_t c = 0; c < valores.size(); ++c) {
       const auto bruto = static_cast<std::int16_t>(brutos[c] - 2048 - offsets_[c]);
-      const double v = bruto * (ganhos_[c] * (1.0 / GanhoUnitario));
-      valores[c] = static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+      const auto v = static_cast<std::int32_t>(bruto * (ganhos_[c] * (1.0 / GanhoUnitario)));
+      valores[c] = static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
     }
   }
   ArmazenaQuadro(valores.data(), CanaisDoQuadro);
