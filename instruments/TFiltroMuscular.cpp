@@ -46,21 +46,44 @@ void TFiltroMuscular::Inicia600() {
 
 void TFiltroMuscular::Reavalia() { vetorial_ = rapido_ && (juntos_ & ~seguros_) == 0 ? juntos_ : ~0u; }
 
+inline void TFiltroMuscular::Carrega(int p, std::int64_t* a) const {
+  a[0] = std::int64_t{e_.primeiro[p]} * 8192;
+#pragma GCC unroll 3
+  for (int s = 1; s < Estagios; ++s)
+    a[s] = (std::int64_t{e_.outros[s - 1][0][p]} - Desvio) * 65536 + e_.outros[s - 1][1][p];
+}
+
+inline void TFiltroMuscular::Guarda(int p, const std::int64_t* a) {
+  e_.primeiro[p] = static_cast<std::int32_t>(a[0] / 8192);
+#pragma GCC unroll 3
+  for (int s = 1; s < Estagios; ++s) {
+    e_.outros[s - 1][0][p] = static_cast<std::int32_t>(a[s] >> 16) + Desvio;
+    e_.outros[s - 1][1][p] = static_cast<std::int32_t>(a[s] & 0xFFFF);
+  }
+}
+
 template <class Conjunto>
 std::int16_t TFiltroMuscular::Passo(int c, int i, std::int16_t entrada) {
   const int p = Pista(c);
   const std::uint32_t bit = 1u << c;
-  std::int64_t* a = inteiros_[p];
-  if (seguros_ & bit) Carrega(p, a);
+  std::int64_t a[Estagios];
+  if (seguros_ & bit)
+    Carrega(p, a);
+  else
+    std::copy_n(inteiros_[p], Estagios, a);
+  const auto ip = static_cast<std::size_t>(i), pp = static_cast<std::size_t>(p);
   // The value l steps back in ring s, without the offset.
-  const auto antes = [&](int s, int l) -> std::int64_t { return e_.aneis[s][i + Tamanho - l][p] - Desvio; };
+  const auto antes = [&](int s, int l) -> std::int64_t {
+    return e_.aneis[s][ip + static_cast<std::size_t>(Tamanho - l)][pp] - Desvio;
+  };
   const auto grava = [&](int s, std::int16_t h) {
-    e_.aneis[s][i][p] = e_.aneis[s][i + Tamanho][p] = h + Desvio;
+    e_.aneis[s][ip][pp] = e_.aneis[s][ip + Tamanho][pp] = h + Desvio;
   };
 
   std::int64_t v = entrada;
   grava(0, entrada);
   bool cabe = true;
+#pragma GCC unroll 4
   for (int s = 0; s < Estagios; ++s) {
     const int l = Conjunto::L[s];
     const std::int64_t d = v - antes(s, l);
@@ -72,6 +95,7 @@ std::int16_t TFiltroMuscular::Passo(int c, int i, std::int16_t entrada) {
     grava(s + 1, curto);
   }
   std::int64_t acc = v * Conjunto::C[0];
+#pragma GCC unroll 9
   for (int j = 1; j < 10; ++j) acc += antes(Estagios, j) * Conjunto::C[j];
 
   if (cabe) {
@@ -79,22 +103,9 @@ std::int16_t TFiltroMuscular::Passo(int c, int i, std::int16_t entrada) {
     Guarda(p, a);
   } else {
     seguros_ &= ~bit;
+    std::copy_n(a, Estagios, inteiros_[p]);
   }
   return static_cast<std::int16_t>((-acc) / 524288);
-}
-
-void TFiltroMuscular::Carrega(int p, std::int64_t* a) const {
-  a[0] = std::int64_t{e_.primeiro[p]} * 8192;
-  for (int s = 1; s < Estagios; ++s)
-    a[s] = (std::int64_t{e_.outros[s - 1][0][p]} - Desvio) * 65536 + e_.outros[s - 1][1][p];
-}
-
-void TFiltroMuscular::Guarda(int p, const std::int64_t* a) {
-  e_.primeiro[p] = static_cast<std::int32_t>(a[0] / 8192);
-  for (int s = 1; s < Estagios; ++s) {
-    e_.outros[s - 1][0][p] = static_cast<std::int32_t>(a[s] >> 16) + Desvio;
-    e_.outros[s - 1][1][p] = static_cast<std::int32_t>(a[s] & 0xFFFF);
-  }
 }
 
 void TFiltroMuscular::Avanca(int c, int i) {
