@@ -17,6 +17,7 @@ TFiltroPente::TFiltroPente(int centro, int periodo, int k0, const std::int32_t* 
       historia_(static_cast<std::size_t>(periodo * PassoFase)),
       posicoes_(static_cast<std::size_t>(ciclo_)),
       avx2_(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+  mascaras_.bitsCanais = ~0u;
   assert(2 * centro / periodo + 1 == Janela && periodo <= MaxPeriodo);
   const auto poe = [this](int j, std::int32_t tap) { taps_[j] = std::ldexp(tap, -16); };
   for (int k = k0; k < Janela / 2; ++k) {
@@ -26,7 +27,7 @@ TFiltroPente::TFiltroPente(int centro, int periodo, int k0, const std::int32_t* 
   poe(Janela / 2, taps[25 - k0]);
   // Time t of the cycle lives in phase t % periodo, slot t / periodo of its ring.
   const auto linha = [this](int t) {
-    return static_cast<std::uint16_t>(t % periodo_ * PassoFase + t / periodo_);
+    return static_cast<std::uint32_t>(t % periodo_ * PassoFase + t / periodo_);
   };
   for (int t = 0; t < ciclo_; ++t)
     posicoes_[static_cast<std::size_t>(t)] = {linha(t), linha((t + ciclo_ - centro_ - 1) % ciclo_)};
@@ -69,19 +70,29 @@ void TFiltroPente::Filtra(int c, std::int16_t& v, std::int16_t& atrasado) {
 
 void TFiltroPente::FiltraQuadro(std::int16_t* v, std::int16_t* atrasados, std::uint32_t canais) {
   canais &= (1u << NCanais) - 1;
-  if (!avx2_) {
+  if (avx2_)
+    QuadroAvx2(v, atrasados, canais);
+  else
     TFiltro::FiltraQuadro(v, atrasados, canais);
-    return;
+}
+
+void TFiltroPente::PreparaMascaras(std::uint32_t canais) {
+  Mascaras& m = mascaras_;
+  m.bitsCanais = canais;
+  m.bitsPistas = PistasDe(canais);
+  m.grupos = 0;
+  for (int g = 0; g < 4; ++g) {
+    if ((m.bitsPistas >> 4 * g) & 15u) m.quartos[m.grupos++] = 4 * g;
+    for (int i = 0; i < 4; ++i) m.linha[g][i] = (m.bitsPistas >> (4 * g + i)) & 1u ? -1 : 0;
   }
-  if (canais == 0) return;
-  const std::uint32_t pistas = PistasDe(canais);
-  if ((pistas & fora_) != 0) Alinha(pistas);
-  PassoAvx2(v, atrasados, canais, pistas);
-  // Lanes in step left out of this frame stay at the frame's time.
+  for (int c = 0; c < Pistas; ++c) m.canais[c] = (canais >> c) & 1u ? -1 : 0;
+}
+
+// Lanes in step left out of a frame stay at the frame's time.
+void TFiltroPente::DeixaParaTras(std::uint32_t pistas) {
   for (std::uint32_t m = ~pistas & ~fora_ & TodasPistas; m != 0; m &= m - 1)
     tempos_[static_cast<std::size_t>(__builtin_ctz(m))] = comum_;
   fora_ |= ~pistas & TodasPistas;
-  comum_ = Proximo(comum_);
 }
 
 // Brings every lane of the frame to the common time: the time of the lanes in
@@ -117,24 +128,28 @@ void TFiltroPente::Move(int pista, int de, int para) {
 
 namespace {
 
-// Dot products of the window with the taps for the groups of four lanes in
-// grupos; each result goes out as (sum >> 16) / 16 in 32 bits.
+// Dot products of the window with the taps for the groups of four lanes
+// starting at quartos; each result goes out as (sum >> 16) / 16 in 32 bits.
 template <int K>
-__attribute__((target("avx2,fma"), always_inline)) inline void Soma(const double* janela, const int* grupos,
+__attribute__((target("avx2,fma"), always_inline)) inline void Soma(const double* janela,
+                                                                    const std::int32_t* quartos,
                                                                     const double* taps, std::int32_t* saida) {
   constexpr int L = TFiltro::Pistas;
   constexpr int J = 51;
   const double* p[K];
   __m256d s[K];
-  for (int k = 0; k < K; ++k) p[k] = janela + 4 * grupos[k];
+#pragma GCC unroll 4
+  for (int k = 0; k < K; ++k) p[k] = janela + quartos[k];
   {
     const __m256d t = _mm256_broadcast_sd(taps);
+#pragma GCC unroll 4
     for (int k = 0; k < K; ++k)
       s[k] = _mm256_fmadd_pd(t, _mm256_load_pd(p[k] + L * (J - 1)), _mm256_mul_pd(t, _mm256_load_pd(p[k])));
   }
 #pragma GCC unroll 24
   for (int j = 1; j < J / 2; ++j) {
     const __m256d t = _mm256_broadcast_sd(taps + j);
+#pragma GCC unroll 4
     for (int k = 0; k < K; ++k) {
       s[k] = _mm256_fmadd_pd(t, _mm256_load_pd(p[k] + L * j), s[k]);
       s[k] = _mm256_fmadd_pd(t, _mm256_load_pd(p[k] + L * (J - 1 - j)), s[k]);
@@ -142,26 +157,40 @@ __attribute__((target("avx2,fma"), always_inline)) inline void Soma(const double
   }
   const __m256d t = _mm256_broadcast_sd(taps + J / 2);
   const __m256d dezesseisAvos = _mm256_set1_pd(1.0 / 16);
+#pragma GCC unroll 4
   for (int k = 0; k < K; ++k) {
     s[k] = _mm256_fmadd_pd(t, _mm256_load_pd(p[k] + L * (J / 2)), s[k]);
     const __m128i r = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_floor_pd(s[k]), dezesseisAvos));
-    _mm_store_si128(reinterpret_cast<__m128i*>(saida + 4 * grupos[k]), r);
+    _mm_store_si128(reinterpret_cast<__m128i*>(saida + quartos[k]), r);
   }
 }
 
-// 16 int32 in lane order (groups 0..3) to 16 int16 in channel order, keeping the low 16 bits.
-__attribute__((target("avx2"))) inline __m256i ParaCanais(__m256i a, __m256i b) {
-  const __m256i baixos = _mm256_set1_epi32(0xFFFF);
-  // The pack interleaves the groups as 0, 2, 1, 3; the lanes of channels 2, 3 and 6, 7 swap back.
-  const __m256i ordem = _mm256_setr_epi32(0, 5, 4, 1, 2, 3, 6, 7);
-  return _mm256_permutevar8x32_epi32(
-      _mm256_packus_epi32(_mm256_and_si256(a, baixos), _mm256_and_si256(b, baixos)), ordem);
+// Four values into both copies of a history row, in the lanes the mask marks.
+__attribute__((target("avx2"), always_inline)) inline void Escreve(double* linha, const std::int64_t* mascara,
+                                                                   __m128i valores) {
+  constexpr int Copia = 51 * TFiltro::Pistas;
+  const __m256i m = _mm256_load_si256(reinterpret_cast<const __m256i*>(mascara));
+  const __m256d v = _mm256_cvtepi32_pd(valores);
+  _mm256_maskstore_pd(linha, m, v);
+  _mm256_maskstore_pd(linha + Copia, m, v);
+}
+
+// 16 values packed from lanes 0..7 and 8..15 (groups in the order 0, 2, 1, 3)
+// back to channel order; the lanes of channels 2, 3 and 6, 7 swap back.
+__attribute__((target("avx2"))) inline __m256i ParaCanais(__m256i empacotados) {
+  return _mm256_permutevar8x32_epi32(empacotados, _mm256_setr_epi32(0, 5, 4, 1, 2, 3, 6, 7));
 }
 
 }  // namespace
 
-__attribute__((target("avx2,fma"))) void TFiltroPente::PassoAvx2(std::int16_t* v, std::int16_t* atrasados,
-                                                                 std::uint32_t canais, std::uint32_t pistas) {
+__attribute__((target("avx2,fma"))) void TFiltroPente::QuadroAvx2(std::int16_t* v, std::int16_t* atrasados,
+                                                                  std::uint32_t canais) {
+  if (canais != mascaras_.bitsCanais) {
+    if (canais == 0) return;
+    PreparaMascaras(canais);
+  }
+  const Mascaras& m = mascaras_;
+  if ((m.bitsPistas & fora_) != 0) Alinha(m.bitsPistas);
   const Posicao pos = posicoes_[static_cast<std::size_t>(comum_)];
   double* nova = historia_[pos.nova].v;
   const double* atrasada = historia_[pos.atrasada].v;
@@ -171,49 +200,45 @@ __attribute__((target("avx2,fma"))) void TFiltroPente::PassoAvx2(std::int16_t* v
   const __m256i x = _mm256_permutevar8x32_epi32(entrada, _mm256_setr_epi32(0, 3, 2, 1, 4, 5, 6, 7));
   const __m256i x0 = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(x));
   const __m256i x1 = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(x, 1));
-  const __m128i quartos[4] = {_mm256_castsi256_si128(x0), _mm256_extracti128_si256(x0, 1),
-                              _mm256_castsi256_si128(x1), _mm256_extracti128_si256(x1, 1)};
-  const __m256i bitsPistas = _mm256_set1_epi64x(pistas);
-  int grupos[4], n = 0;
-  for (int g = 0; g < 4; ++g) {
-    const __m256i bit = _mm256_setr_epi64x(1ll << 4 * g, 2ll << 4 * g, 4ll << 4 * g, 8ll << 4 * g);
-    const __m256i mascara = _mm256_cmpeq_epi64(_mm256_and_si256(bitsPistas, bit), bit);
-    const __m256d valores = _mm256_cvtepi32_pd(quartos[g]);
-    _mm256_maskstore_pd(nova + 4 * g, mascara, valores);
-    _mm256_maskstore_pd(nova + Janela * Pistas + 4 * g, mascara, valores);
-    if ((pistas >> 4 * g) & 15u) grupos[n++] = g;
-  }
+  Escreve(nova, m.linha[0], _mm256_castsi256_si128(x0));
+  Escreve(nova + 4, m.linha[1], _mm256_extracti128_si256(x0, 1));
+  Escreve(nova + 8, m.linha[2], _mm256_castsi256_si128(x1));
+  Escreve(nova + 12, m.linha[3], _mm256_extracti128_si256(x1, 1));
 
-  alignas(32) std::int32_t somas[Pistas] = {};
   const double* janela = nova + Pistas;
-  switch (n) {
+  switch (m.grupos) {
     case 1:
-      Soma<1>(janela, grupos, taps_, somas);
+      Soma<1>(janela, m.quartos, taps_, somas_);
       break;
     case 2:
-      Soma<2>(janela, grupos, taps_, somas);
+      Soma<2>(janela, m.quartos, taps_, somas_);
       break;
     case 3:
-      Soma<3>(janela, grupos, taps_, somas);
+      Soma<3>(janela, m.quartos, taps_, somas_);
       break;
     default:
-      Soma<4>(janela, grupos, taps_, somas);
+      Soma<4>(janela, m.quartos, taps_, somas_);
       break;
   }
 
-  const __m256i bit = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192,
-                                        static_cast<short>(16384), static_cast<short>(-32768));
-  const __m256i mascara =
-      _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(static_cast<short>(canais)), bit), bit);
-  const __m256i filtrados = ParaCanais(_mm256_load_si256(reinterpret_cast<const __m256i*>(somas)),
-                                       _mm256_load_si256(reinterpret_cast<const __m256i*>(somas + 8)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(v), _mm256_blendv_epi8(entrada, filtrados, mascara));
+  const __m256i mascara = _mm256_load_si256(reinterpret_cast<const __m256i*>(m.canais));
+  // The low halves of the 32-bit results: the values kept to 16 bits.
+  const __m256i baixas = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4,
+                                          5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i filtrados = _mm256_unpacklo_epi64(
+      _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(somas_)), baixas),
+      _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(somas_ + 8)), baixas));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(v),
+                      _mm256_blendv_epi8(entrada, ParaCanais(filtrados), mascara));
 
   const __m256i d0 = _mm256_setr_m128i(_mm256_cvttpd_epi32(_mm256_load_pd(atrasada)),
                                        _mm256_cvttpd_epi32(_mm256_load_pd(atrasada + 4)));
   const __m256i d1 = _mm256_setr_m128i(_mm256_cvttpd_epi32(_mm256_load_pd(atrasada + 8)),
                                        _mm256_cvttpd_epi32(_mm256_load_pd(atrasada + 12)));
   __m256i* const saidaAtrasados = reinterpret_cast<__m256i*>(atrasados);
-  _mm256_storeu_si256(saidaAtrasados,
-                      _mm256_blendv_epi8(_mm256_loadu_si256(saidaAtrasados), ParaCanais(d0, d1), mascara));
+  _mm256_storeu_si256(saidaAtrasados, _mm256_blendv_epi8(_mm256_loadu_si256(saidaAtrasados),
+                                                         ParaCanais(_mm256_packs_epi32(d0, d1)), mascara));
+
+  if ((~m.bitsPistas & ~fora_ & TodasPistas) != 0) DeixaParaTras(m.bitsPistas);
+  comum_ = Proximo(comum_);
 }

@@ -29,9 +29,11 @@ class TFiltro {
 // Only samples a whole number of periods apart meet in one output, so the
 // history is kept split by phase within the period, each phase in a doubled
 // ring: an output reads 51 consecutive rows. A row holds one value of every
-// lane (structure of arrays), so one vector step filters a whole frame. The
-// values are doubles: every product is an integer below 2^37 and every sum
-// below 2^37, so the dot product is exact in any order.
+// lane (structure of arrays), so one vector step filters a whole frame, four
+// lanes per register, skipping groups of four without a channel of the frame.
+// The values are doubles: every product is an integer below 2^35 and every
+// partial sum below 2^36, within a double's 53 bits, so the sum is exact in
+// any order.
 //
 // Lanes in step share one time (comum_); a lane left out of a frame falls out
 // of step and is brought back by moving its history to the common time.
@@ -58,7 +60,7 @@ class TFiltroPente : public TFiltro {
   // Rows used at one time of the cycle: the new value's first copy (the
   // window follows it) and the unfiltered value at the delay.
   struct Posicao {
-    std::uint16_t nova, atrasada;
+    std::uint32_t nova, atrasada;
   };
 
   // Lane of channel c: channels 2..5 (leads derived from I and II, which the
@@ -73,7 +75,18 @@ class TFiltroPente : public TFiltro {
   int Proximo(int t) const { return t + 1 == ciclo_ ? 0 : t + 1; }
   void Alinha(std::uint32_t pistas);
   void Move(int pista, int de, int para);
-  void PassoAvx2(std::int16_t* v, std::int16_t* atrasados, std::uint32_t canais, std::uint32_t pistas);
+  void PreparaMascaras(std::uint32_t canais);
+  void DeixaParaTras(std::uint32_t pistas);
+  void QuadroAvx2(std::int16_t* v, std::int16_t* atrasados, std::uint32_t canais);
+
+  // What a frame's mask means to the vector step, kept while the mask repeats.
+  struct alignas(32) Mascaras {
+    std::int64_t linha[4][4];     // per group: all bits set in the lanes the frame writes
+    std::int16_t canais[Pistas];  // all bits set in the frame's channels
+    std::int32_t quartos[4];      // first lane of each group with lanes of the frame
+    int grupos;
+    std::uint32_t bitsCanais, bitsPistas;
+  };
 
   int centro_, periodo_, ciclo_;
   double taps_[Janela] = {};  // scaled by 2^-16: the sum is then the shifted sum
@@ -82,5 +95,7 @@ class TFiltroPente : public TFiltro {
   int comum_ = 0;
   std::uint32_t fora_ = 0;  // lanes out of step; their times are in tempos_
   std::array<int, Pistas> tempos_{};
+  Mascaras mascaras_{};
+  alignas(32) std::int32_t somas_[Pistas] = {};  // the vector step's results; groups it skips keep old ones
   bool avx2_;
 };
