@@ -116,7 +116,7 @@ void TFiltroPente::Alinha(std::uint32_t pistas) {
 
 // Moves the history of a lane at time de so that it continues at time para.
 void TFiltroPente::Move(int pista, int de, int para) {
-  std::vector<double> valores(static_cast<std::size_t>(ciclo_));
+  std::array<double, MaxPeriodo * Janela> valores;
   for (int k = 0; k < ciclo_; ++k)
     valores[static_cast<std::size_t>(k)] =
         historia_[posicoes_[static_cast<std::size_t>((de + k) % ciclo_)].nova].v[pista];
@@ -135,7 +135,7 @@ __attribute__((target("avx2,fma"), always_inline)) inline void Soma(const double
                                                                     const std::int32_t* quartos,
                                                                     const double* taps, std::int32_t* saida) {
   constexpr int L = TFiltro::Pistas;
-  constexpr int J = 51;
+  constexpr int J = TFiltroPente::Janela;
   const double* p[K];
   __m256d s[K];
 #pragma GCC unroll 4
@@ -168,7 +168,7 @@ __attribute__((target("avx2,fma"), always_inline)) inline void Soma(const double
 // Four values into both copies of a history row, in the lanes the mask marks.
 __attribute__((target("avx2"), always_inline)) inline void Escreve(double* linha, const std::int64_t* mascara,
                                                                    __m128i valores) {
-  constexpr int Copia = 51 * TFiltro::Pistas;
+  constexpr int Copia = TFiltroPente::Janela * TFiltro::Pistas;
   const __m256i m = _mm256_load_si256(reinterpret_cast<const __m256i*>(mascara));
   const __m256d v = _mm256_cvtepi32_pd(valores);
   _mm256_maskstore_pd(linha, m, v);

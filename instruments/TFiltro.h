@@ -48,8 +48,9 @@ class TFiltroPente : public TFiltro {
 
   int Atraso() const { return centro_; }
 
+  static constexpr int Janela = 51;  // samples of one phase in the window
+
  private:
-  static constexpr int Janela = 51;             // samples of one phase in the window
   static constexpr int PassoFase = 2 * Janela;  // rows of one phase: a doubled ring
   static constexpr int MaxPeriodo = 12;         // 50 Hz at 600 samples per second
   static constexpr std::uint32_t TodasPistas = (1u << Pistas) - 1;
