@@ -64,7 +64,9 @@ static void BM_ProcessaAmostra(benchmark::State& state) {
   for (auto _ : state) {
     const double t = std::fmod(n++ / 600.0, 0.8) - 0.4;
     const auto v = static_cast<std::int16_t>(200 * std::exp(-0.5 * t * t / 1e-4));
-    for (int c : {0, 1, 6, 7, 8, 9, 10, 11, 12}) sinal.ArmazenaCanal(c, v);
+    alignas(32) std::int16_t quadro[TFiltro::Pistas];
+    std::fill_n(quadro, TFiltro::Pistas, v);
+    sinal.ArmazenaQuadro(quadro, 0x1FC3);
     sinal.ProcessaAmostra();
   }
   state.counters["xTempoReal"] =

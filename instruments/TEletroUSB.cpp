@@ -15,6 +15,13 @@ constexpr int CanaisMedidos[] = {0, 1, 6, 7, 8, 9, 10, 11, 12};
 // Channel of each sample-word code.
 constexpr std::uint8_t CanalPorCodigo[16] = {0, 1, 12, 6, 7, 8, 9, 10, 11, 12, 12, 12, 12, 12, 12, 12};
 
+// Nonzero when a lane of a comparison's result is set.
+std::uint64_t Algum(Palavras8Sinal v) {
+  std::uint64_t partes[2];
+  std::memcpy(partes, &v, sizeof partes);
+  return partes[0] | partes[1];
+}
+
 void Espera(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Electrode bit of the status word for a lead-off word of a channel.
@@ -196,6 +203,13 @@ void TEletroUSB::ProcessaPacotes() {
   int k = 0, estado = estadoParser_, m = numeroPalavras_;
   bool fimDaCorrida = false;
   while (k < n && modoParser_ != 0 && !ParadaPedida() && !fimDaCorrida) {
+    // A whole frame in the buffer, header at the read position: taken at once.
+    if (estado == 10 && n - k >= BytesPorQuadro && p[k] == 0x55 && p[k + 1] == 0xAA &&
+        QuadroRegular(p + k + 2)) {
+      k += BytesPorQuadro;
+      fimDaCorrida = TrataQuadro(PalavrasPorQuadro, true);
+      continue;
+    }
     if (estado == 10) {
       const void* q = std::memchr(p + k, 0x55, static_cast<std::size_t>(n - k));
       k = q ? static_cast<int>(static_cast<const std::uint8_t*>(q) - p) + 1 : n;
@@ -223,7 +237,7 @@ void TEletroUSB::ProcessaPacotes() {
       const bool ultima = CanalPorCodigo[palavras_[static_cast<std::size_t>(m)] >> 12] == 11;
       if (ultima) {
         estado = 10;
-        fimDaCorrida = TrataQuadro(m + 1);
+        fimDaCorrida = TrataQuadro(m + 1, false);
         m = 0;
         break;
       }
@@ -248,7 +262,22 @@ void TEletroUSB::ProcessaPacotes() {
     fifo_.Descarta(k);
 }
 
-bool TEletroUSB::TrataQuadro(int quantas) {
+bool TEletroUSB::QuadroRegular(const std::uint8_t* q) {
+  std::memcpy(palavras_.data(), q, sizeof palavras_);
+  Palavras8 w;
+  std::memcpy(&w, palavras_.data(), sizeof w);
+  const Palavras8 codigos = {0, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000};
+  return Algum((w & 0xF000) != codigos) == 0 && palavras_[8] >> 12 == 8;
+}
+
+bool TEletroUSB::EletrodoSolto() const {
+  Palavras8 w;
+  std::memcpy(&w, palavras_.data(), sizeof w);
+  const int ultima = palavras_[8];
+  return Algum(((w & 0xFFF) == 0xFFF) | (w == 0)) != 0 || (ultima & 0xFFF) == 0xFFF || ultima == 0;
+}
+
+bool TEletroUSB::TrataQuadro(int quantas, bool regular) {
   if (modoParser_ == 30) {
     for (int w = 0; w < quantas; ++w) {
       const int palavra = palavras_[static_cast<std::size_t>(w)];
@@ -263,6 +292,15 @@ bool TEletroUSB::TrataQuadro(int quantas) {
     return true;
   }
   const bool base = modoBase_;
+  // The lead-off countdown counts words; word by word only when it starts or ends in this frame.
+  const bool eventoEletrodo =
+      contagemEletrodoSolto_ == 0 ? !base && regular && EletrodoSolto() : contagemEletrodoSolto_ <= quantas;
+  if (regular && !eventoEletrodo) {
+    if (contagemEletrodoSolto_ != 0) contagemEletrodoSolto_ -= quantas;
+    ArmazenaQuadroRegular();
+    ProcessaAmostra();
+    return false;
+  }
   const int taxa = Config().Taxa;
   alignas(32) std::array<std::int16_t, TFiltro::Pistas> valores{};
   std::uint32_t canais = 0;
@@ -296,6 +334,26 @@ bool TEletroUSB::TrataQuadro(int quantas) {
   if (canais != 0) ArmazenaQuadro(valores.data(), canais);
   ProcessaAmostra();
   return false;
+}
+
+// Built for AVX2 as well, chosen at load time.
+__attribute__((target_clones("avx2", "default"))) void TEletroUSB::ArmazenaQuadroRegular() {
+  constexpr std::uint32_t CanaisDoQuadro = 0x1FC3;  // I, II, V1..V6 and the 13th channel
+  alignas(32) std::array<std::int32_t, TFiltro::Pistas> brutos{};
+  for (int w = 0; w < PalavrasPorQuadro; ++w)
+    brutos[CanalPorCodigo[w]] = palavras_[static_cast<std::size_t>(w)] & 0xFFF;
+  alignas(32) std::array<std::int16_t, TFiltro::Pistas> valores{};
+  if (!modoBase_) {
+    // value * gain / 2^20 is exact in a double (below 2^47 before the power-of-two
+    // scaling, below 2^26 after), so the cast truncates toward zero as the
+    // integer division does.
+    for (std::size_t c = 0; c < valores.size(); ++c) {
+      const auto bruto = static_cast<std::int16_t>(brutos[c] - 2048 - offsets_[c]);
+      const auto v = static_cast<std::int32_t>(bruto * (ganhos_[c] * (1.0 / GanhoUnitario)));
+      valores[c] = static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+    }
+  }
+  ArmazenaQuadro(valores.data(), CanaisDoQuadro);
 }
 
 bool TEletroUSB::VerificaEco(int ms) {

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <array>
+#include <bit>
 
 #include "TCommEletroUSBExpress.h"
 #include "TEletro.h"
+
+// Eight 16-bit words in one vector register, and the result of comparing them.
+using Palavras8 = std::uint16_t __attribute__((vector_size(16)));
+using Palavras8Sinal = std::int16_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little, "frames are read as little-endian words");
 
 // First USB acquisition module: framed 12-bit samples with channel codes.
 class TEletroUSB : public TEletro {
@@ -25,10 +31,22 @@ class TEletroUSB : public TEletro {
  protected:
   void ProcessaPacotes() override;
 
+  // Calibration by channel, padded to a frame array's length.
+  alignas(32) std::array<std::int16_t, TFiltro::Pistas> offsets_{};
+  alignas(32) std::array<std::int32_t, TFiltro::Pistas> ganhos_{};
+
  private:
   // Stores (or, in an offset run, sums) the words of one complete frame;
   // true when that frame ended the offset run.
-  bool TrataQuadro(int quantas);
+  // regular: the frame's words are codes 0..8 in order (as QuadroRegular found).
+  bool TrataQuadro(int quantas, bool regular);
+  // The words of a frame in code order 0..8, no lead-off word: into the filters at once.
+  void ArmazenaQuadroRegular();
+  // True when the bytes after a header are a whole frame with codes 0..8 in
+  // order; its words are then in palavras_.
+  bool QuadroRegular(const std::uint8_t* q);
+  // A lead-off word among the nine of a regular frame.
+  bool EletrodoSolto() const;
   bool VerificaEco(int ms);
   bool CorridaDeOffset(int ms);
 
@@ -36,10 +54,9 @@ class TEletroUSB : public TEletro {
   int estadoParser_ = 10;
   int byteBaixo_ = 0;
   static constexpr int PalavrasPorQuadro = 9;
-  std::array<int, PalavrasPorQuadro> palavras_{};
+  static constexpr int BytesPorQuadro = 2 + 2 * PalavrasPorQuadro;
+  std::array<std::uint16_t, PalavrasPorQuadro> palavras_{};
   int numeroPalavras_ = 0;
-  std::array<std::int16_t, NCanais> offsets_{};
-  std::array<std::int32_t, NCanais> ganhos_{};
   std::array<std::int32_t, NCanais> base_{};
   int contagemOffset_ = 0;
   std::atomic<bool> corridaOffset_{false};

@@ -59,17 +59,32 @@ TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
 
 TSinalEletro::~TSinalEletro() = default;
 
-void TSinalEletro::ArmazenaQuadro(std::int16_t* v, std::uint32_t canais) {
+// Built for AVX2 as well, chosen at load time.
+__attribute__((target_clones("avx2", "default"))) void TSinalEletro::ArmazenaQuadro(std::int16_t* v,
+                                                                                    std::uint32_t canais) {
   alignas(32) std::int16_t atrasados[TFiltro::Pistas];
   if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtroMuscular_.FiltraQuadro(v, canais);
   filtroRede_->FiltraQuadro(v, atrasados, canais);
   const std::int16_t* guardados = filtroRedeLigado_.load(std::memory_order_relaxed) ? v : atrasados;
   const auto w = static_cast<std::size_t>(posicaoEscrita_);
   recebidos_ |= canais;
+  // AmostraAtual takes the channels of the mask, eight lanes at a time.
+  using Pistas8 = std::int32_t __attribute__((vector_size(32)));
+  using Valores8 = std::int16_t __attribute__((vector_size(16)));
+  for (std::size_t metade = 0; metade < 2; ++metade) {
+    const int b = static_cast<int>(8 * metade);
+    const Pistas8 bits = Pistas8{1, 2, 4, 8, 16, 32, 64, 128} << b;
+    Valores8 novos;
+    Pistas8 atuais;
+    std::memcpy(&novos, v + b, sizeof novos);
+    std::memcpy(&atuais, amostraAtual_.data() + b, sizeof atuais);
+    atuais =
+        (bits & static_cast<std::int32_t>(canais)) != 0 ? __builtin_convertvector(novos, Pistas8) : atuais;
+    std::memcpy(amostraAtual_.data() + b, &atuais, sizeof atuais);
+  }
   for (std::uint32_t m = canais; m != 0; m &= m - 1) {
     const auto c = static_cast<std::size_t>(__builtin_ctz(m));
-    amostraAtual_[c] = v[c];
-    aneis_[c][w] = guardados[c];
+    ponteirosAneis_[c][w] = guardados[c];
   }
 }
 
@@ -92,8 +107,8 @@ void TSinalEletro::ProcessaAmostra() {
   recebidos_ = 0;
   std::uint32_t escalados = frescos;
   if (pulsoCalibracao_.load(std::memory_order_relaxed)) escalados |= AvancaPulso();
-  for (int c = 0; c < NCanais; ++c) {
-    if (!((escalados >> c) & 1u)) continue;
+  for (std::uint32_t m = escalados & canaisComGanho_.load(std::memory_order_relaxed); m != 0; m &= m - 1) {
+    const int c = __builtin_ctz(m);
     const auto i = static_cast<std::size_t>(c);
     std::int16_t& s = aneis_[i][w];
     switch (codigoGanho_[i].load(std::memory_order_relaxed)) {
@@ -112,7 +127,7 @@ void TSinalEletro::ProcessaAmostra() {
 
   if (TRitmoOnLine* r = ritmo_.load(std::memory_order_acquire);
       r && r->FaixaAtiva.load(std::memory_order_relaxed) &&
-      r->AdicionaAmostra(ponteirosAneis_.data(), static_cast<int>(w)))
+      r->AdicionaAmostra(const_cast<const std::int16_t* const*>(ponteirosAneis_.data()), static_cast<int>(w)))
     PublicaFaixa(*r);
 
   if (static_cast<int>(acumEscrita_) == contadorAmostras_) {
@@ -202,13 +217,24 @@ bool TSinalEletro::ProduzUmaAmostraTela(AmostraTela& out) {
     leituraTela_ -= S_;
     acumLeitura_ -= static_cast<float>(S_);
   }
+  // The largest magnitude (the first of equals) from inicio up to the new read
+  // position, that one excluded, or the sample at inicio alone; in at most two
+  // runs that do not wrap.
+  int n = leituraTela_ - inicio;
+  if (n <= 0) n = n == 0 ? 1 : n + S_;
+  const int n1 = std::min(n, S_ - inicio), n2 = n - n1;
+  const auto melhorDe = [](const std::int16_t* a, int quantos, std::int16_t melhor) {
+    int maior = std::abs(melhor);
+    for (int k = 0; k < quantos; ++k)
+      if (std::abs(a[k]) > maior) {
+        melhor = a[k];
+        maior = std::abs(melhor);
+      }
+    return melhor;
+  };
   for (int c = 0; c < NCanais; ++c) {
     const std::int16_t* anel = aneis_[static_cast<std::size_t>(c)].data();
-    std::int16_t melhor = anel[inicio];
-    if (inicio != leituraTela_)
-      for (int p = inicio + 1 == S_ ? 0 : inicio + 1; p != leituraTela_; p = p + 1 == S_ ? 0 : p + 1)
-        if (std::abs(anel[p]) > std::abs(melhor)) melhor = anel[p];
-    out[static_cast<std::size_t>(c)] = melhor;
+    out[static_cast<std::size_t>(c)] = melhorDe(anel, n2, melhorDe(anel + inicio + 1, n1 - 1, anel[inicio]));
   }
   return true;
 }
@@ -266,7 +292,13 @@ void TSinalEletro::ReiniciaAquisicao(bool zeraAquecimento) {
 }
 
 void TSinalEletro::SetGanho(int canal, int codigo) {
-  if (canal >= 0 && canal < NCanais) codigoGanho_[static_cast<std::size_t>(canal)] = codigo;
+  if (canal < 0 || canal >= NCanais) return;
+  codigoGanho_[static_cast<std::size_t>(canal)] = codigo;
+  const std::uint32_t bit = 1u << canal;
+  if (codigo == 5 || codigo == 20)
+    canaisComGanho_.fetch_or(bit);
+  else
+    canaisComGanho_.fetch_and(~bit);
 }
 
 int TSinalEletro::GetGanho(int canal) const {

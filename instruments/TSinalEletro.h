@@ -49,11 +49,9 @@ class TSinalEletro {
   TSinalEletro(const TSinalEletro&) = delete;
   TSinalEletro& operator=(const TSinalEletro&) = delete;
 
-  // Thread: one received value of channel c (filters, then ring and AmostraAtual).
-  void ArmazenaCanal(int c, std::int16_t v);
   // Thread: the values of one sample instant at their channel's index, for
-  // the channels of the mask (bit c: channel c), as ArmazenaCanal for each.
-  // v holds TFiltro::Pistas values and is filtered in place.
+  // the channels of the mask (bit c: channel c): filters, then ring and
+  // AmostraAtual. v holds TFiltro::Pistas values and is filtered in place.
   void ArmazenaQuadro(std::int16_t* v, std::uint32_t canais);
   // Thread: the sample is complete.
   void ProcessaAmostra();
@@ -130,7 +128,8 @@ class TSinalEletro {
   void PublicaMedias();
 
   // Values the device parsers also work on.
-  std::array<std::int32_t, NCanais> amostraAtual_{};
+  // Padded to a frame array's length.
+  alignas(32) std::array<std::int32_t, TFiltro::Pistas> amostraAtual_{};
 
  private:
   void PedeVelocidade(int mmPorSegundo);
@@ -153,6 +152,7 @@ class TSinalEletro {
 
   std::atomic<bool> filtroRedeLigado_{true}, filtroMuscularLigado_{true};
   std::array<std::atomic<int>, NCanais> codigoGanho_;
+  std::atomic<std::uint32_t> canaisComGanho_{0};  // bit c: channel c's gain code halves or doubles
 
   // Calibration pulse.
   std::atomic<bool> pulsoCalibracao_{false};
@@ -169,7 +169,7 @@ class TSinalEletro {
 
   // Rhythm strips.
   std::atomic<TRitmoOnLine*> ritmo_{nullptr};
-  std::array<const std::int16_t*, NCanais> ponteirosAneis_{};
+  std::array<std::int16_t*, NCanais> ponteirosAneis_{};
   std::atomic<int> canalRitmoAtual_{1}, canalRitmoPendente_{1};
   std::mutex mutexEstado_;
   TEstadoConsoleEletro estadoConsole_;
@@ -206,14 +206,3 @@ class TSinalEletro {
   TMediasEletro mediasPublicadas_;
   bool mediasDisponiveis_ = false;
 };
-
-inline void TSinalEletro::ArmazenaCanal(int c, std::int16_t v) {
-  const auto i = static_cast<std::size_t>(c);
-  std::int16_t x = v, atrasado = 0;
-  if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtroMuscular_.Filtra(c, x, x);
-  filtroRede_->Filtra(c, x, atrasado);
-  amostraAtual_[i] = x;
-  recebidos_ |= 1u << c;
-  aneis_[i][static_cast<std::size_t>(posicaoEscrita_)] =
-      filtroRedeLigado_.load(std::memory_order_relaxed) ? x : atrasado;
-}

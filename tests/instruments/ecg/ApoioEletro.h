@@ -44,17 +44,28 @@ inline constexpr int CanaisRecebidos[9] = {0, 1, 6, 7, 8, 9, 10, 11, 12};
 template <typename F>
 void Alimenta(TSinalEletro& s, long long n, F valor) {
   for (long long k = 0; k < n; ++k) {
-    for (int c : CanaisRecebidos) s.ArmazenaCanal(c, static_cast<std::int16_t>(valor(c, k)));
+    alignas(32) std::int16_t v[TFiltro::Pistas] = {};
+    std::uint32_t canais = 0;
+    for (int c : CanaisRecebidos) {
+      v[c] = static_cast<std::int16_t>(valor(c, k));
+      canais |= 1u << c;
+    }
+    s.ArmazenaQuadro(v, canais);
     s.ProcessaAmostra();
   }
 }
 
 inline void AlimentaEcg(TSinalEletro& s, SimEcgSintetico& ecg, long long n) {
   for (long long k = 0; k < n; ++k) {
-    const auto v = ecg.Proxima();
-    for (int i = 0; i < SimEcgSintetico::NCanais; ++i)
-      s.ArmazenaCanal(SimEcgSintetico::CanaisEletro[static_cast<std::size_t>(i)],
-                      static_cast<std::int16_t>(v[static_cast<std::size_t>(i)]));
+    const auto amostra = ecg.Proxima();
+    alignas(32) std::int16_t v[TFiltro::Pistas] = {};
+    std::uint32_t canais = 0;
+    for (int i = 0; i < SimEcgSintetico::NCanais; ++i) {
+      const int c = SimEcgSintetico::CanaisEletro[static_cast<std::size_t>(i)];
+      v[c] = static_cast<std::int16_t>(amostra[static_cast<std::size_t>(i)]);
+      canais |= 1u << c;
+    }
+    s.ArmazenaQuadro(v, canais);
     s.ProcessaAmostra();
   }
 }

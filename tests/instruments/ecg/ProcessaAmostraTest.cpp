@@ -55,7 +55,8 @@ TEST(ProcessaAmostra, GanhoNaoSeRepeteEmCanalAusente) {
              [](int c, long long k) { return c == 12 ? static_cast<int>(3000 * std::sin(k * 0.1)) : 0; });
     const int esperado = s.AmostraAtual(12);
     for (int k = 0; k < 100; ++k) {
-      s.ArmazenaCanal(11, 0);
+      alignas(32) std::int16_t v[TFiltro::Pistas] = {};
+      s.ArmazenaQuadro(v, 1u << 11);
       s.ProcessaAmostra();
     }
     EXPECT_EQ(s.AmostraAtual(12), esperado) << ganho;
