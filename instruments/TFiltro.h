@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // Mains filters of all channels of one acquisition; the base does nothing.
 // A frame's values sit at their channel's index; bit c of a mask marks channel c.
@@ -27,9 +28,15 @@ class TFiltro {
 // (scale 2^20); the four mains filters differ only in their parameters.
 // Only samples a whole number of periods apart meet in one output, so the
 // history is kept split by phase within the period, each phase in a doubled
-// ring: every output is one contiguous dot product of 16-bit values. Each tap
-// is split into 256 * alto + baixo (0 <= baixo < 256), so both partial dot
-// products fit in 32 bits for any 16-bit input and the result is exact.
+// ring: an output reads 51 consecutive rows. A row holds one value of every
+// lane (structure of arrays), so one vector step filters a whole frame, four
+// lanes per register, skipping groups of four without a channel of the frame.
+// The values are doubles: every product is an integer below 2^35 and every
+// partial sum below 2^36, within a double's 53 bits, so the sum is exact in
+// any order.
+//
+// Lanes in step share one time (comum_); a lane left out of a frame falls out
+// of step and is brought back by moving its history to the common time.
 class TFiltroPente : public TFiltro {
  public:
   // centro: delay in samples; periodo: samples per mains period; k0: first
@@ -37,26 +44,59 @@ class TFiltroPente : public TFiltro {
   TFiltroPente(int centro, int periodo, int k0, const std::int32_t* taps);
   void Reinicia() final;
   void Filtra(int c, std::int16_t& v, std::int16_t& atrasado) final;
+  void FiltraQuadro(std::int16_t* v, std::int16_t* atrasados, std::uint32_t canais) final;
 
   int Atraso() const { return centro_; }
 
- private:
-  static constexpr int Janela = 51;                 // samples of one phase in the window
-  static constexpr int JanelaLida = 56;             // read in blocks of 8; the extra taps are 0
-  static constexpr int PassoFase = 2 * Janela + 6;  // doubled ring plus read-over room
-  static constexpr int MaxPeriodo = 12;             // 50 Hz at 600 samples per second
-  static constexpr int MaxAtraso = 25 * MaxPeriodo + 1;
+  static constexpr int Janela = 51;  // samples of one phase in the window
 
-  struct Canal {
-    std::array<std::int16_t, MaxPeriodo * PassoFase> fases{};  // per phase: PassoFase values, oldest first
-    std::array<int, MaxPeriodo> cabecas{};
-    int fase = 0;
-    std::array<std::int16_t, MaxAtraso> atraso{};  // unfiltered delay line of centro_ + 1 samples
-    int posicaoAtraso = 0;
+ private:
+  static constexpr int PassoFase = 2 * Janela;  // rows of one phase: a doubled ring
+  static constexpr int MaxPeriodo = 12;         // 50 Hz at 600 samples per second
+  static constexpr std::uint32_t TodasPistas = (1u << Pistas) - 1;
+
+  struct alignas(64) Linha {
+    double v[Pistas];
+  };
+  // Rows used at one time of the cycle: the new value's first copy (the
+  // window follows it) and the unfiltered value at the delay.
+  struct Posicao {
+    std::uint32_t nova, atrasada;
   };
 
-  int centro_, periodo_;
-  alignas(16) std::int16_t tapsAltos_[JanelaLida] = {};
-  alignas(16) std::int16_t tapsBaixos_[JanelaLida] = {};
-  std::array<Canal, NCanais> canais_{};
+  // Lane of channel c: channels 2..5 (leads derived from I and II, which the
+  // modules do not send) share the second group of four lanes.
+  static int Pista(int c) { return (c & 0xA) == 2 ? c ^ 4 : c; }
+  static std::uint32_t PistasDe(std::uint32_t canais) {
+    return (canais & ~0xCCu) | ((canais & 0x0Cu) << 4) | ((canais & 0xC0u) >> 4);
+  }
+  int Tempo(int pista) const {
+    return (fora_ >> pista) & 1u ? tempos_[static_cast<std::size_t>(pista)] : comum_;
+  }
+  int Proximo(int t) const { return t + 1 == ciclo_ ? 0 : t + 1; }
+  void Alinha(std::uint32_t pistas);
+  void Move(int pista, int de, int para);
+  void PreparaMascaras(std::uint32_t canais);
+  void DeixaParaTras(std::uint32_t pistas);
+  void QuadroAvx2(std::int16_t* v, std::int16_t* atrasados, std::uint32_t canais);
+
+  // What a frame's mask means to the vector step, kept while the mask repeats.
+  struct alignas(32) Mascaras {
+    std::int64_t linha[4][4];     // per group: all bits set in the lanes the frame writes
+    std::int16_t canais[Pistas];  // all bits set in the frame's channels
+    std::int32_t quartos[4];      // first lane of each group with lanes of the frame
+    int grupos;
+    std::uint32_t bitsCanais, bitsPistas;
+  };
+
+  int centro_, periodo_, ciclo_;
+  double taps_[Janela] = {};  // scaled by 2^-16: the sum is then the shifted sum
+  std::vector<Linha> historia_;
+  std::vector<Posicao> posicoes_;  // per time of the cycle of ciclo_ = Janela * periodo_ samples
+  int comum_ = 0;
+  std::uint32_t fora_ = 0;  // lanes out of step; their times are in tempos_
+  std::array<int, Pistas> tempos_{};
+  Mascaras mascaras_{};
+  alignas(32) std::int32_t somas_[Pistas] = {};  // the vector step's results; groups it skips keep old ones
+  bool avx2_;
 };
