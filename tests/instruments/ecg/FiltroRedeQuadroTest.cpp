@@ -148,7 +148,7 @@ TEST(FiltroRedeQuadro, ConfereComUmaReferenciaPorCanal) {
     const Mascaras roteiro[] = {Modulo,        Modulo,        ModuloMenosUm, Modulo,     Todos,
                                 Aleatorias,    Modulo,        UmAUm,         Modulo,     Duplicado,
                                 Modulo,        ModuloMenosUm, Todos,         Aleatorias, Modulo,
-                                ModuloMenosUm, UmAUm,         Todos,         Modulo};
+                                ModuloMenosUm, UmAUm,         Todos,         Escalar,    Modulo};
     int trecho = 0;
     for (const Mascaras m : roteiro) {
       for (Sinal& s : sinais) s.Sorteia(r);
