@@ -270,6 +270,26 @@ bool TEletroUSB::QuadroRegular(const std::uint8_t* q) {
   return Algum((w & 0xF000) != codigos) == 0 && palavras_[8] >> 12 == 8;
 }
 
+// Built for AVX2 as well, chosen at load time.
+__attribute__((target_clones("avx2", "default"))) void TEletroUSB::ArmazenaQuadroRegular() {
+  constexpr std::uint32_t CanaisDoQuadro = 0x1FC3;  // I, II, V1..V6 and the 13th channel
+  alignas(32) std::array<std::int32_t, TFiltro::Pistas> brutos{};
+  for (int w = 0; w < PalavrasPorQuadro; ++w)
+    brutos[CanalPorCodigo[w]] = palavras_[static_cast<std::size_t>(w)] & 0xFFF;
+  alignas(32) std::array<std::int16_t, TFiltro::Pistas> valores{};
+  if (!modoBase_) {
+    // value * gain / 2^20 is exact in a double (below 2^47 before the power-of-two
+    // scaling, below 2^26 after), so the cast truncates toward zero as the
+    // integer division does.
+    for (std::size_t c = 0; c < valores.size(); ++c) {
+      const auto bruto = static_cast<std::int16_t>(brutos[c] - 2048 - offsets_[c]);
+      const auto v = static_cast<std::int32_t>(bruto * (ganhos_[c] * (1.0 / GanhoUnitario)));
+      valores[c] = static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+    }
+  }
+  ArmazenaQuadro(valores.data(), CanaisDoQuadro);
+}
+
 bool TEletroUSB::EletrodoSolto() const {
   Palavras8 w;
   std::memcpy(&w, palavras_.data(), sizeof w);
@@ -334,26 +354,6 @@ bool TEletroUSB::TrataQuadro(int quantas, bool regular) {
   if (canais != 0) ArmazenaQuadro(valores.data(), canais);
   ProcessaAmostra();
   return false;
-}
-
-// Built for AVX2 as well, chosen at load time.
-__attribute__((target_clones("avx2", "default"))) void TEletroUSB::ArmazenaQuadroRegular() {
-  constexpr std::uint32_t CanaisDoQuadro = 0x1FC3;  // I, II, V1..V6 and the 13th channel
-  alignas(32) std::array<std::int32_t, TFiltro::Pistas> brutos{};
-  for (int w = 0; w < PalavrasPorQuadro; ++w)
-    brutos[CanalPorCodigo[w]] = palavras_[static_cast<std::size_t>(w)] & 0xFFF;
-  alignas(32) std::array<std::int16_t, TFiltro::Pistas> valores{};
-  if (!modoBase_) {
-    // value * gain / 2^20 is exact in a double (below 2^47 before the power-of-two
-    // scaling, below 2^26 after), so the cast truncates toward zero as the
-    // integer division does.
-    for (std::size_t c = 0; c < valores.size(); ++c) {
-      const auto bruto = static_cast<std::int16_t>(brutos[c] - 2048 - offsets_[c]);
-      const auto v = static_cast<std::int32_t>(bruto * (ganhos_[c] * (1.0 / GanhoUnitario)));
-      valores[c] = static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
-    }
-  }
-  ArmazenaQuadro(valores.data(), CanaisDoQuadro);
 }
 
 bool TEletroUSB::VerificaEco(int ms) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 
 constexpr std::int32_t Desvio = 32768;  // stored ring values and hi are offset by this
-constexpr int Estagios = 4;
 
 bool TemAvx2() {
   __builtin_cpu_init();
@@ -26,8 +26,10 @@ void ParaCada(std::uint32_t canais, F f) {
 TFiltroMuscular::TFiltroMuscular() : avx2_(TemAvx2()) {
   static_assert(8 % TConjuntoMuscular300::L[0] == 0 && 8 % TConjuntoMuscular600::L[0] == 0);
   std::fill_n(e_.primeiro, Pistas, 0);
-  std::fill_n(&e_.altos[0][0], (Estagios - 1) * Pistas, Desvio);
-  std::fill_n(&e_.baixos[0][0], (Estagios - 1) * Pistas, 0);
+  for (auto& [alto, baixo] : e_.outros) {
+    std::fill_n(alto, Pistas, Desvio);
+    std::fill_n(baixo, Pistas, 0);
+  }
   std::fill_n(&e_.aneis[0][0][0], Aneis * 2 * Tamanho * Pistas, Desvio);
 }
 
@@ -44,21 +46,44 @@ void TFiltroMuscular::Inicia600() {
 
 void TFiltroMuscular::Reavalia() { vetorial_ = rapido_ && (juntos_ & ~seguros_) == 0 ? juntos_ : ~0u; }
 
+inline void TFiltroMuscular::Carrega(int p, std::int64_t* a) const {
+  a[0] = std::int64_t{e_.primeiro[p]} * 8192;
+#pragma GCC unroll 3
+  for (int s = 1; s < Estagios; ++s)
+    a[s] = (std::int64_t{e_.outros[s - 1][0][p]} - Desvio) * 65536 + e_.outros[s - 1][1][p];
+}
+
+inline void TFiltroMuscular::Guarda(int p, const std::int64_t* a) {
+  e_.primeiro[p] = static_cast<std::int32_t>(a[0] / 8192);
+#pragma GCC unroll 3
+  for (int s = 1; s < Estagios; ++s) {
+    e_.outros[s - 1][0][p] = static_cast<std::int32_t>(a[s] >> 16) + Desvio;
+    e_.outros[s - 1][1][p] = static_cast<std::int32_t>(a[s] & 0xFFFF);
+  }
+}
+
 template <class Conjunto>
 std::int16_t TFiltroMuscular::Passo(int c, int i, std::int16_t entrada) {
   const int p = Pista(c);
   const std::uint32_t bit = 1u << c;
-  std::int64_t* a = inteiros_[p];
-  if (seguros_ & bit) Carrega(p, a);
+  std::int64_t a[Estagios];
+  if (seguros_ & bit)
+    Carrega(p, a);
+  else
+    std::copy_n(inteiros_[p], Estagios, a);
+  const auto ip = static_cast<std::size_t>(i), pp = static_cast<std::size_t>(p);
   // The value l steps back in ring s, without the offset.
-  const auto antes = [&](int s, int l) -> std::int64_t { return e_.aneis[s][i + Tamanho - l][p] - Desvio; };
+  const auto antes = [&](int s, int l) -> std::int64_t {
+    return e_.aneis[s][ip + static_cast<std::size_t>(Tamanho - l)][pp] - Desvio;
+  };
   const auto grava = [&](int s, std::int16_t h) {
-    e_.aneis[s][i][p] = e_.aneis[s][i + Tamanho][p] = h + Desvio;
+    e_.aneis[s][ip][pp] = e_.aneis[s][ip + Tamanho][pp] = h + Desvio;
   };
 
   std::int64_t v = entrada;
   grava(0, entrada);
   bool cabe = true;
+#pragma GCC unroll 4
   for (int s = 0; s < Estagios; ++s) {
     const int l = Conjunto::L[s];
     const std::int64_t d = v - antes(s, l);
@@ -70,6 +95,7 @@ std::int16_t TFiltroMuscular::Passo(int c, int i, std::int16_t entrada) {
     grava(s + 1, curto);
   }
   std::int64_t acc = v * Conjunto::C[0];
+#pragma GCC unroll 9
   for (int j = 1; j < 10; ++j) acc += antes(Estagios, j) * Conjunto::C[j];
 
   if (cabe) {
@@ -77,22 +103,9 @@ std::int16_t TFiltroMuscular::Passo(int c, int i, std::int16_t entrada) {
     Guarda(p, a);
   } else {
     seguros_ &= ~bit;
+    std::copy_n(a, Estagios, inteiros_[p]);
   }
   return static_cast<std::int16_t>((-acc) / 524288);
-}
-
-void TFiltroMuscular::Carrega(int p, std::int64_t* a) const {
-  a[0] = std::int64_t{e_.primeiro[p]} * 8192;
-  for (int s = 1; s < Estagios; ++s)
-    a[s] = (std::int64_t{e_.altos[s - 1][p]} - Desvio) * 65536 + e_.baixos[s - 1][p];
-}
-
-void TFiltroMuscular::Guarda(int p, const std::int64_t* a) {
-  e_.primeiro[p] = static_cast<std::int32_t>(a[0] / 8192);
-  for (int s = 1; s < Estagios; ++s) {
-    e_.altos[s - 1][p] = static_cast<std::int32_t>(a[s] >> 16) + Desvio;
-    e_.baixos[s - 1][p] = static_cast<std::int32_t>(a[s] & 0xFFFF);
-  }
 }
 
 void TFiltroMuscular::Avanca(int c, int i) {
@@ -197,6 +210,8 @@ namespace {
 
 using V = __m256i;
 using K = TConjuntoMuscular600;
+constexpr int Pistas = TFiltroMuscular::Pistas;
+constexpr int Posicoes = 16;  // ring positions, each kept twice
 
 template <class T, int N = 32 / sizeof(T)>
 constexpr std::array<T, N> Repete(T x) {
@@ -217,11 +232,11 @@ struct alignas(32) Constantes {
   std::array<std::int32_t, 8> baixo = Repete(0xFFFF), desvio = Repete(Desvio),
                               primeiro = Repete(K::L[0] * Desvio), fir = Repete(-2 * Desvio),
                               alto = Repete(static_cast<std::int32_t>(0xFFFF0000u));
-  std::array<std::int32_t, 8> q[Estagios] = {{}, Repete(Q<1>), Repete(Q<2>), Repete(Q<3>)};
-  std::array<float, 8> l[Estagios] = {{},
-                                      Repete(float{K::L[1]} / float{R<1>}),
-                                      Repete(float{K::L[2]} / float{R<2>}),
-                                      Repete(float{K::L[3]} / float{R<3>})};
+  std::array<std::int32_t, 8> q[std::size(K::L)] = {{}, Repete(Q<1>), Repete(Q<2>), Repete(Q<3>)};
+  std::array<float, 8> l[std::size(K::L)] = {{},
+                                             Repete(float{K::L[1]} / float{R<1>}),
+                                             Repete(float{K::L[2]} / float{R<2>}),
+                                             Repete(float{K::L[3]} / float{R<3>})};
 };
 constexpr Constantes TabelaConstantes{{1 << 0, 1 << 1, 1 << 2, 1 << 3, 1 << 8, 1 << 9, 1 << 10, 1 << 11},
                                       {1 << 4, 1 << 5, 1 << 6, 1 << 7, 1 << 12, 1 << 13, 1 << 14, 1 << 15}};
@@ -237,34 +252,34 @@ struct Pares {
 // Stores the lanes of the mask at both copies of a ring position.
 __attribute__((target("avx2"), always_inline)) inline void Grava(std::int32_t* p, const Pares& m,
                                                                  const Pares& x) {
-  constexpr int copia = TFiltroMuscular::Pistas * 16;
+  constexpr int copia = Posicoes * Pistas;
   _mm256_maskstore_epi32(p, m.a, x.a);
   _mm256_maskstore_epi32(p + 8, m.b, x.b);
   _mm256_maskstore_epi32(p + copia, m.a, x.a);
   _mm256_maskstore_epi32(p + copia + 8, m.b, x.b);
 }
 
-// Stage s over one vector; returns the new stage value (offset). alto holds
-// A / 8192 for the first stage.
+// Stage s over one vector; returns the new stage value (offset). estado holds
+// A / 8192 for the first stage, hi and then (Pistas further) lo for the others.
 template <int s>
 __attribute__((target("avx2"), always_inline)) inline V UmEstagio(const Constantes& k, V v,
                                                                   const std::int32_t* antigo,
-                                                                  std::int32_t* alto, std::int32_t* baixo,
-                                                                  V mascara) {
+                                                                  std::int32_t* estado, V mascara) {
   const V d = _mm256_sub_epi32(v, Le(antigo));
   if constexpr (s == 0) {
     static_assert(K::L[0] == 8);
-    const V a = _mm256_add_epi32(Le(alto), d);
-    _mm256_maskstore_epi32(alto, mascara, a);
+    const V a = _mm256_add_epi32(Le(estado), d);
+    _mm256_maskstore_epi32(estado, mascara, a);
     const V negativos = _mm256_srli_epi32(_mm256_srai_epi32(a, 31), 29);  // 7 where a < 0
     return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(a, negativos), Le(k.primeiro.data())), 3);
   } else {
     static_assert(R<s> == 1 || R<s> == 2 || R<s> == 4);
     const V t = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(d), _mm256_load_ps(k.l[s].data())));
+    std::int32_t* baixo = estado + Pistas;
     const V x = _mm256_add_epi32(_mm256_add_epi32(Le(baixo), _mm256_mullo_epi32(d, Le(k.q[s].data()))), t);
-    const V hi = _mm256_add_epi32(Le(alto), _mm256_srai_epi32(x, 16));
+    const V hi = _mm256_add_epi32(Le(estado), _mm256_srai_epi32(x, 16));
     const V lo = _mm256_and_si256(x, Le(k.baixo.data()));
-    _mm256_maskstore_epi32(alto, mascara, hi);
+    _mm256_maskstore_epi32(estado, mascara, hi);
     _mm256_maskstore_epi32(baixo, mascara, lo);
     const V negativo = _mm256_cmpgt_epi32(Le(k.desvio.data()), hi);
     return _mm256_sub_epi32(hi, _mm256_sign_epi32(negativo, lo));
@@ -274,14 +289,12 @@ __attribute__((target("avx2"), always_inline)) inline V UmEstagio(const Constant
 // Stage s over both vectors: x in, the new stage values out (stored in ring
 // s + 1 at position i and gathered into todas).
 template <int s>
-__attribute__((target("avx2"), always_inline)) inline void Estagio(const Constantes& k, Pares& x,
-                                                                   Pares& todas, const Pares& m,
-                                                                   std::int32_t (*aneis)[32][16],
-                                                                   std::int32_t* alto, std::int32_t* baixo,
-                                                                   int i) {
-  const std::int32_t* antigo = aneis[s][i + 16 - K::L[s]];
-  x.a = UmEstagio<s>(k, x.a, antigo, alto, baixo, m.a);
-  x.b = UmEstagio<s>(k, x.b, antigo + 8, alto + 8, baixo + 8, m.b);
+__attribute__((target("avx2"), always_inline)) inline void Estagio(
+    const Constantes& k, Pares& x, Pares& todas, const Pares& m, std::int32_t (*aneis)[2 * Posicoes][Pistas],
+    std::int32_t* estado, int i) {
+  const std::int32_t* antigo = aneis[s][i + Posicoes - K::L[s]];
+  x.a = UmEstagio<s>(k, x.a, antigo, estado, m.a);
+  x.b = UmEstagio<s>(k, x.b, antigo + 8, estado + 8, m.b);
   Grava(aneis[s + 1][i], m, x);
   todas.a = _mm256_or_si256(todas.a, x.a);
   todas.b = _mm256_or_si256(todas.b, x.b);
@@ -290,7 +303,7 @@ __attribute__((target("avx2"), always_inline)) inline void Estagio(const Constan
 // trunc(-(2 h1 - h2 - 2 h4 - 2 h5 - h7 + 2 h8) / 2) from offset ring values;
 // h points at position i of the last ring.
 __attribute__((target("avx2"), always_inline)) inline V Fir(const Constantes& k, const std::int32_t* h) {
-  const auto antes = [h](int j) { return h + 16 * (16 - j); };
+  const auto antes = [h](int j) { return h + Pistas * (Posicoes - j); };
   const V pares = _mm256_sub_epi32(_mm256_add_epi32(Le(antes(1)), Le(antes(8))),
                                    _mm256_add_epi32(Le(antes(4)), Le(antes(5))));
   const V soma = _mm256_sub_epi32(_mm256_slli_epi32(pares, 1), _mm256_add_epi32(Le(antes(2)), Le(antes(7))));
@@ -306,7 +319,7 @@ void TFiltroMuscular::PassoVetorial(std::int16_t* v, std::uint32_t canais) {
   static_assert(K::C[0] == 0 && K::C[1] == 524288 && K::C[2] == -262144 && K::C[3] == 0 &&
                 K::C[4] == -524288 && K::C[5] == -524288 && K::C[6] == 0 && K::C[7] == -262144 &&
                 K::C[8] == 524288 && K::C[9] == 0);
-  static_assert(2 * Tamanho == 32 && Pistas == 16);
+  static_assert(Tamanho == Posicoes);
   // Read through an opaque pointer, the constants stay memory operands.
   const Constantes* pk = &TabelaConstantes;
   asm("" : "+r"(pk));
@@ -324,10 +337,10 @@ void TFiltroMuscular::PassoVetorial(std::int16_t* v, std::uint32_t canais) {
   Grava(e_.aneis[0][i], m, x);
 
   Pares todas{_mm256_setzero_si256(), _mm256_setzero_si256()};
-  Estagio<0>(k, x, todas, m, e_.aneis, e_.primeiro, nullptr, i);
-  Estagio<1>(k, x, todas, m, e_.aneis, e_.altos[0], e_.baixos[0], i);
-  Estagio<2>(k, x, todas, m, e_.aneis, e_.altos[1], e_.baixos[1], i);
-  Estagio<3>(k, x, todas, m, e_.aneis, e_.altos[2], e_.baixos[2], i);
+  Estagio<0>(k, x, todas, m, e_.aneis, e_.primeiro, i);
+  Estagio<1>(k, x, todas, m, e_.aneis, e_.outros[0][0], i);
+  Estagio<2>(k, x, todas, m, e_.aneis, e_.outros[1][0], i);
+  Estagio<3>(k, x, todas, m, e_.aneis, e_.outros[2][0], i);
 
   const V ya = _mm256_and_si256(Fir(k, e_.aneis[Estagios][i]), Le(k.baixo.data()));
   const V yb = _mm256_and_si256(Fir(k, e_.aneis[Estagios][i] + 8), Le(k.baixo.data()));

@@ -72,9 +72,8 @@ class TFiltroMuscular {
   __attribute__((target("avx2"))) void PassoVetorial(std::int16_t* v, std::uint32_t canais);
 
   struct alignas(32) Estado {
-    std::int32_t primeiro[Pistas];  // A / 8192 of the first stage
-    std::int32_t altos[Estagios - 1][Pistas];
-    std::int32_t baixos[Estagios - 1][Pistas];
+    std::int32_t primeiro[Pistas];                 // A / 8192 of the first stage
+    std::int32_t outros[Estagios - 1][2][Pistas];  // hi and lo of the others
     std::int32_t aneis[Aneis][2 * Tamanho][Pistas];
   };
   Estado e_;

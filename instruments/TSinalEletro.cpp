@@ -59,31 +59,16 @@ TSinalEletro::TSinalEletro(const TConfiguracaoEletro& config, int amplitude1mV)
 
 TSinalEletro::~TSinalEletro() = default;
 
-// Built for AVX2 as well, chosen at load time.
-__attribute__((target_clones("avx2", "default"))) void TSinalEletro::ArmazenaQuadro(std::int16_t* v,
-                                                                                    std::uint32_t canais) {
+void TSinalEletro::ArmazenaQuadro(std::int16_t* v, std::uint32_t canais) {
   alignas(32) std::int16_t atrasados[TFiltro::Pistas];
   if (filtroMuscularLigado_.load(std::memory_order_relaxed)) filtroMuscular_.FiltraQuadro(v, canais);
   filtroRede_->FiltraQuadro(v, atrasados, canais);
   const std::int16_t* guardados = filtroRedeLigado_.load(std::memory_order_relaxed) ? v : atrasados;
   const auto w = static_cast<std::size_t>(posicaoEscrita_);
   recebidos_ |= canais;
-  // AmostraAtual takes the channels of the mask, eight lanes at a time.
-  using Pistas8 = std::int32_t __attribute__((vector_size(32)));
-  using Valores8 = std::int16_t __attribute__((vector_size(16)));
-  for (std::size_t metade = 0; metade < 2; ++metade) {
-    const int b = static_cast<int>(8 * metade);
-    const Pistas8 bits = Pistas8{1, 2, 4, 8, 16, 32, 64, 128} << b;
-    Valores8 novos;
-    Pistas8 atuais;
-    std::memcpy(&novos, v + b, sizeof novos);
-    std::memcpy(&atuais, amostraAtual_.data() + b, sizeof atuais);
-    atuais =
-        (bits & static_cast<std::int32_t>(canais)) != 0 ? __builtin_convertvector(novos, Pistas8) : atuais;
-    std::memcpy(amostraAtual_.data() + b, &atuais, sizeof atuais);
-  }
   for (std::uint32_t m = canais; m != 0; m &= m - 1) {
     const auto c = static_cast<std::size_t>(__builtin_ctz(m));
+    amostraAtual_[c] = v[c];
     ponteirosAneis_[c][w] = guardados[c];
   }
 }

@@ -128,8 +128,7 @@ class TSinalEletro {
   void PublicaMedias();
 
   // Values the device parsers also work on.
-  // Padded to a frame array's length.
-  alignas(32) std::array<std::int32_t, TFiltro::Pistas> amostraAtual_{};
+  std::array<std::int32_t, NCanais> amostraAtual_{};
 
  private:
   void PedeVelocidade(int mmPorSegundo);
