@@ -96,6 +96,8 @@ void TEletroUSB::Comando(int codigo) {
     case ComandoMedeOffset:
       modoParser_ = 30;
       estadoParser_ = 10;
+      // The module is stopped: whatever is waiting arrived after the last stop.
+      link_->Descarrega(false, true);
       fifo_.Limpa();
       EscreveByte('O');
       RetomaThread();

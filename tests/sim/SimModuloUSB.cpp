@@ -125,6 +125,11 @@ void SimModuloUSB::TrataComando(char c) {
       enviadasNaTransmissao_ = 0;
       break;
     case 'P':
+      if (transmitindo_) {
+        QByteArray emTransito;
+        for (int k = 0; k < config_.QuadrosEmTransito; ++k) emTransito += ProximoQuadro();
+        Envia(emTransito.constData(), static_cast<std::size_t>(emTransito.size()));
+      }
       transmitindo_ = false;
       break;
     case 'B':
@@ -173,32 +178,34 @@ QByteArray SimModuloUSB::Quadros(SimEcgSintetico& ecg, int n) {
 void SimModuloUSB::EnviaQuadros() {
   const double taxa = 600.0 * config_.Velocidade;
   const long long devidas = static_cast<long long>((AgoraUs() - inicioTransmissaoUs_) * taxa / 1e6);
-  long long n = std::min<long long>(devidas - enviadasNaTransmissao_, 4000);
   QByteArray bloco;
-  for (; n > 0; --n) {
-    std::array<int, 9> v{};
-    if (!baseLigada_ && sinal_ == Sinal::Normal) v = fonte_();
-    std::array<int, 9> brutos{};
-    for (int i = 0; i < 9; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      int bruto = 2048 + config_.Offsets[k];
-      if (!baseLigada_) {
-        if (sinal_ == Sinal::Base) bruto += config_.Base;
-        if (sinal_ == Sinal::Pulso) bruto -= config_.D[k] + config_.Base;
-        if (sinal_ == Sinal::Normal) bruto += v[k] * config_.D[k] / 200;
-      }
-      brutos[k] = solto_[k] ? 0xFFF : std::clamp(bruto, 1, 4094);
-    }
-    QByteArray q = Quadro(brutos);
-    if (truncar_ >= 0) {
-      q.truncate(truncar_);
-      truncar_ = -1;
-    }
-    bloco += q;
-    ++enviadasNaTransmissao_;
-    ++enviadas_;
-  }
+  for (long long n = std::min<long long>(devidas - enviadasNaTransmissao_, 4000); n > 0; --n)
+    bloco += ProximoQuadro();
   if (!bloco.isEmpty()) Envia(bloco.constData(), static_cast<std::size_t>(bloco.size()));
+}
+
+QByteArray SimModuloUSB::ProximoQuadro() {
+  std::array<int, 9> v{};
+  if (!baseLigada_ && sinal_ == Sinal::Normal) v = fonte_();
+  std::array<int, 9> brutos{};
+  for (int i = 0; i < 9; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    int bruto = 2048 + config_.Offsets[k];
+    if (!baseLigada_) {
+      if (sinal_ == Sinal::Base) bruto += config_.Base;
+      if (sinal_ == Sinal::Pulso) bruto -= config_.D[k] + config_.Base;
+      if (sinal_ == Sinal::Normal) bruto += v[k] * config_.D[k] / 200;
+    }
+    brutos[k] = solto_[k] ? 0xFFF : std::clamp(bruto, 1, 4094);
+  }
+  QByteArray q = Quadro(brutos);
+  if (truncar_ >= 0) {
+    q.truncate(truncar_);
+    truncar_ = -1;
+  }
+  ++enviadasNaTransmissao_;
+  ++enviadas_;
+  return q;
 }
 
 void SimModuloUSB::Executa() {

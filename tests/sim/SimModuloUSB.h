@@ -23,6 +23,7 @@ class SimModuloUSB {
     std::array<int, 9> Offsets{};  // raw offset per received channel, frame order
     std::array<int, 9> D{200, 200, 200, 200, 200, 200, 200, 200, 200};  // calibration step per channel
     int Base = 60;                                                      // calibration base level
+    int QuadrosEmTransito = 0;  // frames of the running signal still arriving after a stop ('P')
   };
   // Sample source: the next sample in module units, frame order (DI, DII, ch 12, V1..V6).
   using Fonte = std::function<std::array<int, 9>()>;
@@ -59,6 +60,7 @@ class SimModuloUSB {
   void Executa();
   void TrataComando(char c);
   void EnviaQuadros();
+  QByteArray ProximoQuadro();
   void Envia(const char* dados, std::size_t n);
 
   Config config_;

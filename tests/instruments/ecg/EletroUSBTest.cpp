@@ -77,8 +77,7 @@ TEST(EletroUSB, CodigosDeCanal) {
   for (int c = 0; c < 16; ++c) EXPECT_EQ(TEletroUSB::CanalDoCodigo(c), esperado[c]) << c;
 }
 
-// Calibration waits fixed times between its steps, so the module runs at only twice real time: faster,
-// a reader slowed by a loaded machine still holds samples from before a step when the next one starts.
+// Calibration waits fixed times between its steps; the module runs at twice real time.
 TEST(EletroUSB, ConectaECalibraComOffsetsEGanhos) {
   SimModuloUSB::Config c = Rapido(2);
   c.Offsets = {37, -150, 5, 0, 199, -12, 80, -80, 3};
@@ -100,6 +99,25 @@ TEST(EletroUSB, ConectaECalibraComOffsetsEGanhos) {
   }
   ASSERT_TRUE(Aguarda([&] { return sim.Comandos().find('G') != std::string::npos; }, 1000));
   EXPECT_EQ(sim.Comandos().find('F'), std::string::npos);
+}
+
+// Frames still in flight when a measuring run is stopped belong to the step before the next run. The echo
+// check after a run reads what arrived up to the first 'I': an offset of 0x49 on DI puts one in the first
+// in-flight frame, so the other frames stay in the input.
+TEST(EletroUSB, QuadrosAtrasadosNaoEntramNaCorridaSeguinte) {
+  SimModuloUSB::Config c = Rapido(2);
+  c.QuadrosEmTransito = 10;
+  c.Offsets = {0x49, -150, 5, 0, 199, -12, 80, -80, 3};
+  SimModuloUSB sim(c);
+  ColetorEventos janela;
+  auto e = Conecta(janela);
+  e->Calibra();
+  EXPECT_EQ(e->CodigoErro(), 0) << e->GetMensagemErro().toStdString();
+  for (int i = 0; i < 9; ++i) {
+    const int canal = SimEcgSintetico::CanaisEletro[static_cast<std::size_t>(i)];
+    EXPECT_EQ(e->Offset(canal), c.Offsets[static_cast<std::size_t>(i)]) << canal;
+    EXPECT_EQ(e->Ganho(canal), 1 << 20) << canal;
+  }
 }
 
 TEST(EletroUSB, PassoDeCalibracaoForaDaFaixaDaCodigo8) {

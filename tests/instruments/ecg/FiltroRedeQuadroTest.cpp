@@ -105,7 +105,7 @@ class Sinal {
 // values (Filtra) between frames and restarts: outputs, delayed outputs and
 // the lanes left alone all match.
 TEST(FiltroRedeQuadro, ConfereComUmaReferenciaPorCanal) {
-  enum Mascaras { Modulo, Todos, ModuloMenosUm, Aleatorias, Duplicado, UmAUm };
+  enum Mascaras { Modulo, Todos, ModuloMenosUm, Aleatorias, Duplicado, UmAUm, Escalar };
   for (const FiltroRede& f : FiltrosRede) {
     SCOPED_TRACE(f.nome);
     std::mt19937 r(1234);
@@ -114,7 +114,8 @@ TEST(FiltroRedeQuadro, ConfereComUmaReferenciaPorCanal) {
     std::vector<Sinal> sinais(TFiltro::NCanais);
     int estourados = 0, quadros = 0;
 
-    const auto confere = [&](std::uint32_t canais) {
+    // escalar: the loop over Filtra that runs without AVX2.
+    const auto confere = [&](std::uint32_t canais, bool escalar = false) {
       alignas(32) std::int16_t v[TFiltro::Pistas], atrasados[TFiltro::Pistas], esperado[TFiltro::Pistas],
           esperadoAtrasado[TFiltro::Pistas];
       for (int c = 0; c < TFiltro::Pistas; ++c) {
@@ -126,7 +127,10 @@ TEST(FiltroRedeQuadro, ConfereComUmaReferenciaPorCanal) {
           v[c] = esperado[c] = sinais[static_cast<std::size_t>(c)].Proximo(r);
           estourados += ref[static_cast<std::size_t>(c)].Passo(esperado[c], esperadoAtrasado[c]);
         }
-      filtro->FiltraQuadro(v, atrasados, canais);
+      if (escalar)
+        filtro->TFiltro::FiltraQuadro(v, atrasados, canais);
+      else
+        filtro->FiltraQuadro(v, atrasados, canais);
       ++quadros;
       for (int c = 0; c < TFiltro::Pistas; ++c) {
         ASSERT_EQ(v[c], esperado[c]) << "quadro " << quadros << " canal " << c;
@@ -144,7 +148,7 @@ TEST(FiltroRedeQuadro, ConfereComUmaReferenciaPorCanal) {
     const Mascaras roteiro[] = {Modulo,        Modulo,        ModuloMenosUm, Modulo,     Todos,
                                 Aleatorias,    Modulo,        UmAUm,         Modulo,     Duplicado,
                                 Modulo,        ModuloMenosUm, Todos,         Aleatorias, Modulo,
-                                ModuloMenosUm, UmAUm,         Todos,         Modulo};
+                                ModuloMenosUm, UmAUm,         Todos,         Escalar,    Modulo};
     int trecho = 0;
     for (const Mascaras m : roteiro) {
       for (Sinal& s : sinais) s.Sorteia(r);
@@ -178,6 +182,9 @@ TEST(FiltroRedeQuadro, ConfereComUmaReferenciaPorCanal) {
           case UmAUm:
             for (int c = 0; c < TFiltro::NCanais; ++c)
               if ((CanaisModulo >> c) & 1u) umValor(c);
+            break;
+          case Escalar:
+            confere(r() & TodosCanais, true);
             break;
         }
         if (HasFatalFailure()) return;

@@ -51,12 +51,15 @@ TEST_F(RT300Teste, ReinicioDescartaAFila) {
   TEsteira& e = Liga(sim, ESTEIRA_RT300);
   ASSERT_TRUE(EsperaAte([&] { return sim.Quadros(0x10) == 1; }, 2000));
   Aguarda(100);
-  sim.AtrasoResposta(200);
+  // The first speed goes out (once the start is answered, however late on a loaded machine); the
+  // next ones wait for its slow answer in the queue the restart drops.
+  sim.AtrasoResposta(1000);
   e.SetVelocidade(5);
+  ASSERT_TRUE(EsperaAte([&] { return sim.Quadros(0x70) == 1; }, 2000));
   e.SetVelocidade(6);
   e.SetVelocidade(7);
   e.Reinicia();
-  ASSERT_TRUE(EsperaAte([&] { return sim.Quadros(0x10) == 2; }, 3000));
+  ASSERT_TRUE(EsperaAte([&] { return sim.Quadros(0x10) == 2; }, 6000));
   Aguarda(500);
   EXPECT_EQ(sim.Quadros(0x70), 1);
   EXPECT_EQ(sim.Velocidade(), 0.0f);
