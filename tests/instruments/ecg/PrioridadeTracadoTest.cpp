@@ -81,11 +81,13 @@ TEST(PrioridadeTracado, RecusaSemPrivilegioFicaNoLogEAAquisicaoSegue) {
     cfg.IntervaloLeitura = 2;
     TEletroUSB e(cfg, std::move(transporte));
     e.DefinePrioridadeTracado(7);
+    // Refused raises leave the thread where it started: the test program's own nice value.
+    const int inicial = NiceDe(0);
     const int tid = Inicia(e);
     ASSERT_NE(tid, 0);
-    EXPECT_EQ(NiceDe(tid), 0);
+    EXPECT_EQ(NiceDe(tid), inicial);
     EXPECT_FALSE(e.DefinePrioridadeTracado(6));
-    EXPECT_EQ(NiceDe(tid), 0);
+    EXPECT_EQ(NiceDe(tid), inicial);
     TParametrosEcg p;
     SimEcgSintetico ecg(p);
     t.Empurra(SimModuloUSB::Quadros(ecg, 600));
