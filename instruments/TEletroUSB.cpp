@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -12,8 +13,19 @@
 namespace {
 constexpr std::int32_t GanhoUnitario = 1 << 20;
 constexpr int CanaisMedidos[] = {0, 1, 6, 7, 8, 9, 10, 11, 12};
+// Bit c set for each channel a frame carries.
+constexpr std::uint32_t CanaisDoQuadro = [] {
+  std::uint32_t m = 0;
+  for (int c : CanaisMedidos) m |= 1u << c;
+  return m;
+}();
 // Channel of each sample-word code.
 constexpr std::uint8_t CanalPorCodigo[16] = {0, 1, 12, 6, 7, 8, 9, 10, 11, 12, 12, 12, 12, 12, 12, 12};
+
+// Eight 16-bit words in one vector register, and the result of comparing them.
+using Palavras8 = std::uint16_t __attribute__((vector_size(16)));
+using Palavras8Sinal = std::int16_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little, "frames are read as little-endian words");
 
 // Nonzero when a lane of a comparison's result is set.
 std::uint64_t Algum(Palavras8Sinal v) {
@@ -274,7 +286,6 @@ bool TEletroUSB::QuadroRegular(const std::uint8_t* q) {
 
 // Built for AVX2 as well, chosen at load time.
 __attribute__((target_clones("avx2", "default"))) void TEletroUSB::ArmazenaQuadroRegular() {
-  constexpr std::uint32_t CanaisDoQuadro = 0x1FC3;  // I, II, V1..V6 and the 13th channel
   alignas(32) std::array<std::int32_t, TFiltro::Pistas> brutos{};
   for (int w = 0; w < PalavrasPorQuadro; ++w)
     brutos[CanalPorCodigo[w]] = palavras_[static_cast<std::size_t>(w)] & 0xFFF;

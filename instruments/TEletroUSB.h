@@ -1,15 +1,9 @@
 #pragma once
 
 #include <array>
-#include <bit>
 
 #include "TCommEletroUSBExpress.h"
 #include "TEletro.h"
-
-// Eight 16-bit words in one vector register, and the result of comparing them.
-using Palavras8 = std::uint16_t __attribute__((vector_size(16)));
-using Palavras8Sinal = std::int16_t __attribute__((vector_size(16)));
-static_assert(std::endian::native == std::endian::little, "frames are read as little-endian words");
 
 // First USB acquisition module: framed 12-bit samples with channel codes.
 class TEletroUSB : public TEletro {

@@ -112,7 +112,7 @@ void TSinalEletro::ProcessaAmostra() {
 
   if (TRitmoOnLine* r = ritmo_.load(std::memory_order_acquire);
       r && r->FaixaAtiva.load(std::memory_order_relaxed) &&
-      r->AdicionaAmostra(const_cast<const std::int16_t* const*>(ponteirosAneis_.data()), static_cast<int>(w)))
+      r->AdicionaAmostra(ponteirosAneis_.data(), static_cast<int>(w)))
     PublicaFaixa(*r);
 
   if (static_cast<int>(acumEscrita_) == contadorAmostras_) {
