@@ -74,15 +74,17 @@ bool ProtocoloOximetro::CampoSaturacao(std::uint8_t byte, bool& consumido) {
   return true;
 }
 
+void ProtocoloOximetro::ComecaCampo() {
+  Timeout = 10;
+  Texto.clear();
+  contador_ = 0;
+  Estado = 30;
+}
+
 void ProtocoloOximetro::RecebeA(std::uint8_t byte) {
   switch (Estado) {
     case 10:
-      if (byte == ':') {
-        Timeout = 10;
-        Texto.clear();
-        contador_ = 0;
-        Estado = 30;
-      }
+      if (byte == ':') ComecaCampo();
       break;
     case 30: {
       bool consumido = false;
@@ -130,12 +132,7 @@ void ProtocoloOximetro::RecebeB(std::uint8_t byte) {
       if (byte == ':') Timeout = 10, Estado = 20;
       break;
     case 20:
-      if (byte == '=') {
-        Timeout = 10;
-        Texto.clear();
-        contador_ = 0;
-        Estado = 30;
-      }
+      if (byte == '=') ComecaCampo();
       break;
     case 30: {
       if (Texto.size() < 2 && byte == '-') {

@@ -61,6 +61,7 @@ class ProtocoloOximetro {
   // The saturation field: two characters, a third only while the value stays within 100.
   // True when the field is complete (consumido tells whether this byte went into it).
   bool CampoSaturacao(std::uint8_t byte, bool& consumido);
+  void ComecaCampo();  // the saturation field starts
   void Posta(int evento);
 
   bool familiaB_;

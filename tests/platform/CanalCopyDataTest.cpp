@@ -5,17 +5,29 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <cstring>
 #include <vector>
 
 #include "CanalCopyData.h"
 #include "CodigoAnsi.h"
+#include "EsperaEventos.h"
 #include "TestEnv.h"
+
+namespace {
+// A listening socket at caminho, as the other program holds one; -1 on failure.
+int EscutaCanalTeste(const QByteArray& caminho) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un endereco{};
+  endereco.sun_family = AF_UNIX;
+  std::memcpy(endereco.sun_path, caminho.constData(), caminho.size());
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || ::listen(fd, 1) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+}  // namespace
 
 TEST(CanalCopyData, RegistrosAtravesDasChegadas) {
   const QByteArray a = MontaRegistroCanal(802, QByteArray("\x00\x00\x00\x00\x01\x00", 6));
@@ -70,12 +82,8 @@ TEST(CanalCopyData, PastaESocketDoUsuario) {
     // A listening socket of another user's in our folder.
     arquivo.remove();
     const QByteArray caminho = QFile::encodeName(CaminhoCanal("TfrmMS2Main"));
-    const int escuta = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un endereco{};
-    endereco.sun_family = AF_UNIX;
-    std::memcpy(endereco.sun_path, caminho.constData(), caminho.size());
-    ASSERT_EQ(::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
-    ASSERT_EQ(::listen(escuta, 1), 0);
+    const int escuta = EscutaCanalTeste(caminho);
+    ASSERT_GE(escuta, 0);
     ASSERT_EQ(::chown(caminho.constData(), 65534, 65534), 0);
     EXPECT_FALSE(canal.Conecta("TfrmMS2Main"));
     ::close(escuta);
@@ -89,13 +97,8 @@ TEST(CanalCopyData, IdaEVolta) {
   const QString pasta = TestEnv::NovaPasta() + "/canais";
   qputenv("VORAN_CANAIS", pasta.toLocal8Bit());
   ASSERT_TRUE(PreparaPastaCanais());
-  const QByteArray caminho = QFile::encodeName(CaminhoCanal("Janela"));
-  const int escuta = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  std::memcpy(endereco.sun_path, caminho.constData(), caminho.size());
-  ASSERT_EQ(::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
-  ASSERT_EQ(::listen(escuta, 1), 0);
+  const int escuta = EscutaCanalTeste(QFile::encodeName(CaminhoCanal("Janela")));
+  ASSERT_GE(escuta, 0);
   TCanalCopyData canal;
   std::vector<RegistroCopyData> recebidos;
   bool perdido = false;
@@ -112,12 +115,7 @@ TEST(CanalCopyData, IdaEVolta) {
   const QByteArray resposta = MontaRegistroCanal(810, QByteArray(12, '\x05'));
   ASSERT_EQ(::send(peer, resposta.constData(), resposta.size(), 0), resposta.size());
   ::close(peer);
-  QElapsedTimer relogio;
-  relogio.start();
-  while (!perdido && relogio.elapsed() < 3000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(2);
-  }
+  EsperaProcessandoEventos(3000, [&] { return perdido; });
   ASSERT_EQ(recebidos.size(), 1u);
   EXPECT_EQ(recebidos[0].Codigo, 810u);
   EXPECT_TRUE(perdido);

@@ -17,10 +17,13 @@ void SimDispositivoSerial::Para() {
   if (leitor_.joinable()) leitor_.join();
 }
 
-void SimDispositivoSerial::Envia(const QByteArray& bytes) { terminal_.Escreve(bytes); }
+void SimDispositivoSerial::Desconecta() {
+  Para();
+  terminal_.Desliga();
+}
 
 void SimDispositivoSerial::Responde(const QByteArray& bytes) {
-  if (!silencioso_) terminal_.Escreve(bytes);
+  if (!mudo_) terminal_.Escreve(bytes);
 }
 
 QByteArray SimDispositivoSerial::Recebidos() const {

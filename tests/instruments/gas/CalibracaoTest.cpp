@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ApoioGas.h"
+#include "EsperaEventos.h"
 #include "DVLTrend.h"
 #include "Dialogs.h"
 #include "SimMetalyzer.h"
@@ -100,7 +101,7 @@ TEST_F(CalibracaoArAmbiente, DezParesEstaveisAprovam) {
   EXPECT_EQ(pFrmCalArAmbienteMetalyzer, dlg.get());
   Inicia();
   Fracoes(10, 20.95, 20.95, 0.04);
-  ASSERT_TRUE(EsperaGas([&] { return !respostas.Perguntas().isEmpty(); }, 5000));
+  ASSERT_TRUE(EsperaProcessandoEventos(5000, [&] { return !respostas.Perguntas().isEmpty(); }));
   EXPECT_EQ(respostas.Textos(), QStringList{"Calibração concluída."});
   EXPECT_TRUE(m.Calibrado());
   EXPECT_FALSE(m.TemBit(TAnalisador::BitArAmbiente));
@@ -118,8 +119,8 @@ TEST_F(CalibracaoArAmbiente, DezParesEstaveisAprovam) {
 TEST_F(CalibracaoArAmbiente, RuidoReprovaUmaVez) {
   Inicia();
   Fracoes(15, 20.90, 20.96, 0.03);
-  ASSERT_TRUE(EsperaGas([&] { return !respostas.Perguntas().isEmpty(); }, 5000));
-  EsperaGas([] { return false; }, 100);
+  ASSERT_TRUE(EsperaProcessandoEventos(5000, [&] { return !respostas.Perguntas().isEmpty(); }));
+  EsperaProcessandoEventos(100);
   ASSERT_EQ(respostas.Perguntas().size(), 1);
   const PerguntaDialogo p = respostas.Perguntas()[0];
   EXPECT_EQ(p.texto,
@@ -131,16 +132,16 @@ TEST_F(CalibracaoArAmbiente, RuidoReprovaUmaVez) {
   EXPECT_EQ(dlg->pBotaoIniciaPara->text(), "&Iniciar");
   // A later verdict of the same run is not shown.
   for (int i = 0; i < 10; ++i) dlg->AdicionaMedida(20.93f, 0.03f);
-  EsperaGas([] { return false; }, 100);
+  EsperaProcessandoEventos(100);
   EXPECT_EQ(respostas.Perguntas().size(), 1);
 }
 
 TEST_F(CalibracaoArAmbiente, PararNaoDaVeredito) {
   Inicia();
   Fracoes(5, 20.95, 20.95, 0.04);
-  EsperaGas([&] { return dlg->Verificacao().Contagem() == 5; }, 3000);
+  EsperaProcessandoEventos(3000, [&] { return dlg->Verificacao().Contagem() == 5; });
   QTest::mouseClick(dlg->pBotaoIniciaPara, Qt::LeftButton);
-  EsperaGas([] { return false; }, 100);
+  EsperaProcessandoEventos(100);
   EXPECT_TRUE(respostas.Perguntas().isEmpty());
   EXPECT_FALSE(m.Calibrado());
   EXPECT_EQ(dlg->pBotaoIniciaPara->text(), "&Iniciar");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ApoioGas.h"
+#include "EsperaEventos.h"
 #include "RegistrosMetaSoft.h"
 #include "SimMetaSoft.h"
 #include "TMetaSoft.h"
@@ -265,23 +266,23 @@ TEST_F(MetaSoftTeste, CalibracaoEAmbiente) {
   ms->OnCalDone = [&](TMetaSoft*, int resultado, int erro) { resultados.push_back({resultado, erro}); };
   sim->ResultadoCalibracao(5, 0x00010002);
   ASSERT_TRUE(ms->IniciaCalibracao());
-  ASSERT_TRUE(EsperaGas([&] { return !resultados.empty(); }, 2000));
+  ASSERT_TRUE(EsperaProcessandoEventos(2000, [&] { return !resultados.empty(); }));
   EXPECT_EQ(resultados[0], std::make_pair(5, 0x00010002));
   EXPECT_FALSE(ms->CalibracaoOk());
   EXPECT_FALSE(ms->Flags() & TMetaSoft::BitCalibrando);
   sim->ResultadoCalibracao(0);
   ASSERT_TRUE(ms->IniciaCalibracao());
-  ASSERT_TRUE(EsperaGas([&] { return resultados.size() == 2; }, 2000));
+  ASSERT_TRUE(EsperaProcessandoEventos(2000, [&] { return resultados.size() == 2; }));
   EXPECT_TRUE(ms->CalibracaoOk());
 
   sim->Ambiente(true, 1008, 231);
   ASSERT_TRUE(ms->EnviaPedido(809));
-  ASSERT_TRUE(EsperaGas([&] { return ms->AmbienteRecebido(); }, 2000));
+  ASSERT_TRUE(EsperaProcessandoEventos(2000, [&] { return ms->AmbienteRecebido(); }));
   EXPECT_EQ(ms->Pressao(), 1008);
   EXPECT_NEAR(ms->Temperatura(), 23.1, 1e-4);
 
   sim->EnviaRegistro(807, BytesGas({0, 0, 0, 0, 0x2C, 0x01, 0, 0}));
-  ASSERT_TRUE(EsperaGas([&] { return !amostras.empty(); }, 2000));
+  ASSERT_TRUE(EsperaProcessandoEventos(2000, [&] { return !amostras.empty(); }));
   EXPECT_NEAR(amostras[0].VO2STPD, 3.0, 1e-5);
   EXPECT_EQ(amostras[0].VEBTPS, 0.0f);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ApoioGas.h"
+#include "EsperaEventos.h"
 #include "SimMetalyzer.h"
 #include "TMetalyzerII.h"
 #include "TestEnv.h"
@@ -39,7 +40,7 @@ class MetalyzerTeste : public ::testing::Test {
 
   void EnviaEEspera(const QByteArray& quadro, std::size_t medidas) {
     sim.EnviaQuadro(quadro);
-    EsperaGas([&] { return medias.size() >= medidas; }, 3000);
+    EsperaProcessandoEventos(3000, [&] { return medias.size() >= medidas; });
   }
 
   SimMetalyzer sim;
@@ -134,7 +135,7 @@ TEST_F(MetalyzerTeste, UmBytePerdidoCustaUmQuadro) {
   sim.PerdeByte(10);
   sim.EnviaQuadro(SimMetalyzer::QuadroDados(r));
   for (int i = 0; i < 4; ++i) sim.EnviaQuadro(SimMetalyzer::QuadroDados(r));
-  EsperaGas([&] { return medias.size() >= 3; }, 3000);
+  EsperaProcessandoEventos(3000, [&] { return medias.size() >= 3; });
   EXPECT_EQ(medias.size(), 3u);
   for (const Media& media : medias) EXPECT_NEAR(media.VEBTPS, 10.0 * 1.0910, 0.01);
 }
@@ -145,11 +146,11 @@ TEST_F(MetalyzerTeste, QuadrosJuntosEPartidos) {
   SimMetalyzer::Respiracao r;
   const QByteArray dados = SimMetalyzer::QuadroDados(r);
   sim.Envia(BytesGas({0xC5, 0x11, 0x00, 0x00}) + dados + dados);  // unlisted type: 2 bytes + check
-  EsperaGas([&] { return medias.size() >= 1; }, 3000);
+  EsperaProcessandoEventos(3000, [&] { return medias.size() >= 1; });
   sim.Envia(dados.left(20));
-  EsperaGas([] { return false; }, 50);
+  EsperaProcessandoEventos(50);
   sim.Envia(dados.mid(20));
-  EsperaGas([&] { return medias.size() >= 2; }, 3000);
+  EsperaProcessandoEventos(3000, [&] { return medias.size() >= 2; });
   EXPECT_EQ(medias.size(), 2u);
 }
 
@@ -190,7 +191,7 @@ TEST_F(MetalyzerTeste, CalibradoSoComVerificacaoAprovada) {
     EXPECT_TRUE(m.TemBit(TAnalisador::BitArAmbiente));
     sim.EnviaQuadro(SimMetalyzer::QuadroFracoes(20.93, 0.03));
     sim.EnviaQuadro(SimMetalyzer::QuadroAmbiente(23.5, 1000));
-    EsperaGas([&] { return !fracoes.empty(); }, 3000);
+    EsperaProcessandoEventos(3000, [&] { return !fracoes.empty(); });
     EXPECT_TRUE(m.TerminaCalibracao(c.aprovada));
     EXPECT_EQ(m.Calibrado(), c.calibrado);
     EXPECT_FALSE(m.TemBit(TAnalisador::BitArAmbiente));

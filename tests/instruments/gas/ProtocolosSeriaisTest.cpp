@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ApoioGas.h"
+#include "EsperaEventos.h"
 #include "Numbers.h"
 #include "ProtocoloTeem.h"
 #include "ProtocoloVO2000.h"
@@ -29,7 +30,7 @@ struct ParserNaPorta {
     parser.MarcaAmostra = [this] { ++marcas; };
   }
   bool Espera(int evento) {
-    return EsperaGas([&] { return std::find(eventos.begin(), eventos.end(), evento) != eventos.end(); }, 3000);
+    return EsperaProcessandoEventos(3000, [&] { return std::find(eventos.begin(), eventos.end(), evento) != eventos.end(); });
   }
   Parser parser;
   TVaComm porta;
@@ -111,7 +112,7 @@ TEST_F(ProtocolosSeriais, DialogoDoVO2000) {
   EXPECT_EQ(a.parser.Timeout, 20);
   ASSERT_TRUE(a.Espera(EV_ANALISADOR_MEDINDO));
   EXPECT_EQ(sim.Recebidos(), "D0B");
-  EsperaGas([&] { return a.parser.Estado == 130; }, 3000);
+  EsperaProcessandoEventos(3000, [&] { return a.parser.Estado == 130; });
   ASSERT_EQ(a.parser.Estado, 130);
   EXPECT_EQ(a.parser.Timeout, -1);
   sim.EnviaLinha("12:00;x;1.500;1.350;45.0;a;b;30.0;c");

@@ -2,11 +2,9 @@
 
 #include <termios.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <vector>
 
+#include "EsperaEventos.h"
 #include "ProtocoloOximetro.h"
 #include "SimOximetro.h"
 #include "TestEnv.h"
@@ -139,12 +137,7 @@ TEST(PortaOximetro, LinhaDeCadaTipoELeitura) {
       sim.LinhaB("96");
     else
       sim.LinhaA("96", "NA");
-    QElapsedTimer relogio;
-    relogio.start();
-    while (eventos.size() < 2 && relogio.elapsed() < 3000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      QThread::msleep(2);
-    }
+    EsperaProcessandoEventos(3000, [&] { return eventos.size() >= 2; });
     EXPECT_EQ(eventos, (std::vector<int>{EV_OXIMETRO_NORMAL, EV_OXIMETRO_VALOR})) << c.tipo;
     EXPECT_EQ(p.SpO2Atual, 96.0f) << c.tipo;
   }
