@@ -9,10 +9,17 @@ void ProtocoloTeem::Recebe(std::uint8_t byte) {
   if (Estado >= 160 && Estado <= 210 && byte != 0xFF) todosFF_ = false;
   switch (Estado) {
     case 100:
-      if (byte == 2 || byte == 0xFF) Timeout = 15, Estado = 110;
+      if (byte == 2 || byte == 0xFF) {
+        Timeout = 15;
+        Estado = 110;
+      }
       break;
     case 110:
-      if (byte == '\r') Timeout = -1, Posta(EV_ANALISADOR_MEDINDO), Estado = 150;
+      if (byte == '\r') {
+        Timeout = -1;
+        Posta(EV_ANALISADOR_MEDINDO);
+        Estado = 150;
+      }
       break;
     case 150:
       Timeout = 10;

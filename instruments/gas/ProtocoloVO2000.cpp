@@ -28,41 +28,48 @@ void ProtocoloVO2000::Recebe(std::uint8_t byte) {
   Comando(byte);
 }
 
+namespace {
+// The steps taken on the closing brace of a display text: time-out (0 unchanged, -1 off),
+// command sent (0 none), event posted (0 none), next state.
+struct PassoChaveVO2000 {
+  int estado, timeout;
+  char comando;
+  int evento, proximo;
+};
+constexpr PassoChaveVO2000 PassosChaveVO2000[] = {
+    {10, 15, 'E', 0, 20},
+    {20, 0, 0, EV_ANALISADOR_PARADO, 20},
+    {30, 15, 'E', 0, 40},
+    {40, 15, 'B', 0, 50},
+    {50, 15, '1', EV_ANALISADOR_BOTOES_OFF, 60},
+    {60, -1, 0, 0, 70},
+    {70, 0, 0, EV_ANALISADOR_BOTOES_ON, 0},
+    {80, 15, '0', 0, 90},
+    {90, 40, 0, 0, 100},
+    {120, -1, 0, 0, 130},
+};
+}  // namespace
+
 void ProtocoloVO2000::Comando(std::uint8_t byte) {
-  const bool chave = byte == '}';
+  if (byte == '}') {
+    for (const PassoChaveVO2000& passo : PassosChaveVO2000) {
+      if (passo.estado != Estado) continue;
+      if (passo.timeout != 0) Timeout = passo.timeout;
+      if (passo.comando != 0) Manda(passo.comando);
+      if (passo.evento != 0) Posta(passo.evento);
+      Estado = passo.proximo;
+      return;
+    }
+  }
   switch (Estado) {
     case 0:
       if (byte == '\r' && pula_) pula_ = false;
       break;
-    case 10:
-      if (chave) Timeout = 15, Manda('E'), Estado = 20;
-      break;
-    case 20:
-      if (chave) Posta(EV_ANALISADOR_PARADO);
-      break;
-    case 30:
-      if (chave) Timeout = 15, Manda('E'), Estado = 40;
-      break;
-    case 40:
-      if (chave) Timeout = 15, Manda('B'), Estado = 50;
-      break;
-    case 50:
-      if (chave) Timeout = 15, Manda('1'), Posta(EV_ANALISADOR_BOTOES_OFF), Estado = 60;
-      break;
-    case 60:
-      if (chave) Timeout = -1, Estado = 70;
-      break;
-    case 70:
-      if (chave) Posta(EV_ANALISADOR_BOTOES_ON), Estado = 0;
-      break;
-    case 80:
-      if (chave) Timeout = 15, Manda('0'), Estado = 90;
-      break;
-    case 90:
-      if (chave) Timeout = 40, Estado = 100;
-      break;
     case 100:
-      if (byte == '~') Timeout = 15, Estado = 110;
+      if (byte == '~') {
+        Timeout = 15;
+        Estado = 110;
+      }
       break;
     case 110:
       if (byte == '\r') {
@@ -72,9 +79,6 @@ void ProtocoloVO2000::Comando(std::uint8_t byte) {
         pula_ = false;
         Estado = 120;
       }
-      break;
-    case 120:
-      if (chave) Timeout = -1, Estado = 130;
       break;
     case 130:
       if (byte == 0xFF) {

@@ -129,7 +129,10 @@ void ProtocoloOximetro::RecebeA(std::uint8_t byte) {
 void ProtocoloOximetro::RecebeB(std::uint8_t byte) {
   switch (Estado) {
     case 10:
-      if (byte == ':') Timeout = 10, Estado = 20;
+      if (byte == ':') {
+        Timeout = 10;
+        Estado = 20;
+      }
       break;
     case 20:
       if (byte == '=') ComecaCampo();
