@@ -58,11 +58,11 @@ void TMetaSoft::ParaTemporizadores() {
   temporizadorEnvio_.stop();
 }
 
-bool TMetaSoft::IniciaMedida(std::int16_t comando, std::uint32_t bit) {
+bool TMetaSoft::IniciaMedida(std::int16_t comando, std::uint32_t limpa, std::uint32_t liga) {
   if (!(flags_ & BitConectado)) return false;
   ParaTemporizadores();
   if (!EnviaMensagem(MS_COMANDO, Comando(comando))) return false;
-  flags_ = (flags_ & ~(BitRepouso | BitEsforco)) | bit;
+  flags_ = (flags_ & ~limpa) | liga;
   temporizadorEnvio_.start();
   {
     std::lock_guard trava(somasMutex_);
@@ -72,9 +72,9 @@ bool TMetaSoft::IniciaMedida(std::int16_t comando, std::uint32_t bit) {
   return true;
 }
 
-bool TMetaSoft::IniciaRepouso() { return IniciaMedida(MS_CMD_REPOUSO, BitRepouso); }
+bool TMetaSoft::IniciaRepouso() { return IniciaMedida(MS_CMD_REPOUSO, 0, BitRepouso); }
 
-bool TMetaSoft::IniciaEsforco() { return IniciaMedida(MS_CMD_ESFORCO, BitEsforco); }
+bool TMetaSoft::IniciaEsforco() { return IniciaMedida(MS_CMD_ESFORCO, BitRepouso, BitEsforco); }
 
 bool TMetaSoft::Termina() {
   if (!(flags_ & BitConectado)) return false;

@@ -93,7 +93,7 @@ class TMetaSoft : public QObject {
   };
 
   bool EnviaMensagem(std::uint32_t codigo, const QByteArray& dados);
-  bool IniciaMedida(std::int16_t comando, std::uint32_t bit);
+  bool IniciaMedida(std::int16_t comando, std::uint32_t limpa, std::uint32_t liga);
   void ParaTemporizadores();
   void AcumulaAmostra(const AmostraMetaSoft& amostra);
   void AplicaIntervalo(TIntervaloMetaSoft n);
