@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cstring>
@@ -41,7 +41,8 @@ void AcrescentaU32Canal(QByteArray& saida, std::uint32_t valor) {
 
 std::uint32_t LeU32Canal(const char* p) {
   std::uint32_t valor = 0;
-  for (int i = 0; i < 4; ++i) valor |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    valor |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return valor;
 }
 }  // namespace
@@ -55,7 +56,8 @@ QByteArray MontaRegistroCanal(std::uint32_t codigo, const QByteArray& dados) {
   return saida;
 }
 
-bool LeitorRegistrosCanal::Acrescenta(const char* dados, std::size_t tamanho, std::vector<RegistroCopyData>& saida) {
+bool LeitorRegistrosCanal::Acrescenta(const char* dados, std::size_t tamanho,
+                                      std::vector<RegistroCopyData>& saida) {
   if (invalido_) return false;
   pendente_.append(dados, static_cast<qsizetype>(tamanho));
   qsizetype inicio = 0;
@@ -110,14 +112,16 @@ bool TCanalCopyData::Conecta(const QString& nome) {
   if (!PreparaPastaCanais()) return false;
   const QByteArray caminho = QFile::encodeName(CaminhoCanal(nome));
   struct stat info {};
-  if (::lstat(caminho.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid()) return false;
+  if (::lstat(caminho.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
+    return false;
   sockaddr_un endereco{};
   endereco.sun_family = AF_UNIX;
   if (static_cast<std::size_t>(caminho.size()) >= sizeof endereco.sun_path) return false;
   std::memcpy(endereco.sun_path, caminho.constData(), caminho.size());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || !PeerDoMesmoUsuario(fd)) {
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
+      !PeerDoMesmoUsuario(fd)) {
     ::close(fd);
     return false;
   }

@@ -21,7 +21,8 @@ std::uint16_t Crc16Xmodem(const std::uint8_t* dados, std::size_t tamanho) {
   for (std::size_t i = 0; i < tamanho; ++i) {
     crc ^= static_cast<std::uint16_t>(dados[i] << 8);
     for (int b = 0; b < 8; ++b)
-      crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
+      crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
+                           : static_cast<std::uint16_t>(crc << 1);
   }
   return crc;
 }
@@ -37,8 +38,8 @@ QByteArray MontaComando(std::uint8_t codigo, int sequencia, const QByteArray& pa
   quadro.append('\0');
   AcrescentaW14(quadro, sequencia);
   quadro.append(parametros);
-  const std::uint16_t check =
-      ChecksumW14(reinterpret_cast<const std::uint8_t*>(quadro.constData()), static_cast<std::size_t>(quadro.size()));
+  const std::uint16_t check = ChecksumW14(reinterpret_cast<const std::uint8_t*>(quadro.constData()),
+                                          static_cast<std::size_t>(quadro.size()));
   quadro.append(static_cast<char>(check & 0xFF));
   quadro.append(static_cast<char>(check >> 8));
   return quadro;
@@ -54,30 +55,54 @@ QByteArray ParametrosSegundoQuadroCalibracao() { return QByteArray("\x04\x00\x00
 
 int ComprimentoQuadro(std::uint8_t tipo) {
   switch (tipo) {
-    case 0x80: return 4;
-    case 0x81: return 32;
-    case 0x88: return 8;
-    case 0x8B: return 8;
-    case 0x8D: return 10;
-    case 0x8E: return 40;
-    case 0x90: return 50;
-    case 0x91: return 28;
-    case 0x94: return 50;
-    case 0x96: return 10;
-    case 0x97: return 10;
-    case 0x98: return 8;
-    case 0x9A: return 52;
-    case 0x9B: return 16;
-    case 0xA1: return 12;
-    case 0xA3: return 8;
-    case 0xA6: return 6;
-    case 0xA9: return 6;
-    case 0xAA: return 22;
-    case 0xB7: return 6;
-    case 0xD1: return 10;
-    case 0xE2: return 6;
-    case 0xF3: return 24;
-    default: return 2;
+    case 0x80:
+      return 4;
+    case 0x81:
+      return 32;
+    case 0x88:
+      return 8;
+    case 0x8B:
+      return 8;
+    case 0x8D:
+      return 10;
+    case 0x8E:
+      return 40;
+    case 0x90:
+      return 50;
+    case 0x91:
+      return 28;
+    case 0x94:
+      return 50;
+    case 0x96:
+      return 10;
+    case 0x97:
+      return 10;
+    case 0x98:
+      return 8;
+    case 0x9A:
+      return 52;
+    case 0x9B:
+      return 16;
+    case 0xA1:
+      return 12;
+    case 0xA3:
+      return 8;
+    case 0xA6:
+      return 6;
+    case 0xA9:
+      return 6;
+    case 0xAA:
+      return 22;
+    case 0xB7:
+      return 6;
+    case 0xD1:
+      return 10;
+    case 0xE2:
+      return 6;
+    case 0xF3:
+      return 24;
+    default:
+      return 2;
   }
 }
 

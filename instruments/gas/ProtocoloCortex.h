@@ -17,7 +17,7 @@ std::uint16_t ChecksumW14(const std::uint8_t* dados, std::size_t tamanho);
 
 // A command frame: code, 0, sequence (W14), parameters, check.
 QByteArray MontaComando(std::uint8_t codigo, int sequencia, const QByteArray& parametros = {});
-QByteArray ParametrosInicioCalibracao();   // of 0xA1
+QByteArray ParametrosInicioCalibracao();         // of 0xA1
 QByteArray ParametrosSegundoQuadroCalibracao();  // of 0x8F
 
 // Length of a received frame by its type, counted from byte 0, check not included.

@@ -106,7 +106,8 @@ std::int32_t LeI32(const QByteArray& d, int o) {
 }
 
 std::int16_t LeI16(const QByteArray& d, int o) {
-  return static_cast<std::int16_t>(static_cast<std::uint8_t>(d[o]) | (static_cast<std::uint8_t>(d[o + 1]) << 8));
+  return static_cast<std::int16_t>(static_cast<std::uint8_t>(d[o]) |
+                                   (static_cast<std::uint8_t>(d[o + 1]) << 8));
 }
 
 std::optional<AmostraMetaSoft> Amostra(const QByteArray& d) {

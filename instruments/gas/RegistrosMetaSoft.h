@@ -26,10 +26,16 @@ enum CodigoMetaSoft : std::uint32_t {
 };
 
 // Commands of record 776.
-enum ComandoMetaSoft : std::int16_t { MS_CMD_ESFORCO = 1, MS_CMD_PARA = 2, MS_CMD_CALIBRA = 3, MS_CMD_REPOUSO = 4 };
+enum ComandoMetaSoft : std::int16_t {
+  MS_CMD_ESFORCO = 1,
+  MS_CMD_PARA = 2,
+  MS_CMD_CALIBRA = 3,
+  MS_CMD_REPOUSO = 4
+};
 
 struct AmostraMetaSoft {
-  float VEBTPS = 0, VO2STPD = 0, VCO2STPD = 0, FEO2 = 0, FECO2 = 0, PetO2 = 0, PetCO2 = 0, VT = 0, FreqResp = 0;
+  float VEBTPS = 0, VO2STPD = 0, VCO2STPD = 0, FEO2 = 0, FECO2 = 0, PetO2 = 0, PetCO2 = 0, VT = 0,
+        FreqResp = 0;
 };
 
 struct PacienteMetaSoft {

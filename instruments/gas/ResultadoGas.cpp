@@ -81,4 +81,6 @@ void TCalorimetria::Zera() {
   temAnterior_ = false;
 }
 
-float TempoGas(int minutos, int segundos) { return static_cast<float>(minutos) + static_cast<float>(segundos) / 60.0f; }
+float TempoGas(int minutos, int segundos) {
+  return static_cast<float>(minutos) + static_cast<float>(segundos) / 60.0f;
+}

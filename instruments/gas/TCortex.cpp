@@ -29,7 +29,8 @@ void TCortex::EnviaSemEsperar(std::uint8_t codigo, const QByteArray& parametros)
   porta_->WriteBuf(quadro.constData(), static_cast<int>(quadro.size()));
 }
 
-bool TCortex::EnviaEEspera(std::uint8_t codigo, const QByteArray& parametros, int tentativas, const bool& visto) {
+bool TCortex::EnviaEEspera(std::uint8_t codigo, const QByteArray& parametros, int tentativas,
+                           const bool& visto) {
   for (int i = 0; i < tentativas && !visto; ++i) {
     EnviaSemEsperar(codigo, parametros);
     EsperaProcessandoEventos(TempoResposta, [&visto] { return visto; });

@@ -4,8 +4,6 @@
 
 #include "EsperaEventos.h"
 
-using namespace RegistrosMetaSoft;
-
 TMetaSoft::TMetaSoft(QObject* dono) : QObject(dono), canal_(this), temporizadorMedia_(this) {
   canal_.OnRegistro = [this](const RegistroCopyData& registro) { TrataResposta(registro); };
   // A peer that went away will not answer: the wait in progress ends.
@@ -61,7 +59,7 @@ void TMetaSoft::ParaTemporizadores() {
 bool TMetaSoft::IniciaMedida(std::int16_t comando, std::uint32_t limpa, std::uint32_t liga) {
   if (!(flags_ & BitConectado)) return false;
   ParaTemporizadores();
-  if (!EnviaMensagem(MS_COMANDO, Comando(comando))) return false;
+  if (!EnviaMensagem(MS_COMANDO, RegistrosMetaSoft::Comando(comando))) return false;
   flags_ = (flags_ & ~limpa) | liga;
   temporizadorEnvio_.start();
   {
@@ -80,7 +78,7 @@ bool TMetaSoft::Termina() {
   if (!(flags_ & BitConectado)) return false;
   ParaTemporizadores();
   if (!(flags_ & (BitRepouso | BitEsforco))) return false;
-  if (!EnviaMensagem(MS_COMANDO, Comando(MS_CMD_PARA))) return false;
+  if (!EnviaMensagem(MS_COMANDO, RegistrosMetaSoft::Comando(MS_CMD_PARA))) return false;
   flags_ &= ~(BitRepouso | BitEsforco);
   calibracaoOk_ = false;
   pacienteEnviado_ = false;
@@ -90,7 +88,7 @@ bool TMetaSoft::Termina() {
 bool TMetaSoft::IniciaCalibracao() {
   if (!(flags_ & BitConectado)) return false;
   const int resultadosAntes = resultadosCalibracao_;
-  if (!EnviaMensagem(MS_COMANDO, Comando(MS_CMD_CALIBRA))) return false;
+  if (!EnviaMensagem(MS_COMANDO, RegistrosMetaSoft::Comando(MS_CMD_CALIBRA))) return false;
   // A result that came with the reply has already ended the calibration.
   if (resultadosCalibracao_ == resultadosAntes) flags_ |= BitCalibrando;
   return true;
@@ -98,34 +96,35 @@ bool TMetaSoft::IniciaCalibracao() {
 
 bool TMetaSoft::HabilitaTeste() {
   if (!(flags_ & BitConectado)) return false;
-  if (!EnviaMensagem(MS_HABILITA_TESTE, Comando(1))) return false;
+  if (!EnviaMensagem(MS_HABILITA_TESTE, RegistrosMetaSoft::Comando(1))) return false;
   flags_ |= BitTeste;
   return true;
 }
 
 bool TMetaSoft::SetFaseEsforco(std::uint8_t estagio) {
   if (!(flags_ & (BitRepouso | BitEsforco))) return false;
-  return EnviaMensagem(MS_FASE_ESFORCO, FaseEsforco(estagio));
+  return EnviaMensagem(MS_FASE_ESFORCO, RegistrosMetaSoft::FaseEsforco(estagio));
 }
 
 bool TMetaSoft::EnviaDadosEsteira(float velocidade, float inclinacao, int fc, int pas, int pad) {
   if (!(flags_ & (BitRepouso | BitEsforco))) return false;
-  return EnviaMensagem(MS_DADOS_ESTEIRA, DadosEsteira(velocidade, inclinacao, fc, pas, pad));
+  return EnviaMensagem(MS_DADOS_ESTEIRA,
+                       RegistrosMetaSoft::DadosEsteira(velocidade, inclinacao, fc, pas, pad));
 }
 
 bool TMetaSoft::EnviaDadosBicicleta(int carga, int cadencia, int fc, int pas, int pad) {
   if (!(flags_ & (BitRepouso | BitEsforco))) return false;
-  return EnviaMensagem(MS_DADOS_BICICLETA, DadosBicicleta(carga, cadencia, fc, pas, pad));
+  return EnviaMensagem(MS_DADOS_BICICLETA, RegistrosMetaSoft::DadosBicicleta(carga, cadencia, fc, pas, pad));
 }
 
 bool TMetaSoft::EnviaTipoErgometro(int esteira, int primeira) {
   ergometro_[0] = static_cast<std::int16_t>(primeira);
   ergometro_[1] = static_cast<std::int16_t>(esteira);
-  return EnviaMensagem(MS_TIPO_ERGOMETRO, TipoErgometro(ergometro_[0], ergometro_[1]));
+  return EnviaMensagem(MS_TIPO_ERGOMETRO, RegistrosMetaSoft::TipoErgometro(ergometro_[0], ergometro_[1]));
 }
 
 bool TMetaSoft::EnviaPaciente(const PacienteMetaSoft& paciente) {
-  pacienteEnviado_ = EnviaMensagem(MS_PACIENTE, Paciente(paciente));
+  pacienteEnviado_ = EnviaMensagem(MS_PACIENTE, RegistrosMetaSoft::Paciente(paciente));
   return pacienteEnviado_;
 }
 
@@ -133,7 +132,9 @@ bool TMetaSoft::EnviaNomeDoPrograma() {
   return EnviaMensagem(MS_NOME_PROGRAMA, RegistrosMetaSoft::NomeDoPrograma(NomeDoPrograma, flagsNome_));
 }
 
-bool TMetaSoft::RegistraJanela() { return EnviaMensagem(MS_REGISTRA_JANELA, Janela(TCanalCopyData::IdentificadorLocal())); }
+bool TMetaSoft::RegistraJanela() {
+  return EnviaMensagem(MS_REGISTRA_JANELA, RegistrosMetaSoft::Janela(TCanalCopyData::IdentificadorLocal()));
+}
 
 bool TMetaSoft::EnviaPedido(std::uint32_t codigo) { return canal_.Envia(codigo, {}, LimiteEnvioPedido); }
 
@@ -142,7 +143,7 @@ void TMetaSoft::TrataResposta(const RegistroCopyData& r) {
   switch (r.Codigo) {
     case MS_STATUS: {
       if (d.size() < 6) return;
-      switch (LeI16(d, 4)) {
+      switch (RegistrosMetaSoft::LeI16(d, 4)) {
         case 0:
           sinais_->resposta = true;
           flags_ &= ~(BitStatus1 | BitStatus2);
@@ -163,26 +164,27 @@ void TMetaSoft::TrataResposta(const RegistroCopyData& r) {
       if (d.size() < 8 || !OnDataReady) return;
       {
         AmostraMetaSoft a;
-        a.VO2STPD = static_cast<float>(LeI32(d, 4) * 0.01);
+        a.VO2STPD = static_cast<float>(RegistrosMetaSoft::LeI32(d, 4) * 0.01);
         OnDataReady(this, a);
       }
       break;
     case MS_AMOSTRA:
-      if (const auto amostra = Amostra(d)) AcumulaAmostra(*amostra);
+      if (const auto amostra = RegistrosMetaSoft::Amostra(d)) AcumulaAmostra(*amostra);
       break;
     case MS_AMBIENTE:
       if (d.size() < 12) return;
-      pressao_ = LeI32(d, 4);
-      temperatura_ = static_cast<float>(LeI32(d, 8) * 0.1);
+      pressao_ = RegistrosMetaSoft::LeI32(d, 4);
+      temperatura_ = static_cast<float>(RegistrosMetaSoft::LeI32(d, 8) * 0.1);
       ambienteRecebido_ = true;
       break;
     case MS_FIM_CALIBRACAO: {
       if (d.size() < 6) return;
       ++resultadosCalibracao_;
       flags_ &= ~BitCalibrando;
-      const int resultado = LeI16(d, 0);
-      const int erro = static_cast<int>(static_cast<std::uint16_t>(LeI16(d, 2)) |
-                                        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(LeI16(d, 4))) << 16));
+      const int resultado = RegistrosMetaSoft::LeI16(d, 0);
+      const int erro = static_cast<int>(
+          static_cast<std::uint16_t>(RegistrosMetaSoft::LeI16(d, 2)) |
+          (static_cast<std::uint32_t>(static_cast<std::uint16_t>(RegistrosMetaSoft::LeI16(d, 4))) << 16));
       calibracaoOk_ = resultado == 0;
       if (OnCalDone) OnCalDone(this, resultado, erro);
       break;
@@ -207,7 +209,7 @@ void SomaAmostraMetaSoft(AmostraMetaSoft& s, const AmostraMetaSoft& a) {
 
 AmostraMetaSoft MediaAmostraMetaSoft(const AmostraMetaSoft& s, int n) {
   const float f = static_cast<float>(n);
-  return {s.VEBTPS / f, s.VO2STPD / f, s.VCO2STPD / f, s.FEO2 / f, s.FECO2 / f,
+  return {s.VEBTPS / f, s.VO2STPD / f, s.VCO2STPD / f, s.FEO2 / f,    s.FECO2 / f,
           s.PetO2 / f,  s.PetCO2 / f,  s.VT / f,       s.FreqResp / f};
 }
 }  // namespace
@@ -257,7 +259,8 @@ void TMetaSoft::TemporizadorEnvioTimer() {
 
 void TMetaSoft::AplicaIntervalo(TIntervaloMetaSoft n) {
   temporizadorMedia_.Desabilitar();
-  if (!mixingChamber_ && n < TIntervaloMetaSoft::_BxB) temporizadorMedia_.AjustarFiIntervalo((static_cast<int>(n) + 1) * 10000);
+  if (!mixingChamber_ && n < TIntervaloMetaSoft::_BxB)
+    temporizadorMedia_.AjustarFiIntervalo((static_cast<int>(n) + 1) * 10000);
   {
     std::lock_guard trava(somasMutex_);
     contagem_ = 0;

@@ -12,7 +12,19 @@
 #include "DvlTimer.h"
 #include "RegistrosMetaSoft.h"
 
-enum class TIntervaloMetaSoft { _10seg, _20seg, _30seg, _40seg, _50seg, _60seg, _BxB, _3Breath, _6Breath, _9Breath, _Invalido };
+enum class TIntervaloMetaSoft {
+  _10seg,
+  _20seg,
+  _30seg,
+  _40seg,
+  _50seg,
+  _60seg,
+  _BxB,
+  _3Breath,
+  _6Breath,
+  _9Breath,
+  _Invalido
+};
 
 // The link to the analyzer maker's program (window class "TfrmMS2Main"): commands, the
 // patient, the ergometer and the workload go out as records; status replies, breath

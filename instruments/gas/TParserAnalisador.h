@@ -21,8 +21,8 @@ class TParserAnalisador {
  public:
   virtual ~TParserAnalisador() = default;
 
-  int Estado = 0;     // EstadoRecepcaoAnalisador
-  int Timeout = -1;   // TimeoutAnalisador: ticks left, -1 or 0 off
+  int Estado = 0;    // EstadoRecepcaoAnalisador
+  int Timeout = -1;  // TimeoutAnalisador: ticks left, -1 or 0 off
   float VO2 = 0, VCO2 = 0, VE = 0, FR = -1;
 
   std::function<void(char comando)> Envia;

@@ -65,8 +65,10 @@ TpFrmCalArAmbienteMetalyzer::TpFrmCalArAmbienteMetalyzer(QWidget* pai)
   layout->addWidget(grupo, 1);
 
   auto* valores = new QHBoxLayout;
-  pEditTa = NovoValorArAmbiente(this, valores, QStringLiteral("Temp. Ambiente"), QStringLiteral("°C"), "pEditTa");
-  pEditPa = NovoValorArAmbiente(this, valores, QStringLiteral("Pressão Bar."), QStringLiteral("mmHg"), "pEditPa");
+  pEditTa =
+      NovoValorArAmbiente(this, valores, QStringLiteral("Temp. Ambiente"), QStringLiteral("°C"), "pEditTa");
+  pEditPa =
+      NovoValorArAmbiente(this, valores, QStringLiteral("Pressão Bar."), QStringLiteral("mmHg"), "pEditPa");
   pEditO2 = NovoValorArAmbiente(this, valores, QStringLiteral("% O2"), QStringLiteral("%"), "pEditO2");
   pEditCO2 = NovoValorArAmbiente(this, valores, QStringLiteral("% CO2"), QStringLiteral("%"), "pEditCO2");
   layout->addLayout(valores);
@@ -112,11 +114,11 @@ void TpFrmCalArAmbienteMetalyzer::pBotaoIniciaParaClick() {
     pBotaoOk->setEnabled(false);
     pBotaoIniciaPara->setText(QStringLiteral("&Parar"));
   } else if (Metalyzer->TemBit(TAnalisador::BitAutoTeste)) {
-    MostraMensagem(QStringLiteral("O analisador está executando o procedimento de auto-teste."), TituloMetalyzer,
-                   MB_OK, IconeDialogo::Aviso, 0, this);
+    MostraMensagem(QStringLiteral("O analisador está executando o procedimento de auto-teste."),
+                   TituloMetalyzer, MB_OK, IconeDialogo::Aviso, 0, this);
   } else if (Metalyzer->TemBit(TAnalisador::BitFalhaFluxo)) {
-    MostraMensagem(QStringLiteral("O analisador acusa falta ou problemas com o sensor de fluxo!"), TituloMetalyzer,
-                   MB_OK, IconeDialogo::Erro, 0, this);
+    MostraMensagem(QStringLiteral("O analisador acusa falta ou problemas com o sensor de fluxo!"),
+                   TituloMetalyzer, MB_OK, IconeDialogo::Erro, 0, this);
   }
 }
 
@@ -144,11 +146,12 @@ void TpFrmCalArAmbienteMetalyzer::TrataFimCalibracao(bool aprovada) {
                    IconeDialogo::Nenhum, 0, this);
     return;
   }
-  MostraMensagem(QStringLiteral("Os parâmetros medidos estão fora do limite.\nÉ aconselhavel a execução de uma "
-                                "calibração com gás.\n%O2 = ") +
-                     FormatFloat("#0.00", verificacao_.UltimoFO2()) + QStringLiteral(" %CO2 = ") +
-                     FormatFloat("#0.00", verificacao_.UltimoFCO2()),
-                 TituloMetalyzer, MB_OK, IconeDialogo::Aviso, 0, this);
+  MostraMensagem(
+      QStringLiteral("Os parâmetros medidos estão fora do limite.\nÉ aconselhavel a execução de uma "
+                     "calibração com gás.\n%O2 = ") +
+          FormatFloat("#0.00", verificacao_.UltimoFO2()) + QStringLiteral(" %CO2 = ") +
+          FormatFloat("#0.00", verificacao_.UltimoFCO2()),
+      TituloMetalyzer, MB_OK, IconeDialogo::Aviso, 0, this);
 }
 
 bool TpFrmCalArAmbienteMetalyzer::event(QEvent* evento) {

@@ -12,14 +12,19 @@ void VerificacaoArAmbiente::Reinicia() {
 namespace {
 // Truncates after rounding to 4 decimals, so that the fractions' float noise does not put a
 // nominal value on the neighbouring point.
-int PontoTrend(double valor) { return static_cast<int>(std::trunc(std::round(valor * 1e4) / 1e4)); }
+int PontoTrendArAmbiente(double valor) { return static_cast<int>(std::trunc(std::round(valor * 1e4) / 1e4)); }
 }  // namespace
 
-int VerificacaoArAmbiente::PontoO2(float fo2) { return PontoTrend((fo2 - 20.93) * 50.0 / 0.1 + 50.0); }
+int VerificacaoArAmbiente::PontoO2(float fo2) {
+  return PontoTrendArAmbiente((fo2 - 20.93) * 50.0 / 0.1 + 50.0);
+}
 
-int VerificacaoArAmbiente::PontoCO2(float fco2) { return PontoTrend((fco2 - 0.03) * 50.0 / 0.05 + 50.0); }
+int VerificacaoArAmbiente::PontoCO2(float fco2) {
+  return PontoTrendArAmbiente((fco2 - 0.03) * 50.0 / 0.05 + 50.0);
+}
 
-void VerificacaoArAmbiente::MediaDesvio(const std::array<float, 10>& h, int guardados, double& media, double& desvio) {
+void VerificacaoArAmbiente::MediaDesvio(const std::array<float, 10>& h, int guardados, double& media,
+                                        double& desvio) {
   double soma = 0, quadrados = 0;
   for (int i = guardados - 6; i < guardados; ++i) {
     const double x = h[static_cast<std::size_t>(i)];
@@ -49,7 +54,8 @@ VerificacaoArAmbiente::Veredito VerificacaoArAmbiente::Adiciona(float fo2, float
   double mO2, sO2, mCO2, sCO2;
   MediaDesvio(o2_, 10, mO2, sO2);
   MediaDesvio(co2_, 10, mCO2, sCO2);
-  const bool passou = std::fabs(mO2 - 20.93) < 0.5 && std::fabs(mCO2 - 0.03) < 0.05 && sO2 < 0.01 && sCO2 < 0.005;
+  const bool passou =
+      std::fabs(mO2 - 20.93) < 0.5 && std::fabs(mCO2 - 0.03) < 0.05 && sO2 < 0.01 && sCO2 < 0.005;
   if (passou) {
     decidido_ = true;
     return Aprovado;

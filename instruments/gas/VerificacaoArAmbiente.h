@@ -20,7 +20,8 @@ class VerificacaoArAmbiente {
   static int PontoCO2(float fco2);
   // Mean and sample standard deviation of the 6 most recent of a history (in double: in
   // float the spread near 21 % loses the 0.01 limit).
-  static void MediaDesvio(const std::array<float, 10>& historico, int guardados, double& media, double& desvio);
+  static void MediaDesvio(const std::array<float, 10>& historico, int guardados, double& media,
+                          double& desvio);
 
  private:
   std::array<float, 10> o2_{}, co2_{};

@@ -172,7 +172,7 @@ void ProtocoloOximetro::RecebeB(std::uint8_t byte) {
     case 60:
       if (byte == ' ') {
         Posta(Texto == QLatin1String("INTERFERENCE") || Texto == QLatin1String("LOW") ? EV_OXIMETRO_AVISO
-                                                                                        : EV_OXIMETRO_ALARME);
+                                                                                      : EV_OXIMETRO_ALARME);
         Timeout = 10;
         Estado = 70;
       } else {

@@ -41,9 +41,9 @@ class ProtocoloOximetro {
  public:
   explicit ProtocoloOximetro(int tipo) : familiaB_(ModeloDoOximetro(tipo).FamiliaB) {}
 
-  int Estado = 0;      // EstadoRecepcaoOximetro (0 idle)
-  int Timeout = -1;    // TimeoutOximetro
-  QString Texto;       // TextoOximetro
+  int Estado = 0;    // EstadoRecepcaoOximetro (0 idle)
+  int Timeout = -1;  // TimeoutOximetro
+  QString Texto;     // TextoOximetro
   float SpO2Atual = -1;
 
   std::function<void(int evento)> PostaEvento;

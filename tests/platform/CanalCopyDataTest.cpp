@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -38,7 +37,8 @@ TEST(CanalCopyData, RegistrosAtravesDasChegadas) {
     LeitorRegistrosCanal leitor;
     std::vector<RegistroCopyData> saida;
     ASSERT_TRUE(leitor.Acrescenta(fluxo.constData(), static_cast<std::size_t>(corte), saida));
-    ASSERT_TRUE(leitor.Acrescenta(fluxo.constData() + corte, static_cast<std::size_t>(fluxo.size() - corte), saida));
+    ASSERT_TRUE(
+        leitor.Acrescenta(fluxo.constData() + corte, static_cast<std::size_t>(fluxo.size() - corte), saida));
     ASSERT_EQ(saida.size(), 3u) << corte;
     EXPECT_EQ(saida[0].Codigo, 802u);
     EXPECT_EQ(saida[0].Dados, a.mid(8));

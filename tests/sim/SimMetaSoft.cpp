@@ -32,11 +32,12 @@ SimMetaSoft::SimMetaSoft() {
   ::unlink(caminho.constData());
   sockaddr_un endereco{};
   endereco.sun_family = AF_UNIX;
-  std::memcpy(endereco.sun_path, caminho.constData(), std::min<std::size_t>(caminho.size(), sizeof endereco.sun_path - 1));
+  std::memcpy(endereco.sun_path, caminho.constData(),
+              std::min<std::size_t>(caminho.size(), sizeof endereco.sun_path - 1));
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || ::chmod(caminho.constData(), 0600) != 0 ||
-      ::listen(fd, 4) != 0) {
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
+      ::chmod(caminho.constData(), 0600) != 0 || ::listen(fd, 4) != 0) {
     ::close(fd);
     return;
   }

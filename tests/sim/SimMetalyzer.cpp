@@ -23,7 +23,8 @@ std::uint16_t SimMetalyzer::Crc(const QByteArray& bytes) {
   std::uint16_t crc = 0;
   for (char c : bytes) {
     crc ^= static_cast<std::uint16_t>(static_cast<std::uint8_t>(c) << 8);
-    for (int i = 0; i < 8; ++i) crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+    for (int i = 0; i < 8; ++i)
+      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
   }
   return crc;
 }

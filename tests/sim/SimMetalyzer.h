@@ -20,7 +20,7 @@ class SimMetalyzer : public SimDispositivoSerial {
     double FeO2 = 16.5, FeCO2 = 4.0;  // %
     double Temperatura = 22.0;        // degrees C
     int PressaoHpa = 1013;
-    double FreqResp = 20.0;           // per minute
+    double FreqResp = 20.0;            // per minute
     double O2Ml = 15.0, CO2Ml = 12.0;  // per breath
   };
 

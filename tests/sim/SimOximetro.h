@@ -11,7 +11,9 @@ class SimOximetro : public SimDispositivoSerial {
   SimOximetro() { Inicia(); }
   ~SimOximetro() override { Para(); }
 
-  void LinhaA(const QByteArray& valor, const QByteArray& status) { Envia(":" + valor + "xxxxxx" + status + "\r"); }
+  void LinhaA(const QByteArray& valor, const QByteArray& status) {
+    Envia(":" + valor + "xxxxxx" + status + "\r");
+  }
   void LinhaB(const QByteArray& valor) { Envia(":=" + valor + " x\n"); }
   void AlarmeB(const QByteArray& palavra) { Envia(":=-- x*P" + palavra + " \n"); }
 

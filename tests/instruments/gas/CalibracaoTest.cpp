@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "ApoioGas.h"
-#include "EsperaEventos.h"
 #include "DVLTrend.h"
 #include "Dialogs.h"
+#include "EsperaEventos.h"
 #include "SimMetalyzer.h"
 #include "TMetalyzerII.h"
 #include "TestEnv.h"
@@ -123,9 +123,10 @@ TEST_F(CalibracaoArAmbiente, RuidoReprovaUmaVez) {
   EsperaProcessandoEventos(100);
   ASSERT_EQ(respostas.Perguntas().size(), 1);
   const PerguntaDialogo p = respostas.Perguntas()[0];
-  EXPECT_EQ(p.texto,
-            "Os parâmetros medidos estão fora do limite.\nÉ aconselhavel a execução de uma calibração com gás.\n"
-            "%O2 = 20,90 %CO2 = 0,03");
+  EXPECT_EQ(
+      p.texto,
+      "Os parâmetros medidos estão fora do limite.\nÉ aconselhavel a execução de uma calibração com gás.\n"
+      "%O2 = 20,90 %CO2 = 0,03");
   EXPECT_EQ(p.titulo, "Metalyzer II");
   EXPECT_EQ(p.icone, IconeDialogo::Aviso);
   EXPECT_FALSE(m.Calibrado());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -29,9 +28,10 @@ TEST(RegistrosMetaSoft, DadosDaEsteira) {
 
 TEST(RegistrosMetaSoft, NomeDoPrograma) {
   const std::uint8_t flags[3] = {1, 0, 0};
-  EXPECT_EQ(NomeDoPrograma("Dravolen Voran", flags).toHex(' '),
-            BytesGas({0x0E, 0x44, 0x72, 0x61, 0x76, 0x6F, 0x6C, 0x65, 0x6E, 0x20, 0x56, 0x01, 0x00, 0x00, 0x03})
-                .toHex(' '));
+  EXPECT_EQ(
+      NomeDoPrograma("Dravolen Voran", flags).toHex(' '),
+      BytesGas({0x0E, 0x44, 0x72, 0x61, 0x76, 0x6F, 0x6C, 0x65, 0x6E, 0x20, 0x56, 0x01, 0x00, 0x00, 0x03})
+          .toHex(' '));
 }
 
 TEST(RegistrosMetaSoft, Paciente) {
@@ -55,8 +55,9 @@ TEST(RegistrosMetaSoft, Paciente) {
   texto(29, 28, "Maria");
   texto(58, 20, "12345");
   texto(79, 10, "05.03.1960");
-  EXPECT_EQ(r.mid(90).toHex(' '),
-            BytesGas({0x00, 0xA6, 0x00, 0x3E, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00}).toHex(' '));
+  EXPECT_EQ(
+      r.mid(90).toHex(' '),
+      BytesGas({0x00, 0xA6, 0x00, 0x3E, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00}).toHex(' '));
   EXPECT_EQ(CodigoAtividade("Atleta"), 4);
   EXPECT_EQ(CodigoAtividade("Sedentário"), 1);
   p.Sobrenome = QString::fromUtf8("Conceição");
@@ -202,7 +203,8 @@ TEST_F(MetaSoftTeste, MedidaComTemporizadores) {
   ASSERT_TRUE(ms->EnviaDadosEsteira(10, 10, 120, 140, 80));
   const auto r = sim->Recebidos();
   EXPECT_EQ(r.back().Codigo, 801u);
-  EXPECT_EQ(r.back().Dados.toHex(' '), BytesGas({0xDA, 0x0A, 0x3B, 0x02, 0x78, 0x00, 0x8C, 0x00, 0x50, 0x00}).toHex(' '));
+  EXPECT_EQ(r.back().Dados.toHex(' '),
+            BytesGas({0xDA, 0x0A, 0x3B, 0x02, 0x78, 0x00, 0x8C, 0x00, 0x50, 0x00}).toHex(' '));
   ASSERT_TRUE(ms->Termina());
   EXPECT_FALSE(ms->TemporizadorEnvio().isActive());
   EXPECT_FALSE(ms->TemporizadorMedia().Habilitado());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <termios.h>
 
 #include <memory>
@@ -24,7 +23,8 @@ class MetalyzerTeste : public ::testing::Test {
     qputenv("VORAN_PORTAS", TestEnv::NovaPasta().toLocal8Bit());
     ASSERT_TRUE(sim.LigaPorta(3));
     m.Porta = 3;
-    m.OnDataReady = [this](TAnalisador*, float& a, float& b, float& c, float& d, float& e, float& f, float& g) {
+    m.OnDataReady = [this](TAnalisador*, float& a, float& b, float& c, float& d, float& e, float& f,
+                           float& g) {
       medias.push_back({a, b, c, d, e, f, g});
     };
     m.OnCalDataReady = [this](TCortex*, float& fo2, float& fco2) { fracoes.push_back({fo2, fco2}); };

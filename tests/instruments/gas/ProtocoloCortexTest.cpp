@@ -47,7 +47,8 @@ TEST(ProtocoloCortex, ChecksumDasRespostas) {
     const auto* q = reinterpret_cast<const std::uint8_t*>(quadro.constData());
     const int n = static_cast<int>(quadro.size()) - 2;
     EXPECT_EQ(n, ComprimentoQuadro(q[0]));
-    EXPECT_EQ(ChecksumW14(q, static_cast<std::size_t>(n)), q[n] | (q[n + 1] << 8)) << quadro.toHex(' ').constData();
+    EXPECT_EQ(ChecksumW14(q, static_cast<std::size_t>(n)), q[n] | (q[n + 1] << 8))
+        << quadro.toHex(' ').constData();
   }
   EXPECT_EQ(ComprimentoQuadro(0xC5), 2);
   EXPECT_EQ(ComprimentoQuadro(0x94), 50);
@@ -69,7 +70,8 @@ TEST(ProtocoloCortex, ValoresDeUmQuadroDeDados) {
   r.FeO2 = 16.25;
   r.FeCO2 = 4.1;
   const QByteArray quadro = SimMetalyzer::QuadroDados(r);
-  const ValoresRespiracao v = DecodificaQuadroDados(reinterpret_cast<const std::uint8_t*>(quadro.constData()));
+  const ValoresRespiracao v =
+      DecodificaQuadroDados(reinterpret_cast<const std::uint8_t*>(quadro.constData()));
   EXPECT_NEAR(v.VEBTPS, 10.910, 0.001);
   EXPECT_NEAR(v.VO2STPD, 0.2478, 0.0001);
   EXPECT_NEAR(v.VCO2STPD, 0.1982, 0.0001);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <termios.h>
 
 #include <QLocale>
@@ -30,7 +29,8 @@ struct ParserNaPorta {
     parser.MarcaAmostra = [this] { ++marcas; };
   }
   bool Espera(int evento) {
-    return EsperaProcessandoEventos(3000, [&] { return std::find(eventos.begin(), eventos.end(), evento) != eventos.end(); });
+    return EsperaProcessandoEventos(
+        3000, [&] { return std::find(eventos.begin(), eventos.end(), evento) != eventos.end(); });
   }
   Parser parser;
   TVaComm porta;

@@ -98,7 +98,8 @@ TEST_F(Nutricao, PrimeiraLinhaNaoAbaixo) {
   struct Caso {
     double rq, linha;
   };
-  for (const Caso c : {Caso{0.905, 0.91}, Caso{1.10, 1.00}, Caso{0.5, 0.70}, Caso{0.7, 0.70}, Caso{1.0, 1.0}}) {
+  for (const Caso c :
+       {Caso{0.905, 0.91}, Caso{1.10, 1.00}, Caso{0.5, 0.70}, Caso{0.7, 0.70}, Caso{1.0, 1.0}}) {
     LinhaNutricao linha;
     ASSERT_TRUE(LocalizaNutricao(tabela, c.rq, linha));
     EXPECT_NEAR(linha.RQ, c.linha, 1e-9) << c.rq;

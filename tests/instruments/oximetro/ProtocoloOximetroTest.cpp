@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <termios.h>
 
 #include <vector>
@@ -77,7 +76,8 @@ TEST(ProtocoloOximetro, TemposDeEspera) {
     QByteArray bytes;
     int ticks;
   };
-  const Caso casos[] = {{1, ":", 10}, {1, ":=97 x\n", 25}, {0, ":97x", 15}, {0, ":97xxxxxx", 10}, {1, ":=97 x*PL", 15}};
+  const Caso casos[] = {
+      {1, ":", 10}, {1, ":=97 x\n", 25}, {0, ":97x", 15}, {0, ":97xxxxxx", 10}, {1, ":=97 x*PL", 15}};
   for (const Caso& c : casos) {
     ProtocoloOximetro p(c.tipo);
     p.Reinicia(true);
