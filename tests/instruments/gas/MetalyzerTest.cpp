@@ -140,17 +140,22 @@ TEST_F(MetalyzerTeste, UmBytePerdidoCustaUmQuadro) {
   for (const Media& media : medias) EXPECT_NEAR(media.VEBTPS, 10.0 * 1.0910, 0.01);
 }
 
-// Several frames in one block and a frame split in two reach the handler alike.
+// Several frames in one block and a frame split in two reach the handler alike; a frame
+// with a bad check does not.
 TEST_F(MetalyzerTeste, QuadrosJuntosEPartidos) {
   Medindo(TIntervaloMLZII::_10seg);
   SimMetalyzer::Respiracao r;
   const QByteArray dados = SimMetalyzer::QuadroDados(r);
   sim.Envia(BytesGas({0xC5, 0x11, 0x00, 0x00}) + dados + dados);  // unlisted type: 2 bytes + check
   EsperaProcessandoEventos(3000, [&] { return medias.size() >= 1; });
+  QByteArray estragado = dados;
+  estragado[estragado.size() - 1] = static_cast<char>(estragado.back() ^ 0x01);
+  sim.Envia(estragado);  // bad check: ignored
   sim.Envia(dados.left(20));
   EsperaProcessandoEventos(50);
   sim.Envia(dados.mid(20));
   EsperaProcessandoEventos(3000, [&] { return medias.size() >= 2; });
+  EsperaProcessandoEventos(100);
   EXPECT_EQ(medias.size(), 2u);
 }
 
