@@ -12,7 +12,7 @@
 #include "VaComm.h"
 
 namespace {
-struct Media {
+struct MediaMetalyzer {
   float VEBTPS, VESTPD, VO2STPD, VCO2STPD, FeO2, FeCO2, FreqResp;
 };
 }  // namespace
@@ -45,7 +45,7 @@ class MetalyzerTeste : public ::testing::Test {
 
   SimMetalyzer sim;
   TMetalyzerII m;
-  std::vector<Media> medias;
+  std::vector<MediaMetalyzer> medias;
   std::vector<std::pair<float, float>> fracoes;
 };
 
@@ -137,7 +137,7 @@ TEST_F(MetalyzerTeste, UmBytePerdidoCustaUmQuadro) {
   for (int i = 0; i < 4; ++i) sim.EnviaQuadro(SimMetalyzer::QuadroDados(r));
   EsperaProcessandoEventos(3000, [&] { return medias.size() >= 3; });
   EXPECT_EQ(medias.size(), 3u);
-  for (const Media& media : medias) EXPECT_NEAR(media.VEBTPS, 10.0 * 1.0910, 0.01);
+  for (const MediaMetalyzer& media : medias) EXPECT_NEAR(media.VEBTPS, 10.0 * 1.0910, 0.01);
 }
 
 // Several frames in one block and a frame split in two reach the handler alike; a frame

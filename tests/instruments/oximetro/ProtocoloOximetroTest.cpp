@@ -10,15 +10,15 @@
 #include "VaComm.h"
 
 namespace {
-struct Leitura {
+struct LeituraOximetro {
   std::vector<int> eventos;
   float spo2;
 };
 
-Leitura Le(int tipo, const QByteArray& bytes) {
+LeituraOximetro LeOximetro(int tipo, const QByteArray& bytes) {
   ProtocoloOximetro p(tipo);
   p.Reinicia(true);
-  Leitura l;
+  LeituraOximetro l;
   p.PostaEvento = [&](int e) { l.eventos.push_back(e); };
   p.Recebe(bytes);
   l.spo2 = p.SpO2Atual;
@@ -54,7 +54,7 @@ TEST(ProtocoloOximetro, Linhas) {
       {0, ":97xxxxxxNAXY\r", V{30, 50}, 97},
   };
   for (const Caso& c : casos) {
-    const Leitura l = Le(c.tipo, c.bytes);
+    const LeituraOximetro l = LeOximetro(c.tipo, c.bytes);
     EXPECT_EQ(l.eventos, c.eventos) << c.bytes.constData();
     EXPECT_EQ(l.spo2, c.spo2) << c.bytes.constData();
   }
