@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Dialogs.h"
+
 namespace {
 void PoeModo(QList<EstadoControle>& l, std::initializer_list<const char*> nomes, bool ligado) {
   for (const char* n : nomes) l.push_back({n, ligado});
@@ -118,4 +120,28 @@ QString DuracaoDaProva(int segundos) {
       .arg(segundos / 3600, 2, 10, QChar('0'))
       .arg(segundos / 60 % 60, 2, 10, QChar('0'))
       .arg(segundos % 60, 2, 10, QChar('0'));
+}
+
+QString PerguntaFechamento(int modo, bool salvarHabilitado) {
+  if (modo == MODO_EXAME || (modo == MODO_FINALIZADO && salvarHabilitado))
+    return "O exame atual não foi salvo!\nDeseja salvá-lo?";
+  if (modo == MODO_REVISAO && salvarHabilitado)
+    return "As alterações feitas para o exame atual não foram salvas!\nDeseja salvá-las?";
+  return {};
+}
+
+PassosFechamento DecideFechamento(int modo, bool salvarHabilitado, int resposta) {
+  PassosFechamento p;
+  if (modo == MODO_OCIOSO) return p;
+  if (PerguntaFechamento(modo, salvarHabilitado).isEmpty()) {
+    p.Ocioso = true;
+    return p;
+  }
+  if (resposta != IDYES && resposta != IDNO) return p;
+  p.Ocioso = true;
+  p.Finaliza = modo == MODO_EXAME;
+  p.Salva = resposta == IDYES;
+  p.Descarta = resposta == IDNO && modo != MODO_REVISAO;
+  p.CancelaEdicao = resposta == IDNO && modo == MODO_REVISAO;
+  return p;
 }

@@ -66,3 +66,15 @@ PreEsforcoEMaximos CalculaPreEsforcoEMaximos(const QList<PressaoRegistrada>& pre
 
 // "HH:MM:SS" of a duration in seconds.
 QString DuracaoDaProva(int segundos);
+
+// Closing the current exam: the question for the mode (empty: none) and what each answer does.
+QString PerguntaFechamento(int modo, bool salvarHabilitado);
+struct PassosFechamento {
+  bool Finaliza = false;       // enter mode 30 first
+  bool Salva = false;          // SalvaExame
+  bool Descarta = false;       // delete the new exam and give its number back
+  bool CancelaEdicao = false;  // cancel the pending edits of a reviewed exam
+  bool Ocioso = false;         // enter mode 0
+};
+// resposta: IDYES, IDNO or IDCANCEL; ignored when the mode asks nothing.
+PassosFechamento DecideFechamento(int modo, bool salvarHabilitado, int resposta);
