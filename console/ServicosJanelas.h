@@ -5,6 +5,15 @@
 
 class QWidget;
 
+// Values exchanged with the ramp-protocol dialog (-1: take it from the protocol's stage row).
+struct TParametrosRampa {
+  float VelocidadeInicial = -1, InclinacaoInicial = -1, CargaInicial = -1;
+  float VelocidadeFinal = 0, InclinacaoFinal = 0, CargaFinal = 0;
+  float SegundosPorPassoVelocidade = 0, SegundosPorPassoInclinacao = 0, SegundosPorPassoCarga = 0;
+  int PassosVelocidade = 0, PassosInclinacao = 0, PassosCarga = 0;
+  bool RampaEmCurso = false;
+};
+
 // How the console reaches the windows of the review, patients and reports
 // subsystems. The program entry registers what exists; a console command whose
 // window is not registered stays disabled, and a call into a missing one is skipped.
@@ -35,6 +44,14 @@ struct TJanelasConsole {
   std::function<bool()> FechaLaudo;
   // DICOM.
   std::function<void(QWidget* dono)> Worklist, EnviarDicom;
+  // "Tem certeza?" before a phase change: true for "&Sim".
+  std::function<bool(QWidget* dono)> ConfirmaMudancaFase;
+  // Note of the next records: edits texto, true when confirmed.
+  std::function<bool(QWidget* dono, QString& texto)> Nota;
+  // Ramp-protocol dialog (modal result).
+  std::function<int(QWidget* dono, TParametrosRampa& rampa)> ProtocoloRampa;
+  // Treadmill command panel.
+  std::function<void(QWidget* dono)> ComandosEsteira;
   // Controls panel, treadmill maintenance dialog.
   std::function<void(QWidget* dono)> Controles, Kelvanor300;
 };

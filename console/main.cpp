@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +60,7 @@ TpJanelaMonitorECG::TpJanelaMonitorECG(TpDataModuleTolvex& dm, TpFrmDialogoConfi
   setObjectName("pJanelaMonitorECG");
   pJanelaMonitorECG = this;
   PastaTemporaria = QDir::tempPath() + "/";
-  timerCronometro_ = new TDvlTimer(this);
+  timerCronometro_ = new TDvlTimer(this, 1000, [this](TDvlTimer*) { OnTimerCronometro(); });
   timerRampaVelocidade_ = new TDvlTimer(this);
   timerRampaInclinacao_ = new TDvlTimer(this);
   ListaManobras = {"Deitado", "Em Pé", "Apnéia Insp.", "Apnéia Exp.", "Hiperpnéia"};
@@ -180,6 +182,8 @@ void TpJanelaMonitorECG::CriaMenus() {
     Acao(marcavel)->setCheckable(true);
 
   // Commands of this window.
+  Liga("pMenuItemNovo", [this] { pMenuItemNovoClick(); }, [&j] { return bool(j.NovoPaciente); });
+  Liga("pMenuItemAbrir", [this] { pMenuItemAbrirClick(); }, [&j] { return bool(j.AbrirExame); });
   Liga("pMenuItemSair", [this] { pMenuItemSairClick(); });
   Liga("pMenuItemSobre", [this] { pMenuItemSobreClick(); });
   Liga("pMenuItemFechar", [this] { FechaExame(); });
@@ -227,7 +231,7 @@ void TpJanelaMonitorECG::CriaMenus() {
     }, [] { return bool(JanelasConsole().Configuracoes); });
   }
   // Commands whose handlers come with their own units stay disabled until then.
-  for (const char* semManipulador : {"pMenuItemNovo", "pMenuItemAbrir", "pMenuItemTendencias", "pMenuItemMedidas",
+  for (const char* semManipulador : {"pMenuItemTendencias", "pMenuItemMedidas",
                                      "pMenuItemMedias", "pMenuItemGraficosMet", "pMenuItemMarcadores"})
     if (!manipuladores_.contains(semManipulador)) disponiveis_.insert(semManipulador, [] { return false; });
   for (const QString& nome : disponiveis_.keys()) Habilita(nome, Habilitado(nome));
@@ -282,16 +286,8 @@ void TpJanelaMonitorECG::CriaPaineis() {
   vertical->addWidget(barraFCSuperior_);
 
   barraDetalhes_ = new QWidget(centro);
-  barraDetalhes_->setObjectName("pPanelDetalhes");
+  barraDetalhes_->setObjectName("pPanelBarraDeDetalhes");
   auto* detalhes = new QHBoxLayout(barraDetalhes_);
-  auto* protocolo = new QLineEdit(barraDetalhes_);
-  protocolo->setReadOnly(true);
-  Registra("pEditNomeProtocolo", protocolo);
-  detalhes->addWidget(protocolo);
-  auto* fase = new QLineEdit(barraDetalhes_);
-  fase->setReadOnly(true);
-  Registra("pEditFase", fase);
-  detalhes->addWidget(fase);
   auto* registros = new QLabel("0", barraDetalhes_);
   Registra("pPanelNumRegistros", registros);
   detalhes->addWidget(registros);
@@ -320,20 +316,31 @@ void TpJanelaMonitorECG::CriaPaineis() {
   vertical->addWidget(meio, 1);
 
   auto* controles = new QWidget(centro);
-  controles->setObjectName("pPanelControles");
+  controles->setObjectName("pPanelControleGeral");
   new QHBoxLayout(controles);
-  NovoBotao(controles, "pBotaoIniciaParaCrono", "Iniciar (F1)");
-  NovoBotao(controles, "pBotaoZeraCrono", "Zerar (F4)");
+  CriaFases();
+  auto* cronometro = new QGroupBox("Cronômetro", controles);
+  cronometro->setObjectName("pGroupBoxCronometro");
+  new QVBoxLayout(cronometro);
+  auto* crono = new QLabel("00:00", cronometro);
+  Registra("pPanelCrono", crono);
+  cronometro->layout()->addWidget(crono);
+  NovoBotao(cronometro, "pBotaoIniciaParaCrono", "Iniciar (F1)")->setToolTip("Iniciar/Parar o cronônetro");
+  NovoBotao(cronometro, "pBotaoZeraCrono", "Zerar (F4)")->setToolTip("Zerar o cronômetro");
+  controles->layout()->addWidget(cronometro);
+  controles->layout()->addWidget(paginaFases_);
   NovoBotao(controles, "pBotaoFase", "Fase (F5)");
-  NovoBotao(controles, "pBotaoEstagioAnterior", "<<");
-  NovoBotao(controles, "pBotaoProximoEstagio", ">>");
   NovoBotao(controles, "pBotaoRegistroPressao", "Pressão (F6)");
+  for (const char* nome : {"pEditPAS", "pEditPAD"}) {
+    auto* e = new QLineEdit(controles);
+    Registra(nome, e);
+    controles->layout()->addWidget(e);
+  }
   NovoBotao(controles, "pBotaoRegistroDeRepouso", "Rep. (F7)");
   NovoBotao(controles, "pBotaoRegistroCurto", "Curto (F8)");
   NovoBotao(controles, "pBotaoRegistroLongo", "Longo (F9)");
-  NovoBotao(controles, "pBotaoNota", "Nota");
-  NovoBotao(controles, "pBotaoPararRecuperacao", "Parar");
-  NovoBotao(controles, "pBotaoControles", "Controles");
+  NovoBotao(controles, "pBotaoNota", "Nota")->setToolTip("Efetuar um comentário sobre o traçado");
+  NovoBotao(controles, "pBotaoControles", "Controles")->setToolTip("Exibir o painel de controles/ Finalizar o teste");
   for (const char* nome : {"pSpeedButtonMonitor", "pSpeedButtonCongelar", "pSpeedButtonBase"}) {
     QPushButton* b = NovoBotao(controles, nome,
                                QString(nome) == "pSpeedButtonMonitor"    ? "Monitor"
@@ -341,23 +348,86 @@ void TpJanelaMonitorECG::CriaPaineis() {
                                                                          : "Base");
     b->setCheckable(true);
   }
-  for (const char* nome : {"pEditPAS", "pEditPAD", "pEditVelocidade", "pEditInclinacao"}) {
-    auto* e = new QLineEdit(controles);
-    Registra(nome, e);
-    controles->layout()->addWidget(e);
-  }
+  auto* automatico = new QCheckBox("Registro automático", controles);
+  automatico->setChecked(true);
+  Registra("pCheckBoxRegistroAutomatico", automatico);
+  controles->layout()->addWidget(automatico);
+  auto* online = new QCheckBox("Impressão on-line", controles);
+  Registra("pCheckBoxImpressaoOnLine", online);
+  controles->layout()->addWidget(online);
   vertical->addWidget(controles);
   setCentralWidget(centro);
   statusBar()->hide();
 
+  Liga("pBotaoIniciaParaCrono", [this] { pBotaoIniciaParaCronoClick(); });
+  Liga("pBotaoZeraCrono", [this] { pBotaoZeraCronoClick(); });
+  Liga("pBotaoFase", [this] { pBotaoFaseClick(); });
+  Liga("pBotaoEstagioAnterior", [this] { pBotaoEstagioAnteriorClick(); });
+  Liga("pBotaoProximoEstagio", [this] { pBotaoProximoEstagioClick(); });
+  Liga("pBotaoPararRecuperacao", [this] { pBotaoPararRecuperacaoClick(); });
+  Liga("pBotaoNota", [this] { pBotaoNotaClick(); }, [] { return bool(JanelasConsole().Nota); });
+  Liga("pBotaoComandosEsteira", [this] {
+    if (JanelasConsole().ComandosEsteira) JanelasConsole().ComandosEsteira(this);
+  }, [] { return bool(JanelasConsole().ComandosEsteira); });
   // Buttons whose actions come with their own units.
-  for (const char* semManipulador :
-       {"pBotaoIniciaParaCrono", "pBotaoZeraCrono", "pBotaoFase", "pBotaoEstagioAnterior", "pBotaoProximoEstagio",
-        "pBotaoRegistroPressao", "pBotaoRegistroDeRepouso", "pBotaoRegistroCurto", "pBotaoRegistroLongo",
-        "pBotaoNota", "pBotaoPararRecuperacao", "pSpeedButtonMonitor", "pSpeedButtonCongelar",
-        "pSpeedButtonBase"})
+  for (const char* semManipulador : {"pBotaoRegistroPressao", "pBotaoRegistroDeRepouso", "pBotaoRegistroCurto",
+                                     "pBotaoRegistroLongo", "pSpeedButtonMonitor", "pSpeedButtonCongelar",
+                                     "pSpeedButtonBase"})
     if (!manipuladores_.contains(semManipulador)) disponiveis_.insert(semManipulador, [] { return false; });
-  for (const char* nome : {"pBotaoControles"}) Habilita(nome, false);
+  for (const QString& nome : disponiveis_.keys()) Habilita(nome, Habilitado(nome));
+  Habilita("pBotaoControles", false);
+}
+
+void TpJanelaMonitorECG::CriaFases() {
+  paginaFases_ = new QStackedWidget(this);
+  paginaFases_->setObjectName("pNotebookFases");
+
+  auto* repouso = new QGroupBox("Protocolo", paginaFases_);
+  Registra("pGroupBoxProtocolo", repouso);
+  new QHBoxLayout(repouso);
+  auto* manobra = new QLabel("Manobra", repouso);
+  Registra("pLabelManobraEstagio", manobra);
+  repouso->layout()->addWidget(manobra);
+  for (const char* nome : {"pEditNomeProtocolo", "pEditFase", "pEditManobraEstagio"}) {
+    auto* e = new QLineEdit(repouso);
+    e->setReadOnly(true);
+    Registra(nome, e);
+    repouso->layout()->addWidget(e);
+  }
+  NovoBotao(repouso, "pBotaoEstagioAnterior", "<");
+  NovoBotao(repouso, "pBotaoProximoEstagio", ">");
+  paginaFases_->addWidget(repouso);
+
+  auto* esteira = new QWidget(paginaFases_);
+  new QVBoxLayout(esteira);
+  for (const char* nome : {"pLinhaControlaEsteira1", "pLinhaControlaEsteira2"}) {
+    auto* l = new QLabel(esteira);
+    Registra(nome, l);
+    esteira->layout()->addWidget(l);
+  }
+  NovoBotao(esteira, "pBotaoComandosEsteira", "Comandos");
+  paginaFases_->addWidget(esteira);
+
+  auto* treino = new QGroupBox("Pré-esforço", paginaFases_);
+  Registra("pGroupBoxTreino", treino);
+  new QHBoxLayout(treino);
+  const auto rotulo = [&](const char* nome, const QString& texto) {
+    auto* l = new QLabel(texto, treino);
+    Registra(nome, l);
+    treino->layout()->addWidget(l);
+  };
+  rotulo("pLabelVelocidadeTreino", "Velocidade");
+  auto* v = new QLineEdit(treino);
+  Registra("pEditVelocidade", v);
+  treino->layout()->addWidget(v);
+  rotulo("pUnidadeVelocidadeTreino", "mph");
+  rotulo("pLabelInclinacaoTreino", "Inclinação");
+  auto* g = new QLineEdit(treino);
+  Registra("pEditInclinacao", g);
+  treino->layout()->addWidget(g);
+  rotulo("pUnidadeInclinacaoTreino", "%");
+  NovoBotao(treino, "pBotaoPararRecuperacao", "Parar");
+  paginaFases_->addWidget(treino);
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -416,8 +486,13 @@ void TpJanelaMonitorECG::FormActivate() {
     MostraMensagem("Não foi possível encontrar o Metasoft.\nVerifique se o mesmo está carregado.", "Atenção!",
                    MB_OK, IconeDialogo::Aviso, 0, this);
 
+  Cronometro.Zera();
+  FimDoEstagio = 0;
+  ContadorTendencia = 0;
   setEnabled(true);
   MudaModo(MODO_OCIOSO);
+  SelecionaProtocoloAtivo();
+  GravaRR = config_.GravarRR != 0;
   config_.AlteracoesPendentes = false;
 }
 
@@ -487,12 +562,11 @@ bool TpJanelaMonitorECG::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
-void TpJanelaMonitorECG::TrataMensagem(unsigned msg, std::intptr_t, std::intptr_t) {
+void TpJanelaMonitorECG::TrataMensagem(unsigned msg, std::intptr_t wparam, std::intptr_t lparam) {
   switch (msg) {
-    case WM_EVENTO_ANALISADOR:
-    case WM_EVENTO_OXIMETRO:
-    case WM_EVENTO_ELETRO:
     case WM_TICK_CRONOMETRO:
+      TrataTickCronometro(static_cast<int>(wparam), static_cast<unsigned>(lparam));
+      break;
     default:
       break;
   }
@@ -559,7 +633,6 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   if (modo == MODO_OCIOSO) {
     dm_.FechaTabelasDoExame();
     if (esteira_) esteira_->Reinicia();
-    Fase = 0;
     qobject_cast<QLineEdit*>(Controle("pEditFase"))->clear();
     config_.NumeroDerivacoes = NumeroDerivacoesSalvo;
     if (ExameDeRepouso) {
@@ -574,12 +647,22 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
     qobject_cast<QLineEdit*>(Controle("pEditPAD"))->setText("80");
     Habilita("pMenuItemAcessoDicom", true);
     ConsoleOcioso = true;
-  } else if (modo == MODO_EXAME || modo == MODO_REVISAO) {
-    NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
-    ConsoleOcioso = false;
+    TextoNota.clear();
+    StreamFC.reset();
+    StreamST.reset();
+    MudaFase(0);
+  } else if (modo == MODO_EXAME) {
+    EntraModoExame();
+  } else if (modo == MODO_REVISAO) {
+    EntraModoRevisao();
+  } else if (modo == MODO_FINALIZADO) {
+    EntraModoFinalizado();
   }
+  ContadorTendencia = 0;
 
   AplicaHabilitacao(HabilitacaoPorModo(modo, Contexto()));
+  HabilitaControlesPressao(modo == MODO_EXAME);
+  if (modo == MODO_EXAME && ExameDeRepouso) Habilita("pBotaoFase", false);
   DefineLegenda();
   const int derivacoes = config_.NumeroDerivacoes;
   const bool poucas = derivacoes == 1 || derivacoes == 3;
@@ -599,15 +682,6 @@ void TpJanelaMonitorECG::DefineLegenda() {
   registros->setText(QString::number(dm_.pTableRegistros.Active() ? dm_.pTableRegistros.RecordCount() : 0));
 }
 
-int TpJanelaMonitorECG::FechaExame() {
-  const TJanelasConsole& j = JanelasConsole();
-  if (j.LaudoVisivel && j.LaudoVisivel() && !(j.FechaLaudo && j.FechaLaudo())) return IDCANCEL;
-  return IDYES;
-}
-
-void TpJanelaMonitorECG::SalvaExame() {}
-
-void TpJanelaMonitorECG::AtualizaPreEsforcoEMaximos() {}
 
 // ---------------------------------------------------------------- menu commands
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "CronometroExame.h"
+#include "EstagiosProtocolo.h"
 #include "ModosConsole.h"
 #include "ServicosConsole.h"
 
@@ -46,6 +48,44 @@ class TpJanelaMonitorECG : public QMainWindow {
   void SalvaExame();
   void AtualizaPreEsforcoEMaximos();
 
+  // Exams.
+  void pMenuItemNovoClick();
+  void pMenuItemAbrirClick();
+  int ResultadoSelecaoPaciente = 0;
+
+  // Phases, chronometer and stages.
+  void MudaFase(int fase);
+  void pBotaoFaseClick();
+  void pBotaoPararRecuperacaoClick();
+  void pBotaoNotaClick();
+  void pBotaoIniciaParaCronoClick();
+  void pBotaoZeraCronoClick();
+  void pBotaoEstagioAnteriorClick();
+  void pBotaoProximoEstagioClick();
+  void OnTimerCronometro();
+  void TrataTickCronometro(int segundos, unsigned geracao);
+  int VerificaEstagio();
+  void AvancaEstagio();
+  void SelecionaProtocoloAtivo();
+  void AtualizaLinhasEsteira(bool linha1, bool linha2, bool zeraDistancia, bool limpaLinha1 = false,
+                             bool limpaLinha2 = false);
+  void ParaRampa();
+  bool CronometroRodando() const;
+  QString TextoCronometroAtual() const;
+
+  TCronometroExame Cronometro;
+  int IndiceEstagio = 0, FimDoEstagio = 0, TempoFimEsforco = 0, ContadorTendencia = 0, IntervaloRegistroRampa = 0;
+  float VelocidadeTreino = 0, InclinacaoTreino = 0, VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
+  float Distancia = 0;
+  QString EstadoEsteira;
+  bool EsforcoIniciado = false, LimitacaoAtiva = false, VelRepousoAtiva = false;
+  bool GravaRR = false;
+  bool RegistroCurtoPendente = false;
+  QString TextoNota;
+  std::unique_ptr<QByteArray> StreamFC, StreamST;
+  float STTendencia = 0;
+  int FCAtual = 0;
+
   // Menu handlers that other code and tests run directly.
   void pMenuItemSobreClick();
   void pMenuItemSairClick();
@@ -74,6 +114,7 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   TEletro* Eletro() const { return eletro_.get(); }
   TEsteira* Esteira() const { return esteira_; }
+  TDvlTimer* TimerCronometro() const { return timerCronometro_; }
 
  signals:
   // The window closed for good (the program's loop ends).
@@ -104,6 +145,38 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AoMinimizarAplicacao();
   void AoRestaurarAplicacao();
   void DefineLegenda();
+  void CriaFases();
+  void MostraPaginaFase(int pagina);
+  void TextoControle(const QString& nome, const QString& texto);
+  QString TextoDe(const QString& nome) const;
+  void CarregaEstagios();
+  bool ProtocoloRampa() const;
+  bool EstagioEmMph() const;
+  bool EsteiraAutomatica() const;
+  bool ExibeMph() const;
+  void EntraEsforco(int faseAnterior);
+  void IniciaParaCrono(bool comandaEstagio);
+  void AvisaFalhaRR();
+  void EntraRecuperacao();
+  void ComandaEstagio();
+  void AutomaticoRegistro();
+  void HabilitaControlesPressao(bool liga);
+  void PublicaEstadoEletro();
+  void EntraModoExame();
+  void EntraModoRevisao();
+  void EntraModoFinalizado();
+  void NovoExame(int resultado);
+  void DescartaExame();
+  bool GravaRitmoEAplica();
+
+  QList<EstagioProtocolo> estagios_;
+  QString nomeProtocolo_, tipoProtocolo_, tipoVelocidade_;
+  bool protocoloEncontrado_ = false;
+  bool fimEstagioFeito_ = false;
+  bool avisoRR_ = false;
+  bool mudandoFase_ = false;
+  bool ritmoCopiado_ = false;  // the strips are pending in RITMO after a failed apply
+  QStackedWidget* paginaFases_ = nullptr;
 
   TpDataModuleTolvex& dm_;
   TpFrmDialogoConfigGerais& config_;
