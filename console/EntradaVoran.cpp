@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <memory>
@@ -10,7 +11,10 @@
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "ServicosJanelas.h"
 #include "TInstanciaUnica.h"
+#include "frmConfirmacao.h"
+#include "frmNota.h"
 #include "TRitmo.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmSobreTolvex.h"
@@ -63,6 +67,27 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     MostraMensagem("O Voran foi feito para ser executado na resolução mínima de 1024x768 e High Color.\n"
                    "Favor alterar as configurações de vídeo.",
                    "Voran", MB_OK);
+
+  // The review dialogs the console uses; the note dialog lives for the whole run.
+  TpFrmNota nota;
+  TJanelasConsole& janelas = JanelasConsole();
+  janelas.ConfirmaMudancaFase = [](QWidget* dono) {
+    TpFrmConfirmacao confirmacao(dono);
+    return confirmacao.exec() == QDialog::Accepted;
+  };
+  janelas.Nota = [&nota](QWidget*, QString& texto) {
+    nota.pEditNota->setText(texto);
+    const bool ok = nota.exec() == QDialog::Accepted;
+    texto = nota.pEditNota->text();
+    return ok;
+  };
+  struct Desregistra {
+    TJanelasConsole& j;
+    ~Desregistra() {
+      j.ConfirmaMudancaFase = {};
+      j.Nota = {};
+    }
+  } desregistra{janelas};
 
   auto splash = std::make_unique<TpFrmSplashTolvex>();
   splash->show();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include "Dialogs.h"
 #include "DvlTimer.h"
 #include "MenusConsole.h"
+#include "TeclasConsole.h"
 #include "TEletro.h"
 #include "TErgometria.h"
 #include "TEsteira.h"
@@ -70,6 +72,7 @@ TpJanelaMonitorECG::TpJanelaMonitorECG(TpDataModuleTolvex& dm, TpFrmDialogoConfi
   CriaMenus();
   CriaBarraFerramentas();
   CriaPaineis();
+  qApp->installEventFilter(this);
   setWindowTitle(LegendaJanela);
 
   // FormCreate: the exam and patient accessors.
@@ -80,6 +83,7 @@ TpJanelaMonitorECG::TpJanelaMonitorECG(TpDataModuleTolvex& dm, TpFrmDialogoConfi
 }
 
 TpJanelaMonitorECG::~TpJanelaMonitorECG() {
+  qApp->removeEventFilter(this);
   // Timers first (waiting for a callback in flight), then the devices, then the data.
   for (TDvlTimer* t : {timerCronometro_, timerRampaVelocidade_, timerRampaInclinacao_}) t->Desabilitar();
   if (eletro_) {
@@ -560,6 +564,85 @@ bool TpJanelaMonitorECG::event(QEvent* e) {
     dm_.Protege(this, [this] { FormActivate(); });
   }
   return QMainWindow::event(e);
+}
+
+bool TpJanelaMonitorECG::eventFilter(QObject* alvo, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return false;
+  auto* w = qobject_cast<QWidget*>(alvo);
+  if (!w || w->window() != this) return false;
+  const auto* tecla = static_cast<QKeyEvent*>(e);
+  bool tomada = false;
+  dm_.Protege(this, [&] { tomada = FormKeyDown(tecla->key(), tecla->modifiers()); });
+  return tomada;
+}
+
+bool TpJanelaMonitorECG::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
+  const auto visivelHabilitado = [this](const char* nome) { return Habilitado(nome) && Controle(nome)->isVisible(); };
+  EstadoTeclas e;
+  e.NumeroDerivacoes = config_.NumeroDerivacoes;
+  e.TelaMetabolicaVisivel = false;
+  e.TelaMetabolicaHabilitada = Habilitado("pMenuItemGraficosMet");
+  e.MarcadoresHabilitados = Habilitado("pMenuItemMarcadores");
+  e.Fase = Habilitado("pBotaoFase");
+  e.Pressao = Habilitado("pBotaoRegistroPressao");
+  e.RegistroRepouso = visivelHabilitado("pBotaoRegistroDeRepouso");
+  e.RegistroCurto = visivelHabilitado("pBotaoRegistroCurto");
+  e.RegistroLongo = visivelHabilitado("pBotaoRegistroLongo");
+  e.Congelar = Habilitado("pSpeedButtonCongelar");
+  const RotaTecla rota = RoteiaTecla(tecla, modificadores, QGuiApplication::mouseButtons(), e);
+  for (AcaoTecla acao : rota.Acoes) {
+    switch (acao) {
+      case AcaoTecla::Tendencias:
+        Executa("pToolbarButtonTendencias");
+        break;
+      case AcaoTecla::Medidas:
+        Executa("pToolbarButtonMedidas");
+        break;
+      case AcaoTecla::Medias:
+        Executa("pToolbarButtonMedias");
+        break;
+      case AcaoTecla::BarraFerramentas:
+        Acao("pMenuItemBarraFerramentas")->trigger();
+        break;
+      case AcaoTecla::BarraDetalhes:
+        Acao("pMenuItemBarraDetalhes")->trigger();
+        break;
+      case AcaoTecla::TelaMetabolica:
+        Executa("pMenuItemGraficosMet");
+        break;
+      case AcaoTecla::Marcadores:
+        Executa("pMenuItemMarcadores");
+        break;
+      case AcaoTecla::IniciaParaCrono:
+        pBotaoIniciaParaCronoClick();
+        break;
+      case AcaoTecla::ZeraCrono:
+        pBotaoZeraCronoClick();
+        break;
+      case AcaoTecla::Fase:
+        Executa("pBotaoFase");
+        break;
+      case AcaoTecla::Pressao:
+        Executa("pBotaoRegistroPressao");
+        break;
+      case AcaoTecla::RegistroRepouso:
+        Executa("pBotaoRegistroDeRepouso");
+        break;
+      case AcaoTecla::RegistroCurto:
+        Executa("pBotaoRegistroCurto");
+        break;
+      case AcaoTecla::RegistroLongo:
+        Executa("pBotaoRegistroLongo");
+        break;
+      case AcaoTecla::Congelar:
+        if (auto* b = qobject_cast<QPushButton*>(Controle("pSpeedButtonCongelar"))) b->toggle();
+        Executa("pSpeedButtonCongelar");
+        break;
+      case AcaoTecla::SaiTelaMetabolica:
+        break;
+    }
+  }
+  return rota.DaTabela;
 }
 
 void TpJanelaMonitorECG::TrataMensagem(unsigned msg, std::intptr_t wparam, std::intptr_t lparam) {

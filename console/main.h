@@ -122,6 +122,7 @@ class TpJanelaMonitorECG : public QMainWindow {
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* alvo, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -145,6 +146,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AoMinimizarAplicacao();
   void AoRestaurarAplicacao();
   void DefineLegenda();
+  // The form's key handler: the table's keys are taken before the focused control.
+  bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
   void CriaFases();
   void MostraPaginaFase(int pagina);
   void TextoControle(const QString& nome, const QString& texto);

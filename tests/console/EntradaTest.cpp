@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "../storage/AmbienteBase.h"
+#include "AmbienteConsole.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -19,29 +20,6 @@
 #include "main.h"
 
 namespace {
-// Fresh data, settings and temporary folders for one start of the program.
-struct PastasNovas {
-  PastasNovas() {
-    raiz = TestEnv::NovaPasta();
-    for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"}) {
-      const QString pasta = raiz + "/" + QString(nome).toLower();
-      QDir().mkpath(pasta);
-      antigos.push_back(qgetenv(nome));
-      qputenv(nome, QFile::encodeName(pasta));
-    }
-    // The treadmill's port is linked to nothing.
-    const QString portas = raiz + "/xdg_config_home/Dravolen/Voran FB/portas";
-    QDir().mkpath(portas);
-    QFile::link(raiz + "/nada", portas + "/COM1");
-  }
-  ~PastasNovas() {
-    int i = 0;
-    for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"}) qputenv(nome, antigos[i++]);
-  }
-  QString raiz;
-  QList<QByteArray> antigos;
-};
-
 int ContaComeco(const QStringList& textos, const QString& comeco) {
   int n = 0;
   for (const QString& t : textos) n += t.startsWith(comeco);
