@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,8 @@
 #include "Dialogs.h"
 #include "DvlTimer.h"
 #include "MenusConsole.h"
+#include "TCanalECG.h"
+#include "TPanel.h"
 #include "TeclasConsole.h"
 #include "TEletro.h"
 #include "TErgometria.h"
@@ -86,6 +90,8 @@ TpJanelaMonitorECG::~TpJanelaMonitorECG() {
   qApp->removeEventFilter(this);
   // Timers first (waiting for a callback in flight), then the devices, then the data.
   for (TDvlTimer* t : {timerCronometro_, timerRampaVelocidade_, timerRampaInclinacao_}) t->Desabilitar();
+  timerTela_->stop();
+  canaisECG_.clear();
   if (eletro_) {
     eletro_->Comando(ComandoParar);
     eletro_.reset();
@@ -295,6 +301,9 @@ void TpJanelaMonitorECG::CriaPaineis() {
   auto* registros = new QLabel("0", barraDetalhes_);
   Registra("pPanelNumRegistros", registros);
   detalhes->addWidget(registros);
+  auto* fc = new QLabel(barraDetalhes_);
+  Registra("pLabelFC", fc);
+  detalhes->addWidget(fc);
   auto* velocidade = new QLabel(RotuloVelocidade(false), barraDetalhes_);
   Registra("pLabelVelocidade", velocidade);
   detalhes->addWidget(velocidade);
@@ -314,8 +323,25 @@ void TpJanelaMonitorECG::CriaPaineis() {
   telas_ = new QStackedWidget(meio);
   telas_->setObjectName("pPageControlTelas");
   auto* monitor = new QWidget(telas_);
-  monitor->setObjectName("pPanelECGGraficos");
+  monitor->setObjectName("pPanelFrameCentral");
+  auto* grade = new QGridLayout(monitor);
+  grade->setContentsMargins(0, 0, 0, 0);
+  painelEsquerdo_ = new TPanel(monitor);
+  painelEsquerdo_->setObjectName("pPanelEsquerdoCanais");
+  painelDireito_ = new TPanel(monitor);
+  painelDireito_->setObjectName("pPanelDireitoCanais");
+  painelRitmo_ = new TPanel(monitor);
+  painelRitmo_->setObjectName("pPanelInferiorRitmo");
+  for (TPanel* p : {painelEsquerdo_, painelDireito_, painelRitmo_}) p->Color = clBlack;
+  grade->addWidget(painelEsquerdo_, 0, 0);
+  grade->addWidget(painelDireito_, 0, 1);
+  grade->addWidget(painelRitmo_, 1, 0, 1, 2);
+  grade->setRowStretch(0, 5);
+  grade->setRowStretch(1, 1);
   telas_->addWidget(monitor);
+  timerTela_ = new QTimer(this);
+  timerTela_->setInterval(20);
+  connect(timerTela_, &QTimer::timeout, this, [this] { dm_.Protege(this, [this] { DesenhaAmostra(); }); });
   horizontal->addWidget(telas_, 1);
   vertical->addWidget(meio, 1);
 
@@ -373,9 +399,10 @@ void TpJanelaMonitorECG::CriaPaineis() {
   Liga("pBotaoComandosEsteira", [this] {
     if (JanelasConsole().ComandosEsteira) JanelasConsole().ComandosEsteira(this);
   }, [] { return bool(JanelasConsole().ComandosEsteira); });
+  Liga("pSpeedButtonMonitor", [this] { pSpeedButtonMonitorClick(); });
   // Buttons whose actions come with their own units.
   for (const char* semManipulador : {"pBotaoRegistroPressao", "pBotaoRegistroDeRepouso", "pBotaoRegistroCurto",
-                                     "pBotaoRegistroLongo", "pSpeedButtonMonitor", "pSpeedButtonCongelar",
+                                     "pBotaoRegistroLongo", "pSpeedButtonCongelar",
                                      "pSpeedButtonBase"})
     if (!manipuladores_.contains(semManipulador)) disponiveis_.insert(semManipulador, [] { return false; });
   for (const QString& nome : disponiveis_.keys()) Habilita(nome, Habilitado(nome));
@@ -477,6 +504,9 @@ void TpJanelaMonitorECG::FormActivate() {
 
   setEnabled(false);
   AbreEsteira();
+  LimitacaoAtiva = VelRepousoAtiva = false;
+  IniciaEletro();
+  CriaCanais(!SemEletro);
 
   ValorPAS = 120;
   ValorPAD = 80;
@@ -649,6 +679,9 @@ void TpJanelaMonitorECG::TrataMensagem(unsigned msg, std::intptr_t wparam, std::
   switch (msg) {
     case WM_TICK_CRONOMETRO:
       TrataTickCronometro(static_cast<int>(wparam), static_cast<unsigned>(lparam));
+      break;
+    case WM_EVENTO_ELETRO:
+      TrataMensagemEletro(static_cast<int>(wparam), static_cast<int>(lparam));
       break;
     default:
       break;

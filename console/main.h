@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CronometroExame.h"
 #include "EstagiosProtocolo.h"
@@ -85,6 +86,17 @@ class TpJanelaMonitorECG : public QMainWindow {
   std::unique_ptr<QByteArray> StreamFC, StreamST;
   float STTendencia = 0;
   int FCAtual = 0;
+
+  // ECG module.
+  void IniciaEletro();
+  int ConectaEletro();
+  void CriaCanais(bool comEletro);
+  void IniciaMonitorizacao();
+  void ParaMonitorizacao();
+  void pSpeedButtonMonitorClick();
+  void TrataMensagemEletro(int codigo, int valor);
+  void DesenhaAmostra();
+  int FrequenciaCardiaca = 0;
 
   // Menu handlers that other code and tests run directly.
   void pMenuItemSobreClick();
@@ -172,7 +184,15 @@ class TpJanelaMonitorECG : public QMainWindow {
   void DescartaExame();
   bool GravaRitmoEAplica();
 
+  void DistribuiCanais();
+
   QList<EstagioProtocolo> estagios_;
+  std::vector<std::unique_ptr<class TCanalECG>> canaisECG_;
+  class TPanel* painelEsquerdo_ = nullptr;
+  class TPanel* painelDireito_ = nullptr;
+  class TPanel* painelRitmo_ = nullptr;
+  class QTimer* timerTela_ = nullptr;
+  bool alternaRitmo_ = false;
   QString nomeProtocolo_, tipoProtocolo_, tipoVelocidade_;
   bool protocoloEncontrado_ = false;
   bool fimEstagioFeito_ = false;

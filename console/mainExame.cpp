@@ -62,8 +62,10 @@ void TpJanelaMonitorECG::NovoExame(int resultado) {
     return;
   }
   if (QPushButton* monitor = qobject_cast<QPushButton*>(Controle("pSpeedButtonMonitor"));
-      monitor && !monitor->isChecked() && !SemEletro)
-    Executa("pSpeedButtonMonitor");
+      monitor && !monitor->isChecked() && !SemEletro) {
+    monitor->setChecked(true);
+    IniciaMonitorizacao();
+  }
   const QString prefixo =
       PrefixoUID(RaizUIDVoran, resultado == 9 ? 4 : 1, eletro_ ? eletro_->GetNroDeSerie() : QString());
   const QByteArray acesso = NumeroDeAcesso(QDateTime::currentDateTime()).toLatin1();
@@ -204,6 +206,11 @@ void TpJanelaMonitorECG::EntraModoExame() {
   }
   config_.PermiteRampaAtiva = false;
   MudaFase(ExameDeRepouso ? 5 : 10);
+  if (auto* monitor = qobject_cast<QPushButton*>(Controle("pSpeedButtonMonitor"));
+      !SemEletro && monitor && !monitor->isChecked()) {
+    monitor->setChecked(true);
+    IniciaMonitorizacao();
+  }
   Distancia = 0;
   TempoFimEsforco = 0;
   RegistroCurtoPendente = false;
@@ -211,6 +218,7 @@ void TpJanelaMonitorECG::EntraModoExame() {
 }
 
 void TpJanelaMonitorECG::EntraModoRevisao() {
+  ParaMonitorizacao();
   MudaFase(0);
   NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
   config_.NumeroDerivacoes = ergometria_->GetNumeroDerivacoes();
@@ -231,6 +239,7 @@ void TpJanelaMonitorECG::EntraModoRevisao() {
 }
 
 void TpJanelaMonitorECG::EntraModoFinalizado() {
+  ParaMonitorizacao();
   if (CronometroRodando()) pBotaoIniciaParaCronoClick();
   if (Fase != 40) MudaFase(40);
   MudaFase(0);

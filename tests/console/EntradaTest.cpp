@@ -16,6 +16,7 @@
 #include "Dialogs.h"
 #include "EntradaVoran.h"
 #include "SettingsStore.h"
+#include "TEletro.h"
 #include "TestEnv.h"
 #include "main.h"
 
@@ -32,6 +33,7 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
   RespondedorFila respostas;
   respostas.Responde(IDOK);   // resolution
   respostas.Responde(IDOK);   // treadmill port
+  respostas.Responde(IDOK);   // ECG module
   respostas.Responde(IDOK);   // analyzer program
   respostas.Responde(IDYES);  // exit question
   int modo = -1, segunda = -1;
@@ -67,6 +69,8 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
   EXPECT_EQ(ContaComeco(antesDeSair, "O Voran foi feito para ser executado na resolução mínima"), 1);
   EXPECT_EQ(ContaComeco(antesDeSair, "A porta serial de comunicação com a esteira ( COM1 )"), 1);
   EXPECT_EQ(ContaComeco(antesDeSair, "Não foi possível encontrar o Metasoft."), 1);
+  EXPECT_EQ(antesDeSair.count(TEletro::MensagemErro(ErroInicializacao)), 1) << antesDeSair.join("|").toStdString();
+  EXPECT_EQ(antesDeSair.size(), 4);
   ASSERT_FALSE(respostas.Perguntas().isEmpty());
   const PerguntaDialogo& sair = respostas.Perguntas().last();
   EXPECT_EQ(sair.texto, "Deseja realmente sair do Voran?");
