@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +17,8 @@
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimEsteiraKT.h"
+#include "SimModuloUSB.h"
+#include "TRitmo.h"
 #include "TErgometria.h"
 #include "TEsteira.h"
 #include "TPaciente.h"
@@ -23,12 +27,20 @@
 
 namespace {
 // A database with the protocol "Rapido" (stages of 3 s) and the settings that make it active.
-void PreparaBaseEConfiguracao() {
+void PreparaBaseEConfiguracao(bool falhaNaGravacao = false) {
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
   TSQLConnection c;
   c.Params = ParametrosConexao(base, {});
   c.Open();
+  if (falhaNaGravacao) {
+    // Every insert into ERGOMETRIAS fails while FALHA holds a row.
+    c.ExecSQL("CREATE TABLE FALHA (ATIVA INTEGER)");
+    c.ExecSQL("INSERT INTO FALHA VALUES (1)");
+    c.ExecSQL("CREATE EXCEPTION E_FALHA 'falha forcada'");
+    c.ExecSQL("CREATE TRIGGER T_FALHA FOR ERGOMETRIAS BEFORE INSERT AS BEGIN "
+              "IF (EXISTS (SELECT 1 FROM FALHA)) THEN EXCEPTION E_FALHA; END");
+  }
   c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
             "VALUES ('Rapido', 50, 'Esteira', 'Estagios', 'mph')");
   const struct {
@@ -72,8 +84,8 @@ void Tica(TpJanelaMonitorECG& janela) {
   QCoreApplication::processEvents();
 }
 
-bool Espera(const std::function<bool()>& pronto) {
-  for (int i = 0; i < 1500 && !pronto(); ++i) QTest::qWait(10);
+bool Espera(const std::function<bool()>& pronto, int vezes = 1500) {
+  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
   return pronto();
 }
 }  // namespace
@@ -140,4 +152,122 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
   EXPECT_EQ(duracao, "00:00:09");
   EXPECT_EQ(correiaFinal, 0.0f);
   EXPECT_TRUE(perguntas.contains("O exame atual não foi salvo!\nDeseja salvá-lo?")) << perguntas.join("|").toStdString();
+}
+
+namespace {
+// Starts an exam through the window and runs 9 s of exercise with the rhythm recording.
+void ExameDeNoveSegundos(TpJanelaMonitorECG& janela) {
+  janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+  janela.Acao("pMenuItemNovo")->trigger();
+  {
+    RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+    QTest::keyClick(&janela, Qt::Key_F5);
+  }
+  QTest::keyClick(&janela, Qt::Key_F1);
+  for (int s = 1; s <= 9; ++s) Tica(janela);
+  // At least one whole strip reaches the temporary file.
+  Espera([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 3000);
+}
+
+int Conta(const QString& sql, int exame) {
+  return pDataModuleTolvex->pDatabaseTolvex->Consulta(sql, {exame}).value(0).value(0).toInt();
+}
+}  // namespace
+
+TEST(ExameConsole, RitmoGravadoNoFechamentoComOModuloSimulado) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  SimModuloUSB::Config rapido;
+  rapido.Velocidade = 4;
+  SimModuloUSB modulo(rapido);
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  int strips = 0, linhasRitmo = -1, exame = 0, modoFinal = -1;
+  bool semEletro = true;
+  QString arquivo;
+  qint64 tamanhoDepois = -1;
+  QStringList perguntas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    semEletro = janela.SemEletro;
+    ExameDeNoveSegundos(janela);
+    exame = pErgometria->GetNumeroExame();
+    strips = pRitmoOnLine->NumeroRegistros;
+    arquivo = pRitmoOnLine->NomeArquivo();
+    respostas.Responde(IDYES);  // save the exam
+    respostas.Responde(IDYES);  // and its rhythm
+    janela.Acao("pMenuItemFechar")->trigger();
+    modoFinal = janela.ModoDoExame();
+    linhasRitmo = Conta("SELECT COUNT(*) FROM RITMO WHERE NUMEROEXAME = ?", exame);
+    tamanhoDepois = QFileInfo(arquivo).exists() ? QFileInfo(arquivo).size() : 0;
+    perguntas = respostas.Textos();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_FALSE(semEletro);
+  ASSERT_GE(strips, 1);
+  EXPECT_EQ(modoFinal, 0);
+  EXPECT_EQ(linhasRitmo, strips);
+  EXPECT_LE(tamanhoDepois, 4);
+  const QString pergunta = "Deseja gravar o Ritmo (" + QString::number((127178LL * strips + 1023) / 1024) + " Kbytes)?";
+  EXPECT_TRUE(perguntas.contains(pergunta)) << perguntas.join("|").toStdString();
+}
+
+TEST(ExameConsole, FalhaNaGravacaoDeixaTudoPendenteEARepeticaoGravaUmaVez) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao(true);
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  SimModuloUSB::Config rapido;
+  rapido.Velocidade = 4;
+  SimModuloUSB modulo(rapido);
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  int strips = 0, exame = 0, modoFalha = -1, exameGravado = -1, modoRepeticao = -1, ritmoRepeticao = -1,
+      modoFinal = -1, perguntasRitmo = 0;
+  bool salvarHabilitado = false, fechouAoFalhar = true;
+  qint64 tamanhoFalha = 0, tamanhoAntes = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ExameDeNoveSegundos(janela);
+    exame = pErgometria->GetNumeroExame();
+    strips = pRitmoOnLine->NumeroRegistros;
+    const QString arquivo = pRitmoOnLine->NomeArquivo();
+    tamanhoAntes = QFileInfo(arquivo).size();
+    respostas.Responde(IDYES);
+    respostas.Responde(IDYES);
+    {
+      RoteiroModal erro({[](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); }});
+      fechouAoFalhar = janela.FechaExame() != IDCANCEL;
+    }
+    modoFalha = janela.ModoDoExame();
+    salvarHabilitado = janela.Habilitado("pMenuItemSalvar");
+    tamanhoFalha = QFileInfo(arquivo).size();
+    exameGravado = Conta("SELECT COUNT(*) FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
+    pDataModuleTolvex->pDatabaseTolvex->ExecSQL("DELETE FROM FALHA");
+    janela.Acao("pMenuItemSalvar")->trigger();
+    modoRepeticao = janela.ModoDoExame();
+    ritmoRepeticao = Conta("SELECT COUNT(*) FROM RITMO WHERE NUMEROEXAME = ?", exame);
+    for (const QString& t : respostas.Textos()) perguntasRitmo += t.startsWith("Deseja gravar o Ritmo");
+    janela.Acao("pMenuItemFechar")->trigger();
+    modoFinal = janela.ModoDoExame();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_GE(strips, 1);
+  EXPECT_FALSE(fechouAoFalhar);
+  EXPECT_EQ(modoFalha, 30);
+  EXPECT_TRUE(salvarHabilitado);
+  EXPECT_EQ(tamanhoFalha, tamanhoAntes);
+  EXPECT_EQ(exameGravado, 0);
+  EXPECT_EQ(modoRepeticao, 30);
+  EXPECT_EQ(ritmoRepeticao, strips);
+  EXPECT_EQ(perguntasRitmo, 1);
+  EXPECT_EQ(modoFinal, 0);
 }
