@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -270,4 +271,42 @@ TEST(ExameConsole, FalhaNaGravacaoDeixaTudoPendenteEARepeticaoGravaUmaVez) {
   EXPECT_EQ(ritmoRepeticao, strips);
   EXPECT_EQ(perguntasRitmo, 1);
   EXPECT_EQ(modoFinal, 0);
+}
+
+TEST(ExameConsole, VoranSobreOSimuladorMoveAEsteira) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  QProcess simulador;
+  simulador.setProcessChannelMode(QProcess::SeparateChannels);
+  simulador.start(VORAN_SIMULADOR, {"--modelo", "3", "--porta", "3"});
+  ASSERT_TRUE(simulador.waitForReadyRead(10000)) << simulador.readAllStandardError().toStdString();
+  QByteArray saida = simulador.readAllStandardOutput();
+  ASSERT_TRUE(saida.startsWith("voran-sim:")) << saida.toStdString();
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  bool semEletro = true;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    semEletro = janela.SemEletro;
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    QTest::keyClick(&janela, Qt::Key_F1);
+    Espera([&] {
+      saida += simulador.readAllStandardOutput();
+      return saida.contains("esteira 2.7 km/h 10.0 %");
+    });
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // without saving the exam
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  simulador.terminate();
+  EXPECT_TRUE(simulador.waitForFinished(5000));
+  EXPECT_FALSE(semEletro);
+  EXPECT_TRUE(saida.contains("esteira 2.7 km/h 10.0 %")) << saida.toStdString();
 }
