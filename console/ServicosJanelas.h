@@ -14,6 +14,12 @@ struct TParametrosRampa {
   bool RampaEmCurso = false;
 };
 
+// What the controls form answers: its modal result and its beep box.
+struct TResultadoControles {
+  int Resultado = 1;
+  bool Beep = false;
+};
+
 // How the console reaches the windows of the review, patients and reports
 // subsystems. The program entry registers what exists; a console command whose
 // window is not registered stays disabled, and a call into a missing one is skipped.
@@ -52,8 +58,12 @@ struct TJanelasConsole {
   std::function<int(QWidget* dono, TParametrosRampa& rampa)> ProtocoloRampa;
   // Treadmill command panel.
   std::function<void(QWidget* dono)> ComandosEsteira;
-  // Controls panel, treadmill maintenance dialog.
-  std::function<void(QWidget* dono)> Controles, Kelvanor300;
+  // Controls form (its beep box preset from beepLigado).
+  std::function<TResultadoControles(QWidget* dono, bool beepLigado)> Controles;
+  // Ramp-adjust dialog: speed (km/h), grade (%) and load (W); true on OK.
+  std::function<bool(QWidget* dono, float& velocidade, float& inclinacao, float& carga)> AjusteDaRampa;
+  // Treadmill maintenance dialog.
+  std::function<void(QWidget* dono)> Kelvanor300;
 };
 
 // The registration the console reads; the entry (or a test) fills it before the window exists.

@@ -233,7 +233,7 @@ void TpJanelaMonitorECG::CriaMenus() {
   janela("pMenuItemEnviarDicom", &TJanelasConsole::EnviarDicom);
   janela("pMenuItemConfigurarBase", &TJanelasConsole::ConfiguraBaseDeDados);
   janela("pMenuItemKelvanor300", &TJanelasConsole::Kelvanor300);
-  janela("pBotaoControles", &TJanelasConsole::Controles);
+  Liga("pBotaoControles", [this] { pBotaoControlesClick(); }, [&j] { return bool(j.Controles); });
   for (const EntradaConfiguracao& e : EntradasConfiguracao()) {
     const QString pagina = e.Pagina;
     Liga(e.Item, [this, pagina] {

@@ -59,6 +59,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pBotaoFaseClick();
   void pBotaoPararRecuperacaoClick();
   void pBotaoNotaClick();
+  void pBotaoControlesClick();
   void pBotaoIniciaParaCronoClick();
   void pBotaoZeraCronoClick();
   void pBotaoEstagioAnteriorClick();
@@ -78,6 +79,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   int IndiceEstagio = 0, FimDoEstagio = 0, TempoFimEsforco = 0, ContadorTendencia = 0, IntervaloRegistroRampa = 0;
   float VelocidadeTreino = 0, InclinacaoTreino = 0, VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
   float Distancia = 0;
+  float VelocidadeFinalRampa = 0;
   QString EstadoEsteira;
   bool EsforcoIniciado = false, LimitacaoAtiva = false, VelRepousoAtiva = false;
   bool GravaRR = false;

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 
 #include "CommonFolders.h"
+#include "ControlesConsole.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
@@ -420,9 +421,7 @@ void TpJanelaMonitorECG::pBotaoFaseClick() {
           return;
         }
       }
-      int proxima = 30;
-      if (config_.UtilizarTreinamento && (config_.TipoErgometro == 1 || EsteiraAutomatica())) proxima = 20;
-      MudaFase(proxima);
+      MudaFase(FaseAposRepouso(config_.UtilizarTreinamento, config_.TipoErgometro, config_.ControleAutomatico));
       break;
     }
     case 20:

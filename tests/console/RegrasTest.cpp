@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "Dialogs.h"
+#include "ControlesConsole.h"
 #include "DvlDcm.h"
 #include "EstagiosProtocolo.h"
 #include "GeometriaTelas.h"
@@ -239,4 +240,27 @@ TEST_F(RegrasConsole, GeometriaELayouts) {
   EXPECT_EQ(g.LinhasDeBase, (QList<int>{40, 120, 200, 280, 360, 440}));
   EXPECT_EQ(CalculaGeometriaMonitor(3, 1000, 600, 40, 450, 20).LinhasDeBase, (QList<int>{75, 225, 375}));
   EXPECT_EQ(LarguraFaixa(1000, 10, 90), 300);
+}
+
+TEST_F(RegrasConsole, PainelDeControlesEBotaoDeFase) {
+  EXPECT_EQ(DecideBeep(true, false).Liga, true);
+  EXPECT_TRUE(DecideBeep(true, false).AlteraConfiguracao);
+  EXPECT_FALSE(DecideBeep(false, false).AlteraConfiguracao);
+  EXPECT_TRUE(DecideBeep(false, true).AlteraConfiguracao);
+  struct Caso {
+    float rampa, final, ajustada, finalEsperado;
+    int passos;
+  };
+  for (const Caso& c : {Caso{6, 8, 5, 5, 0}, Caso{6, 8, 7, 8, 10}, Caso{8, 8, 9, 9, 0}}) {
+    const AjusteRampa a = AjustaRampa(c.rampa, c.final, c.ajustada);
+    EXPECT_FLOAT_EQ(a.VelocidadeFinal, c.finalEsperado) << c.ajustada;
+    EXPECT_FLOAT_EQ(a.VelocidadeRampa, c.ajustada);
+    EXPECT_EQ(a.PassosVelocidade, c.passos) << c.ajustada;
+  }
+  EXPECT_EQ(IntervaloRampaMs(7.5f), 7500);
+  // Training, cycle ergometer, automatic control.
+  EXPECT_EQ(FaseAposRepouso(false, 0, true), 30);
+  EXPECT_EQ(FaseAposRepouso(true, 1, false), 20);
+  EXPECT_EQ(FaseAposRepouso(true, 0, true), 20);
+  EXPECT_EQ(FaseAposRepouso(true, 0, false), 30);
 }
