@@ -597,6 +597,12 @@ bool TpJanelaMonitorECG::event(QEvent* e) {
 }
 
 bool TpJanelaMonitorECG::eventFilter(QObject* alvo, QEvent* e) {
+  // The speed labels answer a click as the speed menu item does.
+  if (e->type() == QEvent::MouseButtonRelease &&
+      (alvo == Controle("pLabelVelocidade") || alvo == Controle("pLabelVelocidadeBarraSup"))) {
+    Executa("pMenuItemVelocidade");
+    return true;
+  }
   if (e->type() != QEvent::KeyPress) return false;
   auto* w = qobject_cast<QWidget*>(alvo);
   if (!w || w->window() != this) return false;
@@ -834,8 +840,12 @@ void TpJanelaMonitorECG::pMenuItemAnamneseIndicacaoClick() {
 }
 
 void TpJanelaMonitorECG::pMenuItemVelocidadeClick() {
-  if (SemEletro) return;
+  if (SemEletro || !eletro_) return;
   Velocidade50 = !Velocidade50;
+  if (Velocidade50)
+    eletro_->SetVelocidade50();
+  else
+    eletro_->SetVelocidade25();
   Acao("pMenuItemVelocidade")->setText(LegendaVelocidade(Velocidade50));
   for (const char* rotulo : {"pLabelVelocidade", "pLabelVelocidadeBarraSup"})
     qobject_cast<QLabel*>(Controle(rotulo))->setText(RotuloVelocidade(Velocidade50));

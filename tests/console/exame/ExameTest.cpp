@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -64,8 +65,9 @@ void PreparaBaseEConfiguracao(bool falhaNaGravacao = false) {
 void RegistraJanelasPaciente() {
   TJanelasConsole& j = JanelasConsole();
   j.NovoPaciente = [](QWidget*, bool) {
+    static int pacientes = 0;
     pPaciente->Novo();
-    pPaciente->SetNome("Paciente Teste");
+    pPaciente->SetNome(QString("Paciente Teste %1").arg(++pacientes));
     pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
     pPaciente->SetSexo("Masculino");
     pPaciente->Grava();
@@ -191,8 +193,12 @@ TEST(ExameConsole, RitmoGravadoNoFechamentoComOModuloSimulado) {
   qint64 tamanhoDepois = -1;
   QStringList perguntas;
   OpcoesEntradaVoran opcoes;
+  QString rotuloVelocidade, legendaVelocidade;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     semEletro = janela.SemEletro;
+    QTest::mouseClick(janela.findChild<QLabel*>("pLabelVelocidade"), Qt::LeftButton);
+    rotuloVelocidade = janela.findChild<QLabel*>("pLabelVelocidade")->text();
+    legendaVelocidade = janela.Acao("pMenuItemVelocidade")->text();
     ExameDeNoveSegundos(janela);
     exame = pErgometria->GetNumeroExame();
     strips = pRitmoOnLine->NumeroRegistros;
@@ -210,6 +216,8 @@ TEST(ExameConsole, RitmoGravadoNoFechamentoComOModuloSimulado) {
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   JanelasConsole() = {};
   EXPECT_FALSE(semEletro);
+  EXPECT_EQ(rotuloVelocidade, "50 mm/s");
+  EXPECT_EQ(legendaVelocidade, "&Ajustar Velocidade para 25 mm/s");
   ASSERT_GE(strips, 1);
   EXPECT_EQ(modoFinal, 0);
   EXPECT_EQ(linhasRitmo, strips);
@@ -309,4 +317,44 @@ TEST(ExameConsole, VoranSobreOSimuladorMoveAEsteira) {
   EXPECT_TRUE(simulador.waitForFinished(5000));
   EXPECT_FALSE(semEletro);
   EXPECT_TRUE(saida.contains("esteira 2.7 km/h 10.0 %")) << saida.toStdString();
+}
+
+TEST(ExameConsole, SemPesoAFaseFicaEUmExameDescartadoDevolveONumero) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  RegistraJanelasPaciente();
+  int anamneses = 0;
+  JanelasConsole().Anamnese = [&](QWidget*, bool) { ++anamneses; };
+  RespondedorFila respostas;
+  int fase = -1, primeiro = 0, segundo = 0, modoDescartado = -1;
+  QStringList avisos;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemNovo")->trigger();
+    primeiro = pErgometria->GetNumeroExame();
+    respostas.Limpa();
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    fase = janela.Fase;
+    avisos = respostas.Textos();
+    respostas.Responde(IDNO);  // the exam is not saved
+    janela.Acao("pMenuItemFechar")->trigger();
+    modoDescartado = janela.ModoDoExame();
+    janela.Acao("pMenuItemNovo")->trigger();
+    segundo = pErgometria->GetNumeroExame();
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // without saving
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(fase, 10);
+  EXPECT_EQ(avisos, (QStringList{"O peso do paciente deve ter um valor positivo.",
+                                 "A estatura do paciente deve ter um valor positivo."}));
+  EXPECT_EQ(anamneses, 3);  // both new exams and the phase button
+  EXPECT_EQ(modoDescartado, 0);
+  EXPECT_GT(primeiro, 0);
+  EXPECT_EQ(segundo, primeiro);
 }
