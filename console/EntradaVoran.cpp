@@ -50,8 +50,10 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     ~Restaura() { QApplication::setQuitOnLastWindowClosed(valor); }
   } restaura{sairAoFechar};
 
-  TInstanciaUnica instancia(PastaPrivada(PastaTemporaria() + "/"));
-  if (!instancia.Adquire(opcoes.EsperaInstanciaMs)) return 0;
+  // Without a private folder there is no safe place for the lock: the program runs unguarded.
+  const QString privada = PastaPrivada(PastaTemporaria() + "/");
+  TInstanciaUnica instancia(privada);
+  if (!privada.isEmpty() && !instancia.Adquire(opcoes.EsperaInstanciaMs)) return 0;
 
   TpDataModuleTolvex dm;
   TpFrmDialogoConfigGerais config;

@@ -42,7 +42,6 @@
 TpJanelaMonitorECG* pJanelaMonitorECG = nullptr;
 
 namespace {
-constexpr const char* UnidadeMain = "main.cpp";
 constexpr const char* LegendaJanela = "Tolvex Voran Windows";
 }  // namespace
 
@@ -104,6 +103,8 @@ TpJanelaMonitorECG::~TpJanelaMonitorECG() {
   paciente_.reset();
   delete pRitmoOnLine;
   pRitmoOnLine = nullptr;
+  // The database closes last, once nothing that could still write to it runs.
+  dm_.FechaBaseDeDados();
   if (pServicosConsole == servicos_.get()) pServicosConsole = nullptr;
   if (pJanelaMonitorECG == this) pJanelaMonitorECG = nullptr;
 }
@@ -532,6 +533,11 @@ void TpJanelaMonitorECG::FormActivate() {
 
 void TpJanelaMonitorECG::AbreEsteira() {
   esteira_ = new TEsteira(this);
+  // A port lost under automatic control stops the clock (and with it the belt commands).
+  esteira_->OnFalha = [this](TEsteira*, FalhaEsteira falha) {
+    if (falha == FalhaEsteira::PortaPerdida && CronometroRodando())
+      dm_.Protege(this, [this] { pBotaoIniciaParaCronoClick(); });
+  };
   esteira_->SetPorta(config_.PortaSerial);
   esteira_->SetModelo(config_.Modelo);
   config_.VelocidadeMaximaEsteira = esteira_->VelocidadeMaxima();
@@ -567,7 +573,6 @@ void TpJanelaMonitorECG::FormClose() {
   config_.PosH = normal.left();
   config_.PosV = normal.top();
   config_.GravaPosicao();
-  dm_.FechaBaseDeDados();
 }
 
 void TpJanelaMonitorECG::closeEvent(QCloseEvent* e) {
@@ -707,11 +712,12 @@ void TpJanelaMonitorECG::changeEvent(QEvent* e) {
 void TpJanelaMonitorECG::AoMinimizarAplicacao() {
   if (!eletro_ || !config_.PararECGAoMinimizar) return;
   ECGParadoAoMinimizar = !eletro_->AquisicaoRodando();
+  if (!ECGParadoAoMinimizar) ParaMonitorizacao();
 }
 
-void TpJanelaMonitorECG::AoRestaurarAplicacao() {}
-
-void TpJanelaMonitorECG::resizeEvent(QResizeEvent* e) { QMainWindow::resizeEvent(e); }
+void TpJanelaMonitorECG::AoRestaurarAplicacao() {
+  if (!ECGParadoAoMinimizar) IniciaMonitorizacao();
+}
 
 // ---------------------------------------------------------------- modes
 

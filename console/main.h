@@ -52,6 +52,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   // Exams.
   void pMenuItemNovoClick();
   void pMenuItemAbrirClick();
+  void AtualizaResponsavel();
   int ResultadoSelecaoPaciente = 0;
 
   // Phases, chronometer and stages.
@@ -139,7 +140,6 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool eventFilter(QObject* alvo, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   class TServicosDaJanela;

@@ -52,6 +52,7 @@ void TpJanelaMonitorECG::NovoExame(int resultado) {
   if (resultado == 10) {
     ergometria_->PreparaExame();
     MudaModo(MODO_REVISAO);
+    AtualizaResponsavel();
     return;
   }
   if (resultado != 9 && resultado != 11) {
@@ -304,5 +305,40 @@ void TpJanelaMonitorECG::AtualizaPreEsforcoEMaximos() {
     erg.Post();
   } catch (const EDatabaseError& erro) {
     dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 3196);
+  }
+}
+
+// The responsible physician of an opened exam follows RESPONSAVEIS.
+void TpJanelaMonitorECG::AtualizaResponsavel() {
+  TClientDataSet& exames = dm_.pTableExames;
+  TField& id = exames.FieldByName("ID_RESPONSAVEL");
+  if (id.AsInteger() == 0 && !exames.FieldByName("RESPONSAVEL").AsString().isEmpty()) {
+    if (JanelasConsole().Anamnese) JanelasConsole().Anamnese(this, false);
+    return;
+  }
+  if (id.IsNull()) return;
+  QString crm, nome;
+  TClientDataSet& responsaveis = dm_.pTableResponsaveis;
+  if (responsaveis.Active() && responsaveis.Locate("ID", id.AsInteger())) {
+    crm = responsaveis.FieldByName("CRM").AsString();
+    nome = responsaveis.FieldByName("NOME").AsString();
+  }
+  if (exames.FieldByName("CRM").AsString() == crm && exames.FieldByName("RESPONSAVEL").AsString() == nome) return;
+  const bool abriu = exames.State() == TDataSetState::dsBrowse;
+  try {
+    if (abriu) exames.Edit();
+  } catch (const EDatabaseError& erro) {
+    dm_.MostraErroBD(erro, &exames, "main.cpp", 15943);
+    return;
+  }
+  exames.FieldByName("CRM").SetAsString(crm);
+  exames.FieldByName("RESPONSAVEL").SetAsString(nome);
+  if (!abriu) return;
+  try {
+    exames.Post();
+    exames.ApplyUpdates(0);
+  } catch (...) {
+    exames.CancelUpdates();
+    throw;
   }
 }

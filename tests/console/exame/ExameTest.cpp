@@ -172,6 +172,17 @@ void ExameDeNoveSegundos(TpJanelaMonitorECG& janela) {
   Espera([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 3000);
 }
 
+// The treadmill of model 3 and the module streaming at four times real time.
+struct Dispositivos {
+  static SimModuloUSB::Config Rapido() {
+    SimModuloUSB::Config c;
+    c.Velocidade = 4;
+    return c;
+  }
+  SimEsteiraKT esteira{3};
+  SimModuloUSB modulo{Rapido()};
+};
+
 int Conta(const QString& sql, int exame) {
   return pDataModuleTolvex->pDatabaseTolvex->Consulta(sql, {exame}).value(0).value(0).toInt();
 }
@@ -180,11 +191,8 @@ int Conta(const QString& sql, int exame) {
 TEST(ExameConsole, RitmoGravadoNoFechamentoComOModuloSimulado) {
   PastasNovas pastas;
   PreparaBaseEConfiguracao();
-  SimEsteiraKT esteira(3);
-  ASSERT_TRUE(esteira.LigaPorta(3));
-  SimModuloUSB::Config rapido;
-  rapido.Velocidade = 4;
-  SimModuloUSB modulo(rapido);
+  Dispositivos dispositivos;
+  ASSERT_TRUE(dispositivos.esteira.LigaPorta(3));
   RegistraJanelasPaciente();
   RespondedorFila respostas;
   int strips = 0, linhasRitmo = -1, exame = 0, modoFinal = -1;
@@ -229,11 +237,8 @@ TEST(ExameConsole, RitmoGravadoNoFechamentoComOModuloSimulado) {
 TEST(ExameConsole, FalhaNaGravacaoDeixaTudoPendenteEARepeticaoGravaUmaVez) {
   PastasNovas pastas;
   PreparaBaseEConfiguracao(true);
-  SimEsteiraKT esteira(3);
-  ASSERT_TRUE(esteira.LigaPorta(3));
-  SimModuloUSB::Config rapido;
-  rapido.Velocidade = 4;
-  SimModuloUSB modulo(rapido);
+  Dispositivos dispositivos;
+  ASSERT_TRUE(dispositivos.esteira.LigaPorta(3));
   RegistraJanelasPaciente();
   RespondedorFila respostas;
   int strips = 0, exame = 0, modoFalha = -1, exameGravado = -1, modoRepeticao = -1, ritmoRepeticao = -1,
