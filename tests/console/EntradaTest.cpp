@@ -35,10 +35,11 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
   respostas.Responde(IDOK);   // treadmill port
   respostas.Responde(IDOK);   // ECG module
   respostas.Responde(IDOK);   // analyzer program
+  respostas.Responde(IDNO);   // exit question: stays
   respostas.Responde(IDYES);  // exit question
   int modo = -1, segunda = -1;
   QString legenda;
-  bool restaurou = false;
+  bool restaurou = false, continuou = false;
   QStringList antesDeSair;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
@@ -57,6 +58,8 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
     restaurou = !janela.isMinimized();
     antesDeSair = respostas.Textos();
     janela.Acao("pMenuItemSair")->trigger();
+    continuou = janela.isVisible() && janela.ModoDoExame() == 0;
+    janela.Acao("pMenuItemSair")->trigger();
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
 
@@ -66,6 +69,7 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
   EXPECT_EQ(legenda, "Tolvex Voran Windows");
   EXPECT_EQ(segunda, 0);
   EXPECT_TRUE(restaurou);
+  EXPECT_TRUE(continuou);
   EXPECT_EQ(ContaComeco(antesDeSair, "O Voran foi feito para ser executado na resolução mínima"), 1);
   EXPECT_EQ(ContaComeco(antesDeSair, "A porta serial de comunicação com a esteira ( COM1 )"), 1);
   EXPECT_EQ(ContaComeco(antesDeSair, "Não foi possível encontrar o Metasoft."), 1);
