@@ -24,6 +24,7 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
+#include "GeometriaTelas.h"
 #include "MenusConsole.h"
 #include "TCanalECG.h"
 #include "TPanel.h"
@@ -242,8 +243,24 @@ void TpJanelaMonitorECG::CriaMenus() {
     }, [] { return bool(JanelasConsole().Configuracoes); });
   }
   // Commands whose handlers come with their own units stay disabled until then.
-  for (const char* semManipulador : {"pMenuItemTendencias", "pMenuItemMedidas",
-                                     "pMenuItemMedias", "pMenuItemGraficosMet", "pMenuItemMarcadores"})
+  // Side views: the menu items run the button's handler and invert its down state.
+  const struct {
+    const char* item;
+    const char* botao;
+    int vista;
+  } vistas[] = {{"pMenuItemTendencias", "pToolbarButtonTendencias", 0},
+                {"pMenuItemMedias", "pToolbarButtonMedias", 1},
+                {"pMenuItemMedidas", "pToolbarButtonMedidas", 2}};
+  for (const auto& v : vistas) {
+    const int vista = v.vista;
+    const QString botao = v.botao;
+    Liga(v.item, [this, vista, botao] {
+      MostraVistaLateral(vista);
+      Acao(botao)->setChecked(!Acao(botao)->isChecked());
+    });
+    Liga(botao, [this, vista] { MostraVistaLateral(vista); });
+  }
+  for (const char* semManipulador : {"pMenuItemGraficosMet", "pMenuItemMarcadores"})
     if (!manipuladores_.contains(semManipulador)) disponiveis_.insert(semManipulador, [] { return false; });
   for (const QString& nome : disponiveis_.keys()) Habilita(nome, Habilitado(nome));
 }
@@ -265,7 +282,8 @@ void TpJanelaMonitorECG::CriaBarraFerramentas() {
       connect(a, &QAction::triggered, this, [this, item] { Executa(item); });
     } else {
       a->setCheckable(true);
-      disponiveis_.insert(b.Nome, [] { return false; });
+      const QString nome = b.Nome;
+      connect(a, &QAction::triggered, this, [this, nome] { Executa(nome); });
     }
     if (b.SeparadorDepois) barra_->addSeparator();
   }
@@ -460,6 +478,49 @@ void TpJanelaMonitorECG::CriaFases() {
   rotulo("pUnidadeInclinacaoTreino", "%");
   NovoBotao(treino, "pBotaoPararRecuperacao", "Parar");
   paginaFases_->addWidget(treino);
+}
+
+// Side panel: shown on the view's page, or hidden when it already shows it.
+void TpJanelaMonitorECG::MostraVistaLateral(int vista) {
+  const int pagina = PaginaDaVista(vista, config_.NumeroDerivacoes);
+  const char* itens[] = {"pMenuItemTendencias", "pMenuItemMedias", "pMenuItemMedidas"};
+  if (paginaEsquerda_->isVisible() && paginaEsquerda_->currentIndex() == pagina) {
+    paginaEsquerda_->hide();
+    Acao(itens[vista])->setChecked(false);
+    return;
+  }
+  paginaEsquerda_->show();
+  paginaEsquerda_->setCurrentIndex(pagina);
+  for (int i = 0; i < 3; ++i) Acao(itens[i])->setChecked(i == vista);
+}
+
+// The window laid out for n leads (1, 3, 12 or 13).
+void TpJanelaMonitorECG::AlteraNumeroDerivacoes(int n) {
+  if (n == LayoutDerivacoesAtual) return;
+  if (LayoutDerivacoesAtual != -1) {
+    config_.NumeroCanalRitmo = CanalRitmoDoLayout(n);
+    config_.NumeroCanalFCMedia = CanalRitmoDoLayout(n);
+  }
+  if (eletro_) {
+    eletro_->SetCanalRitmo(config_.NumeroCanalRitmo);
+    eletro_->SetDerivacoesRegistro(n, config_.NumeroCanalRitmo);
+  }
+  const int pagina = PaginaLateralAposLayout(n, paginaEsquerda_->currentIndex(), paginaEsquerda_->isVisible());
+  if (pagina >= 0 && pagina != paginaEsquerda_->currentIndex()) {
+    paginaEsquerda_->setCurrentIndex(pagina);
+    Acao("pMenuItemMedidas")->setChecked(false);
+    Acao("pMenuItemMedias")->setChecked(pagina == 1 || pagina == 3);
+    Acao("pToolbarButtonMedidas")->setChecked(false);
+    Acao("pToolbarButtonMedias")->setChecked(pagina == 1 || pagina == 3);
+  }
+  const bool variasDerivacoes = n != 1;
+  for (const char* nome : {"pToolbarButtonTendencias", "pMenuItemTendencias", "pToolbarButtonMedias", "pMenuItemMedias"})
+    Habilita(nome, variasDerivacoes);
+  for (const char* nome : {"pToolbarButtonMedidas", "pMenuItemMedidas"})
+    Habilita(nome, !SemEletro && (n == 12 || n == 13));
+  if (!canaisECG_.empty()) canaisECG_[12]->AlteraCanal(config_.NumeroCanalRitmo);
+  DistribuiCanais();
+  LayoutDerivacoesAtual = n;
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -786,7 +847,6 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   } else if (modo == MODO_FINALIZADO) {
     EntraModoFinalizado();
   }
-  ContadorTendencia = 0;
 
   const ContextoModo contexto = Contexto();
   AplicaHabilitacao(HabilitacaoPorModo(modo, contexto));
@@ -803,6 +863,8 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   if (modo == MODO_EXAME && ExameDeRepouso) Habilita("pBotaoFase", false);
   DefineLegenda();
   const int derivacoes = config_.NumeroDerivacoes;
+  AlteraNumeroDerivacoes(derivacoes);
+  ContadorTendencia = 0;
   const bool poucas = derivacoes == 1 || derivacoes == 3;
   Controle("pBotaoRegistroLongo")->setVisible(!poucas);
   Controle("pBotaoRegistroDeRepouso")->setVisible(!poucas);

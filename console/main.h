@@ -90,6 +90,10 @@ class TpJanelaMonitorECG : public QMainWindow {
   float STTendencia = 0;
   int FCAtual = 0;
 
+  // Lead layout.
+  void AlteraNumeroDerivacoes(int n);
+  int LayoutDerivacoesAtual = -1;
+
   // ECG module.
   void IniciaEletro();
   int ConectaEletro();
@@ -160,6 +164,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AoMinimizarAplicacao();
   void AoRestaurarAplicacao();
   void DefineLegenda();
+  void MostraVistaLateral(int vista);
   // The form's key handler: the table's keys are taken before the focused control.
   bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
   void CriaFases();

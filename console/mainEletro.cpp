@@ -91,7 +91,9 @@ void TpJanelaMonitorECG::IniciaEletro() {
 void TpJanelaMonitorECG::CriaCanais(bool comEletro) {
   if (!comEletro) {
     for (const char* nome : {"pBotaoControles", "pCheckBoxRegistroAutomatico", "pCheckBoxImpressaoOnLine",
-                             "pSpeedButtonBase", "pSpeedButtonCongelar", "pMenuItemVelocidade"})
+                             "pSpeedButtonBase", "pSpeedButtonCongelar", "pMenuItemVelocidade", "pMenuItemTendencias",
+                             "pMenuItemMedidas", "pMenuItemMedias", "pToolbarButtonTendencias",
+                             "pToolbarButtonMedias", "pToolbarButtonMedidas"})
       Habilita(nome, false);
     return;
   }
@@ -127,6 +129,7 @@ void TpJanelaMonitorECG::DistribuiCanais() {
 void TpJanelaMonitorECG::IniciaMonitorizacao() {
   if (SemEletro) {
     IniciaEletro();
+    LayoutDerivacoesAtual = -1;
     CriaCanais(!SemEletro);
     if (modo_ == MODO_OCIOSO) {
       modo_ = -1;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "TEsteira.h"
 #include "TPaciente.h"
 #include "TSQLConnection.h"
+#include "frmDialogoConfigGerais.h"
 #include "main.h"
 
 namespace {
@@ -362,4 +364,42 @@ TEST(ExameConsole, SemPesoAFaseFicaEUmExameDescartadoDevolveONumero) {
   EXPECT_EQ(modoDescartado, 0);
   EXPECT_GT(primeiro, 0);
   EXPECT_EQ(segundo, primeiro);
+}
+
+TEST(ExameConsole, VistasLateraisETrocaDeDerivacoes) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  Dispositivos dispositivos;
+  RespondedorFila respostas;
+  QList<int> paginas;
+  QList<bool> visivel;
+  int canalRitmo = -1;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    auto* lateral = janela.findChild<QWidget*>("pPageControlEsquerda");
+    const auto pagina = [&] {
+      paginas << qobject_cast<QStackedWidget*>(lateral)->currentIndex();
+      visivel << lateral->isVisible();
+    };
+    // Measures on (a panel already showing them hides at the first press).
+    janela.Acao("pToolbarButtonMedidas")->trigger();
+    if (!lateral->isVisible()) janela.Acao("pToolbarButtonMedidas")->trigger();
+    pagina();  // measures: page 2
+    janela.AlteraNumeroDerivacoes(3);
+    pagina();  // 13 -> 3: averages of three leads, page 3
+    janela.AlteraNumeroDerivacoes(12);
+    pagina();  // 3 -> 12: averages, page 1
+    janela.AlteraNumeroDerivacoes(13);
+    canalRitmo = pFrmDialogoConfigGerais->NumeroCanalRitmo;
+    QTest::keyClick(&janela, Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier);
+    pagina();  // trends, page 0
+    QTest::keyClick(&janela, Qt::Key_F1, Qt::ShiftModifier);
+    pagina();  // trends again: the panel hides
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(paginas, (QList<int>{2, 3, 1, 0, 0}));
+  EXPECT_EQ(visivel, (QList<bool>{true, true, true, true, false}));
+  EXPECT_EQ(canalRitmo, 12);
 }
