@@ -1,6 +1,5 @@
 // The ECG module of the main window: start-up, monitoring, live traces and acquisition events.
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -8,6 +7,7 @@
 
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "EsperaEventos.h"
 #include "ServicosJanelas.h"
 #include "TCanalECG.h"
 #include "TConfiguracaoEletro.h"
@@ -33,9 +33,7 @@ int TpJanelaMonitorECG::ConectaEletro() {
   for (int tentativa = 0; tentativa < TentativasEletroCabo; ++tentativa) {
     if (tentativa > 0) {
       eletro_.reset();
-      // The GUI thread keeps processing its messages while it waits.
-      const QDeadlineTimer prazo(200);
-      while (!prazo.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      EsperaProcessandoEventos(200);
     }
     eletro_ = std::make_unique<TEletroUSB>(TConfiguracaoEletro::DasConfiguracoes(config_));
     erro = eletro_->CodigoErro();
