@@ -13,22 +13,9 @@
 #include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 #include "TestEnv.h"
-#include "frmProgresso.h"
+#include "ProgressoVisto.h"
 
 namespace {
-// Waits, delivering posted events, until pronto() or the time is up.
-template <typename F>
-bool Aguarda(F pronto, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!pronto()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
 std::unique_ptr<TEletroUSB> Conecta(ColetorEventos& janela) {
   auto e = std::make_unique<TEletroUSB>(ConfigEletro(600));
   e->SetJanelaNotificada(&janela);
@@ -37,24 +24,6 @@ std::unique_ptr<TEletroUSB> Conecta(ColetorEventos& janela) {
   e->LeInformacoes();
   return e;
 }
-
-// The console's progress form during a calibration, as the user sees it: the gauge positions it went through.
-class ProgressoVisto {
- public:
-  ProgressoVisto() {
-    form_.MostrarProgresso(30, "Inciando o eletrocardiógrafo...");
-    form_.show();
-    pFrmProgresso = &form_;
-    QObject::connect(form_.pProgressBar, &QProgressBar::valueChanged,
-                     [this](int v) { Posicoes.push_back(v); });
-  }
-  ~ProgressoVisto() { pFrmProgresso = nullptr; }
-  QString Texto() const { return form_.pLabel->text(); }
-  std::vector<int> Posicoes;
-
- private:
-  TpFrmProgresso form_;
-};
 
 SimModuloUSB::Config Rapido(double velocidade) {
   SimModuloUSB::Config c;
