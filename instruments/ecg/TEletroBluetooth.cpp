@@ -410,8 +410,21 @@ void TEletroBluetooth::ProcessaPacotes() {
           numeroBloco_[2] = b;
         if (indiceNumero_++ == 3) {
           blocoAtual_ = NumeroDoBloco(numeroBloco_[0], numeroBloco_[1], numeroBloco_[2]);
-          estado_ = DecideBloco() ? 60 : 10;
+          if (DecideBloco()) {
+            estado_ = 60;
+          } else {
+            // A dropped block is passed over whole: its samples are never taken for sync bytes.
+            pular_ = 2 + BytesDoBloco();
+            estado_ = 110;
+          }
         }
+        break;
+      }
+      case 110: {
+        const int parte = std::min(pular_, n - k);
+        pular_ -= parte;
+        k += parte;
+        if (pular_ == 0) estado_ = 10;
         break;
       }
       case 60:

@@ -51,6 +51,7 @@ class TEletroBluetooth : public TEletroAssinado {
   int tamanhoDados_ = 0;  // N
   int recebidos_ = 0;     // bytes of the current block buffered
   int indiceNumero_ = 0;
+  int pular_ = 0;  // bytes left of a dropped block
   std::array<std::uint8_t, 3> numeroBloco_{};
   int blocoAtual_ = 0, ultimoBom_ = 0, tamanhoBloco_ = 0;
   std::uint16_t checksumEsperado_ = 0;

@@ -109,11 +109,12 @@ void SimModuloSemFio::Envia(const QByteArray& b) {
 void SimModuloSemFio::EnviaRelato(int extraH) { Envia(Relato(cargaL_, bateriaH_ | extraH, status_)); }
 
 void SimModuloSemFio::Reenvia(int numero) {
-  auto b = std::find_if(historico_.begin(), historico_.end(),
-                        [numero](const BlocoGuardado& g) { return g.Numero == numero; });
-  if (b == historico_.end()) return;
+  // Numbers come round again after a wrap: the latest block of that number.
+  const auto r = std::find_if(historico_.rbegin(), historico_.rend(),
+                              [numero](const BlocoGuardado& g) { return g.Numero == numero; });
+  if (r == historico_.rend()) return;
   EnviaRelato(0x40);
-  for (; b != historico_.end(); ++b) {
+  for (auto b = r.base() - 1; b != historico_.end(); ++b) {
     Envia(b->Bytes);
     ++reenviados_;
   }
@@ -163,7 +164,7 @@ void SimModuloSemFio::TrataComando(char c) {
       break;
     }
     case 'N':
-      pedido_ = "N";
+      pedido_.assign(1, c);
       break;
     case 'O':
       transmitindo_ = true;
