@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -25,7 +24,7 @@ std::vector<Dispositivo> lista;
 std::mutex mutexLatches;
 std::map<SI_HANDLE, std::uint8_t> latches;
 std::map<SI_HANDLE, int> controlesLatch;  // handle -> control channel of its device
-std::atomic<unsigned> timeoutLeitura{100};
+constexpr int PrazoLeituraPadrao = 100;  // ms
 
 // False when the peer has gone.
 bool Vivo(SI_HANDLE h) {
@@ -154,7 +153,7 @@ SI_STATUS SI_Read(SI_HANDLE handle, void* buffer, unsigned n, unsigned* lidos, i
   *lidos = 0;
   if (n == 0) return SI_SUCCESS;
   pollfd p{handle, POLLIN, 0};
-  const int r = poll(&p, 1, prazoMs >= 0 ? prazoMs : static_cast<int>(timeoutLeitura.load()));
+  const int r = poll(&p, 1, prazoMs >= 0 ? prazoMs : PrazoLeituraPadrao);
   if (r == 0) return SI_READ_TIMED_OUT;
   if (r < 0) return SI_READ_ERROR;
   const ssize_t k = recv(handle, buffer, n, MSG_DONTWAIT);
@@ -233,10 +232,5 @@ SI_STATUS SI_WriteLatch(SI_HANDLE handle, std::uint8_t mascara, std::uint8_t val
   }
   std::uint8_t& l = latches[handle];
   l = static_cast<std::uint8_t>((l & ~mascara) | (valor & mascara));
-  return SI_SUCCESS;
-}
-
-SI_STATUS SI_SetTimeouts(unsigned leituraMs, unsigned) {
-  timeoutLeitura = leituraMs;
   return SI_SUCCESS;
 }
