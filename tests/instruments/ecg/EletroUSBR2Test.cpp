@@ -3,6 +3,7 @@
 #include "ApoioEletro.h"
 #include "ProgressoVisto.h"
 #include "SimModuloUSBR2.h"
+#include "TCommEletroUSBR2Express.h"
 #include "TEletroUSBR2.h"
 
 namespace {
@@ -206,4 +207,38 @@ TEST(EletroUSBR2, SincroniaVersaoEInformacoes) {
   r.link->Empurra("x");
   r.e->LeInformacoes();
   EXPECT_EQ(r.e->CodigoErro(), ErroTempoInformacoes);
+}
+
+// The link pulses latch bit 0 at open and on a reconnect; when the module is gone it reopens, then has the
+// device restarted and opens again. No module: 255.
+TEST(EletroUSBR2, LinkComPulsoDeLatchEReinicio) {
+  auto sim = std::make_unique<SimModuloUSBR2>();
+  int reinicios = 0;
+  TCommEletroUSBR2Express link(
+      [&](const QString& v, const QString& p) {
+        EXPECT_EQ(v, "3f2a");
+        EXPECT_EQ(p, "0006");
+        ++reinicios;
+        sim = std::make_unique<SimModuloUSBR2>();
+        return true;
+      },
+      10);
+  ASSERT_EQ(link.Abre(), 0);
+  EXPECT_EQ(link.NumeroDeSerie(), "R2SIM01");
+  EXPECT_EQ(sim->Reinicios(), 1);
+  EXPECT_EQ(link.Reconecta(), 0);
+  EXPECT_EQ(sim->Reinicios(), 2);
+  EXPECT_EQ(reinicios, 0);
+  sim.reset();
+  EXPECT_EQ(link.Reconecta(), 0);
+  EXPECT_EQ(reinicios, 1);
+  EXPECT_EQ(sim->Reinicios(), 1);
+  ASSERT_EQ(link.EscreveByte('M'), 0);
+  std::uint8_t b = 0;
+  unsigned lidos = 0;
+  link.LeComPrazo(&b, 1, lidos, 1000);
+  EXPECT_EQ(b, 'm');
+  sim.reset();
+  link.Fecha();
+  EXPECT_EQ(link.Abre(), 255);
 }
