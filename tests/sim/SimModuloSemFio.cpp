@@ -31,20 +31,9 @@ SimModuloSemFio::~SimModuloSemFio() {
   thread_.join();
 }
 
-void SimModuloSemFio::TocaEcg(TParametrosEcg p) {
-  p.Unidades1mV = 384;
-  auto ecg = std::make_shared<SimEcgSintetico>(p);
-  TocaFonte([ecg] { return SimModuloUSBR2::OrdemDoQuadro(ecg->Proxima()); });
-}
+void SimModuloSemFio::TocaEcg(const TParametrosEcg& p) { TocaFonte(SimModuloUSBR2::FonteEcg(p)); }
 
-void SimModuloSemFio::TocaRampa() {
-  auto n = std::make_shared<long long>(0);
-  TocaFonte([n] {
-    std::array<int, 9> v;
-    v.fill(static_cast<int>((*n)++ % 2000) - 1000);
-    return v;
-  });
-}
+void SimModuloSemFio::TocaRampa() { TocaFonte(SimModuloUSBR2::FonteRampa()); }
 
 void SimModuloSemFio::TocaFonte(Fonte f) {
   std::lock_guard<std::mutex> trava(mutex_);
@@ -152,17 +141,10 @@ void SimModuloSemFio::TrataComando(char c) {
     case 'M':
       Envia("m");
       break;
-    case 'T': {
-      const QByteArray r = SimModuloUSBR2::RespostaCalibracao(config_.Offsets, config_.PalavrasGanho);
-      if (config_.DivisaoCalibracao > 0) {
-        Envia(r.left(config_.DivisaoCalibracao));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Envia(r.mid(config_.DivisaoCalibracao));
-      } else {
-        Envia(r);
-      }
+    case 'T':
+      SimModuloUSBR2::EnviaEmDuasPartes(SimModuloUSBR2::RespostaCalibracao(config_.Offsets, config_.PalavrasGanho),
+                                        config_.DivisaoCalibracao, [this](const QByteArray& b) { Envia(b); });
       break;
-    }
     case 'N':
       pedido_.assign(1, c);
       break;

@@ -43,7 +43,7 @@ class SimModuloSemFio {
   ~SimModuloSemFio();
 
   bool Valido() const { return !pty_ || pty_->Valido(); }
-  void TocaEcg(TParametrosEcg p);  // at 384 units per mV
+  void TocaEcg(const TParametrosEcg& p);  // at 384 units per mV
   void TocaRampa();                // every channel (n mod 2000) - 1000 for sample n
   void TocaFonte(Fonte f);
   void DefineStatus(int status) { status_ = status; }

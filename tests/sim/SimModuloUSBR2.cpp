@@ -26,20 +26,24 @@ SimModuloUSBR2::~SimModuloUSBR2() {
   thread_.join();
 }
 
-void SimModuloUSBR2::TocaEcg(TParametrosEcg p) {
+SimModuloUSBR2::Fonte SimModuloUSBR2::FonteEcg(TParametrosEcg p) {
   p.Unidades1mV = 384;
   auto ecg = std::make_shared<SimEcgSintetico>(p);
-  TocaFonte([ecg] { return OrdemDoQuadro(ecg->Proxima()); });
+  return [ecg] { return OrdemDoQuadro(ecg->Proxima()); };
 }
 
-void SimModuloUSBR2::TocaRampa() {
+SimModuloUSBR2::Fonte SimModuloUSBR2::FonteRampa() {
   auto n = std::make_shared<long long>(0);
-  TocaFonte([n] {
+  return [n] {
     std::array<int, 9> v;
     v.fill(static_cast<int>((*n)++ % 2000) - 1000);
     return v;
-  });
+  };
 }
+
+void SimModuloUSBR2::TocaEcg(const TParametrosEcg& p) { TocaFonte(FonteEcg(p)); }
+
+void SimModuloUSBR2::TocaRampa() { TocaFonte(FonteRampa()); }
 
 void SimModuloUSBR2::TocaFonte(Fonte f) {
   std::lock_guard<std::mutex> trava(mutex_);
@@ -71,6 +75,17 @@ QByteArray SimModuloUSBR2::RespostaCalibracao(const std::array<int, 9>& offsets,
   return r;
 }
 
+void SimModuloUSBR2::EnviaEmDuasPartes(const QByteArray& b, int divisao,
+                                       const std::function<void(const QByteArray&)>& envia) {
+  if (divisao <= 0) {
+    envia(b);
+    return;
+  }
+  envia(b.left(divisao));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  envia(b.mid(divisao));
+}
+
 std::string SimModuloUSBR2::Comandos() const {
   std::lock_guard<std::mutex> trava(mutex_);
   return comandos_;
@@ -100,17 +115,10 @@ void SimModuloUSBR2::TrataComando(char c) {
     case 'M':
       Envia("m");
       break;
-    case 'T': {
-      const QByteArray r = RespostaCalibracao(config_.Offsets, config_.PalavrasGanho);
-      if (config_.DivisaoCalibracao > 0) {
-        Envia(r.left(config_.DivisaoCalibracao));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Envia(r.mid(config_.DivisaoCalibracao));
-      } else {
-        Envia(r);
-      }
+    case 'T':
+      EnviaEmDuasPartes(RespostaCalibracao(config_.Offsets, config_.PalavrasGanho), config_.DivisaoCalibracao,
+                        [this](const QByteArray& b) { Envia(b); });
       break;
-    }
     case 'O':
       transmitindo_ = true;
       inicioUs_ = AgoraUsR2();

@@ -36,9 +36,12 @@ class SimModuloUSBR2 {
   ~SimModuloUSBR2();
 
   // ECG at 384 units per mV.
-  void TocaEcg(TParametrosEcg p);
+  void TocaEcg(const TParametrosEcg& p);
   // Every channel carries (n mod 2000) - 1000 for sample n.
   void TocaRampa();
+  // The sources of TocaEcg and TocaRampa, for the wireless module's simulator too.
+  static Fonte FonteEcg(TParametrosEcg p);
+  static Fonte FonteRampa();
   void TocaFonte(Fonte f);
   void DefineStatus(int status) { status_ = status; }
 
@@ -47,6 +50,8 @@ class SimModuloUSBR2 {
   static QByteArray Quadros(SimEcgSintetico& ecg, int n, int status = 0);
   // A sample of SimEcgSintetico (DI, DII, channel 12, V1..V6) in frame order.
   static std::array<int, 9> OrdemDoQuadro(const std::array<int, 9>& ecg);
+  // b in one write, or in two split after divisao bytes (> 0) with a pause between them.
+  static void EnviaEmDuasPartes(const QByteArray& b, int divisao, const std::function<void(const QByteArray&)>& envia);
   // The reply to 'T'.
   static QByteArray RespostaCalibracao(const std::array<int, 9>& offsets, const std::array<int, 9>& ganhos);
 
