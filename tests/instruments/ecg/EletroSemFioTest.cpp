@@ -5,6 +5,7 @@
 #include "SimModuloSemFio.h"
 #include "SimModuloUSBR2.h"
 #include "TEletroBluetooth.h"
+#include "TEletroUSBR2.h"
 
 namespace {
 // The module's bytes go in turn by turn on the test's thread (the acquisition thread sleeps after its first
@@ -271,4 +272,18 @@ TEST(EletroSemFio, CalibracaoEmLeiturasImpares) {
   EXPECT_EQ(s.e->Ganho(12), 32768);
   EXPECT_EQ(s.e->Offset(12), 1);
   EXPECT_EQ(progresso.Posicoes, (std::vector<int>{40, 50, 60}));
+}
+
+// The signed-sample modules work at 384 units per mV with the filler 32767, whatever the settings held.
+TEST(EletroSemFio, EscalaEPreenchimentoDosModulos384) {
+  TConfiguracaoEletro c = ConfigEletro(600);
+  c.LimiteAmostra = 10000;
+  const std::unique_ptr<TEletro> objetos[] = {
+      std::make_unique<TEletroUSBR2>(c, std::make_unique<TransporteMemoriaEletro>()),
+      std::make_unique<TEletroBluetooth>(c, std::make_unique<TransporteMemoriaEletro>())};
+  for (const auto& e : objetos) {
+    EXPECT_EQ(e->Amplitude1mV(), 384);
+    EXPECT_EQ(e->Config().LimiteAmostra, 32767);
+    EXPECT_EQ(e->CodigoErro(), 0);
+  }
 }

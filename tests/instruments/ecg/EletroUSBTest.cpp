@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -6,13 +9,16 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
+#include <cstring>
 #include <random>
+#include <thread>
 
 #include "ApoioEletro.h"
 #include "CSetupDIMgr.h"
 #include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 #include "TestEnv.h"
+#include "UsbXpress.h"
 #include "ProgressoVisto.h"
 
 namespace {
@@ -349,4 +355,29 @@ TEST(EletroUSB, ReinicioPorSysfsAchaOIdSemDiferencaDeCaixa) {
       EXPECT_EQ(f.readAll(), "1");
     }
   }
+}
+
+// A device whose line cannot be set up (it hangs up at once) is still the one opened: Abre gives 0.
+TEST(EletroUSB, AberturaComFalhaNaLinhaDaZero) {
+  QDir().mkpath(PastaUsbXpress());
+  const QString caminho = QDir(PastaUsbXpress()).filePath("3f2a_0004_CAI.sock");
+  QFile::remove(caminho);
+  const QByteArray nome = QFile::encodeName(caminho);
+  sockaddr_un endereco{};
+  endereco.sun_family = AF_UNIX;
+  std::memcpy(endereco.sun_path, nome.constData(), static_cast<std::size_t>(nome.size()));
+  const int servidor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(servidor, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+  ASSERT_EQ(listen(servidor, 4), 0);
+  std::thread desliga([servidor] {
+    const int c = accept(servidor, nullptr, nullptr);
+    if (c >= 0) close(c);
+  });
+  TCommEletroUSBExpress link;
+  EXPECT_EQ(link.Abre(), 0);
+  EXPECT_GE(link.Handle(), 0);
+  desliga.join();
+  link.Fecha();
+  close(servidor);
+  QFile::remove(caminho);
 }
