@@ -123,7 +123,8 @@ namespace {
 template <typename Eletro>
 class EletroSincrono : public Eletro {
  public:
-  explicit EletroSincrono(const TConfiguracaoEletro& c) : Eletro(c, std::make_unique<TransporteMemoriaEletro>()) {}
+  explicit EletroSincrono(const TConfiguracaoEletro& c)
+      : Eletro(c, std::make_unique<TransporteMemoriaEletro>()) {}
   void Turno(const char* dados, int n) {
     std::lock_guard<std::recursive_mutex> trava(this->turno_);
     this->fifo_.Escreve(dados, n);
@@ -134,10 +135,12 @@ class EletroSincrono : public Eletro {
 
 // Turns of 20 ms (12 samples of the module's bytes) with the display drained after each, as the GUI does.
 template <typename Eletro>
-[[gnu::noinline]] void ProcessaMinuto(EletroSincrono<Eletro>& eletro, const QByteArray& bytes, int bytesPorTurno) {
+[[gnu::noinline]] void ProcessaMinuto(EletroSincrono<Eletro>& eletro, const QByteArray& bytes,
+                                      int bytesPorTurno) {
   TSinalEletro::AmostraTela tela;
   for (qsizetype p = 0; p < bytes.size(); p += bytesPorTurno) {
-    eletro.Turno(bytes.constData() + p, static_cast<int>(std::min<qsizetype>(bytesPorTurno, bytes.size() - p)));
+    eletro.Turno(bytes.constData() + p,
+                 static_cast<int>(std::min<qsizetype>(bytesPorTurno, bytes.size() - p)));
     while (eletro.PegaAmostraTela(tela)) benchmark::DoNotOptimize(tela);
   }
 }
@@ -168,7 +171,8 @@ static void BM_ParaEDestroi(benchmark::State& state) {
   TConfiguracaoEletro cfg;
   cfg.IntervaloLeitura = 20;
   for (auto _ : state) {
-    auto eletro = std::make_unique<typename Modulo::Eletro>(cfg, std::make_unique<TransporteMemoriaEletro>(bytes));
+    auto eletro =
+        std::make_unique<typename Modulo::Eletro>(cfg, std::make_unique<TransporteMemoriaEletro>(bytes));
     eletro->Comando(ComandoIniciar);
     while (eletro->AmostrasProcessadas() < 600) std::this_thread::yield();
     const auto inicio = std::chrono::steady_clock::now();

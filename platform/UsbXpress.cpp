@@ -24,7 +24,7 @@ std::vector<Dispositivo> lista;
 std::mutex mutexLatches;
 std::map<SI_HANDLE, std::uint8_t> latches;
 std::map<SI_HANDLE, int> controlesLatch;  // handle -> control channel of its device
-constexpr int PrazoLeituraPadrao = 100;  // ms
+constexpr int PrazoLeituraPadrao = 100;   // ms
 
 // False when the peer has gone.
 bool Vivo(SI_HANDLE h) {
@@ -228,7 +228,7 @@ SI_STATUS SI_WriteLatch(SI_HANDLE handle, std::uint8_t mascara, std::uint8_t val
     const std::uint8_t pedido[3] = {'W', mascara, valor};
     std::uint8_t resposta = 0;
     return PedeAoLatch(c->second, pedido, sizeof pedido, resposta) && resposta == 0 ? SI_SUCCESS
-                                                                                   : SI_DEVICE_IO_FAILED;
+                                                                                    : SI_DEVICE_IO_FAILED;
   }
   std::uint8_t& l = latches[handle];
   l = static_cast<std::uint8_t>((l & ~mascara) | (valor & mascara));

@@ -294,7 +294,8 @@ bool TEletroBluetooth::DecideBloco() {
 void TEletroBluetooth::FimDoBloco(const std::uint8_t* bytes) {
   const int total = BytesDoBloco();
   std::uint16_t soma = 0;
-  for (int i = 0; i < total; i += 2) soma = static_cast<std::uint16_t>(soma + (bytes[i] | (bytes[i + 1] << 8)));
+  for (int i = 0; i < total; i += 2)
+    soma = static_cast<std::uint16_t>(soma + (bytes[i] | (bytes[i + 1] << 8)));
   if (soma != checksumEsperado_) {
     // Damaged: never stored. A first copy is asked for again; a damaged resend is only counted.
     if (!retransmissao_) {

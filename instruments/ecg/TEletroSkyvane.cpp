@@ -4,7 +4,8 @@
 #include <chrono>
 #include <thread>
 
-TEletroSkyvane::TEletroSkyvane(const TConfiguracaoEletro& config, std::unique_ptr<TCommEletroSkyvaneExpress> link)
+TEletroSkyvane::TEletroSkyvane(const TConfiguracaoEletro& config,
+                               std::unique_ptr<TCommEletroSkyvaneExpress> link)
     : TEletroBluetooth(config, [&link]() -> std::unique_ptr<TCommEletro> { return std::move(link); }()),
       receptor_(static_cast<TCommEletroSkyvaneExpress*>(link_.get())) {}
 

@@ -8,9 +8,9 @@
 // command of an object in error.
 class TEletroSkyvane : public TEletroBluetooth {
  public:
-  explicit TEletroSkyvane(const TConfiguracaoEletro& config,
-                          std::unique_ptr<TCommEletroSkyvaneExpress> link =
-                              std::make_unique<TCommEletroSkyvaneExpress>());
+  explicit TEletroSkyvane(
+      const TConfiguracaoEletro& config,
+      std::unique_ptr<TCommEletroSkyvaneExpress> link = std::make_unique<TCommEletroSkyvaneExpress>());
   ~TEletroSkyvane() override;
 
   void Comando(int codigo) override;

@@ -75,7 +75,8 @@ bool Executa(const std::uint8_t* dados, std::size_t n, int bytesPorAmostra, int 
     while (e.PegaAmostraTela(tela)) {
     }
   }
-  return e.AmostrasProcessadas() - antes <= static_cast<std::int64_t>(n / static_cast<std::size_t>(bytesPorAmostra));
+  return e.AmostrasProcessadas() - antes <=
+         static_cast<std::int64_t>(n / static_cast<std::size_t>(bytesPorAmostra));
 }
 
 // The second USB module: 22-byte frames (the status evaluation runs every 300 frames across inputs).

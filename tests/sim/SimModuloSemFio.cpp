@@ -91,7 +91,8 @@ void SimModuloSemFio::Envia(const QByteArray& b) {
   if (pty_) {
     pty_->Escreve(b, 200);
   } else {
-    dispositivo_->Envia(b.constData(), static_cast<std::size_t>(b.size()), [this] { return terminar_.load(); });
+    dispositivo_->Envia(b.constData(), static_cast<std::size_t>(b.size()),
+                        [this] { return terminar_.load(); });
   }
 }
 
@@ -118,7 +119,9 @@ void SimModuloSemFio::TrataByte(char c) {
   if (!pedido_.empty()) {
     pedido_ += c;
     if (pedido_.size() == 4) {
-      const auto b = [this](int i) { return static_cast<std::uint8_t>(pedido_[static_cast<std::size_t>(i)]); };
+      const auto b = [this](int i) {
+        return static_cast<std::uint8_t>(pedido_[static_cast<std::size_t>(i)]);
+      };
       pedido_.clear();
       if (transmitindo_) Reenvia((b(1) & 0x3F) * 4096 + (b(3) & 0x3F) * 64 + (b(2) & 0x3F));
     }
@@ -142,8 +145,9 @@ void SimModuloSemFio::TrataComando(char c) {
       Envia("m");
       break;
     case 'T':
-      SimModuloUSBR2::EnviaEmDuasPartes(SimModuloUSBR2::RespostaCalibracao(config_.Offsets, config_.PalavrasGanho),
-                                        config_.DivisaoCalibracao, [this](const QByteArray& b) { Envia(b); });
+      SimModuloUSBR2::EnviaEmDuasPartes(
+          SimModuloUSBR2::RespostaCalibracao(config_.Offsets, config_.PalavrasGanho),
+          config_.DivisaoCalibracao, [this](const QByteArray& b) { Envia(b); });
       break;
     case 'N':
       pedido_.assign(1, c);

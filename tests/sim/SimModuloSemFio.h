@@ -44,7 +44,7 @@ class SimModuloSemFio {
 
   bool Valido() const { return !pty_ || pty_->Valido(); }
   void TocaEcg(const TParametrosEcg& p);  // at 384 units per mV
-  void TocaRampa();                // every channel (n mod 2000) - 1000 for sample n
+  void TocaRampa();                       // every channel (n mod 2000) - 1000 for sample n
   void TocaFonte(Fonte f);
   void DefineStatus(int status) { status_ = status; }
   // Battery in the reports: charge in percent with the problem flag, or (minutos >= 0) the time left.
@@ -54,7 +54,7 @@ class SimModuloSemFio {
   void DanificaProximoBloco() { danificar_ = true; }  // one data byte changed on its first sending
   void PerdeProximoBloco() { perder_ = true; }        // not sent, but kept for a resend
   void Silencio(bool s) { silencio_ = s; }
-  void PedePausa() { pedirPausa_ = true; }      // a report with the pause bit at once
+  void PedePausa() { pedirPausa_ = true; }        // a report with the pause bit at once
   void NoCarregador(bool c) { carregador_ = c; }  // 'I' answered with 'n'
   void NuncaPronto(bool n) { nuncaPronto_ = n; }
 

@@ -51,7 +51,8 @@ class SimModuloUSBR2 {
   // A sample of SimEcgSintetico (DI, DII, channel 12, V1..V6) in frame order.
   static std::array<int, 9> OrdemDoQuadro(const std::array<int, 9>& ecg);
   // b in one write, or in two split after divisao bytes (> 0) with a pause between them.
-  static void EnviaEmDuasPartes(const QByteArray& b, int divisao, const std::function<void(const QByteArray&)>& envia);
+  static void EnviaEmDuasPartes(const QByteArray& b, int divisao,
+                                const std::function<void(const QByteArray&)>& envia);
   // The reply to 'T'.
   static QByteArray RespostaCalibracao(const std::array<int, 9>& offsets, const std::array<int, 9>& ganhos);
 

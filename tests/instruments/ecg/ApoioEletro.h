@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QObject>
+#include <QThread>
 #include <utility>
 #include <vector>
 

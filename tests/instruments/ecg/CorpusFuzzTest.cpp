@@ -17,7 +17,8 @@ void ReproduzCorpus(const char* pasta, bool (*executa)(const std::uint8_t*, std:
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray dados = f.readAll();
     ASSERT_GE(dados.size(), 3);
-    EXPECT_TRUE(executa(reinterpret_cast<const std::uint8_t*>(dados.constData()), static_cast<std::size_t>(dados.size())));
+    EXPECT_TRUE(executa(reinterpret_cast<const std::uint8_t*>(dados.constData()),
+                        static_cast<std::size_t>(dados.size())));
   }
 }
 }  // namespace

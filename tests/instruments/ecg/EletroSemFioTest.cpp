@@ -12,7 +12,8 @@ namespace {
 // empty turn); what the object writes is in the link.
 class SemFioSincrono : public TEletroBluetooth {
  public:
-  explicit SemFioSincrono(std::unique_ptr<TransporteMemoriaEletro> t) : TEletroBluetooth(Config(), std::move(t)) {}
+  explicit SemFioSincrono(std::unique_ptr<TransporteMemoriaEletro> t)
+      : TEletroBluetooth(Config(), std::move(t)) {}
   static TConfiguracaoEletro Config() {
     TConfiguracaoEletro c = ConfigEletro(600);
     c.IntervaloLeitura = 1 << 30;
@@ -113,9 +114,8 @@ TEST(EletroSemFio, RelatosDeStatus) {
   q += r.Bloco(675);
   s.e->Turno(q);
   for (int b = 900; b < 900 + 20 * 225; b += 225) s.e->Turno(r.Bloco(b));
-  const int atraso = static_cast<int>(std::find_if(s.e->Anel(0), s.e->Anel(0) + 600,
-                                                   [](std::int16_t x) { return x != 0; }) -
-                                      s.e->Anel(0));
+  const int atraso = static_cast<int>(
+      std::find_if(s.e->Anel(0), s.e->Anel(0) + 600, [](std::int16_t x) { return x != 0; }) - s.e->Anel(0));
   for (int k = 25; k < 100; ++k) {
     const int rampa = k - 1000;
     EXPECT_EQ(s.e->Anel(0)[atraso + k], k < 50 ? 0 : rampa) << k;
@@ -147,8 +147,7 @@ TEST(EletroSemFio, BlocoPerdidoPedidoUmaVez) {
   EXPECT_TRUE(s.link->PegaEscritos().isEmpty());
   EXPECT_EQ(s.e->AmostrasProcessadas(), 137);
   // The module resends from 1225 on, then goes on.
-  s.e->Turno(SimModuloSemFio::Relato(80, 0x40, 0) + perdido + seguintes +
-             SimModuloSemFio::Relato(80, 0, 0));
+  s.e->Turno(SimModuloSemFio::Relato(80, 0x40, 0) + perdido + seguintes + SimModuloSemFio::Relato(80, 0, 0));
   r.n -= 25;  // 1900's samples are sent again after the resend
   s.e->Turno(r.Blocos({1900, 2125}));
   EXPECT_EQ(s.e->AmostrasProcessadas(), 137 + 5 * 25);

@@ -55,9 +55,9 @@ TEST(EletroUSBR2, AvaliacaoDoStatus) {
     const char* comando;
   };
   const Caso casos[] = {
-      {0x1234, 13, 0x8234, false, true, "J"}, {0x0FF0, 12, 0x0FF0, true, true, ""},
+      {0x1234, 13, 0x8234, false, true, "J"},  {0x0FF0, 12, 0x0FF0, true, true, ""},
       {0x8000, 13, 0x8000, false, false, "J"}, {0x8000, 12, 0x0000, false, false, ""},
-      {0x8000, 3, 0x0000, false, false, ""},  {0x1000, 13, 0x8000, false, false, "J"},
+      {0x8000, 3, 0x0000, false, false, ""},   {0x1000, 13, 0x8000, false, false, "J"},
       {0x1000, 12, 0x8000, false, false, "J"}, {0x1000, 3, 0x8000, false, false, "J"},
       {0x1000, 1, 0x8000, false, false, "J"},  {0x2000, 1, 0x0000, false, false, ""},
       {0x0008, 13, 0x0008, false, false, ""},
@@ -152,7 +152,8 @@ TEST(EletroUSBR2, PalavraDeGanhoZeroDaCodigo8) {
   EXPECT_EQ(r.e->Ganho(1), 65536);
 }
 
-// With no filters (the mains filter still delays) a frame's samples reach the rings as they came (scaled by the gains), in channel order.
+// With no filters (the mains filter still delays) a frame's samples reach the rings as they came (scaled by
+// the gains), in channel order.
 TEST(EletroUSBR2, QuadroArmazenadoComGanhoUnitario) {
   R2ComLink r;
   r.link->Empurra(SimModuloUSBR2::RespostaCalibracao({}, {328, 328, 328, 328, 328, 328, 328, 328, 164}));
@@ -172,11 +173,11 @@ TEST(EletroUSBR2, QuadroArmazenadoComGanhoUnitario) {
   EXPECT_EQ(valoresNoAnel(6), std::vector<int>{});
   r.e->Turno(SimModuloUSBR2::Quadro(0, {1, 2, 3, 4, 5, 6, 7, 8, 20000}) + QuadrosComStatus(0, 600));
   const int esperado[13] = {1, 2, 0, 0, 0, 0, 3, 4, 5, 6, 7, 8, 32767};
-  for (int c : CanaisRecebidos)
-    EXPECT_EQ(valoresNoAnel(c).back(), esperado[c]) << c;
+  for (int c : CanaisRecebidos) EXPECT_EQ(valoresNoAnel(c).back(), esperado[c]) << c;
   const int antes = r.e->PosicaoEscrita();
   r.e->Comando(ComandoBaseLigada);
-  r.e->Turno(SimModuloUSBR2::Quadro(0, {100, 100, 100, 100, 100, 100, 100, 100, 100}) + QuadrosComStatus(0, 600));
+  r.e->Turno(SimModuloUSBR2::Quadro(0, {100, 100, 100, 100, 100, 100, 100, 100, 100}) +
+             QuadrosComStatus(0, 600));
   for (int c : CanaisRecebidos)
     for (int i = antes; i < r.e->PosicaoEscrita(); ++i) ASSERT_EQ(r.e->Anel(c)[i], 0) << c;
   EXPECT_EQ(r.e->AmostrasProcessadas(), 1803);

@@ -15,11 +15,11 @@
 
 #include "ApoioEletro.h"
 #include "CSetupDIMgr.h"
+#include "ProgressoVisto.h"
 #include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 #include "TestEnv.h"
 #include "UsbXpress.h"
-#include "ProgressoVisto.h"
 
 namespace {
 std::unique_ptr<TEletroUSB> Conecta(ColetorEventos& janela) {
