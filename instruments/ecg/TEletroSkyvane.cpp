@@ -6,7 +6,7 @@
 
 TEletroSkyvane::TEletroSkyvane(const TConfiguracaoEletro& config,
                                std::unique_ptr<TCommEletroSkyvaneExpress> link)
-    : TEletroBluetooth(config, [&link]() -> std::unique_ptr<TCommEletro> { return std::move(link); }()),
+    : TEletroBluetooth(config, std::unique_ptr<TCommEletro>(std::move(link))),
       receptor_(static_cast<TCommEletroSkyvaneExpress*>(link_.get())) {}
 
 TEletroSkyvane::~TEletroSkyvane() {
