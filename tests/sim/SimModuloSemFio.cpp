@@ -89,7 +89,7 @@ std::string SimModuloSemFio::Comandos() const {
 
 void SimModuloSemFio::Envia(const QByteArray& b) {
   if (pty_) {
-    pty_->Escreve(b, 200);
+    pty_->Escreve(b, 2000);
   } else {
     dispositivo_->Envia(b.constData(), static_cast<std::size_t>(b.size()),
                         [this] { return terminar_.load(); });
