@@ -1,13 +1,16 @@
-// Bytes-to-messages throughput of the ECG chain of the first USB module: frame
-// parser, filters, lead derivation, display decimation, QRS detection and
-// averaging, 13 leads at 600 samples per second. Reports multiples of real time.
+// Bytes-to-messages throughput of the ECG chain of the acquisition modules
+// (the first USB module, the second one, the wireless modules): parser,
+// filters, lead derivation, display decimation, QRS detection and averaging,
+// 13 leads at 600 samples per second. Reports multiples of real time.
 //
-// Instructions per sample: BM_InstrucoesPorAmostra runs one fixed minute of
-// frames (36000 samples) through ProcessaMinuto, so under callgrind
+// Instructions per sample: BM_InstrucoesPorAmostra<Modulo> runs one fixed
+// minute (36000 samples) through ProcessaMinuto, so under callgrind
 //   valgrind --tool=callgrind --callgrind-out-file=/tmp/ecg.cg --toggle-collect='*ProcessaMinuto*'
-//            build/bench/bench_ecg_cadeia --benchmark_filter=BM_InstrucoesPorAmostra
+//            build/bench/bench_ecg_cadeia --benchmark_filter='BM_InstrucoesPorAmostra<ModuloUSB>'
 //   callgrind_annotate /tmp/ecg.cg | grep 'PROGRAM TOTALS'
-// gives the instructions of that minute; divide by 36000.
+// gives the instructions of that minute; divide by 36000 (ModuloUSBR2 and
+// ModuloSemFio likewise). BM_ParaEDestroi times the stop command and the
+// destruction of a running object (goal: 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -16,24 +19,62 @@
 #include <cstring>
 #include <thread>
 
+#include "SimModuloSemFio.h"
 #include "SimModuloUSB.h"
+#include "SimModuloUSBR2.h"
+#include "TEletroBluetooth.h"
 #include "TEletroUSB.h"
+#include "TEletroUSBR2.h"
 #include "TransporteMemoriaEletro.h"
 
 namespace {
-// A minute of 75-bpm ECG with noise, in frames of the first USB module.
-QByteArray MinutoDeEcg() {
+TParametrosEcg EcgDoMinuto(double unidades1mV) {
   TParametrosEcg p;
   p.RuidoMv = 0.02;
-  SimEcgSintetico ecg(p);
-  return SimModuloUSB::Quadros(ecg, 600 * 60);
+  p.Unidades1mV = unidades1mV;
+  return p;
 }
+
+// A minute of 75-bpm ECG with noise in each module's stream: frames of the first and the second USB
+// module, blocks of 25 samples of the wireless modules (from block 0x3FFC0, numbered as the module
+// does, with a status report every 1200 samples).
+struct ModuloUSB {
+  using Eletro = TEletroUSB;
+  static QByteArray Minuto() {
+    SimEcgSintetico ecg(EcgDoMinuto(200));
+    return SimModuloUSB::Quadros(ecg, 600 * 60);
+  }
+};
+struct ModuloUSBR2 {
+  using Eletro = TEletroUSBR2;
+  static QByteArray Minuto() {
+    SimEcgSintetico ecg(EcgDoMinuto(384));
+    return SimModuloUSBR2::Quadros(ecg, 600 * 60);
+  }
+};
+struct ModuloSemFio {
+  using Eletro = TEletroBluetooth;
+  static QByteArray Minuto() {
+    SimEcgSintetico ecg(EcgDoMinuto(384));
+    QByteArray q;
+    int numero = TEletroBluetooth::BlocoInicial;
+    for (int bloco = 0; bloco < 600 * 60 / 25; ++bloco) {
+      std::vector<std::array<int, 9>> amostras(25);
+      for (auto& a : amostras) a = SimModuloUSBR2::OrdemDoQuadro(ecg.Proxima());
+      q += SimModuloSemFio::Bloco(numero, amostras);
+      numero = (numero >= TEletroBluetooth::BlocoInicial ? 0 : numero) + 25 * 9;
+      if ((bloco + 1) % 48 == 0) q += SimModuloSemFio::Relato(80, 0, 0);
+    }
+    return q;
+  }
+};
 }  // namespace
 
-static void BM_CadeiaEcgUSB(benchmark::State& state) {
+template <typename Modulo>
+static void BM_CadeiaEcg(benchmark::State& state) {
   TConfiguracaoEletro cfg;
   cfg.IntervaloLeitura = 0;
-  TEletroUSB eletro(cfg, std::make_unique<TransporteMemoriaEletro>(MinutoDeEcg()));
+  typename Modulo::Eletro eletro(cfg, std::make_unique<TransporteMemoriaEletro>(Modulo::Minuto()));
   eletro.Comando(ComandoIniciar);
   TSinalEletro::AmostraTela tela;
   long long amostras = 0;
@@ -54,7 +95,9 @@ static void BM_CadeiaEcgUSB(benchmark::State& state) {
   state.counters["xTempoReal"] = amostras / 600.0 / segundos;
   state.counters["amostras"] = static_cast<double>(amostras);
 }
-BENCHMARK(BM_CadeiaEcgUSB)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CadeiaEcg<ModuloUSB>)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CadeiaEcg<ModuloUSBR2>)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CadeiaEcg<ModuloSemFio>)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Per-sample processing alone on the calling thread (filters, derivation, QRS, averaging).
 static void BM_ProcessaAmostra(benchmark::State& state) {
@@ -77,42 +120,70 @@ BENCHMARK(BM_ProcessaAmostra);
 namespace {
 // One thread turn at a time on the calling thread: the acquisition thread
 // itself sleeps after its first empty turn.
-class EletroSincrono : public TEletroUSB {
+template <typename Eletro>
+class EletroSincrono : public Eletro {
  public:
   explicit EletroSincrono(const TConfiguracaoEletro& c)
-      : TEletroUSB(c, std::make_unique<TransporteMemoriaEletro>()) {}
+      : Eletro(c, std::make_unique<TransporteMemoriaEletro>()) {}
   void Turno(const char* dados, int n) {
-    std::lock_guard<std::recursive_mutex> trava(turno_);
-    fifo_.Escreve(dados, n);
-    ProcessaPacotes();
-    ProduzAmostrasTela();
+    std::lock_guard<std::recursive_mutex> trava(this->turno_);
+    this->fifo_.Escreve(dados, n);
+    this->ProcessaPacotes();
+    this->ProduzAmostrasTela();
   }
 };
 
-// Turns of 20 ms (12 samples) with the display drained after each, as the GUI does.
-[[gnu::noinline]] void ProcessaMinuto(EletroSincrono& eletro, const QByteArray& quadros) {
-  constexpr int BytesPorTurno = 12 * 20;
+// Turns of 20 ms (12 samples of the module's bytes) with the display drained after each, as the GUI does.
+template <typename Eletro>
+[[gnu::noinline]] void ProcessaMinuto(EletroSincrono<Eletro>& eletro, const QByteArray& bytes,
+                                      int bytesPorTurno) {
   TSinalEletro::AmostraTela tela;
-  for (qsizetype p = 0; p < quadros.size(); p += BytesPorTurno) {
-    eletro.Turno(quadros.constData() + p,
-                 static_cast<int>(std::min<qsizetype>(BytesPorTurno, quadros.size() - p)));
+  for (qsizetype p = 0; p < bytes.size(); p += bytesPorTurno) {
+    eletro.Turno(bytes.constData() + p,
+                 static_cast<int>(std::min<qsizetype>(bytesPorTurno, bytes.size() - p)));
     while (eletro.PegaAmostraTela(tela)) benchmark::DoNotOptimize(tela);
   }
 }
 }  // namespace
 
+template <typename Modulo>
 static void BM_InstrucoesPorAmostra(benchmark::State& state) {
-  const QByteArray quadros = MinutoDeEcg();
+  const QByteArray bytes = Modulo::Minuto();
   TConfiguracaoEletro cfg;
   cfg.IntervaloLeitura = 1 << 30;
-  EletroSincrono eletro(cfg);
+  EletroSincrono<typename Modulo::Eletro> eletro(cfg);
   eletro.Comando(ComandoIniciar);
-  for (auto _ : state) ProcessaMinuto(eletro, quadros);
+  const int bytesPorTurno = static_cast<int>(bytes.size() / (600 * 60) * 12);
+  for (auto _ : state) ProcessaMinuto(eletro, bytes, bytesPorTurno);
   eletro.Comando(ComandoParar);
   state.counters["amostras"] = static_cast<double>(eletro.AmostrasProcessadas());
   state.counters["xTempoReal"] = benchmark::Counter(static_cast<double>(eletro.AmostrasProcessadas()) / 600.0,
                                                     benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_InstrucoesPorAmostra)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstrucoesPorAmostra<ModuloUSB>)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstrucoesPorAmostra<ModuloUSBR2>)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstrucoesPorAmostra<ModuloSemFio>)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The stop command and the destruction of an object that is acquiring.
+template <typename Modulo>
+static void BM_ParaEDestroi(benchmark::State& state) {
+  const QByteArray bytes = Modulo::Minuto();
+  TConfiguracaoEletro cfg;
+  cfg.IntervaloLeitura = 20;
+  for (auto _ : state) {
+    auto eletro =
+        std::make_unique<typename Modulo::Eletro>(cfg, std::make_unique<TransporteMemoriaEletro>(bytes));
+    eletro->Comando(ComandoIniciar);
+    while (eletro->AmostrasProcessadas() < 600) std::this_thread::yield();
+    const auto inicio = std::chrono::steady_clock::now();
+    eletro->Comando(ComandoParar);
+    eletro.reset();
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - inicio;
+    state.SetIterationTime(d.count());
+  }
+}
+BENCHMARK(BM_ParaEDestroi<ModuloUSB>)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParaEDestroi<ModuloUSBR2>)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParaEDestroi<ModuloSemFio>)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,10 @@ class TCommEletro {
   virtual int Descarrega(bool transmissao, bool recepcao) = 0;
   virtual int Purga() = 0;
   virtual int Le(void* buffer, unsigned n, unsigned& lidos) = 0;
+  // A read that waits at most prazoMs for its first byte; links without such a wait read plainly.
+  virtual int LeComPrazo(void* buffer, unsigned n, unsigned& lidos, int /*prazoMs*/) {
+    return Le(buffer, n, lidos);
+  }
   virtual int Escreve(const void* buffer, unsigned n, unsigned& escritos) = 0;
   virtual int EscreveByte(std::uint8_t byte) = 0;
   virtual int Reconecta() = 0;

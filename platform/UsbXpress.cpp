@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -24,7 +23,8 @@ std::mutex mutexLista;
 std::vector<Dispositivo> lista;
 std::mutex mutexLatches;
 std::map<SI_HANDLE, std::uint8_t> latches;
-std::atomic<unsigned> timeoutLeitura{100};
+std::map<SI_HANDLE, int> controlesLatch;  // handle -> control channel of its device
+constexpr int PrazoLeituraPadrao = 100;   // ms
 
 // False when the peer has gone.
 bool Vivo(SI_HANDLE h) {
@@ -45,6 +45,28 @@ bool Vivo(SI_HANDLE h) {
 SI_STATUS Controle(SI_HANDLE h) {
   if (h < 0) return SI_INVALID_HANDLE;
   return Vivo(h) ? SI_SUCCESS : SI_DEVICE_IO_FAILED;
+}
+
+int ConectaUnix(const QByteArray& caminho) {
+  sockaddr_un endereco{};
+  endereco.sun_family = AF_UNIX;
+  if (static_cast<std::size_t>(caminho.size()) >= sizeof(endereco.sun_path)) return -1;
+  std::memcpy(endereco.sun_path, caminho.constData(), static_cast<std::size_t>(caminho.size()));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof(endereco)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// One request on a device's latch control channel (the caller holds mutexLatches); false when the
+// device does not answer within a second.
+bool PedeAoLatch(int controle, const std::uint8_t* pedido, std::size_t n, std::uint8_t& resposta) {
+  if (send(controle, pedido, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) return false;
+  pollfd p{controle, POLLIN, 0};
+  return poll(&p, 1, 1000) == 1 && recv(controle, &resposta, 1, 0) == 1;
 }
 }  // namespace
 
@@ -100,15 +122,12 @@ SI_STATUS SI_Open(unsigned indice, SI_HANDLE* handle) {
     if (indice >= lista.size()) return SI_DEVICE_NOT_FOUND;
     caminho = QFile::encodeName(lista[indice].caminho);
   }
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  if (static_cast<std::size_t>(caminho.size()) >= sizeof(endereco.sun_path)) return SI_DEVICE_NOT_FOUND;
-  std::memcpy(endereco.sun_path, caminho.constData(), static_cast<std::size_t>(caminho.size()));
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return SI_DEVICE_IO_FAILED;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof(endereco)) != 0) {
-    close(fd);
-    return SI_DEVICE_NOT_FOUND;
+  const int fd = ConectaUnix(caminho);
+  if (fd < 0) return SI_DEVICE_NOT_FOUND;
+  const int controle = ConectaUnix(caminho + ".latch");
+  if (controle >= 0) {
+    std::lock_guard<std::mutex> trava(mutexLatches);
+    controlesLatch[fd] = controle;
   }
   *handle = fd;
   return SI_SUCCESS;
@@ -119,18 +138,22 @@ SI_STATUS SI_Close(SI_HANDLE handle) {
   {
     std::lock_guard<std::mutex> trava(mutexLatches);
     latches.erase(handle);
+    if (const auto c = controlesLatch.find(handle); c != controlesLatch.end()) {
+      close(c->second);
+      controlesLatch.erase(c);
+    }
   }
   close(handle);
   return SI_SUCCESS;
 }
 
-SI_STATUS SI_Read(SI_HANDLE handle, void* buffer, unsigned n, unsigned* lidos) {
+SI_STATUS SI_Read(SI_HANDLE handle, void* buffer, unsigned n, unsigned* lidos, int prazoMs) {
   if (handle < 0) return SI_INVALID_HANDLE;
   if (!buffer || !lidos) return SI_INVALID_PARAMETER;
   *lidos = 0;
   if (n == 0) return SI_SUCCESS;
   pollfd p{handle, POLLIN, 0};
-  const int r = poll(&p, 1, static_cast<int>(timeoutLeitura.load()));
+  const int r = poll(&p, 1, prazoMs >= 0 ? prazoMs : PrazoLeituraPadrao);
   if (r == 0) return SI_READ_TIMED_OUT;
   if (r < 0) return SI_READ_ERROR;
   const ssize_t k = recv(handle, buffer, n, MSG_DONTWAIT);
@@ -190,6 +213,10 @@ SI_STATUS SI_ReadLatch(SI_HANDLE handle, std::uint8_t* latch) {
   if (const SI_STATUS s = Controle(handle)) return s;
   if (!latch) return SI_INVALID_PARAMETER;
   std::lock_guard<std::mutex> trava(mutexLatches);
+  if (const auto c = controlesLatch.find(handle); c != controlesLatch.end()) {
+    const std::uint8_t pedido = 'R';
+    return PedeAoLatch(c->second, &pedido, 1, *latch) ? SI_SUCCESS : SI_DEVICE_IO_FAILED;
+  }
   *latch = latches[handle];
   return SI_SUCCESS;
 }
@@ -197,12 +224,13 @@ SI_STATUS SI_ReadLatch(SI_HANDLE handle, std::uint8_t* latch) {
 SI_STATUS SI_WriteLatch(SI_HANDLE handle, std::uint8_t mascara, std::uint8_t valor) {
   if (const SI_STATUS s = Controle(handle)) return s;
   std::lock_guard<std::mutex> trava(mutexLatches);
+  if (const auto c = controlesLatch.find(handle); c != controlesLatch.end()) {
+    const std::uint8_t pedido[3] = {'W', mascara, valor};
+    std::uint8_t resposta = 0;
+    return PedeAoLatch(c->second, pedido, sizeof pedido, resposta) && resposta == 0 ? SI_SUCCESS
+                                                                                    : SI_DEVICE_IO_FAILED;
+  }
   std::uint8_t& l = latches[handle];
   l = static_cast<std::uint8_t>((l & ~mascara) | (valor & mascara));
-  return SI_SUCCESS;
-}
-
-SI_STATUS SI_SetTimeouts(unsigned leituraMs, unsigned) {
-  timeoutLeitura = leituraMs;
   return SI_SUCCESS;
 }

@@ -6,7 +6,10 @@
 // The USBXpress operations the acquisition modules use. Real USBXpress
 // hardware is not supported on Linux: this backend reaches simulated modules,
 // each a Unix socket named "<vendor>_<product>_<serial>.sock" in the folder
-// PastaUsbXpress().
+// PastaUsbXpress(). A simulated device may also listen on "<same name>.latch":
+// latch reads and writes of a handle opened on it then go to the device over
+// that control channel (request 'R' or 'W' mask value, answered by one byte:
+// the latch, or 0 when written); without one the latch is kept here.
 using SI_STATUS = int;
 using SI_HANDLE = int;  // -1: none
 
@@ -32,8 +35,9 @@ SI_STATUS SI_GetNumDevices(unsigned* numero);
 SI_STATUS SI_GetProductString(unsigned indice, char* texto, unsigned opcao);
 SI_STATUS SI_Open(unsigned indice, SI_HANDLE* handle);
 SI_STATUS SI_Close(SI_HANDLE handle);
-// Waits up to the read time-out for the first byte, then takes what is there (up to n).
-SI_STATUS SI_Read(SI_HANDLE handle, void* buffer, unsigned n, unsigned* lidos);
+// Waits up to prazoMs (as an overlapped read's wait would; 100 ms when negative)
+// for the first byte, then takes what is there (up to n).
+SI_STATUS SI_Read(SI_HANDLE handle, void* buffer, unsigned n, unsigned* lidos, int prazoMs = -1);
 SI_STATUS SI_Write(SI_HANDLE handle, const void* buffer, unsigned n, unsigned* escritos);
 SI_STATUS SI_FlushBuffers(SI_HANDLE handle, std::uint8_t transmissao, std::uint8_t recepcao);
 SI_STATUS SI_CheckRXQueue(SI_HANDLE handle, unsigned* bytes, unsigned* status);
@@ -43,4 +47,3 @@ SI_STATUS SI_SetFlowControl(SI_HANDLE handle, std::uint8_t cts, std::uint8_t rts
                             std::uint8_t dsr, std::uint8_t dcd, bool xonXoff);
 SI_STATUS SI_ReadLatch(SI_HANDLE handle, std::uint8_t* latch);
 SI_STATUS SI_WriteLatch(SI_HANDLE handle, std::uint8_t mascara, std::uint8_t valor);
-SI_STATUS SI_SetTimeouts(unsigned leituraMs, unsigned escritaMs);

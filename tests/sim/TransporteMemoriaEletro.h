@@ -5,12 +5,13 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "TCommEletro.h"
 
 // In-memory link of an acquisition module for tests, benchmarks and the fuzz
 // target: the caller pushes the module's bytes, or one block is served over
-// and over; whatever is written to the module is accepted and dropped.
+// and over; whatever is written to the module is accepted and kept.
 // Header only: the simulator library does not depend on the instruments.
 class TransporteMemoriaEletro : public TCommEletro {
  public:
@@ -21,6 +22,13 @@ class TransporteMemoriaEletro : public TCommEletro {
   void Empurra(const QByteArray& b) {
     std::lock_guard<std::mutex> t(m_);
     fila_.insert(fila_.end(), b.begin(), b.end());
+  }
+  // Reads return at most n bytes (0: no limit).
+  void LimitaLeitura(unsigned n) { limite_ = n; }
+  // Everything written so far, taken.
+  QByteArray PegaEscritos() {
+    std::lock_guard<std::mutex> t(m_);
+    return std::exchange(escritos_, {});
   }
   std::size_t Pendentes() {
     std::lock_guard<std::mutex> t(m_);
@@ -43,16 +51,22 @@ class TransporteMemoriaEletro : public TCommEletro {
       return 0;
     }
     std::lock_guard<std::mutex> t(m_);
+    if (limite_ > 0) n = std::min(n, limite_);
     lidos = static_cast<unsigned>(std::min<std::size_t>(n, fila_.size()));
     std::copy(fila_.begin(), fila_.begin() + lidos, p);
     fila_.erase(fila_.begin(), fila_.begin() + lidos);
     return 0;
   }
-  int Escreve(const void*, unsigned n, unsigned& escritos) override {
+  int Escreve(const void* buffer, unsigned n, unsigned& escritos) override {
+    std::lock_guard<std::mutex> t(m_);
+    escritos_.append(static_cast<const char*>(buffer), static_cast<qsizetype>(n));
     escritos = n;
     return 0;
   }
-  int EscreveByte(std::uint8_t) override { return 0; }
+  int EscreveByte(std::uint8_t byte) override {
+    unsigned escritos = 0;
+    return Escreve(&byte, 1, escritos);
+  }
   int Reconecta() override { return 0; }
   int BytesDisponiveis(unsigned& n, unsigned& status) override {
     n = repetido_.isEmpty() ? static_cast<unsigned>(Pendentes()) : 32768;
@@ -62,7 +76,8 @@ class TransporteMemoriaEletro : public TCommEletro {
 
  private:
   QByteArray repetido_;
-  unsigned posicao_ = 0;
+  unsigned posicao_ = 0, limite_ = 0;
+  QByteArray escritos_;
   std::mutex m_;
   std::deque<char> fila_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QThread>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,19 @@ class ColetorEventos : public QObject {
   }
   int Conta(int codigo) { return static_cast<int>(Valores(codigo).size()); }
 };
+
+// Waits, delivering posted events, until pronto() or the time is up.
+template <typename F>
+bool Aguarda(F pronto, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!pronto()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(2);
+  }
+  return true;
+}
 
 inline constexpr int CanaisRecebidos[9] = {0, 1, 6, 7, 8, 9, 10, 11, 12};
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -6,29 +9,19 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
+#include <cstring>
 #include <random>
+#include <thread>
 
 #include "ApoioEletro.h"
 #include "CSetupDIMgr.h"
+#include "ProgressoVisto.h"
 #include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 #include "TestEnv.h"
-#include "frmProgresso.h"
+#include "UsbXpress.h"
 
 namespace {
-// Waits, delivering posted events, until pronto() or the time is up.
-template <typename F>
-bool Aguarda(F pronto, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!pronto()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
 std::unique_ptr<TEletroUSB> Conecta(ColetorEventos& janela) {
   auto e = std::make_unique<TEletroUSB>(ConfigEletro(600));
   e->SetJanelaNotificada(&janela);
@@ -37,24 +30,6 @@ std::unique_ptr<TEletroUSB> Conecta(ColetorEventos& janela) {
   e->LeInformacoes();
   return e;
 }
-
-// The console's progress form during a calibration, as the user sees it: the gauge positions it went through.
-class ProgressoVisto {
- public:
-  ProgressoVisto() {
-    form_.MostrarProgresso(30, "Inciando o eletrocardiógrafo...");
-    form_.show();
-    pFrmProgresso = &form_;
-    QObject::connect(form_.pProgressBar, &QProgressBar::valueChanged,
-                     [this](int v) { Posicoes.push_back(v); });
-  }
-  ~ProgressoVisto() { pFrmProgresso = nullptr; }
-  QString Texto() const { return form_.pLabel->text(); }
-  std::vector<int> Posicoes;
-
- private:
-  TpFrmProgresso form_;
-};
 
 SimModuloUSB::Config Rapido(double velocidade) {
   SimModuloUSB::Config c;
@@ -380,4 +355,29 @@ TEST(EletroUSB, ReinicioPorSysfsAchaOIdSemDiferencaDeCaixa) {
       EXPECT_EQ(f.readAll(), "1");
     }
   }
+}
+
+// A device whose line cannot be set up (it hangs up at once) is still the one opened: Abre gives 0.
+TEST(EletroUSB, AberturaComFalhaNaLinhaDaZero) {
+  QDir().mkpath(PastaUsbXpress());
+  const QString caminho = QDir(PastaUsbXpress()).filePath("3f2a_0004_CAI.sock");
+  QFile::remove(caminho);
+  const QByteArray nome = QFile::encodeName(caminho);
+  sockaddr_un endereco{};
+  endereco.sun_family = AF_UNIX;
+  std::memcpy(endereco.sun_path, nome.constData(), static_cast<std::size_t>(nome.size()));
+  const int servidor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(servidor, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+  ASSERT_EQ(listen(servidor, 4), 0);
+  std::thread desliga([servidor] {
+    const int c = accept(servidor, nullptr, nullptr);
+    if (c >= 0) close(c);
+  });
+  TCommEletroUSBExpress link;
+  EXPECT_EQ(link.Abre(), 0);
+  EXPECT_GE(link.Handle(), 0);
+  desliga.join();
+  link.Fecha();
+  close(servidor);
+  QFile::remove(caminho);
 }
