@@ -26,6 +26,7 @@ bool LeFragmentoRTF(const QByteArray& rtf, const QTextDocument* documento, QText
 }
 
 int PegaRTF(QTextEdit* edit, QBuffer& stream, bool selecao) {
+  if (!stream.isOpen()) stream.open(QIODevice::ReadWrite);
   stream.seek(0);
   stream.write(TextoRTF(edit, selecao));
   stream.seek(0);
@@ -38,7 +39,7 @@ int InsereRTF(QTextEdit* edit, QBuffer& stream) {
   if (!LeFragmentoRTF(stream.data(), edit->document(), fragmento)) return -1;
   QTextCursor cursor = edit->textCursor();
   cursor.insertFragment(fragmento);
-  stream.seek(0);
+  if (stream.isOpen()) stream.seek(0);
   edit->setTextCursor(cursor);
   edit->ensureCursorVisible();
   return static_cast<int>(stream.size());

@@ -19,3 +19,24 @@ bool RtfCaractereAceito(char16_t c);
 // The text with the characters RtfCaractereAceito refuses and unpaired
 // surrogates removed.
 QString RtfTextoAceito(const QString& texto);
+
+// Bounds both sides keep so that what is written reads back unchanged: twips
+// of indents, spacing and tab stops within 22 inches, font sizes within
+// 1..1638 points, 64 tab stops per paragraph, font names of 256 characters.
+constexpr int RtfMaxTwips = 31680;
+constexpr int RtfMinMeiosPontos = 2;
+constexpr int RtfMaxMeiosPontos = 3276;
+constexpr int RtfMaxTabs = 64;
+constexpr int RtfMaxNomeFonte = 256;
+
+// Character format as RTF states it (font and colour as table indexes).
+struct RtfCaractere {
+  int fonte = 0;
+  int meiosPontos = 24;
+  bool negrito = false;
+  bool italico = false;
+  bool sublinhado = false;
+  bool riscado = false;
+  int cor = 0;
+  bool operator==(const RtfCaractere&) const = default;
+};

@@ -12,20 +12,6 @@
 
 namespace rtf_escritor {
 
-// The reader's bounds, so that what is written reads back unchanged.
-constexpr int MaxTwips = 31680;
-constexpr int MaxTabs = 64;
-constexpr int MaxNomeFonte = 256;
-
-struct EstadoCaractere {
-  int fonte = 0;
-  int meiosPontos = 24;
-  bool negrito = false;
-  bool italico = false;
-  bool sublinhado = false;
-  bool riscado = false;
-  int cor = 0;
-};
 
 class Escritor {
  public:
@@ -42,7 +28,9 @@ class Escritor {
   void Palavra(const char* palavra);
   void Palavra(const char* palavra, int parametro);
   void Texto(const QString& texto);
-  static int Twips(qreal pontos) { return std::clamp(qRound(pontos * 20), -MaxTwips, MaxTwips); }
+  static int Twips(qreal pontos) {
+    return qRound(std::clamp(pontos * 20, qreal(-RtfMaxTwips), qreal(RtfMaxTwips)));
+  }
 
   const QTextDocument* doc_;
   QByteArray s_;
@@ -50,13 +38,13 @@ class Escritor {
   QStringList fontes_;
   std::vector<QRgb> cores_;
   int simbolo_ = -1;
-  EstadoCaractere estado_;
+  RtfCaractere estado_;
 };
 
 QString Escritor::Familia(const QTextCharFormat& f) const {
   QString nome = f.fontFamilies().toStringList().value(0);
   if (nome.isEmpty()) nome = doc_->defaultFont().family();
-  nome = RtfTextoAceito(nome).remove(u';').remove(u'\t').remove(QChar(0x2028)).left(MaxNomeFonte).trimmed();
+  nome = RtfTextoAceito(nome).remove(u';').remove(u'\t').remove(QChar(0x2028)).left(RtfMaxNomeFonte).trimmed();
   return nome.isEmpty() ? QStringLiteral("Arial") : nome;
 }
 
@@ -145,12 +133,12 @@ void Escritor::Texto(const QString& texto) {
 }
 
 void Escritor::Formato(const QTextCharFormat& f) {
-  EstadoCaractere e;
+  RtfCaractere e;
   e.fonte = Fonte(f);
   const qreal pontos = f.fontPointSize() > 0 ? f.fontPointSize()
                        : doc_->defaultFont().pointSizeF() > 0 ? doc_->defaultFont().pointSizeF()
                                                               : 12;
-  e.meiosPontos = std::clamp(qRound(pontos * 2), 2, 3276);
+  e.meiosPontos = qRound(std::clamp(pontos * 2, qreal(RtfMinMeiosPontos), qreal(RtfMaxMeiosPontos)));
   e.negrito = f.fontWeight() >= QFont::DemiBold;
   e.italico = f.fontItalic();
   e.sublinhado = f.fontUnderline();
@@ -189,11 +177,11 @@ void Escritor::Paragrafo(const QTextBlock& bloco) {
   for (const auto& m : medidas)
     if (m.twips != 0) Palavra(m.palavra, m.twips);
   const QList<QTextOption::Tab> tabs = f.tabPositions();
-  for (qsizetype i = 0; i < std::min<qsizetype>(tabs.size(), MaxTabs); ++i) {
+  for (qsizetype i = 0; i < std::min<qsizetype>(tabs.size(), RtfMaxTabs); ++i) {
     if (tabs[i].type == QTextOption::RightTab) Palavra("tqr");
     else if (tabs[i].type == QTextOption::CenterTab) Palavra("tqc");
     else if (tabs[i].type == QTextOption::DelimiterTab) Palavra("tqdec");
-    Palavra("tx", std::clamp(Twips(tabs[i].position), 0, MaxTwips));
+    Palavra("tx", std::clamp(Twips(tabs[i].position), 0, RtfMaxTwips));
   }
   for (auto it = bloco.begin(); !it.atEnd(); ++it) {
     const QTextFragment trecho = it.fragment();

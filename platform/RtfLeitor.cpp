@@ -18,24 +18,7 @@
 
 namespace rtf_leitor {
 
-// Twips of indents, spacing and tab stops are kept within 22 inches; font
-// sizes within 1..1638 points; tab stops to 64 per paragraph.
-constexpr int MaxTwips = 31680;
-constexpr int MinMeiosPontos = 2;
-constexpr int MaxMeiosPontos = 3276;
-constexpr int MaxTabs = 64;
-constexpr int MaxNomeFonte = 256;
-
-struct Caractere {
-  int fonte = 0;
-  int meiosPontos = 24;
-  bool negrito = false;
-  bool italico = false;
-  bool sublinhado = false;
-  bool riscado = false;
-  int cor = 0;
-  bool operator==(const Caractere&) const = default;
-};
+using Caractere = RtfCaractere;
 
 struct Tab {
   int posicao;
@@ -313,7 +296,7 @@ void Leitor::PalavraDeTexto(const char* p, bool temParametro, int parametro) {
   else if (e("pard")) par = Paragrafo{};
   else if (e("deff")) c.fonte = deff_ = parametro;
   else if (e("f")) c.fonte = parametro;
-  else if (e("fs")) c.meiosPontos = temParametro ? Limita(parametro, MinMeiosPontos, MaxMeiosPontos) : 24;
+  else if (e("fs")) c.meiosPontos = temParametro ? Limita(parametro, RtfMinMeiosPontos, RtfMaxMeiosPontos) : 24;
   else if (e("b")) c.negrito = ligado;
   else if (e("i")) c.italico = ligado;
   else if (e("ul")) c.sublinhado = ligado;
@@ -324,16 +307,16 @@ void Leitor::PalavraDeTexto(const char* p, bool temParametro, int parametro) {
   else if (e("qc")) par.alinhamento = Qt::AlignHCenter;
   else if (e("qr")) par.alinhamento = Qt::AlignRight;
   else if (e("qj")) par.alinhamento = Qt::AlignJustify;
-  else if (e("li")) par.esquerda = Limita(parametro, -MaxTwips, MaxTwips);
-  else if (e("ri")) par.direita = Limita(parametro, -MaxTwips, MaxTwips);
-  else if (e("fi")) par.primeira = Limita(parametro, -MaxTwips, MaxTwips);
-  else if (e("sb")) par.antes = Limita(parametro, 0, MaxTwips);
-  else if (e("sa")) par.depois = Limita(parametro, 0, MaxTwips);
+  else if (e("li")) par.esquerda = Limita(parametro, -RtfMaxTwips, RtfMaxTwips);
+  else if (e("ri")) par.direita = Limita(parametro, -RtfMaxTwips, RtfMaxTwips);
+  else if (e("fi")) par.primeira = Limita(parametro, -RtfMaxTwips, RtfMaxTwips);
+  else if (e("sb")) par.antes = Limita(parametro, 0, RtfMaxTwips);
+  else if (e("sa")) par.depois = Limita(parametro, 0, RtfMaxTwips);
   else if (e("tqr")) par.proximoTab = QTextOption::RightTab;
   else if (e("tqc")) par.proximoTab = QTextOption::CenterTab;
   else if (e("tqdec")) par.proximoTab = QTextOption::DelimiterTab;
   else if (e("tx")) {
-    if (static_cast<int>(par.tabs.size()) < MaxTabs) par.tabs.push_back({Limita(parametro, 0, MaxTwips), par.proximoTab});
+    if (static_cast<int>(par.tabs.size()) < RtfMaxTabs) par.tabs.push_back({Limita(parametro, 0, RtfMaxTwips), par.proximoTab});
     par.proximoTab = QTextOption::LeftTab;
   } else if (e("ls")) par.marcador = parametro > 0;
 }
@@ -362,7 +345,7 @@ void Leitor::Emite(char16_t c) {
       return;
     case Destino::TabelaFontes:
       if (c == u';') falhou_ = !FechaEntradaFonte();
-      else if (nomeFonte_.size() < MaxNomeFonte && RtfCaractereAceito(c)) nomeFonte_ += QChar(c);
+      else if (nomeFonte_.size() < RtfMaxNomeFonte && RtfCaractereAceito(c)) nomeFonte_ += QChar(c);
       return;
     case Destino::TabelaCores:
       if (c == u';') falhou_ = !FechaEntradaCor(false);
