@@ -166,6 +166,21 @@ TEST(Rtf, EscritaEmCp1252EUnicode) {
   for (char c : rtf) EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80);
 }
 
+// Bullets and line breaks as the Windows rich edit writes them.
+TEST(Rtf, EscritaDeMarcadores) {
+  QTextDocument d;
+  QTextCursor c(&d);
+  QTextListFormat lf;
+  lf.setStyle(QTextListFormat::ListDisc);
+  c.createList(lf);
+  c.insertText(QString("um") + QChar(0x2028) + "dois", Fmt("Arial", 10));
+  const QByteArray rtf = EscreveRTF(&d);
+  EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"));
+  EXPECT_TRUE(rtf.contains("\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
+                           "\\fs20 um\\line dois\\par\r\n}"))
+      << rtf.toStdString();
+}
+
 TEST(Rtf, LaudoDoRichEdit) {
   QTextDocument d;
   ASSERT_TRUE(LeRTF(Arquivo("laudo_richedit.rtf"), &d));
