@@ -255,6 +255,7 @@ TEST(Rtf, EntradasHostis) {
       {"arquivo truncado", laudo.left(laudo.size() / 2), false, ""},
       {"hexa truncado", "{\\rtf1 a\\'e", false, ""},
       {"sem rtf", "texto simples", false, ""},
+      {"maior que o limite", "{\\rtf1 " + QByteArray(RtfLimites::TamanhoMaximo, 'a') + "}", false, ""},
       {"tabela de fontes enorme", tabelaEnorme, false, ""},
       {"u-1", "{\\rtf1 a\\u-1?b}", true, "ab"},
       {"par de substitutos", "{\\rtf1 \\u-10179?\\u-8704?}", true, "\xF0\x9F\x98\x80"},
