@@ -140,3 +140,9 @@ void TCanalECG::ApagaBarra() {
   c->Brush = TBrush{painel_->Color, bsSolid};
   c->FillRect(QRect(moldura_, moldura_, larguraConteudo_, alturaConteudo_));
 }
+
+void TCanalECG::AlteraPainel(TPanel* painel) {
+  painel_ = painel;
+  MedePainel();
+  ZeraPontos();
+}

@@ -30,6 +30,9 @@ class TCanalECG {
   void AlteraLinhaDeBase(int y);
   int PegaLinhaDeBase() const { return linhaDeBase_; }
   void AlteraCanal(int indice) { canal_ = indice; }
+  // Moves the trace to another panel (layouts move traces between panels).
+  void AlteraPainel(TPanel* painel);
+  TPanel* Painel() const { return painel_; }
   int PegaCanal() const { return canal_; }
   void AlteraNome(const QString& nome) { nome_ = nome; }
   QString PegaNome() const { return nome_; }

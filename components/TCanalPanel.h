@@ -20,6 +20,8 @@ class TCanalPanel : public TCanal {
   void MarcaIntervalo(int a, int b);
 
   TPanel* Painel() const { return painel_; }
+  // Moves the beat to another panel (layouts move beats between panels).
+  void AlteraPainel(TPanel* painel) { painel_ = painel; }
   bool MarcasLigadas() const { return marcasLigadas_; }
   QPoint Marca1() const { return marca1_; }
   QPoint Marca2() const { return marca2_; }

@@ -85,6 +85,15 @@ bool LeTudo(int fd, char* dados, std::size_t n, off_t posicao) {
   return true;
 }
 
+
+void TamanhosAtuais(int& s, int& m) {
+  const TValoresProporcionaisAAmostragem* valores = TValoresProporcionaisAAmostragem::PegaInstancia();
+  s = valores->PegaAmostrasRegistro();
+  m = valores->PegaAmostrasMedia();
+}
+
+}  // namespace
+
 // The user's own subfolder of pasta, mode 0700; empty when it cannot be made
 // or is not private to this user.
 QString PastaPrivada(const QString& pasta) {
@@ -96,14 +105,6 @@ QString PastaPrivada(const QString& pasta) {
     return {};
   return QFile::decodeName(caminho) + "/";
 }
-
-void TamanhosAtuais(int& s, int& m) {
-  const TValoresProporcionaisAAmostragem* valores = TValoresProporcionaisAAmostragem::PegaInstancia();
-  s = valores->PegaAmostrasRegistro();
-  m = valores->PegaAmostrasMedia();
-}
-
-}  // namespace
 
 void TFaixaRitmo::Aloca(int s, int m) {
   for (auto& canal : Amostras) canal.assign(static_cast<std::size_t>(s), 0);

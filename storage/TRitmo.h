@@ -11,6 +11,11 @@
 
 constexpr int CanaisRitmo = 13;
 
+// The user's own subfolder "voran-<uid>" of pasta (pasta ends with a separator),
+// mode 0700, ending with a separator; empty when it cannot be made or is not
+// private to this user.
+QString PastaPrivada(const QString& pasta);
+
 // Bytes of one strip record of the temporary rhythm file for s samples per
 // strip and m samples per averaged beat.
 constexpr int TamanhoRegistroRitmo(int s, int m) { return 26 * s + 26 * m + 298; }

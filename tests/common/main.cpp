@@ -23,7 +23,7 @@ QString TestEnv::NovaPasta() {
 
 int main(int argc, char** argv) {
   // Every test program runs headless and keeps its files in its own temporary root.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   raiz = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/voran-test-XXXXXX");
   const QByteArray base = raiz->path().toUtf8();
   for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"}) {

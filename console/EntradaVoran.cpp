@@ -1,0 +1,116 @@
+#include "EntradaVoran.h"
+
+#include <sched.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <memory>
+
+#include "CommonFolders.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "ServicosJanelas.h"
+#include "TInstanciaUnica.h"
+#include "frmConfirmacao.h"
+#include "frmNota.h"
+#include "TRitmo.h"
+#include "frmDialogoConfigGerais.h"
+#include "frmSobreTolvex.h"
+#include "main.h"
+
+namespace {
+// Keeps the GUI thread (and the threads it starts) on the first processor while the program runs.
+class TAfinidadeProcessador {
+ public:
+  TAfinidadeProcessador() {
+    anterior_ok_ = sched_getaffinity(0, sizeof anterior_, &anterior_) == 0;
+    cpu_set_t primeiro;
+    CPU_ZERO(&primeiro);
+    CPU_SET(0, &primeiro);
+    sched_setaffinity(0, sizeof primeiro, &primeiro);
+  }
+  ~TAfinidadeProcessador() {
+    if (anterior_ok_) sched_setaffinity(0, sizeof anterior_, &anterior_);
+  }
+
+ private:
+  cpu_set_t anterior_{};
+  bool anterior_ok_ = false;
+};
+}  // namespace
+
+int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
+  QApplication::setApplicationDisplayName("Voran");
+  const bool sairAoFechar = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+  struct Restaura {
+    bool valor;
+    ~Restaura() { QApplication::setQuitOnLastWindowClosed(valor); }
+  } restaura{sairAoFechar};
+
+  // Without a private folder there is no safe place for the lock: the program runs unguarded.
+  const QString privada = PastaPrivada(PastaTemporaria() + "/");
+  TInstanciaUnica instancia(privada);
+  if (!privada.isEmpty() && !instancia.Adquire(opcoes.EsperaInstanciaMs)) return 0;
+
+  TpDataModuleTolvex dm;
+  TpFrmDialogoConfigGerais config;
+  pFrmDialogoConfigGerais = &config;
+  config.BaseDeDados = &dm;
+  dm.GravaExameNumeroSequencial = [&config](int numero) {
+    if (config.ArquivoRegistro) config.ArquivoRegistro->WriteInteger("Geral", "ExameNumeroSequencial", numero);
+  };
+  if (!dm.IniciaBaseDeDados()) return CodigoSaidaSemBase;
+
+  const QScreen* tela = QGuiApplication::primaryScreen();
+  if (tela && tela->geometry().width() < 1024)
+    MostraMensagem("O Voran foi feito para ser executado na resolução mínima de 1024x768 e High Color.\n"
+                   "Favor alterar as configurações de vídeo.",
+                   "Voran", MB_OK);
+
+  // The review dialogs the console uses; the note dialog lives for the whole run.
+  TpFrmNota nota;
+  TJanelasConsole& janelas = JanelasConsole();
+  janelas.ConfirmaMudancaFase = [](QWidget* dono) {
+    TpFrmConfirmacao confirmacao(dono);
+    return confirmacao.exec() == QDialog::Accepted;
+  };
+  janelas.Nota = [&nota](QWidget*, QString& texto) {
+    nota.pEditNota->setText(texto);
+    const bool ok = nota.exec() == QDialog::Accepted;
+    texto = nota.pEditNota->text();
+    return ok;
+  };
+  struct Desregistra {
+    TJanelasConsole& j;
+    ~Desregistra() {
+      j.ConfirmaMudancaFase = {};
+      j.Nota = {};
+    }
+  } desregistra{janelas};
+
+  auto splash = std::make_unique<TpFrmSplashTolvex>();
+  splash->show();
+  splash->repaint();
+
+  TpJanelaMonitorECG janela(dm, config);
+  instancia.AoRestaurar = [&janela] {
+    janela.setWindowState((janela.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    janela.show();
+    janela.raise();
+    janela.activateWindow();
+  };
+  QObject::connect(&janela, &TpJanelaMonitorECG::Fechada, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+  TAfinidadeProcessador afinidade;
+  janela.show();
+  QTimer::singleShot(0, &janela, [&] {
+    dm.Protege(&janela, [&] { janela.FormActivate(); });
+    splash.reset();
+    if (opcoes.AoIniciar) opcoes.AoIniciar(janela);
+  });
+  QApplication::exec();
+  return 0;
+}

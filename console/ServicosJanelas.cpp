@@ -1,0 +1,6 @@
+#include "ServicosJanelas.h"
+
+TJanelasConsole& JanelasConsole() {
+  static TJanelasConsole janelas;
+  return janelas;
+}

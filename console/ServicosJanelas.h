@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Values exchanged with the ramp-protocol dialog (-1: take it from the protocol's stage row).
+struct TParametrosRampa {
+  float VelocidadeInicial = -1, InclinacaoInicial = -1, CargaInicial = -1;
+  float VelocidadeFinal = 0, InclinacaoFinal = 0, CargaFinal = 0;
+  float SegundosPorPassoVelocidade = 0, SegundosPorPassoInclinacao = 0, SegundosPorPassoCarga = 0;
+  int PassosVelocidade = 0, PassosInclinacao = 0, PassosCarga = 0;
+  bool RampaEmCurso = false;
+};
+
+// What the controls form answers: its modal result and its beep box.
+struct TResultadoControles {
+  int Resultado = 1;
+  bool Beep = false;
+};
+
+// How the console reaches the windows of the review, patients and reports
+// subsystems. The program entry registers what exists; a console command whose
+// window is not registered stays disabled, and a call into a missing one is skipped.
+struct TJanelasConsole {
+  // Patient window (modal result: 9 new exercise test, 10 open the selected
+  // exam, 11 new resting ECG, anything else nothing). permiteNovoExame is false
+  // without an acquisition module.
+  std::function<int(QWidget* dono, bool permiteNovoExame)> NovoPaciente;
+  std::function<int(QWidget* dono, bool permiteNovoExame)> AbrirExame;
+  // Anamnesis window of the current exam; novoExame disables its Cancel.
+  std::function<void(QWidget* dono, bool novoExame)> Anamnese;
+  // Settings dialog on one of its pages (tab sheet name).
+  std::function<void(QWidget* dono, const QString& pagina)> Configuracoes;
+  std::function<void(QWidget* dono)> ConfiguraBaseDeDados;
+  // Review and results.
+  std::function<void(QWidget* dono)> Tabelas, Calculos, GraficosResultado, Registros, Ritmo;
+  std::function<void(QWidget* dono)> InclinacaoVExVCO2;
+  std::function<void()> CalculaIndicesDerivados;
+  // Exam transfers.
+  std::function<void(QWidget* dono)> ExportarExame, ImportarExame;
+  // Reports and printing.
+  std::function<void(QWidget* dono)> Laudo;
+  std::function<bool()> ExisteImpressora;
+  std::function<void(QWidget* dono, int modo)> Imprimir;
+  std::function<void(QWidget* dono)> ConfiguraImpressora;
+  // Report editor: visible, and asked to close (true when it closed).
+  std::function<bool()> LaudoVisivel;
+  std::function<bool()> FechaLaudo;
+  // DICOM.
+  std::function<void(QWidget* dono)> Worklist, EnviarDicom;
+  // "Tem certeza?" before a phase change: true for "&Sim".
+  std::function<bool(QWidget* dono)> ConfirmaMudancaFase;
+  // Note of the next records: edits texto, true when confirmed.
+  std::function<bool(QWidget* dono, QString& texto)> Nota;
+  // Ramp-protocol dialog (modal result).
+  std::function<int(QWidget* dono, TParametrosRampa& rampa)> ProtocoloRampa;
+  // Treadmill command panel.
+  std::function<void(QWidget* dono)> ComandosEsteira;
+  // Controls form (its beep box preset from beepLigado).
+  std::function<TResultadoControles(QWidget* dono, bool beepLigado)> Controles;
+  // Ramp-adjust dialog: speed (km/h), grade (%) and load (W); true on OK.
+  std::function<bool(QWidget* dono, float& velocidade, float& inclinacao, float& carga)> AjusteDaRampa;
+  // Treadmill maintenance dialog.
+  std::function<void(QWidget* dono)> Kelvanor300;
+};
+
+// The registration the console reads; the entry (or a test) fills it before the window exists.
+TJanelasConsole& JanelasConsole();

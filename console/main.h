@@ -1,0 +1,241 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "CronometroExame.h"
+#include "EstagiosProtocolo.h"
+#include "ModosConsole.h"
+#include "ServicosConsole.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolBar;
+class QWidget;
+class TDvlTimer;
+class TEletro;
+class TErgometria;
+class TEsteira;
+class TPaciente;
+class TpDataModuleTolvex;
+class TpFrmDialogoConfigGerais;
+
+// The main monitor window of the console. Rules without widgets live in the
+// units beside it (modes, menus); this class holds the widgets, the owned
+// devices and the life cycle of the window.
+class TpJanelaMonitorECG : public QMainWindow {
+  Q_OBJECT
+ public:
+  TpJanelaMonitorECG(TpDataModuleTolvex& dm, TpFrmDialogoConfigGerais& config, QWidget* parent = nullptr);
+  ~TpJanelaMonitorECG() override;
+
+  // Window life cycle.
+  void FormActivate();
+  bool FormCloseQuery();
+  void FormClose();
+
+  // Modes and exams.
+  void MudaModo(int modo);
+  int ModoDoExame() const { return modo_; }
+  int FechaExame();
+  void SalvaExame();
+  void AtualizaPreEsforcoEMaximos();
+
+  // Exams.
+  void pMenuItemNovoClick();
+  void pMenuItemAbrirClick();
+  void AtualizaResponsavel();
+  int ResultadoSelecaoPaciente = 0;
+
+  // Phases, chronometer and stages.
+  void MudaFase(int fase);
+  void pBotaoFaseClick();
+  void pBotaoPararRecuperacaoClick();
+  void pBotaoNotaClick();
+  void pBotaoControlesClick();
+  void pBotaoIniciaParaCronoClick();
+  void pBotaoZeraCronoClick();
+  void pBotaoEstagioAnteriorClick();
+  void pBotaoProximoEstagioClick();
+  void OnTimerCronometro();
+  void TrataTickCronometro(int segundos, unsigned geracao);
+  int VerificaEstagio();
+  void AvancaEstagio();
+  void SelecionaProtocoloAtivo();
+  void AtualizaLinhasEsteira(bool linha1, bool linha2, bool zeraDistancia, bool limpaLinha1 = false,
+                             bool limpaLinha2 = false);
+  void ParaRampa();
+  bool CronometroRodando() const;
+  QString TextoCronometroAtual() const;
+
+  TCronometroExame Cronometro;
+  int IndiceEstagio = 0, FimDoEstagio = 0, TempoFimEsforco = 0, ContadorTendencia = 0, IntervaloRegistroRampa = 0;
+  float VelocidadeTreino = 0, InclinacaoTreino = 0, VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
+  float Distancia = 0;
+  float VelocidadeFinalRampa = 0;
+  QString EstadoEsteira;
+  bool EsforcoIniciado = false, LimitacaoAtiva = false, VelRepousoAtiva = false;
+  bool GravaRR = false;
+  bool RegistroCurtoPendente = false;
+  QString TextoNota;
+  std::unique_ptr<QByteArray> StreamFC, StreamST;
+  float STTendencia = 0;
+  int FCAtual = 0;
+
+  // Lead layout.
+  void AlteraNumeroDerivacoes(int n);
+  int LayoutDerivacoesAtual = -1;
+
+  // ECG module.
+  void IniciaEletro();
+  int ConectaEletro();
+  void CriaCanais(bool comEletro);
+  void IniciaMonitorizacao();
+  void ParaMonitorizacao();
+  void pSpeedButtonMonitorClick();
+  void TrataMensagemEletro(int codigo, int valor);
+  void DesenhaAmostra();
+  int FrequenciaCardiaca = 0;
+
+  // Menu handlers that other code and tests run directly.
+  void pMenuItemSobreClick();
+  void pMenuItemSairClick();
+  void pMenuItemConfigurarImpressaoClick();
+  void pMenuItemImprimirClick();
+  void pMenuItemAnamneseIndicacaoClick();
+  void pMenuItemVelocidadeClick();
+
+  // Named controls (menu items, toolbar buttons, panel buttons, entries).
+  QAction* Acao(const QString& nome) const;
+  QWidget* Controle(const QString& nome) const;
+  bool Habilitado(const QString& nome) const;
+
+  // State read by the exam store and the tests.
+  bool SemEletro = true;
+  bool JanelaIniciada = false;
+  bool ConsoleOcioso = false;
+  bool ExameDeRepouso = false;
+  bool Velocidade50 = false;
+  int Fase = 0;
+  int IndiceManobra = 1;
+  int NumeroDerivacoesSalvo = 0;
+  QString PastaTemporaria;
+  QStringList ListaManobras;
+  int ValorPAS = 120, ValorPAD = 80, ValorBorg = 7;
+
+  TEletro* Eletro() const { return eletro_.get(); }
+  TEsteira* Esteira() const { return esteira_; }
+  TDvlTimer* TimerCronometro() const { return timerCronometro_; }
+
+ signals:
+  // The window closed for good (the program's loop ends).
+  void Fechada();
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* alvo, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  class TServicosDaJanela;
+
+  void CriaMenus();
+  void CriaBarraFerramentas();
+  void CriaPaineis();
+  QPushButton* NovoBotao(QWidget* pai, const QString& nome, const QString& legenda);
+  void Registra(const QString& nome, QObject* controle);
+  void Liga(const QString& nome, std::function<void()> manipulador, std::function<bool()> disponivel = {});
+  void Executa(const QString& nome);
+  void Habilita(const QString& nome, bool ligado);
+  void AplicaHabilitacao(const QList<EstadoControle>& estados);
+  ContextoModo Contexto() const;
+  void AbreEsteira();
+  void MostraSobre();
+  void TrataMensagem(unsigned msg, std::intptr_t wparam, std::intptr_t lparam);
+  void AoMinimizarAplicacao();
+  void AoRestaurarAplicacao();
+  void DefineLegenda();
+  void MostraVistaLateral(int vista);
+  // The form's key handler: the table's keys are taken before the focused control.
+  bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
+  void CriaFases();
+  void MostraPaginaFase(int pagina);
+  void TextoControle(const QString& nome, const QString& texto);
+  QString TextoDe(const QString& nome) const;
+  void CarregaEstagios();
+  bool ProtocoloRampa() const;
+  bool EstagioEmMph() const;
+  bool EsteiraAutomatica() const;
+  bool ExibeMph() const;
+  void EntraEsforco(int faseAnterior);
+  void IniciaParaCrono(bool comandaEstagio);
+  void AvisaFalhaRR();
+  void EntraRecuperacao();
+  void ComandaEstagio();
+  void AutomaticoRegistro();
+  void HabilitaControlesPressao(bool liga);
+  void PublicaEstadoEletro();
+  void EntraModoExame();
+  void EntraModoRevisao();
+  void EntraModoFinalizado();
+  void NovoExame(int resultado);
+  void DescartaExame();
+  bool GravaRitmoEAplica();
+
+  void DistribuiCanais();
+
+  QList<EstagioProtocolo> estagios_;
+  std::vector<std::unique_ptr<class TCanalECG>> canaisECG_;
+  class TPanel* painelEsquerdo_ = nullptr;
+  class TPanel* painelDireito_ = nullptr;
+  class TPanel* painelRitmo_ = nullptr;
+  class QTimer* timerTela_ = nullptr;
+  bool alternaRitmo_ = false;
+  QString nomeProtocolo_, tipoProtocolo_, tipoVelocidade_;
+  bool protocoloEncontrado_ = false;
+  bool fimEstagioFeito_ = false;
+  bool avisoRR_ = false;
+  bool mudandoFase_ = false;
+  bool ritmoCopiado_ = false;  // the strips are pending in RITMO after a failed apply
+  QStackedWidget* paginaFases_ = nullptr;
+
+  TpDataModuleTolvex& dm_;
+  TpFrmDialogoConfigGerais& config_;
+  std::unique_ptr<TServicosDaJanela> servicos_;
+  std::unique_ptr<TErgometria> ergometria_;
+  std::unique_ptr<TPaciente> paciente_;
+  std::unique_ptr<TEletro> eletro_;
+  TEsteira* esteira_ = nullptr;  // owned by the window
+  TDvlTimer* timerCronometro_ = nullptr;
+  TDvlTimer* timerRampaVelocidade_ = nullptr;
+  TDvlTimer* timerRampaInclinacao_ = nullptr;
+
+  QHash<QString, QObject*> controles_;
+  QHash<QString, std::function<void()>> manipuladores_;
+  QHash<QString, std::function<bool()>> disponiveis_;
+  QToolBar* barra_ = nullptr;
+  QWidget* barraDetalhes_ = nullptr;
+  QWidget* barraFCSuperior_ = nullptr;
+  QStackedWidget* paginaEsquerda_ = nullptr;
+  QStackedWidget* telas_ = nullptr;
+
+  int modo_ = -1;
+  bool mudandoModo_ = false;
+  bool primeiraMudancaModo_ = true;
+  bool ativacaoFeita_ = false;
+  bool ECGParadoAoMinimizar = false;
+  bool minimizacaoInstalada_ = false;
+  int numeroCanalRitmoSalvo_ = 1;
+  bool impressaoMediasSalvo_ = false;
+};
+
+extern TpJanelaMonitorECG* pJanelaMonitorECG;

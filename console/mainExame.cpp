@@ -1,0 +1,344 @@
+// Starting, opening, closing and saving exams; the mode changes of a live or stored exam.
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "DvlDcm.h"
+#include "EDatabaseError.h"
+#include "Numbers.h"
+#include "ServicosJanelas.h"
+#include "TEletro.h"
+#include "TErgometria.h"
+#include "TEsteira.h"
+#include "TPaciente.h"
+#include "TRitmo.h"
+#include "TValoresProporcionaisAAmostragem.h"
+#include "UIDExame.h"
+#include "frmDialogoConfigGerais.h"
+#include "main.h"
+
+namespace {
+void CancelaPendentesDoExame(TpDataModuleTolvex& dm) {
+  for (TClientDataSet* t : {&dm.pTableErgometrias, &dm.pTableDICOMData, &dm.pTableExames}) {
+    if (!t->Active()) continue;
+    if (t->State() == TDataSetState::dsEdit || t->State() == TDataSetState::dsInsert) t->Cancel();
+    t->CancelUpdates();
+  }
+}
+}  // namespace
+
+void TpJanelaMonitorECG::pMenuItemNovoClick() {
+  ConsoleOcioso = false;
+  const TJanelasConsole& j = JanelasConsole();
+  ResultadoSelecaoPaciente = j.NovoPaciente ? j.NovoPaciente(this, !SemEletro) : 0;
+  NovoExame(ResultadoSelecaoPaciente);
+}
+
+void TpJanelaMonitorECG::pMenuItemAbrirClick() {
+  ConsoleOcioso = false;
+  const TJanelasConsole& j = JanelasConsole();
+  ResultadoSelecaoPaciente = j.AbrirExame ? j.AbrirExame(this, !SemEletro) : 0;
+  const bool pacientes = dm_.pTablePacientes.RecordCount() > 0;
+  Habilita("pToolbarButtonAbrir", pacientes);
+  Habilita("pMenuItemAbrir", pacientes);
+  NovoExame(ResultadoSelecaoPaciente);
+}
+
+void TpJanelaMonitorECG::NovoExame(int resultado) {
+  if (resultado == 10) {
+    ergometria_->PreparaExame();
+    MudaModo(MODO_REVISAO);
+    AtualizaResponsavel();
+    return;
+  }
+  if (resultado != 9 && resultado != 11) {
+    ConsoleOcioso = true;
+    const bool pacientes = dm_.pTablePacientes.RecordCount() > 0;
+    Habilita("pToolbarButtonAbrir", pacientes);
+    Habilita("pMenuItemAbrir", pacientes);
+    return;
+  }
+  if (QPushButton* monitor = qobject_cast<QPushButton*>(Controle("pSpeedButtonMonitor"));
+      monitor && !monitor->isChecked() && !SemEletro) {
+    monitor->setChecked(true);
+    IniciaMonitorizacao();
+  }
+  const QString prefixo =
+      PrefixoUID(RaizUIDVoran, resultado == 9 ? 4 : 1, eletro_ ? eletro_->GetNroDeSerie() : QString());
+  const QByteArray acesso = NumeroDeAcesso(QDateTime::currentDateTime()).toLatin1();
+  const QByteArray uid = config_.AssociarWorklist ? QByteArray(ExameSemWorklist) : dvlDcmMakeUID(prefixo.toLatin1()).toLatin1();
+  try {
+    ergometria_->NovoExameDICOM(acesso, uid, 0, paciente_->GetNome().toLatin1(), {}, {}, {}, {});
+    if (resultado == 9) {
+      TClientDataSet& exames = dm_.pTableExames;
+      TClientDataSet& erg = dm_.pTableErgometrias;
+      exames.Edit();
+      erg.Edit();
+      ergometria_->SetData(Date());
+      const int idade = IdadeEmAnos(paciente_->GetDataNascimento(), ergometria_->GetData());
+      ergometria_->Anamnese->SetIdade(idade);
+      ergometria_->Previstos->SetFCMaxPrev(config_.CalculaFCMaxPrevista(idade));
+      erg.Post();
+      exames.Post();
+    }
+  } catch (const EDatabaseError& erro) {
+    dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", resultado == 9 ? 6705 : 6529);
+    // Nothing of the new exam stays pending: its rows and its number go back.
+    CancelaPendentesDoExame(dm_);
+    dm_.DesfazNumeroExame();
+    modo_ = -1;
+    MudaModo(MODO_OCIOSO);
+    return;
+  }
+  if (resultado == 9 && JanelasConsole().Anamnese) JanelasConsole().Anamnese(this, true);
+  MudaModo(MODO_EXAME);
+}
+
+// ---------------------------------------------------------------- closing and saving
+
+int TpJanelaMonitorECG::FechaExame() {
+  const TJanelasConsole& j = JanelasConsole();
+  if (j.LaudoVisivel && j.LaudoVisivel() && !(j.FechaLaudo && j.FechaLaudo())) return IDCANCEL;
+  if (modo_ == MODO_OCIOSO) return IDYES;
+  const bool salvar = Habilitado("pMenuItemSalvar");
+  const QString pergunta = PerguntaFechamento(modo_, salvar);
+  int resposta = IDYES;
+  if (!pergunta.isEmpty())
+    resposta = MostraMensagem(pergunta, "Atenção!", MB_YESNOCANCEL, IconeDialogo::Pergunta, 0, this);
+  const PassosFechamento p = DecideFechamento(modo_, salvar, resposta);
+  if (p.Finaliza) MudaModo(MODO_FINALIZADO);
+  if (p.Salva && !GravaRitmoEAplica()) {
+    // Nothing was written: the exam stays open with everything pending.
+    Habilita("pToolbarButtonSalvar", true);
+    Habilita("pMenuItemSalvar", true);
+    return IDCANCEL;
+  }
+  if (p.CancelaEdicao) ergometria_->Cancela();
+  if (p.Descarta) DescartaExame();
+  if (p.Ocioso) MudaModo(MODO_OCIOSO);
+  return p.Ocioso || resposta != IDCANCEL ? resposta : IDCANCEL;
+}
+
+void TpJanelaMonitorECG::DescartaExame() {
+  dm_.ConfirmaExclusao = false;
+  ergometria_->Apaga();
+  dm_.ConfirmaExclusao = true;
+  dm_.DesfazNumeroExame();
+  ritmoCopiado_ = false;
+  if (pRitmoOnLine) pRitmoOnLine->Reinicia();
+}
+
+void TpJanelaMonitorECG::SalvaExame() {
+  if (modo_ != MODO_REVISAO && modo_ != MODO_FINALIZADO) return;
+  if (!GravaRitmoEAplica()) {
+    Habilita("pToolbarButtonSalvar", true);
+    Habilita("pMenuItemSalvar", true);
+  }
+}
+
+// The rhythm into RITMO (asked once), then every pending change in one
+// transaction; the recorder starts afresh only after the commit. False when
+// the apply failed: everything stays pending, the recorder and its file too.
+bool TpJanelaMonitorECG::GravaRitmoEAplica() {
+  Habilita("pToolbarButtonSalvar", false);
+  Habilita("pMenuItemSalvar", false);
+  const int strips = pRitmoOnLine ? pRitmoOnLine->NumeroRegistros : 0;
+  if (strips > 0 && !ritmoCopiado_) {
+    const TValoresAmostragem& v = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaValores();
+    const qint64 kb = KbytesRitmo(TamanhoRitmo(v.AmostrasRegistro, v.AmostrasMedia, strips));
+    if (MostraMensagem("Deseja gravar o Ritmo (" + QString::number(kb) + " Kbytes)?", "Atenção!", MB_YESNO,
+                       IconeDialogo::Pergunta, 0, this) == IDYES) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      TRitmoOffLine leitor(pRitmoOnLine->GetHandle(), strips);
+      leitor.SalvaRitmo();
+      QApplication::restoreOverrideCursor();
+      ritmoCopiado_ = true;
+    }
+  }
+  try {
+    ergometria_->AplicaAlteracoes();
+  } catch (const std::exception& erro) {
+    dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", __LINE__);
+    return false;
+  }
+  ritmoCopiado_ = false;
+  if (pRitmoOnLine) {
+    pRitmoOnLine->Reinicia();
+    pRitmoOnLine->GravaCabecalho(ergometria_->GetNumeroExame());
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- modes of an exam
+
+void TpJanelaMonitorECG::EntraModoExame() {
+  NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
+  ConsoleOcioso = false;
+  ExameDeRepouso = ResultadoSelecaoPaciente == 11;
+  if (ExameDeRepouso) {
+    config_.NumeroDerivacoes = 12;
+    numeroCanalRitmoSalvo_ = config_.NumeroCanalRitmo;
+    config_.NumeroCanalRitmo = 1;
+    impressaoMediasSalvo_ = config_.ImpressaoMedias;
+    config_.ImpressaoMedias = false;
+    try {
+      TClientDataSet& exames = dm_.pTableExames;
+      TClientDataSet& erg = dm_.pTableErgometrias;
+      if (exames.State() == TDataSetState::dsBrowse) exames.Edit();
+      if (erg.State() == TDataSetState::dsBrowse) erg.Edit();
+      ergometria_->SetData(Date());
+      const int idade = IdadeEmAnos(paciente_->GetDataNascimento(), ergometria_->GetData());
+      ergometria_->Anamnese->SetIdade(idade);
+      ergometria_->Previstos->SetFCMaxPrev(config_.CalculaFCMaxPrevista(idade));
+      ergometria_->SetHora(Now());
+      ergometria_->Grava();
+    } catch (const EDatabaseError& erro) {
+      dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 2286);
+      return;
+    }
+    dm_.ExameDeRepouso = true;
+  } else {
+    StreamFC = std::make_unique<QByteArray>();
+    StreamST = std::make_unique<QByteArray>();
+  }
+  config_.PermiteRampaAtiva = false;
+  MudaFase(ExameDeRepouso ? 5 : 10);
+  if (auto* monitor = qobject_cast<QPushButton*>(Controle("pSpeedButtonMonitor"));
+      !SemEletro && monitor && !monitor->isChecked()) {
+    monitor->setChecked(true);
+    IniciaMonitorizacao();
+  }
+  Distancia = 0;
+  TempoFimEsforco = 0;
+  RegistroCurtoPendente = false;
+  if (modo_ == MODO_EXAME) SelecionaProtocoloAtivo();
+}
+
+void TpJanelaMonitorECG::EntraModoRevisao() {
+  ParaMonitorizacao();
+  MudaFase(0);
+  NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
+  config_.NumeroDerivacoes = ergometria_->GetNumeroDerivacoes();
+  StreamFC.reset();
+  StreamST.reset();
+  QList<int> fases;
+  TClientDataSet& registros = dm_.pTableRegistros;
+  if (registros.Active()) {
+    registros.First();
+    while (!registros.Eof()) {
+      fases << registros.FieldByName("FASE").AsInteger();
+      registros.Next();
+    }
+    registros.First();
+  }
+  ExameDeRepouso = ExameDeRepousoGravado(config_.NumeroDerivacoes, fases);
+  dm_.ExameDeRepouso = ExameDeRepouso;
+}
+
+void TpJanelaMonitorECG::EntraModoFinalizado() {
+  ParaMonitorizacao();
+  if (CronometroRodando()) pBotaoIniciaParaCronoClick();
+  if (Fase != 40) MudaFase(40);
+  MudaFase(0);
+  if (esteira_) esteira_->Reinicia();
+  Habilita("pBotaoPararRecuperacao", false);
+  Habilita("pEditVelocidade", false);
+  Habilita("pEditInclinacao", false);
+  ParaRampa();
+  AtualizaPreEsforcoEMaximos();
+  try {
+    TClientDataSet& erg = dm_.pTableErgometrias;
+    if (erg.State() == TDataSetState::dsBrowse) erg.Edit();
+    if (!ExameDeRepouso && StreamFC && StreamST) {
+      erg.FieldByName("AMOSTRASFC").SetAsBytes(*StreamFC);
+      erg.FieldByName("AMOSTRASST").SetAsBytes(*StreamST);
+    }
+    erg.FieldByName("DISTANCIAPERCORRIDA").SetAsFloat(Distancia);
+    if (config_.TabelaAtiva == 0) erg.FieldByName("TABELA").SetAsString("AHA");
+    if (config_.TabelaAtiva == 1) erg.FieldByName("TABELA").SetAsString("Cooper");
+    erg.FieldByName("DURACAODAPROVA")
+        .SetAsDateTime(EncodeTime(TempoFimEsforco / 3600 % 24, TempoFimEsforco / 60 % 60, TempoFimEsforco % 60, 0));
+    erg.FieldByName("PICODOESFORCOALTERADO").SetAsInteger(0);
+    erg.FieldByName("GRUPOALTERADO").SetAsInteger(0);
+    erg.Post();
+  } catch (const EDatabaseError& erro) {
+    dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 2691);
+  }
+  if (JanelasConsole().CalculaIndicesDerivados) JanelasConsole().CalculaIndicesDerivados();
+}
+
+void TpJanelaMonitorECG::AtualizaPreEsforcoEMaximos() {
+  TClientDataSet& erg = dm_.pTableErgometrias;
+  if (!erg.Active() || erg.FieldByName("PICODOESFORCOALTERADO").AsInteger() != 0) return;
+  QList<PressaoRegistrada> pressoes;
+  TClientDataSet& pressao = dm_.pTableRegistrosPressao;
+  if (pressao.Active()) {
+    pressao.First();
+    while (!pressao.Eof()) {
+      pressoes.push_back({pressao.FieldByName("FASE").AsInteger(), pressao.FieldByName("ESTAGIO").AsInteger(),
+                          pressao.FieldByName("PAS").AsInteger(), pressao.FieldByName("PAD").AsInteger()});
+      pressao.Next();
+    }
+    pressao.First();
+  }
+  TClientDataSet& registros = dm_.pTableRegistros;
+  int fase = 0, fc = 0;
+  if (registros.Active() && !registros.IsEmpty()) {
+    registros.First();
+    fase = registros.FieldByName("FASE").AsInteger();
+    fc = registros.FieldByName("FC").AsInteger();
+  }
+  const PreEsforcoEMaximos r = CalculaPreEsforcoEMaximos(pressoes, fase, fc);
+  try {
+    if (erg.State() == TDataSetState::dsBrowse) erg.Edit();
+    if (r.TemPreEsforco) {
+      erg.FieldByName("PSPREESF").SetAsInteger(r.PSPreEsf);
+      erg.FieldByName("PDPREESF").SetAsInteger(r.PDPreEsf);
+    }
+    if (r.TemFCPreEsf) erg.FieldByName("FCPREESF").SetAsInteger(r.FCPreEsf);
+    if (r.PSMax >= 0) erg.FieldByName("PSMAX").SetAsInteger(r.PSMax);
+    if (r.PDMax >= 0) erg.FieldByName("PDMAX").SetAsInteger(r.PDMax);
+    erg.Post();
+  } catch (const EDatabaseError& erro) {
+    dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 3196);
+  }
+}
+
+// The responsible physician of an opened exam follows RESPONSAVEIS.
+void TpJanelaMonitorECG::AtualizaResponsavel() {
+  TClientDataSet& exames = dm_.pTableExames;
+  TField& id = exames.FieldByName("ID_RESPONSAVEL");
+  if (id.AsInteger() == 0 && !exames.FieldByName("RESPONSAVEL").AsString().isEmpty()) {
+    if (JanelasConsole().Anamnese) JanelasConsole().Anamnese(this, false);
+    return;
+  }
+  if (id.IsNull()) return;
+  QString crm, nome;
+  TClientDataSet& responsaveis = dm_.pTableResponsaveis;
+  if (responsaveis.Active() && responsaveis.Locate("ID", id.AsInteger())) {
+    crm = responsaveis.FieldByName("CRM").AsString();
+    nome = responsaveis.FieldByName("NOME").AsString();
+  }
+  if (exames.FieldByName("CRM").AsString() == crm && exames.FieldByName("RESPONSAVEL").AsString() == nome) return;
+  const bool abriu = exames.State() == TDataSetState::dsBrowse;
+  try {
+    if (abriu) exames.Edit();
+  } catch (const EDatabaseError& erro) {
+    dm_.MostraErroBD(erro, &exames, "main.cpp", 15943);
+    return;
+  }
+  exames.FieldByName("CRM").SetAsString(crm);
+  exames.FieldByName("RESPONSAVEL").SetAsString(nome);
+  if (!abriu) return;
+  try {
+    exames.Post();
+    exames.ApplyUpdates(0);
+  } catch (...) {
+    exames.CancelUpdates();
+    throw;
+  }
+}

@@ -1,0 +1,2 @@
+// The storage fixtures are shared with the console tests.
+#include "../storage/AmbienteBase.cpp"

@@ -1,0 +1,28 @@
+#include "AmbienteConsole.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "TestEnv.h"
+
+namespace {
+const char* const VariaveisPastas[] = {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"};
+}
+
+PastasNovas::PastasNovas() {
+  raiz = TestEnv::NovaPasta();
+  for (const char* nome : VariaveisPastas) {
+    const QString pasta = raiz + "/" + QString(nome).toLower();
+    QDir().mkpath(pasta);
+    antigos.push_back(qgetenv(nome));
+    qputenv(nome, QFile::encodeName(pasta));
+  }
+  const QString portas = raiz + "/xdg_config_home/Dravolen/Voran FB/portas";
+  QDir().mkpath(portas);
+  QFile::link(raiz + "/nada", portas + "/COM1");
+}
+
+PastasNovas::~PastasNovas() {
+  int i = 0;
+  for (const char* nome : VariaveisPastas) qputenv(nome, antigos[i++]);
+}

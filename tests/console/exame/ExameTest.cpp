@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "DvlTimer.h"
+#include "EntradaVoran.h"
+#include "Numbers.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "SimEsteiraKT.h"
+#include "SimModuloUSB.h"
+#include "TRitmo.h"
+#include "TErgometria.h"
+#include "TEsteira.h"
+#include "TPaciente.h"
+#include "TSQLConnection.h"
+#include "frmDialogoConfigGerais.h"
+#include "main.h"
+
+namespace {
+// A database with the protocol "Rapido" (stages of 3 s) and the settings that make it active.
+void PreparaBaseEConfiguracao(bool falhaNaGravacao = false) {
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  if (falhaNaGravacao) {
+    // Every insert into ERGOMETRIAS fails while FALHA holds a row.
+    c.ExecSQL("CREATE TABLE FALHA (ATIVA INTEGER)");
+    c.ExecSQL("INSERT INTO FALHA VALUES (1)");
+    c.ExecSQL("CREATE EXCEPTION E_FALHA 'falha forcada'");
+    c.ExecSQL("CREATE TRIGGER T_FALHA FOR ERGOMETRIAS BEFORE INSERT AS BEGIN "
+              "IF (EXISTS (SELECT 1 FROM FALHA)) THEN EXCEPTION E_FALHA; END");
+  }
+  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+            "VALUES ('Rapido', 50, 'Esteira', 'Estagios', 'mph')");
+  const struct {
+    int n;
+    const char* tempo;
+    double v, g;
+  } estagios[] = {{1, "00:03", 1.7, 10}, {2, "00:06", 2.5, 12}, {3, "00:09", 3.4, 14}};
+  for (const auto& e : estagios)
+    c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) VALUES (50, ?, ?, ?, ?)",
+              {e.n, e.tempo, e.v, e.g});
+  c.Close();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Ergometro", "Modelo", 3);
+  registro.WriteInteger("Ergometro", "PortaSerial", 3);
+  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
+  registro.WriteInteger("Geral", "Tipo Analisador", 0);
+}
+
+// Stands in for the patient and anamnesis windows: a new patient, a new exam, weight and height.
+void RegistraJanelasPaciente() {
+  TJanelasConsole& j = JanelasConsole();
+  j.NovoPaciente = [](QWidget*, bool) {
+    static int pacientes = 0;
+    pPaciente->Novo();
+    pPaciente->SetNome(QString("Paciente Teste %1").arg(++pacientes));
+    pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
+    pPaciente->SetSexo("Masculino");
+    pPaciente->Grava();
+    return 9;
+  };
+  j.Anamnese = [](QWidget*, bool) {
+    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
+    erg.Edit();
+    erg.FieldByName("PESO").SetAsFloat(70);
+    erg.FieldByName("ESTATURA").SetAsFloat(170);
+    erg.Post();
+  };
+}
+
+void Tica(TpJanelaMonitorECG& janela) {
+  janela.OnTimerCronometro();
+  QCoreApplication::processEvents();
+}
+
+bool Espera(const std::function<bool()>& pronto, int vezes = 1500) {
+  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
+  return pronto();
+}
+}  // namespace
+
+TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  int modoNovo = -1, faseF5 = -1;
+  QList<int> estagios;
+  float velocidade1 = 0, inclinacao1 = 0, velocidadeRecuperacao = 0, correia = 0, correiaFinal = -1;
+  QString textoRecuperacao, duracao;
+  int modoFinal = -1, exame = 0;
+  QStringList perguntas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    modoNovo = janela.ModoDoExame();
+    exame = pErgometria->GetNumeroExame();
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    faseF5 = janela.Fase;
+    QTest::keyClick(&janela, Qt::Key_F1);
+    velocidade1 = janela.Esteira()->VelocidadeAtual();
+    inclinacao1 = janela.Esteira()->InclinacaoAtual();
+    Espera([&] { return esteira.Velocidade() > 2.6f; });
+    correia = esteira.Velocidade();
+    for (int s = 1; s <= 9; ++s) {
+      Tica(janela);
+      if (s == 3 || s == 6) estagios << janela.IndiceEstagio + 1;
+    }
+    estagios << janela.Fase;
+    velocidadeRecuperacao = janela.Esteira()->VelocidadeAtual();
+    textoRecuperacao = janela.findChild<QLineEdit*>("pEditVelocidade")->text();
+    respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
+    janela.Acao("pMenuItemFechar")->trigger();
+    modoFinal = janela.ModoDoExame();
+    const auto linhas = pDataModuleTolvex->pDatabaseTolvex->Consulta(
+        "SELECT DURACAODAPROVA FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame});
+    if (!linhas.isEmpty()) duracao = linhas.first().value(0).toTime().toString("hh:mm:ss");
+    Espera([&] { return esteira.Velocidade() == 0; });
+    correiaFinal = esteira.Velocidade();
+    perguntas = respostas.Textos();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(modoNovo, 10);
+  EXPECT_EQ(faseF5, 30);
+  EXPECT_FLOAT_EQ(velocidade1, 2.7358848f);
+  EXPECT_FLOAT_EQ(inclinacao1, 10.0f);
+  EXPECT_NEAR(correia, 2.7f, 0.051f);
+  EXPECT_EQ(estagios, (QList<int>{2, 3, 40}));
+  EXPECT_FLOAT_EQ(velocidadeRecuperacao, 3.0577536f);
+  EXPECT_EQ(textoRecuperacao, "1,9");
+  EXPECT_EQ(modoFinal, 0);
+  EXPECT_EQ(duracao, "00:00:09");
+  EXPECT_EQ(correiaFinal, 0.0f);
+  EXPECT_TRUE(perguntas.contains("O exame atual não foi salvo!\nDeseja salvá-lo?")) << perguntas.join("|").toStdString();
+}
+
+namespace {
+// Starts an exam through the window and runs 9 s of exercise with the rhythm recording.
+void ExameDeNoveSegundos(TpJanelaMonitorECG& janela) {
+  janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+  janela.Acao("pMenuItemNovo")->trigger();
+  {
+    RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+    QTest::keyClick(&janela, Qt::Key_F5);
+  }
+  QTest::keyClick(&janela, Qt::Key_F1);
+  for (int s = 1; s <= 9; ++s) Tica(janela);
+  // At least one whole strip reaches the temporary file.
+  Espera([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 3000);
+}
+
+// The treadmill of model 3 and the module streaming at four times real time.
+struct Dispositivos {
+  static SimModuloUSB::Config Rapido() {
+    SimModuloUSB::Config c;
+    c.Velocidade = 4;
+    return c;
+  }
+  SimEsteiraKT esteira{3};
+  SimModuloUSB modulo{Rapido()};
+};
+
+int Conta(const QString& sql, int exame) {
+  return pDataModuleTolvex->pDatabaseTolvex->Consulta(sql, {exame}).value(0).value(0).toInt();
+}
+}  // namespace
+
+TEST(ExameConsole, RitmoGravadoNoFechamentoComOModuloSimulado) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  Dispositivos dispositivos;
+  ASSERT_TRUE(dispositivos.esteira.LigaPorta(3));
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  int strips = 0, linhasRitmo = -1, exame = 0, modoFinal = -1;
+  bool semEletro = true;
+  QString arquivo;
+  qint64 tamanhoDepois = -1;
+  QStringList perguntas;
+  OpcoesEntradaVoran opcoes;
+  QString rotuloVelocidade, legendaVelocidade;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    semEletro = janela.SemEletro;
+    QTest::mouseClick(janela.findChild<QLabel*>("pLabelVelocidade"), Qt::LeftButton);
+    rotuloVelocidade = janela.findChild<QLabel*>("pLabelVelocidade")->text();
+    legendaVelocidade = janela.Acao("pMenuItemVelocidade")->text();
+    ExameDeNoveSegundos(janela);
+    exame = pErgometria->GetNumeroExame();
+    strips = pRitmoOnLine->NumeroRegistros;
+    arquivo = pRitmoOnLine->NomeArquivo();
+    respostas.Responde(IDYES);  // save the exam
+    respostas.Responde(IDYES);  // and its rhythm
+    janela.Acao("pMenuItemFechar")->trigger();
+    modoFinal = janela.ModoDoExame();
+    linhasRitmo = Conta("SELECT COUNT(*) FROM RITMO WHERE NUMEROEXAME = ?", exame);
+    tamanhoDepois = QFileInfo(arquivo).exists() ? QFileInfo(arquivo).size() : 0;
+    perguntas = respostas.Textos();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_FALSE(semEletro);
+  EXPECT_EQ(rotuloVelocidade, "50 mm/s");
+  EXPECT_EQ(legendaVelocidade, "&Ajustar Velocidade para 25 mm/s");
+  ASSERT_GE(strips, 1);
+  EXPECT_EQ(modoFinal, 0);
+  EXPECT_EQ(linhasRitmo, strips);
+  EXPECT_LE(tamanhoDepois, 4);
+  const QString pergunta = "Deseja gravar o Ritmo (" + QString::number((127178LL * strips + 1023) / 1024) + " Kbytes)?";
+  EXPECT_TRUE(perguntas.contains(pergunta)) << perguntas.join("|").toStdString();
+}
+
+TEST(ExameConsole, FalhaNaGravacaoDeixaTudoPendenteEARepeticaoGravaUmaVez) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao(true);
+  Dispositivos dispositivos;
+  ASSERT_TRUE(dispositivos.esteira.LigaPorta(3));
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  int strips = 0, exame = 0, modoFalha = -1, exameGravado = -1, modoRepeticao = -1, ritmoRepeticao = -1,
+      modoFinal = -1, perguntasRitmo = 0;
+  bool salvarHabilitado = false, fechouAoFalhar = true;
+  qint64 tamanhoFalha = 0, tamanhoAntes = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ExameDeNoveSegundos(janela);
+    exame = pErgometria->GetNumeroExame();
+    strips = pRitmoOnLine->NumeroRegistros;
+    const QString arquivo = pRitmoOnLine->NomeArquivo();
+    tamanhoAntes = QFileInfo(arquivo).size();
+    respostas.Responde(IDYES);
+    respostas.Responde(IDYES);
+    {
+      RoteiroModal erro({[](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); }});
+      fechouAoFalhar = janela.FechaExame() != IDCANCEL;
+    }
+    modoFalha = janela.ModoDoExame();
+    salvarHabilitado = janela.Habilitado("pMenuItemSalvar");
+    tamanhoFalha = QFileInfo(arquivo).size();
+    exameGravado = Conta("SELECT COUNT(*) FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
+    pDataModuleTolvex->pDatabaseTolvex->ExecSQL("DELETE FROM FALHA");
+    janela.Acao("pMenuItemSalvar")->trigger();
+    modoRepeticao = janela.ModoDoExame();
+    ritmoRepeticao = Conta("SELECT COUNT(*) FROM RITMO WHERE NUMEROEXAME = ?", exame);
+    for (const QString& t : respostas.Textos()) perguntasRitmo += t.startsWith("Deseja gravar o Ritmo");
+    janela.Acao("pMenuItemFechar")->trigger();
+    modoFinal = janela.ModoDoExame();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_GE(strips, 1);
+  EXPECT_FALSE(fechouAoFalhar);
+  EXPECT_EQ(modoFalha, 30);
+  EXPECT_TRUE(salvarHabilitado);
+  EXPECT_EQ(tamanhoFalha, tamanhoAntes);
+  EXPECT_EQ(exameGravado, 0);
+  EXPECT_EQ(modoRepeticao, 30);
+  EXPECT_EQ(ritmoRepeticao, strips);
+  EXPECT_EQ(perguntasRitmo, 1);
+  EXPECT_EQ(modoFinal, 0);
+}
+
+TEST(ExameConsole, VoranSobreOSimuladorMoveAEsteira) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  QProcess simulador;
+  simulador.setProcessChannelMode(QProcess::SeparateChannels);
+  simulador.start(VORAN_SIMULADOR, {"--modelo", "3", "--porta", "3"});
+  ASSERT_TRUE(simulador.waitForReadyRead(10000)) << simulador.readAllStandardError().toStdString();
+  QByteArray saida = simulador.readAllStandardOutput();
+  ASSERT_TRUE(saida.startsWith("voran-sim:")) << saida.toStdString();
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  bool semEletro = true;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    semEletro = janela.SemEletro;
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    QTest::keyClick(&janela, Qt::Key_F1);
+    Espera([&] {
+      saida += simulador.readAllStandardOutput();
+      return saida.contains("esteira 2.7 km/h 10.0 %");
+    });
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // without saving the exam
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  simulador.terminate();
+  EXPECT_TRUE(simulador.waitForFinished(5000));
+  EXPECT_FALSE(semEletro);
+  EXPECT_TRUE(saida.contains("esteira 2.7 km/h 10.0 %")) << saida.toStdString();
+}
+
+TEST(ExameConsole, SemPesoAFaseFicaEUmExameDescartadoDevolveONumero) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  RegistraJanelasPaciente();
+  int anamneses = 0;
+  JanelasConsole().Anamnese = [&](QWidget*, bool) { ++anamneses; };
+  RespondedorFila respostas;
+  int fase = -1, primeiro = 0, segundo = 0, modoDescartado = -1;
+  QStringList avisos;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemNovo")->trigger();
+    primeiro = pErgometria->GetNumeroExame();
+    respostas.Limpa();
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    fase = janela.Fase;
+    avisos = respostas.Textos();
+    respostas.Responde(IDNO);  // the exam is not saved
+    janela.Acao("pMenuItemFechar")->trigger();
+    modoDescartado = janela.ModoDoExame();
+    janela.Acao("pMenuItemNovo")->trigger();
+    segundo = pErgometria->GetNumeroExame();
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // without saving
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(fase, 10);
+  EXPECT_EQ(avisos, (QStringList{"O peso do paciente deve ter um valor positivo.",
+                                 "A estatura do paciente deve ter um valor positivo."}));
+  EXPECT_EQ(anamneses, 3);  // both new exams and the phase button
+  EXPECT_EQ(modoDescartado, 0);
+  EXPECT_GT(primeiro, 0);
+  EXPECT_EQ(segundo, primeiro);
+}
+
+TEST(ExameConsole, VistasLateraisETrocaDeDerivacoes) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  Dispositivos dispositivos;
+  RespondedorFila respostas;
+  QList<int> paginas;
+  QList<bool> visivel;
+  int canalRitmo = -1;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    auto* lateral = janela.findChild<QWidget*>("pPageControlEsquerda");
+    const auto pagina = [&] {
+      paginas << qobject_cast<QStackedWidget*>(lateral)->currentIndex();
+      visivel << lateral->isVisible();
+    };
+    // Measures on (a panel already showing them hides at the first press).
+    janela.Acao("pToolbarButtonMedidas")->trigger();
+    if (!lateral->isVisible()) janela.Acao("pToolbarButtonMedidas")->trigger();
+    pagina();  // measures: page 2
+    janela.AlteraNumeroDerivacoes(3);
+    pagina();  // 13 -> 3: averages of three leads, page 3
+    janela.AlteraNumeroDerivacoes(12);
+    pagina();  // 3 -> 12: averages, page 1
+    janela.AlteraNumeroDerivacoes(13);
+    canalRitmo = pFrmDialogoConfigGerais->NumeroCanalRitmo;
+    QTest::keyClick(&janela, Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier);
+    pagina();  // trends, page 0
+    QTest::keyClick(&janela, Qt::Key_F1, Qt::ShiftModifier);
+    pagina();  // trends again: the panel hides
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(paginas, (QList<int>{2, 3, 1, 0, 0}));
+  EXPECT_EQ(visivel, (QList<bool>{true, true, true, true, false}));
+  EXPECT_EQ(canalRitmo, 12);
+}

@@ -1,0 +1,96 @@
+// voran-sim: the first USB acquisition module with a synthetic patient and one
+// treadmill model on a pseudo-terminal linked as COMn, for running Voran without
+// hardware. Prints one line when the devices are up and one per belt change;
+// ends on SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "SimEsteiraEG700X.h"
+#include "SimEsteiraKR320.h"
+#include "SimEsteiraKT.h"
+#include "SimEsteiraKelvanor.h"
+#include "SimEsteiraRT300.h"
+#include "SimEsteiraTrackmaster.h"
+#include "SimModuloUSB.h"
+#include "UsbXpress.h"
+
+namespace {
+volatile std::sig_atomic_t terminarSimulador = 0;
+void PedeFim(int) { terminarSimulador = 1; }
+
+std::unique_ptr<SimEsteira> CriaSimEsteira(int modelo) {
+  switch (modelo) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+      return std::make_unique<SimEsteiraKT>(modelo);
+    case 5:
+      return std::make_unique<SimEsteiraEG700X>();
+    case 6:
+      return std::make_unique<SimEsteiraTrackmaster>();
+    case 7:
+    case 9:
+      return std::make_unique<SimEsteiraKelvanor>(modelo);
+    case 8:
+      return std::make_unique<SimEsteiraRT300>();
+    case 10:
+      return std::make_unique<SimEsteiraKR320>();
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCommandLineParser opcoes;
+  opcoes.setApplicationDescription("Simulated ECG module and treadmill for Voran.");
+  opcoes.addHelpOption();
+  opcoes.addOption({"modelo", "Treadmill model 0 to 10 (the settings' \"Modelo\").", "n", "9"});
+  opcoes.addOption({"porta", "COM port number the treadmill is linked as.", "n", "1"});
+  opcoes.addOption({"bpm", "Heart rate of the synthetic patient.", "n", "75"});
+  opcoes.addOption({"serie", "Serial number of the module.", "texto", "SIM0001"});
+  opcoes.process(app);
+
+  const int modelo = opcoes.value("modelo").toInt(), porta = opcoes.value("porta").toInt();
+  std::unique_ptr<SimEsteira> esteira = CriaSimEsteira(modelo);
+  if (!esteira || !esteira->LigaPorta(porta)) {
+    std::fprintf(stderr, "voran-sim: esteira modelo %d em COM%d indisponível\n", modelo, porta);
+    return 2;
+  }
+  SimModuloUSB::Config config;
+  config.Serie = opcoes.value("serie");
+  SimModuloUSB modulo(config);
+  TParametrosEcg paciente;
+  paciente.Bpm = opcoes.value("bpm").toDouble();
+  modulo.TocaEcg(paciente);
+
+  std::signal(SIGINT, PedeFim);
+  std::signal(SIGTERM, PedeFim);
+  std::printf("voran-sim: modulo %s em %s; esteira modelo %d em COM%d\n", qPrintable(config.Serie),
+              qPrintable(PastaUsbXpress()), modelo, porta);
+  std::fflush(stdout);
+
+  float velocidade = 0, inclinacao = 0;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (terminarSimulador) {
+      app.quit();
+      return;
+    }
+    if (esteira->Velocidade() == velocidade && esteira->Inclinacao() == inclinacao) return;
+    velocidade = esteira->Velocidade();
+    inclinacao = esteira->Inclinacao();
+    std::printf("esteira %.1f km/h %.1f %%\n", velocidade, inclinacao);
+    std::fflush(stdout);
+  });
+  vigia.start(50);
+  return app.exec();
+}
