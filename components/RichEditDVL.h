@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTextEdit>
+
+// Rich edit that hands its text out as RTF in a zero-terminated buffer and
+// merges RTF in at a character position.
+class TRichEditDVL : public QTextEdit {
+ public:
+  explicit TRichEditDVL(QWidget* pai = nullptr);
+
+  // The whole text or the selection as RTF; returns its length plus one. With
+  // destino not null, also copies it there, terminating zero included.
+  int PegaRTF(char* destino, bool selecao);
+
+  // Inserts rtf at posicao (clamped to the text), in place of the selection,
+  // and puts the caret after it. Returns strlen(rtf), or -1 changing nothing
+  // when rtf holds no "{\rtf" or cannot be read.
+  int InsereRTF(const char* rtf, int posicao);
+
+ protected:
+  // Sink of PegaRTF: appends the chunk to the collecting buffer.
+  int StreamOutCallback(const char* bloco, qsizetype bytes, qsizetype& tomados);
+
+ private:
+  QByteArray buffer_;  // null until the first stream-out
+};

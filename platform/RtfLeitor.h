@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+class QTextDocument;
+
+// Bounds of the RTF reader: input past any of them is refused.
+namespace RtfLimites {
+constexpr qsizetype TamanhoMaximo = 32 * 1024 * 1024;  // bytes
+constexpr int ProfundidadeMaxima = 256;                // nested groups
+constexpr int EntradasMaximas = 4096;                  // font and colour table entries
+}  // namespace RtfLimites
+
+// Reads RTF (what the Windows rich edit and other word processors write, and
+// what EscreveRTF writes) into destino, replacing its content; the undo history
+// is cleared. Returns false and leaves destino untouched when the bytes hold no
+// "{\rtf" group, the group is truncated or a bound is passed.
+bool LeRTF(const QByteArray& rtf, QTextDocument* destino);
