@@ -355,4 +355,24 @@ TEST(ConversorTest, TabelaDeExameCortadaNaoDeixaPacientesNemExames) {
   }
 }
 
+// When the removal itself is refused, the message says so.
+TEST(ConversorTest, FalhaAoDesfazerEAvisada) {
+  Alvo alvo;
+  alvo.Executa("CREATE EXCEPTION EXCLUSAO_RECUSADA 'exclusão recusada'");
+  alvo.Executa(
+      "CREATE TRIGGER RECUSA_EXCLUSAO FOR PACIENTES BEFORE DELETE AS BEGIN EXCEPTION EXCLUSAO_RECUSADA; END");
+  alvo.Fecha();
+  Linhas legado = UmPaciente();
+  legado["Exames.DB"] = {{{"NumeroExame", 1}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 7}}};
+  legado["Ritmo.DB"] = {{{"NumeroExame", 1}, {"NumeroAmostra", 1}, {"Ritmo_1", Bytes(8000, 1)}}};
+  const QString pasta = GravaBaseLegada(TestEnv::NovaPasta(), legado);
+  QFile(pasta + "/Ritmo.MB").resize(4096 + 100);
+  Execucao c;
+  c.Sim();
+  EXPECT_TRUE(c.Erro().contains("Ritmo.MB")) << c.Erro().toStdString();
+  EXPECT_TRUE(c.Erro().contains("Não foi possível remover os pacientes e exames já transportados"))
+      << c.Erro().toStdString();
+  EsperaFalha(c);
+}
+
 }  // namespace
