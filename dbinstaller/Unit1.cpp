@@ -34,7 +34,11 @@ TpFrmPrincipal::TpFrmPrincipal(IControleServicos& servicos, IExecutorProcessos& 
   layout->addWidget(Label1);
   pTimerDispara.setInterval(1000);
   connect(&pTimerDispara, &QTimer::timeout, this, [this] { pTimerDisparaTimer(); });
-  Encerra = [](int codigo) { QCoreApplication::exit(codigo); };
+  // Queued, so that an end asked for before the event loop runs still ends it.
+  Encerra = [](int codigo) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [codigo] { QCoreApplication::exit(codigo); }, Qt::QueuedConnection);
+  };
 }
 
 void TpFrmPrincipal::showEvent(QShowEvent* evento) {
