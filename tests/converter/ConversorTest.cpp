@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTime>
@@ -156,6 +157,20 @@ TEST(ConversorTest, CancelarODialogoDeLocalizacao) {
   EXPECT_EQ(c.Passo(), "Erro ao conectar à base de dados Firebird.");
   EsperaFalha(c);
   EXPECT_TRUE(c.pastasConsultadas.isEmpty());  // a server database has no local volume to check
+}
+
+// Without the alias the program ends at once, silently (a message box would never be answered here).
+TEST(ConversorTest, SemAliasOProgramaTerminaSemMensagem) {
+  const QString publico = TestEnv::NovaPasta();
+  QProcess programa;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("PUBLIC", publico);
+  programa.setProcessEnvironment(ambiente);
+  programa.start(VORAN_CONVERSOR, QStringList{});
+  ASSERT_TRUE(programa.waitForFinished(30000));
+  EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(programa.exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(publico + "/Dravolen/Voran FB/DBC.INI"));
 }
 
 TEST(ConversorTest, TesteDeConexaoDoDialogoUsaAtencao) {
