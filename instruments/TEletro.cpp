@@ -1,11 +1,5 @@
 #include "TEletro.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-#include <chrono>
-#include <thread>
-
 TEletro::TEletro(const TConfiguracaoEletro& config, std::unique_ptr<TCommEletro> link, int amplitude1mV)
     : TSinalEletro(config, amplitude1mV),
       link_(std::move(link)),
@@ -102,19 +96,6 @@ void TEletro::TerminaThread() {
 
 void TEletro::EscreveByte(char c) {
   if (link_) link_->EscreveByte(static_cast<std::uint8_t>(c));
-}
-
-bool TEletro::EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto) {
-  QElapsedTimer relogio;
-  relogio.start();
-  const bool guiThread =
-      QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-  for (;;) {
-    if (pronto && pronto()) return true;
-    if (relogio.elapsed() >= ms) return false;
-    if (guiThread) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
 }
 
 void TEletro::Execute() {

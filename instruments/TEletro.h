@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "EsperaEventos.h"
 #include "TCaixaEletro.h"
 #include "TCommEletro.h"
 #include "TFifo.h"
@@ -104,8 +105,6 @@ class TEletro : public TThreadBase, public TSinalEletro {
   // Stops and joins the thread; the caller must not hold the turn lock.
   void TerminaThread();
   void EscreveByte(char c);
-  // Waits up to ms, processing the GUI thread's events, until pronto() holds.
-  static bool EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto = {});
 
   std::recursive_mutex turno_;
   std::unique_ptr<TCommEletro> link_;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+
+// Events of the analyzer message (WM_EVENTO_ANALISADOR).
+enum EventoAnalisador {
+  EV_ANALISADOR_PARADO = 10,
+  EV_ANALISADOR_RESULTADO = 20,
+  EV_ANALISADOR_MEDINDO = 30,
+  EV_ANALISADOR_FALHA = 40,
+  EV_ANALISADOR_BOTOES_OFF = 60,
+  EV_ANALISADOR_BOTOES_ON = 70,
+  EV_ANALISADOR_DISPLAY = 80,
+};
+
+// The stream parser of a serial analyzer read by the console: bytes in; commands, events
+// and the result fields out. The time-out counts ticks of 100 ms.
+class TParserAnalisador {
+ public:
+  virtual ~TParserAnalisador() = default;
+
+  int Estado = 0;    // EstadoRecepcaoAnalisador
+  int Timeout = -1;  // TimeoutAnalisador: ticks left, -1 or 0 off
+  float VO2 = 0, VCO2 = 0, VE = 0, FR = -1;
+
+  std::function<void(char comando)> Envia;
+  std::function<void(int evento)> PostaEvento;
+  std::function<void()> MarcaAmostra;  // sample timing of a result about to come
+
+  virtual void Recebe(std::uint8_t byte) = 0;
+  void Recebe(const QByteArray& bytes);
+  // One tick of the time-out timer: at 0 the failure event goes out.
+  void Tick();
+
+  // The buttons' first commands.
+  void ComandoInicia() { Comanda('D', 80); }
+  void ComandoTermina() { Comanda('E', 10); }
+  void ComandoCalibra() { Comanda('E', 30); }
+
+ protected:
+  void Comanda(char comando, int proximoEstado);
+  void Posta(int evento);
+  void Manda(char comando);
+};

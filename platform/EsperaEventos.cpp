@@ -1,0 +1,20 @@
+#include "EsperaEventos.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <chrono>
+#include <thread>
+
+bool EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto) {
+  QElapsedTimer relogio;
+  relogio.start();
+  const bool guiThread =
+      QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+  for (;;) {
+    if (pronto && pronto()) return true;
+    if (relogio.elapsed() >= ms) return false;
+    if (guiThread) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
