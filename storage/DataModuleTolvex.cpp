@@ -379,8 +379,7 @@ QString TpDataModuleTolvex::CaminhoDadosComuns() { return PastaPublica(); }
 
 // ---------------------------------------------------------------- connect, open, close
 
-int TpDataModuleTolvex::ConectarBaseDeDados() {
-  int resultado = 1;
+void ConectaPeloDBC(TSQLConnection& conexao) {
   TIniFile dbc(ArquivoDBC());
   if (!dbc.Existe()) {
     dbc.WriteString("DataBase", "TIPO", "LOCAL");
@@ -390,12 +389,17 @@ int TpDataModuleTolvex::ConectarBaseDeDados() {
     dbc.WriteString("DLLS", "SERVER", "fbclient.Dll");
     dbc.WriteString("DLLS", "LOCAL", "fbclient.Dll");
   }
+  const LocalBaseDeDados local = LeLocalBaseDeDados(dbc);
+  conexao.Close();
+  conexao.Params = ParametrosConexao(local.banco, local.senha);
+  if (local.local && !QFile::exists(local.banco)) CriaBaseVoran(local.banco, "SYSDBA", local.senha);
+  conexao.Open();
+}
+
+int TpDataModuleTolvex::ConectarBaseDeDados() {
+  int resultado = 1;
   try {
-    const LocalBaseDeDados local = LeLocalBaseDeDados(dbc);
-    pDatabaseTolvex->Close();
-    pDatabaseTolvex->Params = ParametrosConexao(local.banco, local.senha);
-    if (local.local && !QFile::exists(local.banco)) CriaBaseVoran(local.banco, "SYSDBA", local.senha);
-    pDatabaseTolvex->Open();
+    ConectaPeloDBC(*pDatabaseTolvex);
   } catch (const std::exception&) {
     TpFrmConfigurarBaseDeDados dialogo;
     dialogo.DefinirNaoConfigurado(true);

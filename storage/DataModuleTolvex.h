@@ -39,6 +39,9 @@ QString DsnServidor(const QString& ip, const QString& caminho);
 QString ArquivoDBC();
 // Writes the DataBase section as the location dialog does; mode 0600 when a password is kept.
 void GravaLocalDBC(TIniFile& dbc, bool local, const QString& ip, const QString& caminho);
+// Reads DBC.INI (writing its defaults when it is missing), sets the connection's
+// parameters, creates a missing local database file and connects. Throws on failure.
+void ConectaPeloDBC(TSQLConnection& conexao);
 
 // The data module: the connection, one client dataset per table, the rules
 // shared by every window, the sequences and the database error reporting.

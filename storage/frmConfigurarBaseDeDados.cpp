@@ -164,7 +164,7 @@ void TpFrmConfigurarBaseDeDados::TestarConexao() {
     MostraMensagem(erro.Mensagem(), "Atenção", MB_OK, IconeDialogo::Erro);
     return;
   }
-  MostraMensagem("Conexão com a base de dados realizada com sucesso.", "Tolvex Voran", MB_OK,
+  MostraMensagem("Conexão com a base de dados realizada com sucesso.", tituloSucessoTeste_, MB_OK,
                  IconeDialogo::Informacao);
   pBotaoOK->setEnabled(true);
 }

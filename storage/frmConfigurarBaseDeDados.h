@@ -27,6 +27,8 @@ class TpFrmConfigurarBaseDeDados : public QDialog {
   QPushButton* pBotaoTestar;
 
   void DefinirNaoConfigurado(bool valor) { naoConfigurado_ = valor; }
+  // Caption of the message of a successful connection test.
+  void DefinirTituloSucessoTeste(const QString& titulo) { tituloSucessoTeste_ = titulo; }
   void TestarConexao();
   // Cancel (button, Esc or close): asks first when the database is not configured.
   void reject() override;
@@ -41,4 +43,5 @@ class TpFrmConfigurarBaseDeDados : public QDialog {
   void pBotaoEscolherCaminhoClick();
   void pBotaoOKClick();
   bool naoConfigurado_ = false;
+  QString tituloSucessoTeste_ = "Tolvex Voran";
 };

@@ -1,98 +1,15 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
 
 #include "CommonFolders.h"
 #include "CriacaoBaseDeDados.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "IniFile.h"
+#include "ServidorFirebird.h"
 #include "TestEnv.h"
 
 namespace {
-
-// A loopback TCP port: bound to port 0 (free) or connected to porta; -1 on failure.
-int SoqueteLocal(int porta, bool conecta) {
-  const int soquete = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in endereco{};
-  endereco.sin_family = AF_INET;
-  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  endereco.sin_port = htons(static_cast<uint16_t>(porta));
-  auto* geral = reinterpret_cast<sockaddr*>(&endereco);
-  socklen_t tamanho = sizeof endereco;
-  int resultado = conecta ? connect(soquete, geral, tamanho) : bind(soquete, geral, tamanho);
-  if (resultado == 0 && !conecta) {
-    getsockname(soquete, geral, &tamanho);
-    resultado = ntohs(endereco.sin_port);
-  }
-  close(soquete);
-  return resultado;
-}
-
-const QString RaizFirebird = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
-const QString Senha = "chave-de-teste";
-
-// The Debian Firebird 3.0 server on a free loopback port, with its own
-// configuration and security database in a temporary folder.
-class ServidorFirebird {
- public:
-  ServidorFirebird() : raiz_(TestEnv::NovaPasta()) {
-    porta_ = SoqueteLocal(0, false);
-    QDir().mkpath(raiz_ + "/lock");
-    for (const char* item : {"plugins", "intl", "firebird.msg"})
-      QFile::link(RaizFirebird + "/" + item, raiz_ + "/" + item);
-    QFile::copy("/etc/firebird/3.0/plugins.conf", raiz_ + "/plugins.conf");
-    Escreve("firebird.conf",
-            QString("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nServerMode = Super\n"
-                    "SecurityDatabase = %2/security3.fdb\n")
-                .arg(porta_)
-                .arg(raiz_));
-    ambiente_ = QProcessEnvironment::systemEnvironment();
-    ambiente_.insert("FIREBIRD", raiz_);
-    ambiente_.insert("FIREBIRD_LOCK", raiz_ + "/lock");
-    Isql({}, "CREATE DATABASE '" + raiz_ + "/security3.fdb' USER 'SYSDBA';");
-    Isql(raiz_ + "/security3.fdb",
-         "CREATE OR ALTER USER SYSDBA PASSWORD '" + Senha + "' USING PLUGIN Srp; COMMIT;");
-    servidor_.setProcessEnvironment(ambiente_);
-    servidor_.start("/usr/sbin/firebird", {});
-    for (int i = 0; i < 100 && !Escutando(); ++i) QThread::msleep(50);
-  }
-  ~ServidorFirebird() {
-    servidor_.kill();
-    servidor_.waitForFinished(5000);
-  }
-  int Porta() const { return porta_; }
-  bool Escutando() const { return SoqueteLocal(porta_, true) == 0; }
-
- private:
-  void Escreve(const QString& nome, const QString& texto) {
-    QFile arquivo(raiz_ + "/" + nome);
-    arquivo.open(QIODevice::WriteOnly);
-    arquivo.write(texto.toUtf8());
-  }
-  void Isql(const QString& banco, const QString& comandos) {
-    QProcess isql;
-    isql.setProcessEnvironment(ambiente_);
-    QStringList argumentos{"-q", "-user", "SYSDBA"};
-    if (!banco.isEmpty()) argumentos << banco;
-    isql.start("isql-fb", argumentos);
-    isql.write(comandos.toUtf8() + "\n");
-    isql.closeWriteChannel();
-    isql.waitForFinished(30000);
-    EXPECT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
-  }
-  QString raiz_;
-  int porta_ = 0;
-  QProcessEnvironment ambiente_;
-  QProcess servidor_;
-};
 
 TEST(ServidorTest, ConexaoPelaRedeComODBCIni) {
   ServidorFirebird servidor;
@@ -103,7 +20,7 @@ TEST(ServidorTest, ConexaoPelaRedeComODBCIni) {
   dbc.WriteString("DataBase", "Tipo", "Rede");
   dbc.WriteString("DataBase", "Ip", QString("127.0.0.1:%1").arg(servidor.Porta()));
   dbc.WriteString("DataBase", "Local", banco);
-  dbc.WriteString("DataBase", "Senha", Senha);
+  dbc.WriteString("DataBase", "Senha", ServidorFirebird::Senha);
   RespondedorFila respostas;
   TpDataModuleTolvex dm;
   ASSERT_TRUE(dm.IniciaBaseDeDados()) << respostas.Textos().join("\n").toStdString();
@@ -114,7 +31,7 @@ TEST(ServidorTest, ConexaoPelaRedeComODBCIni) {
   dm.pTableConvenios.Post();
 
   TSQLConnection outra;
-  outra.Params = ParametrosConexao(dm.pDatabaseTolvex->Param("Database"), Senha);
+  outra.Params = ParametrosConexao(dm.pDatabaseTolvex->Param("Database"), ServidorFirebird::Senha);
   outra.Open();
   EXPECT_EQ(outra.Consulta("SELECT NOME FROM CONVENIOS").value(0).value(0).toString(), "Saúde");
   EXPECT_EQ(outra.Consulta("SELECT COUNT(*) FROM MASCARAS").value(0).value(0).toInt(), 61);

@@ -1,0 +1,53 @@
+#include "InsercaoFirebird.h"
+
+#include <QSqlError>
+
+#include "EDatabaseError.h"
+#include "TSQLConnection.h"
+
+TInsercaoFirebird::TInsercaoFirebird(TSQLConnection& conexao, const QString& tabela,
+                                     const QList<CampoParadox>& campos, const QStringList& colunasProprias)
+    : consulta_(conexao.Banco()), proprios_(static_cast<int>(colunasProprias.size())) {
+  QStringList destino;
+  for (const QVariantList& linha :
+       conexao.Consulta("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?",
+                        {tabela}))
+    destino << linha.value(0).toString();
+  if (destino.isEmpty()) throw EDatabaseError("Tabela " + tabela + " não encontrada na base de dados Firebird.");
+  auto colunaDe = [&destino](const QString& nome) {
+    for (const QString& coluna : destino)
+      if (coluna.compare(nome, Qt::CaseInsensitive) == 0) return coluna;
+    return QString();
+  };
+  QStringList colunas;
+  for (int i = 0; i < campos.size(); ++i) {
+    QString coluna = colunaDe(campos[i].nome);
+    if (coluna.isEmpty() || colunasProprias.contains(coluna, Qt::CaseInsensitive) ||
+        colunas.contains(coluna))
+      coluna.clear();
+    colunaDoCampo_ << coluna;
+    if (coluna.isEmpty()) continue;
+    camposUsados_ << i;
+    colunas << coluna;
+  }
+  for (const QString& propria : colunasProprias) {
+    const QString coluna = colunaDe(propria);
+    if (coluna.isEmpty()) throw EDatabaseError("Coluna " + propria + " não encontrada em " + tabela + ".");
+    colunas << coluna;
+  }
+  QStringList nomes;
+  QStringList marcas;
+  for (const QString& coluna : colunas) {
+    nomes << "\"" + QString(coluna).replace("\"", "\"\"") + "\"";
+    marcas << "?";
+  }
+  const QString sql = QString("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(tabela, nomes.join(", "), marcas.join(", "));
+  if (!consulta_.prepare(sql)) throw ErroDoBanco(consulta_.lastError());
+}
+
+void TInsercaoFirebird::Insere(const QVariantList& valores, const QVariantList& proprios) {
+  int posicao = 0;
+  for (int campo : camposUsados_) consulta_.bindValue(posicao++, valores.value(campo));
+  for (int i = 0; i < proprios_; ++i) consulta_.bindValue(posicao++, proprios.value(i));
+  if (!consulta_.exec()) throw ErroDoBanco(consulta_.lastError());
+}

@@ -1,0 +1,174 @@
+#include "Main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+
+#include "DataModuleFirebird.h"
+#include "DataModuleParadox.h"
+#include "DataModuleTolvex.h"
+#include "IniFile.h"
+#include "TransporteTabelas.h"
+
+namespace Conversor {
+
+namespace {
+
+constexpr int IntervaloPinturaMs = 50;
+
+QString PastaExistente(QString pasta) {
+  while (!QFileInfo(pasta).isDir() && QFileInfo(pasta).absolutePath() != pasta)
+    pasta = QFileInfo(pasta).absolutePath();
+  return pasta;
+}
+
+}  // namespace
+
+TpFrmPrincipal::TpFrmPrincipal(TpDataModuleParadox& paradox, TpDataModuleFirebird& firebird, QWidget* pai)
+    : QWidget(pai, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      paradox_(paradox),
+      firebird_(firebird) {
+  setWindowTitle("Tolvex Voran - Transporte de base de dados");
+  pLabel = new QLabel("Deseja transportar os dados existentes para a nova base de dados?", this);
+  pProgressBar = new QProgressBar(this);
+  pProgressBar->setTextVisible(false);
+  pProgressBar->setRange(0, 100);
+  pProgressBar->setValue(0);
+  pProgressBar->hide();
+  MostraGauge(false);
+  pLabelErro = new QLabel(this);
+  pLabelErro->setWordWrap(true);
+  ButtonTransporta = new QPushButton("&Sim", this);
+  ButtonCancelar = new QPushButton("&Não", this);
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(ButtonTransporta);
+  botoes->addWidget(ButtonCancelar);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pLabel);
+  layout->addWidget(pProgressBar);
+  layout->addWidget(pLabelErro);
+  layout->addLayout(botoes);
+  connect(ButtonTransporta, &QPushButton::clicked, this, [this] { ButtonTransportaClick(); });
+  connect(ButtonCancelar, &QPushButton::clicked, this, [this] { ButtonCancelarClick(); });
+  EspacoLivre = [](const QString& pasta) { return static_cast<quint64>(QStorageInfo(pasta).bytesAvailable()); };
+  ultimaPintura_.start();
+}
+
+void TpFrmPrincipal::MostraGauge(bool falha) {
+  pProgressBar->setStyleSheet(
+      QString("QProgressBar { background: %1; border: 1px solid gray; } QProgressBar::chunk { background: lime; }")
+          .arg(falha ? "red" : palette().color(QPalette::Window).name()));
+}
+
+void TpFrmPrincipal::MostrarProgresso(int posicao, const QString& texto) {
+  pProgressBar->setVisible(true);
+  pProgressBar->setValue(std::min(posicao, pProgressBar->maximum()));
+  if (!texto.isEmpty()) {
+    pLabel->setText(texto);
+    pLabel->repaint();
+  }
+  // The gauge repaints at most every 50 ms; the window keeps answering.
+  if (!texto.isEmpty() || ultimaPintura_.elapsed() >= IntervaloPinturaMs) {
+    pProgressBar->repaint();
+    ultimaPintura_.restart();
+  }
+  QCoreApplication::processEvents();
+}
+
+bool TpFrmPrincipal::FaltaEspacoNoDestino() {
+  const LocalBaseDeDados destino = LeLocalBaseDeDados(TIniFile(ArquivoDBC()));
+  if (!destino.local) return false;
+  return EspacoLivre(PastaExistente(QFileInfo(destino.banco).absolutePath())) < paradox_.TamanhoBaseParadox();
+}
+
+bool TpFrmPrincipal::TransportarBaseDeDados() {
+  TTransporteTabelas transporte(paradox_, firebird_, [this](int posicao, const QString& texto) {
+    MostrarProgresso(posicao, texto);
+  });
+  try {
+    MostrarProgresso(5, "Verificando base de dados...");
+    if (paradox_.ConectarParadox() != 1) {
+      MostrarProgresso(0, "Erro ao conectar à base de dados Paradox.");
+      return false;
+    }
+    if (FaltaEspacoNoDestino()) {
+      MostrarProgresso(0, "Espaço insuficiente em disco.");
+      return false;
+    }
+    int conexao = 10;
+    while (conexao == 10) conexao = firebird_.ConectarFirebird();
+    if (conexao != 1) {
+      MostrarProgresso(0, "Erro ao conectar à base de dados Firebird.");
+      return false;
+    }
+    if (!firebird_.BaseFirebirdVazia()) {
+      paradox_.DesconectarParadox();
+      MostrarProgresso(0, "A base de dados Firebird não está vazia.");
+      return false;
+    }
+    const int registros = paradox_.ContarRegistrosParadox();
+    if (registros == 0) {
+      paradox_.DesconectarParadox();
+      MostrarProgresso(0, "Não há dados para transporte.");
+      return true;
+    }
+    pProgressBar->setMaximum(registros);
+    transporte.Contador = 0;
+    transporte.Transportar();
+    firebird_.DesconectarFirebird();
+    paradox_.DesconectarParadox();
+    MostrarProgresso(transporte.Contador, "Transporte realizado com sucesso!");
+    if (!transporte.FrasesRecusadas.isEmpty())
+      pLabelErro->setText("Frases não transportadas (Grupo / Mnemonico repetidos): " +
+                          transporte.FrasesRecusadas.join("; "));
+    return true;
+  } catch (const std::exception& erro) {
+    QString mensagem = QString::fromUtf8(erro.what());
+    try {
+      transporte.DesfazPacientesEExames();
+    } catch (const std::exception& desfazer) {
+      mensagem += "\nNão foi possível remover os pacientes e exames já transportados: " +
+                  QString::fromUtf8(desfazer.what());
+    }
+    paradox_.DesconectarParadox();
+    MostrarProgresso(0, {});
+    pLabelErro->setText(mensagem);
+    return false;
+  }
+}
+
+void TpFrmPrincipal::ButtonTransportaClick() {
+  ButtonTransporta->setEnabled(false);
+  ButtonCancelar->setEnabled(false);
+  transportando_ = true;
+  const bool fecha = TransportarBaseDeDados();
+  transportando_ = false;
+  if (fecha) {
+    close();
+    return;
+  }
+  MostraGauge(true);
+  ButtonCancelar->setText("Cancelar");
+  ButtonCancelar->setEnabled(true);
+}
+
+void TpFrmPrincipal::ButtonCancelarClick() { close(); }
+
+void TpFrmPrincipal::closeEvent(QCloseEvent* evento) {
+  // The transport runs inside this window's handlers: it cannot close under them.
+  if (transportando_) {
+    evento->ignore();
+    return;
+  }
+  QWidget::closeEvent(evento);
+}
+
+}  // namespace Conversor

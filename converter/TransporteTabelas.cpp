@@ -1,0 +1,253 @@
+#include "TransporteTabelas.h"
+
+#include "DataModuleFirebird.h"
+#include "DataModuleParadox.h"
+#include "EDatabaseError.h"
+#include "InsercaoFirebird.h"
+
+namespace {
+
+constexpr int CodigoChaveDuplicada = -803;
+
+QVariant TextoOuTraco(const QVariant& valor) {
+  return valor.isNull() || valor.toString().isEmpty() ? QVariant(QString("-")) : valor;
+}
+
+// The NOME column of a target gets "-" for an empty legacy text.
+void PreencheNome(QVariantList& valores, const TTabelaParadox& tabela, const TInsercaoFirebird& insercao) {
+  for (int i = 0; i < tabela.Campos().size(); ++i)
+    if (tabela.Campos()[i].Texto() && insercao.Coluna(i) == "NOME") valores[i] = TextoOuTraco(valores[i]);
+}
+
+}  // namespace
+
+TTransporteTabelas::TTransporteTabelas(TpDataModuleParadox& paradox, TpDataModuleFirebird& firebird,
+                                       Progresso mostrarProgresso)
+    : paradox_(paradox), firebird_(firebird), mostrarProgresso_(std::move(mostrarProgresso)) {}
+
+TTransporteTabelas::~TTransporteTabelas() = default;
+
+QString TTransporteTabelas::TextoPasso(const QString& arquivo) {
+  return "Transportando " + arquivo.left(arquivo.indexOf('.') + 1) + "..";
+}
+
+void TTransporteTabelas::Avanca() { mostrarProgresso_(++Contador, {}); }
+
+void TTransporteTabelas::Executa(const QStringList& comandos) {
+  for (const QString& comando : comandos) firebird_.pDatabaseFirebird->ExecSQL(comando);
+}
+
+void TTransporteTabelas::Inicia() { firebird_.pDatabaseFirebird->StartTransaction(); }
+
+void TTransporteTabelas::Aplica() { firebird_.pDatabaseFirebird->Commit(); }
+
+void TTransporteTabelas::Transportar() {
+  TransportarProtocolos();
+  TransportarFrases();
+  TransportarUsuarios();
+  TransportarResponsaveis();
+  TransportarSolicitantes();
+  TransportarConvenios();
+  TransportarPacientes();
+}
+
+void TTransporteTabelas::TransportarTabela(const QString& destino, TTabelaParadox& tabela,
+                                           const QList<int>& registros) {
+  mostrarProgresso_(Contador, TextoPasso(tabela.NomeArquivo()));
+  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, destino, tabela.Campos());
+  for (int registro : registros) {
+    Avanca();
+    QVariantList valores = tabela.LeRegistro(registro);
+    PreencheNome(valores, tabela, insercao);
+    insercao.Insere(valores);
+  }
+}
+
+void TTransporteTabelas::CopiaSimples(const QString& destino, const QString& arquivo, const QStringList& ordem) {
+  const auto tabela = paradox_.AbreTabela(arquivo);
+  const QList<int> registros = tabela->Ordem(ordem);
+  Inicia();
+  TransportarTabela(destino, *tabela, registros);
+  Aplica();
+}
+
+void TTransporteTabelas::TransportarProtocolos() {
+  Executa({"DELETE FROM PROTOCOLOS", "DELETE FROM ESTAGIOS",
+           "ALTER SEQUENCE NUMERO_PROXIMO_PROTOCOLO RESTART WITH 0"});
+  const auto protocolos = paradox_.AbreTabela("Protocolos.db");
+  const auto estagios = paradox_.AbreTabela("Estagios.db");
+  const QList<int> ordem = protocolos->Ordem({"Nome"});
+  const QHash<qint64, QList<int>> porProtocolo = estagios->Agrupa("NumeroProtocolo", estagios->Ordem({"NumeroProtocolo"}));
+  mostrarProgresso_(Contador, "Transportando Protocolos...");
+  for (int registro : ordem) {
+    Avanca();
+    TransportarProtocolo(*protocolos, registro, *estagios, porProtocolo);
+  }
+}
+
+void TTransporteTabelas::TransportarProtocolo(TTabelaParadox& protocolos, int registro, TTabelaParadox& estagios,
+                                              const QHash<qint64, QList<int>>& estagiosPorProtocolo) {
+  const int numero = firebird_.ProximoNumeroProtocolo();
+  QVariantList valores = protocolos.LeRegistro(registro);
+  Inicia();
+  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "PROTOCOLOS", protocolos.Campos(), {"NUMERO"});
+  PreencheNome(valores, protocolos, insercao);
+  insercao.Insere(valores, {numero});
+  Aplica();
+  const int antigo = protocolos.IndiceCampo("Numero");
+  const QVariant numeroAntigo = antigo < 0 ? QVariant() : valores[antigo];
+  TransportarEstagios(numero, estagios,
+                      numeroAntigo.isNull() ? QList<int>() : estagiosPorProtocolo.value(numeroAntigo.toLongLong()));
+}
+
+void TTransporteTabelas::TransportarEstagios(int novoNumero, TTabelaParadox& estagios, const QList<int>& registros) {
+  mostrarProgresso_(Contador, "Transportando Estagios...");
+  Inicia();
+  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "ESTAGIOS", estagios.Campos(), {"NUMEROPROTOCOLO"});
+  for (int registro : registros) {
+    Avanca();
+    insercao.Insere(estagios.LeRegistro(registro), {novoNumero});
+  }
+  Aplica();
+}
+
+void TTransporteTabelas::TransportarFrases() {
+  Executa({"DELETE FROM FRASES"});
+  const auto frases = paradox_.AbreTabela("frases.db");
+  const QList<int> ordem = frases->Ordem({"SuperGrupo", "Grupo"});
+  const int grupo = frases->IndiceCampo("Grupo");
+  const int mnemonico = frases->IndiceCampo("Mnemonico");
+  Inicia();
+  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "FRASES", frases->Campos());
+  for (int registro : ordem) {
+    Avanca();
+    QVariantList valores = frases->LeRegistro(registro);
+    if (grupo >= 0) valores[grupo] = TextoOuTraco(valores[grupo]);
+    if (mnemonico >= 0) valores[mnemonico] = TextoOuTraco(valores[mnemonico]);
+    try {
+      insercao.Insere(valores);
+    } catch (const EDatabaseError& erro) {
+      if (erro.SqlCode() != CodigoChaveDuplicada) throw;
+      FrasesRecusadas << QString("%1 / %2").arg(valores.value(grupo).toString(), valores.value(mnemonico).toString());
+    }
+  }
+  Aplica();
+}
+
+void TTransporteTabelas::TransportarUsuarios() {
+  Executa({"DELETE FROM USUARIOS"});
+  CopiaSimples("USUARIOS", "Usuarios.db", {"Numero", "Nome"});
+}
+
+void TTransporteTabelas::TransportarResponsaveis() {
+  Executa({"DELETE FROM RESPONSAVEIS", "ALTER SEQUENCE GEN_RESPONSAVEIS_ID RESTART WITH 0"});
+  const auto responsaveis = paradox_.AbreTabela("Responsaveis.db");
+  const QList<int> ordem = responsaveis->Ordem({"Nome"});
+  const int nome = responsaveis->IndiceCampo("Nome");
+  mostrarProgresso_(Contador, "Transportando Responsaveis...");
+  Inicia();
+  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "RESPONSAVEIS", responsaveis->Campos(), {"ID"});
+  for (int registro : ordem) {
+    Avanca();
+    const QVariantList valores = responsaveis->LeRegistro(registro);
+    if (valores.value(nome).toString().isEmpty()) continue;
+    insercao.Insere(valores, {firebird_.ProximoIdResponsavel()});
+  }
+  Aplica();
+}
+
+void TTransporteTabelas::TransportarSolicitantes() {
+  Executa({"DELETE FROM SOLICITANTES"});
+  CopiaSimples("SOLICITANTES", "Solicitantes.db", {"Nome"});
+}
+
+void TTransporteTabelas::TransportarConvenios() {
+  Executa({"DELETE FROM CONVENIOS"});
+  CopiaSimples("CONVENIOS", "convenios.db", {"Nome"});
+}
+
+void TTransporteTabelas::TransportarPacientes() {
+  const auto pacientes = paradox_.AbreTabela("pacientes.db");
+  const QList<int> ordem = pacientes->Ordem({"Nome", "DataNascimento"});
+  exames_ = paradox_.AbreTabela("Exames.DB");
+  examesPorPaciente_ = exames_->Agrupa("NumeroPaciente", exames_->Ordem({"NumeroPaciente"}));
+  const QList<QPair<QString, QString>> detalhes = {
+      {"ERGOMETRIAS", "Ergometrias.DB"},   {"REGISTROS", "Registros.db"},
+      {"RITMO", "Ritmo.DB"},               {"REGISTROSRITMO", "RegistrosRitmo.db"},
+      {"REGISTROSPRESSAO", "RegistrosPressao.db"}, {"AMOSTRASGAS", "AmostrasGas.DB"}};
+  tabelasDoExame_.clear();
+  for (const auto& [destino, arquivo] : detalhes) {
+    TabelaDoExame detalhe{destino, paradox_.AbreTabela(arquivo), {}};
+    QList<int> todos;
+    for (int n = 0; n < detalhe.tabela->NumeroRegistros(); ++n) todos << n;
+    detalhe.porExame = detalhe.tabela->Agrupa("NumeroExame", todos);
+    tabelasDoExame_.push_back(std::move(detalhe));
+  }
+  const int numeroAntigo = pacientes->IndiceCampo("Numero");
+  mostrarProgresso_(Contador, "Transportando Paciente...");
+  for (int registro : ordem) {
+    Avanca();
+    const int numero = firebird_.ProximoNumeroPaciente();
+    QVariantList valores = pacientes->LeRegistro(registro);
+    Inicia();
+    TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "PACIENTES", pacientes->Campos(), {"NUMERO"});
+    PreencheNome(valores, *pacientes, insercao);
+    insercao.Insere(valores, {numero});
+    pacientesGravados_ << numero;
+    Aplica();
+    const QVariant antigo = numeroAntigo < 0 ? QVariant() : valores[numeroAntigo];
+    TransportarExames(numero, antigo.isNull() ? QList<int>() : examesPorPaciente_.value(antigo.toLongLong()));
+  }
+  firebird_.AjustarSequenciaExames();
+}
+
+void TTransporteTabelas::TransportarExames(int novoNumero, const QList<int>& registros) {
+  const int tipo = exames_->IndiceCampo("TipoExame");
+  const int numeroExame = exames_->IndiceCampo("NumeroExame");
+  const int responsavel = exames_->IndiceCampo("Responsavel");
+  const int crm = exames_->IndiceCampo("CRM");
+  mostrarProgresso_(Contador, "Transportando Exame...");
+  for (int registro : registros) {
+    if (tipo < 0 || exames_->LeCampo(registro, tipo).toString() != "ERGOMETRIA") continue;
+    Avanca();
+    const QVariantList valores = exames_->LeRegistro(registro);
+    Inicia();
+    const QString nome = valores.value(responsavel).toString();
+    const QList<QVariantList> achado = firebird_.pDatabaseFirebird->Consulta(
+        "SELECT ID FROM RESPONSAVEIS WHERE NOME=?", {nome.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : nome});
+    const int id = achado.isEmpty() ? firebird_.IncluirResponsavel(nome, valores.value(crm).toString())
+                                    : achado.first().value(0).toInt();
+    TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "EXAMES", exames_->Campos(),
+                               {"NUMEROPACIENTE", "ID_RESPONSAVEL"});
+    insercao.Insere(valores, {novoNumero, id});
+    const QVariant numero = valores.value(numeroExame);
+    if (!numero.isNull()) {
+      examesGravados_ << numero.toInt();
+      for (TabelaDoExame& detalhe : tabelasDoExame_)
+        TransportarTabela(detalhe.destino, *detalhe.tabela, detalhe.porExame.value(numero.toLongLong()));
+    }
+    Aplica();
+  }
+}
+
+void TTransporteTabelas::DesfazPacientesEExames() {
+  TSQLConnection& banco = *firebird_.pDatabaseFirebird;
+  banco.Rollback();
+  if (!GravouPacientesOuExames()) return;
+  banco.StartTransaction();
+  try {
+    for (int exame : examesGravados_) {
+      for (const char* tabela :
+           {"ERGOMETRIAS", "REGISTROS", "RITMO", "REGISTROSRITMO", "REGISTROSPRESSAO", "AMOSTRASGAS"})
+        banco.ExecSQL(QString("DELETE FROM %1 WHERE NUMEROEXAME = ?").arg(tabela), {exame});
+      banco.ExecSQL("DELETE FROM EXAMES WHERE NUMEROEXAME = ? AND TIPOEXAME = 'ERGOMETRIA'", {exame});
+    }
+    for (int paciente : pacientesGravados_) banco.ExecSQL("DELETE FROM PACIENTES WHERE NUMERO = ?", {paciente});
+    banco.Commit();
+  } catch (...) {
+    banco.Rollback();
+    throw;
+  }
+  pacientesGravados_.clear();
+  examesGravados_.clear();
+}

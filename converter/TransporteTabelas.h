@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "TabelaParadox.h"
+
+class TpDataModuleParadox;
+class TpDataModuleFirebird;
+class TInsercaoFirebird;
+
+// The copy of the legacy tables into the target, in the transport's order,
+// with the renumbering of protocols, patients and physicians. Every legacy
+// row handled adds one to Contador. Failures are thrown to the caller.
+class TTransporteTabelas {
+ public:
+  using Progresso = std::function<void(int posicao, const QString& texto)>;
+  TTransporteTabelas(TpDataModuleParadox& paradox, TpDataModuleFirebird& firebird, Progresso mostrarProgresso);
+  ~TTransporteTabelas();
+
+  int Contador = 0;
+  // Phrases the target refused as a repeated GRUPO + MNEMONICO ("Grupo / Mnemonico").
+  QStringList FrasesRecusadas;
+
+  // Every table in order; the patient step ends with AjustarSequenciaExames.
+  void Transportar();
+  void TransportarProtocolos();
+  void TransportarFrases();
+  void TransportarUsuarios();
+  void TransportarResponsaveis();
+  void TransportarSolicitantes();
+  void TransportarConvenios();
+  void TransportarPacientes();
+
+  // True once a patient or exam of this run reached the target.
+  bool GravouPacientesOuExames() const { return !pacientesGravados_.isEmpty() || !examesGravados_.isEmpty(); }
+  // Drops what is pending and deletes, in one transaction, the patients, exams
+  // and exam rows this run wrote. Throws when that fails.
+  void DesfazPacientesEExames();
+
+ private:
+  struct TabelaDoExame {
+    QString destino;
+    std::unique_ptr<TTabelaParadox> tabela;
+    QHash<qint64, QList<int>> porExame;
+  };
+  void TransportarProtocolo(TTabelaParadox& protocolos, int registro, TTabelaParadox& estagios,
+                            const QHash<qint64, QList<int>>& estagiosPorProtocolo);
+  void TransportarEstagios(int novoNumero, TTabelaParadox& estagios, const QList<int>& registros);
+  void TransportarExames(int novoNumero, const QList<int>& registros);
+  // The plain copy of the rows into the target table.
+  void TransportarTabela(const QString& destino, TTabelaParadox& tabela, const QList<int>& registros);
+  void CopiaSimples(const QString& destino, const QString& arquivo, const QStringList& ordem);
+  void Executa(const QStringList& comandos);
+  void Avanca();
+  void Inicia();
+  void Aplica();
+  static QString TextoPasso(const QString& arquivo);
+
+  TpDataModuleParadox& paradox_;
+  TpDataModuleFirebird& firebird_;
+  Progresso mostrarProgresso_;
+  std::unique_ptr<TTabelaParadox> exames_;
+  QHash<qint64, QList<int>> examesPorPaciente_;
+  std::vector<TabelaDoExame> tabelasDoExame_;
+  QList<int> pacientesGravados_;
+  QList<int> examesGravados_;
+};

@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <QScreen>
+
+#include "ControleServicos.h"
+#include "ExecutorProcessos.h"
+#include "Unit1.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Dravolen Instaler DataBase");
+  TControleServicosSystemd servicos;
+  TExecutorQProcess executor;
+  Zokrin::TpFrmPrincipal janela(servicos, executor);
+  janela.LinhaDeComando = QApplication::arguments().mid(1);
+  janela.adjustSize();
+  janela.move(QGuiApplication::primaryScreen()->availableGeometry().center() - janela.rect().center());
+  janela.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTime>
+
+#include "AmbienteBase.h"
+#include "BaseLegada.h"
+#include "CommonFolders.h"
+#include "DataModuleFirebird.h"
+#include "DataModuleParadox.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "Main.h"
+#include "TSQLConnection.h"
+#include "TestEnv.h"
+#include "frmConfigurarBaseDeDados.h"
+
+namespace {
+
+using Linhas = QHash<QString, QList<QVariantMap>>;
+
+QByteArray Bytes(int n, int semente) {
+  QByteArray bytes(n, '\0');
+  for (int i = 0; i < n; ++i) bytes[i] = static_cast<char>(i * 13 + semente);
+  return bytes;
+}
+
+// One start of the converter against the database of DBC.INI and the legacy alias.
+struct Execucao {
+  TpDataModuleFirebird firebird;
+  TpDataModuleParadox paradox;
+  Conversor::TpFrmPrincipal janela{paradox, firebird};
+  QStringList pastasConsultadas;
+  quint64 espacoLivre = ~0ull;
+
+  Execucao() {
+    EXPECT_TRUE(paradox.LocalizaAlias());
+    janela.EspacoLivre = [this](const QString& pasta) {
+      pastasConsultadas << pasta;
+      return espacoLivre;
+    };
+    janela.show();
+  }
+  void Sim() { janela.ButtonTransporta->click(); }
+  QString Passo() const { return janela.pLabel->text(); }
+  QString Erro() const { return janela.pLabelErro->text(); }
+};
+
+// The database file of the test, opened apart from the converter.
+struct Alvo {
+  QString arquivo = NovaBaseVoran();
+  TSQLConnection banco;
+  Alvo() {
+    GravaDBCLocal(arquivo);
+    banco.Params = QStringList{"Database=" + arquivo, "User_Name=sysdba", "Password="};
+  }
+  QList<QVariantList> Linhas(const QString& sql) {
+    if (!banco.Connected()) banco.Open();
+    return banco.Consulta(sql);
+  }
+  void Executa(const QString& sql) {
+    if (!banco.Connected()) banco.Open();
+    banco.ExecSQL(sql);
+  }
+  QVariant Valor(const QString& sql) { return Linhas(sql).value(0).value(0); }
+  int Conta(const QString& tabela) { return Valor("SELECT COUNT(*) FROM " + tabela).toInt(); }
+  void Fecha() { banco.Close(); }
+};
+
+void EsperaFalha(Execucao& c) {
+  EXPECT_FALSE(c.janela.ButtonTransporta->isEnabled());
+  EXPECT_TRUE(c.janela.ButtonCancelar->isEnabled());
+  EXPECT_EQ(c.janela.ButtonCancelar->text(), "Cancelar");
+  EXPECT_TRUE(c.janela.pProgressBar->styleSheet().contains("background: red"));
+  EXPECT_EQ(c.janela.pProgressBar->value(), 0);
+  EXPECT_TRUE(c.janela.isVisible());
+}
+
+Linhas UmPaciente() {
+  return {{"pacientes.db", {{{"Nome", "Ana"}, {"DataNascimento", QDate(1970, 1, 2)}, {"Numero", 7}}}}};
+}
+
+TEST(ConversorTest, AlvoComPacienteNaoEAlterado) {
+  Alvo alvo;
+  alvo.Executa("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO) VALUES ('Bia', '1980-01-01', 1)");
+  const int protocolos = alvo.Conta("PROTOCOLOS");
+  alvo.Fecha();
+  GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
+  Execucao c;
+  c.Sim();
+  EXPECT_EQ(c.Passo(), "A base de dados Firebird não está vazia.");
+  EsperaFalha(c);
+  EXPECT_EQ(alvo.Conta("PACIENTES"), 1);
+  EXPECT_EQ(alvo.Conta("PROTOCOLOS"), protocolos);
+  alvo.Fecha();
+  c.janela.ButtonCancelar->click();
+  EXPECT_FALSE(c.janela.isVisible());
+}
+
+TEST(ConversorTest, BaseLegadaVaziaFechaAJanela) {
+  Alvo alvo;
+  GravaBaseLegada(TestEnv::NovaPasta(), {});
+  Execucao c;
+  c.Sim();
+  EXPECT_EQ(c.Passo(), "Não há dados para transporte.");
+  EXPECT_FALSE(c.janela.isVisible());
+}
+
+TEST(ConversorTest, EspacoLivreDoVolumeDoAlvoAbaixoDoTamanhoLegado) {
+  Alvo alvo;
+  const QString pasta = GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
+  Execucao c;
+  c.espacoLivre = 1000;
+  c.Sim();
+  EXPECT_EQ(c.Passo(), "Espaço insuficiente em disco.");
+  EsperaFalha(c);
+  EXPECT_EQ(c.pastasConsultadas, QStringList{QFileInfo(alvo.arquivo).absolutePath()});
+  EXPECT_FALSE(c.firebird.pDatabaseFirebird->Connected());
+  // The legacy size is summed in 64 bits: above 4 GiB it does not wrap.
+  QFile grande(pasta + "/grande.bin");
+  ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(grande.resize((qint64{1} << 32) + 10));
+  EXPECT_GT(c.paradox.TamanhoBaseParadox(), (quint64{1} << 32));
+}
+
+TEST(ConversorTest, CancelarODialogoDeLocalizacao) {
+  GravaDBCLocal("/inexistente/VORAN.FDB", "Rede");
+  TIniFile(PastaDadosVoran() + "/DBC.INI").WriteString("DataBase", "Ip", "127.0.0.1:1");
+  GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
+  Execucao c;
+  RespondedorFila respostas;
+  respostas.Responde(IDNO);
+  respostas.Responde(IDYES);
+  int vistos = 0;
+  RoteiroModal roteiro({[&](QWidget* w) {
+    auto* dialogo = qobject_cast<QDialog*>(w);
+    ASSERT_NE(dynamic_cast<TpFrmConfigurarBaseDeDados*>(w), nullptr);
+    ++vistos;
+    dialogo->reject();
+    EXPECT_TRUE(dialogo->isVisible());  // No keeps it open
+    dialogo->reject();
+  }});
+  c.Sim();
+  EXPECT_EQ(vistos, 1);
+  ASSERT_EQ(respostas.Perguntas().size(), 2);
+  EXPECT_EQ(respostas.Perguntas()[0].texto,
+            "O banco de dados não está configurado.\nTem certeza que deseja cancelar sem configurar o banco de dados?");
+  EXPECT_EQ(respostas.Perguntas()[0].titulo, "Atenção");
+  EXPECT_EQ(c.Passo(), "Erro ao conectar à base de dados Firebird.");
+  EsperaFalha(c);
+  EXPECT_TRUE(c.pastasConsultadas.isEmpty());  // a server database has no local volume to check
+}
+
+// Without the alias the program ends at once, silently (a message box would never be answered here).
+TEST(ConversorTest, SemAliasOProgramaTerminaSemMensagem) {
+  const QString publico = TestEnv::NovaPasta();
+  QProcess programa;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("PUBLIC", publico);
+  programa.setProcessEnvironment(ambiente);
+  programa.start(VORAN_CONVERSOR, QStringList{});
+  ASSERT_TRUE(programa.waitForFinished(30000));
+  EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(programa.exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(publico + "/Dravolen/Voran FB/DBC.INI"));
+}
+
+TEST(ConversorTest, TesteDeConexaoDoDialogoUsaAtencao) {
+  Alvo alvo;
+  RespondedorFila respostas;
+  TpFrmConfigurarBaseDeDados dialogo;
+  dialogo.DefinirTituloSucessoTeste("Atenção");
+  dialogo.show();
+  dialogo.pEditCaminhoLocal->setText(alvo.arquivo);
+  dialogo.TestarConexao();
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].texto, "Conexão com a base de dados realizada com sucesso.");
+  EXPECT_EQ(respostas.Perguntas()[0].titulo, "Atenção");
+  EXPECT_EQ(respostas.Perguntas()[0].icone, IconeDialogo::Informacao);
+}
+
+Linhas BaseCompleta() {
+  const QByteArray nivel = QByteArray("\0\x01\x02\x03", 4).repeated(13);
+  return {
+      {"Protocolos.db",
+       {{{"Nome", "Zeta"}, {"Numero", 10}, {"Ergometro", "Esteira"}},
+        {{"Nome", "Alfa"}, {"Numero", 20}, {"Ergometro", "Esteira"}},
+        {{"Nome", "Meio"}, {"Numero", 30}, {"Ergometro", "Bicicleta"}}}},
+      {"Estagios.db",
+       {{{"NumeroProtocolo", 10}, {"NumeroEstagio", 1}, {"Tempo", "03:00"}, {"Velocidade", 1.7}},
+        {{"NumeroProtocolo", 20}, {"NumeroEstagio", 1}, {"Tempo", "02:00"}, {"Velocidade", 2.5}},
+        {{"NumeroProtocolo", 20}, {"NumeroEstagio", 2}, {"Tempo", "04:00"}, {"Velocidade", 3.4}}}},
+      {"frases.db",
+       {{{"SuperGrupo", "Laudo"}, {"Frase", "sem grupo"}, {"Texto", Bytes(700, 1)}},
+        {{"SuperGrupo", "Laudo"}, {"Grupo", "Conclusão"}, {"Mnemonico", "N"}, {"Frase", "Normal"}}}},
+      {"Usuarios.db", {{{"Numero", 1}, {"Nome", "Clínica"}, {"Logotipo", Bytes(5000, 2)}}, {{"Numero", 2}}}},
+      {"Responsaveis.db", {{{"Nome", "Dr. Lima"}, {"CRM", "111"}}, {{"CRM", "999"}}}},
+      {"Solicitantes.db", {{{"Nome", "Dr. Reis"}}, {}}},
+      {"convenios.db", {{{"Nome", "Saúde"}}}},
+      {"pacientes.db",
+       {{{"Nome", "Conceição"},
+         {"DataNascimento", QDate(1950, 3, 14)},
+         {"Numero", 500},
+         {"X; DROP TABLE PACIENTES", "x"}},
+        {{"DataNascimento", QDate(1960, 1, 1)}, {"Numero", 501}}}},
+      {"Exames.DB",
+       {{{"NumeroExame", 40}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 500}, {"Data", QDate(2010, 5, 6)},
+         {"Hora", QTime(9, 30)}, {"Responsavel", "Dr. Souza"}, {"CRM", "222"}},
+        {{"NumeroExame", 41}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 500}, {"Responsavel", "Dr. Souza"},
+         {"CRM", "333"}},
+        {{"NumeroExame", 42}, {"TipoExame", "HOLTER"}, {"NumeroPaciente", 500}},
+        {{"NumeroExame", 43}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 501}},
+        {{"NumeroExame", 44}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 501}}}},
+      {"Ergometrias.DB",
+       {{{"NumeroExame", 40}, {"Peso", 70.5}, {"PicoDoEsforcoAlterado", true}},
+        {{"NumeroExame", 42}, {"Peso", 1.0}},
+        {{"NumeroExame", 43}}}},
+      {"Registros.db",
+       {{{"NumeroExame", 40}, {"NumeroRegistro", 1}, {"TipoRegistro", 0}, {"FiltroMuscular", true},
+         {"NivelST", nivel}, {"Amostras", Bytes(20000, 3)}},
+        {{"NumeroExame", 42}, {"NumeroRegistro", 1}, {"TipoRegistro", 0}}}},
+      {"Ritmo.DB",
+       {{{"NumeroExame", 40}, {"NumeroAmostra", 1}, {"Ritmo_1", Bytes(3000, 4)}},
+        {{"NumeroExame", 40}, {"NumeroAmostra", 2}, {"Ritmo_1", Bytes(1500, 5)}},
+        {{"NumeroExame", 43}, {"NumeroAmostra", 1}, {"Ritmo_1", Bytes(100, 6)}}}},
+      {"RegistrosRitmo.db", {{{"NumeroExame", 41}, {"NumeroRegistro", 1}, {"Nota", "nota"}}}},
+      {"RegistrosPressao.db", {{{"NumeroExame", 40}, {"NumeroRegistro", 1}, {"PAS", 120}, {"Tempo", QTime(0, 3)}}}},
+      {"AmostrasGas.DB", {{{"NumeroExame", 44}, {"NumeroAmostra", 1}, {"VO2", 1.25}}}},
+  };
+}
+
+int TotalDeLinhas(const Linhas& linhas) {
+  int total = 0;
+  for (const auto& tabela : linhas) total += static_cast<int>(tabela.size());
+  return total;
+}
+
+TEST(ConversorTest, TransporteCompletoComRenumeracao) {
+  Alvo alvo;
+  const Linhas legado = BaseCompleta();
+  GravaBaseLegada(TestEnv::NovaPasta(), legado);
+  Execucao c;
+  c.Sim();
+  ASSERT_EQ(c.Passo(), "Transporte realizado com sucesso!") << c.Erro().toStdString();
+  EXPECT_TRUE(c.Erro().isEmpty());
+  EXPECT_FALSE(c.janela.isVisible());
+  // The other-type exam and its two rows stay behind: the gauge ends short by 3.
+  EXPECT_EQ(c.janela.pProgressBar->maximum(), TotalDeLinhas(legado));
+  EXPECT_EQ(c.janela.pProgressBar->value(), TotalDeLinhas(legado) - 3);
+
+  EXPECT_EQ(alvo.Linhas("SELECT NUMERO, NOME FROM PROTOCOLOS ORDER BY NUMERO"),
+            (QList<QVariantList>{{1, "Alfa"}, {2, "Meio"}, {3, "Zeta"}}));
+  EXPECT_EQ(alvo.Linhas("SELECT NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO FROM ESTAGIOS ORDER BY 1, 2"),
+            (QList<QVariantList>{{1, 1, "02:00"}, {1, 2, "04:00"}, {3, 1, "03:00"}}));
+  EXPECT_EQ(alvo.Linhas("SELECT GRUPO, MNEMONICO, FRASE FROM FRASES ORDER BY FRASE"),
+            (QList<QVariantList>{{"Conclusão", "N", "Normal"}, {"-", "-", "sem grupo"}}));
+  EXPECT_EQ(alvo.Valor("SELECT TEXTO FROM FRASES WHERE FRASE = 'sem grupo'").toByteArray(), Bytes(700, 1));
+  EXPECT_EQ(alvo.Linhas("SELECT NUMERO, NOME FROM USUARIOS ORDER BY NUMERO"),
+            (QList<QVariantList>{{1, "Clínica"}, {2, "-"}}));
+  EXPECT_EQ(alvo.Valor("SELECT LOGOTIPO FROM USUARIOS WHERE NUMERO = 1").toByteArray(), Bytes(5000, 2));
+  EXPECT_EQ(alvo.Linhas("SELECT NOME FROM SOLICITANTES ORDER BY NOME"), (QList<QVariantList>{{"-"}, {"Dr. Reis"}}));
+  EXPECT_EQ(alvo.Linhas("SELECT NOME FROM CONVENIOS"), (QList<QVariantList>{{"Saúde"}}));
+
+  // Physicians from 1; the empty name is not copied; exams without physician
+  // share "-"; "Dr. Souza" once, with the first exam's CRM.
+  EXPECT_EQ(alvo.Linhas("SELECT ID, NOME, CRM FROM RESPONSAVEIS ORDER BY ID"),
+            (QList<QVariantList>{{1, "Dr. Lima", "111"}, {2, "-", "-"}, {3, "Dr. Souza", "222"}}));
+
+  // Patients in name order with new numbers; the injected field name matched nothing.
+  EXPECT_EQ(alvo.Linhas("SELECT NOME, NUMERO FROM PACIENTES ORDER BY NUMERO"),
+            (QList<QVariantList>{{"-", 1}, {"Conceição", 2}}));
+  EXPECT_EQ(alvo.Linhas("SELECT NUMEROEXAME, NUMEROPACIENTE, ID_RESPONSAVEL FROM EXAMES ORDER BY 1"),
+            (QList<QVariantList>{{40, 2, 3}, {41, 2, 3}, {43, 1, 2}, {44, 1, 2}}));
+  EXPECT_EQ(alvo.Linhas("SELECT DATA, HORA FROM EXAMES WHERE NUMEROEXAME = 40"),
+            (QList<QVariantList>{{QDate(2010, 5, 6), QTime(9, 30)}}));
+  EXPECT_EQ(alvo.Linhas("SELECT NUMEROEXAME, PICODOESFORCOALTERADO, GRUPOALTERADO FROM ERGOMETRIAS ORDER BY 1"),
+            (QList<QVariantList>{{40, 1, 0}, {43, 0, 0}}));
+  EXPECT_EQ(alvo.Linhas("SELECT FILTROMUSCULAR, IMPRIME FROM REGISTROS"), (QList<QVariantList>{{1, 0}}));
+  EXPECT_EQ(alvo.Valor("SELECT NIVELST FROM REGISTROS").toByteArray(), QByteArray("\0\x01\x02\x03", 4).repeated(13));
+  EXPECT_EQ(alvo.Valor("SELECT AMOSTRAS FROM REGISTROS").toByteArray(), Bytes(20000, 3));
+  EXPECT_EQ(alvo.Linhas("SELECT NUMEROEXAME, NUMEROAMOSTRA FROM RITMO ORDER BY 1, 2"),
+            (QList<QVariantList>{{40, 1}, {40, 2}, {43, 1}}));
+  EXPECT_EQ(alvo.Valor("SELECT RITMO_1 FROM RITMO WHERE NUMEROEXAME = 40 AND NUMEROAMOSTRA = 2").toByteArray(),
+            Bytes(1500, 5));
+  EXPECT_EQ(alvo.Conta("REGISTROSRITMO"), 1);
+  EXPECT_EQ(alvo.Conta("REGISTROSPRESSAO"), 1);
+  EXPECT_EQ(alvo.Conta("AMOSTRASGAS"), 1);
+  EXPECT_EQ(alvo.Conta("RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PACIENTES'"), 1);
+
+  // The sequences follow: protocols, physicians, patients and exams.
+  EXPECT_EQ(alvo.Valor("SELECT NEXT VALUE FOR NUMERO_PROXIMO_EXAME FROM RDB$DATABASE").toInt(), 45);
+  EXPECT_EQ(alvo.Valor("SELECT NEXT VALUE FOR NUMERO_PROXIMO_PROTOCOLO FROM RDB$DATABASE").toInt(), 4);
+  EXPECT_EQ(alvo.Valor("SELECT NEXT VALUE FOR GEN_RESPONSAVEIS_ID FROM RDB$DATABASE").toInt(), 4);
+  EXPECT_EQ(alvo.Valor("SELECT NEXT VALUE FOR NUMERO_PROXIMO_PACIENTE FROM RDB$DATABASE").toInt(), 3);
+}
+
+TEST(ConversorTest, SemExamesONumeroSeguinteE1) {
+  Alvo alvo;
+  GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
+  Execucao c;
+  c.Sim();
+  ASSERT_EQ(c.Passo(), "Transporte realizado com sucesso!") << c.Erro().toStdString();
+  EXPECT_EQ(alvo.Valor("SELECT NEXT VALUE FOR NUMERO_PROXIMO_EXAME FROM RDB$DATABASE").toInt(), 1);
+  EXPECT_EQ(alvo.Conta("PROTOCOLOS"), 0);  // the factory protocols are replaced by the legacy ones
+}
+
+TEST(ConversorTest, FraseRepetidaEIgnoradaENomeada) {
+  Alvo alvo;
+  GravaBaseLegada(TestEnv::NovaPasta(), {{"frases.db",
+                    {{{"SuperGrupo", "Laudo"}, {"Grupo", "G"}, {"Mnemonico", "M"}, {"Frase", "primeira"}},
+                     {{"SuperGrupo", "RespPA"}, {"Grupo", "G"}, {"Mnemonico", "M"}, {"Frase", "segunda"}},
+                     {{"SuperGrupo", "RespPA"}, {"Grupo", "H"}, {"Mnemonico", "M"}, {"Frase", "outra"}}}}});
+  Execucao c;
+  c.Sim();
+  EXPECT_EQ(c.Passo(), "Transporte realizado com sucesso!");
+  EXPECT_TRUE(c.Erro().contains("G / M")) << c.Erro().toStdString();
+  EXPECT_EQ(alvo.Linhas("SELECT FRASE FROM FRASES ORDER BY FRASE"), (QList<QVariantList>{{"outra"}, {"primeira"}}));
+}
+
+// A legacy exam table damaged part-way: the transport fails, leaves no patient
+// or exam of its own behind, and the repaired base then converts.
+TEST(ConversorTest, TabelaDeExameCortadaNaoDeixaPacientesNemExames) {
+  struct Caso {
+    const char* nome;
+    std::function<void(const QString& pasta)> dano;
+    const char* mensagem;
+  };
+  const QList<Caso> casos = {
+      {"blobs do ritmo cortados", [](const QString& p) { QFile(p + "/Ritmo.MB").resize(4096 * 3 + 100); }, "Ritmo.MB"},
+      {"tabela de exames cortada",
+       [](const QString& p) { QFile(p + "/Exames.DB").resize(QFile(p + "/Exames.DB").size() - 1000); },
+       "Exames.DB"},
+  };
+  for (const Caso& caso : casos) {
+    Alvo alvo;
+    Linhas legado = BaseCompleta();
+    QList<QVariantMap>& exames = legado["Exames.DB"];
+    for (int i = 0; i < 60; ++i)
+      exames.append({{"NumeroExame", 100 + i}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 501}});
+    legado["Ritmo.DB"].append({{"NumeroExame", 159}, {"NumeroAmostra", 1}, {"Ritmo_1", Bytes(8000, 7)}});
+    const QString pasta = GravaBaseLegada(TestEnv::NovaPasta(), legado);
+    caso.dano(pasta);
+    {
+      Execucao c;
+      c.Sim();
+      EXPECT_TRUE(c.Erro().contains(caso.mensagem)) << caso.nome << ": " << c.Erro().toStdString();
+      EsperaFalha(c);
+    }
+    EXPECT_EQ(alvo.Conta("PACIENTES"), 0) << caso.nome;
+    EXPECT_EQ(alvo.Conta("EXAMES"), 0) << caso.nome;
+    EXPECT_EQ(alvo.Conta("RITMO"), 0) << caso.nome;
+    EXPECT_EQ(alvo.Conta("ERGOMETRIAS"), 0) << caso.nome;
+    alvo.Fecha();
+
+    GravaTabelasLegadas(pasta, legado);
+    Execucao c;
+    c.Sim();
+    EXPECT_EQ(c.Passo(), "Transporte realizado com sucesso!") << caso.nome << ": " << c.Erro().toStdString();
+    EXPECT_EQ(alvo.Conta("EXAMES"), 64) << caso.nome;
+    EXPECT_EQ(alvo.Valor("SELECT RITMO_1 FROM RITMO WHERE NUMEROEXAME = 159").toByteArray(), Bytes(8000, 7));
+    alvo.Fecha();
+  }
+}
+
+// When the removal itself is refused, the message says so.
+TEST(ConversorTest, FalhaAoDesfazerEAvisada) {
+  Alvo alvo;
+  alvo.Executa("CREATE EXCEPTION EXCLUSAO_RECUSADA 'exclusão recusada'");
+  alvo.Executa(
+      "CREATE TRIGGER RECUSA_EXCLUSAO FOR PACIENTES BEFORE DELETE AS BEGIN EXCEPTION EXCLUSAO_RECUSADA; END");
+  alvo.Fecha();
+  Linhas legado = UmPaciente();
+  legado["Exames.DB"] = {{{"NumeroExame", 1}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 7}}};
+  legado["Ritmo.DB"] = {{{"NumeroExame", 1}, {"NumeroAmostra", 1}, {"Ritmo_1", Bytes(8000, 1)}}};
+  const QString pasta = GravaBaseLegada(TestEnv::NovaPasta(), legado);
+  QFile(pasta + "/Ritmo.MB").resize(4096 + 100);
+  Execucao c;
+  c.Sim();
+  EXPECT_TRUE(c.Erro().contains("Ritmo.MB")) << c.Erro().toStdString();
+  EXPECT_TRUE(c.Erro().contains("Não foi possível remover os pacientes e exames já transportados"))
+      << c.Erro().toStdString();
+  EsperaFalha(c);
+}
+
+}  // namespace
