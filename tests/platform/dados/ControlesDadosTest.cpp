@@ -83,6 +83,18 @@ TEST_F(ControlesDadosTest, FindNearestNaOrdemEMaiusculasDoIndice) {
   EXPECT_THROW(pessoas.FindNearest({"a", QDate(), 1}), EDatabaseError);
 }
 
+TEST_F(ControlesDadosTest, TextoMaiorQueAColunaFicaNoTamanho) {
+  pessoas.Edit();
+  pessoas.FieldByName("NOME").SetAsString("Maria da Conceição Aparecida");
+  pessoas.FieldByName("SEXO").SetValue(QString("Masculino e mais"));
+  pessoas.Post();
+  pessoas.ApplyUpdates(0);
+  const auto linhas = conexao->Consulta("SELECT NOME, SEXO FROM PESSOAS WHERE NUMERO = ?",
+                                        {pessoas.FieldByName("NUMERO").AsInteger()});
+  EXPECT_EQ(linhas.value(0).value(0).toString(), "Maria da Conceição A");
+  EXPECT_EQ(linhas.value(0).value(1).toString(), "Masculino ");
+}
+
 TEST_F(ControlesDadosTest, GradeSegueOCursorEMoveOCursor) {
   TDBGrid grade;
   grade.DefineFonte(&fonte);
