@@ -203,7 +203,7 @@ TEST_F(TErgometriaTest, RenumerarParaNumeroOcupadoMantemONumero) {
     const int antigo = ergometria.GetNumeroExame();
     respostas.Limpa();
 
-    ergometria.AlteraNumeroExame(ocupado);
+    EXPECT_FALSE(ergometria.AlteraNumeroExame(ocupado));
 
     ASSERT_EQ(respostas.Perguntas().size(), 1);
     EXPECT_EQ(respostas.Perguntas()[0].texto, "Já existe um exame com o número " + QString::number(ocupado));
@@ -231,7 +231,7 @@ TEST_F(TErgometriaTest, RenumerarParaNumeroLivre) {
   ergometria.NovoExameDICOM("ACC-9", "1.2.9", 0, "Ana", "70", "1.7", "", "");
   const int antigo = ergometria.GetNumeroExame();
   dm.pTableErgometrias.Edit();
-  ergometria.AlteraNumeroExame(900);
+  EXPECT_TRUE(ergometria.AlteraNumeroExame(900));
   EXPECT_TRUE(respostas.Perguntas().isEmpty());
   EXPECT_FALSE(dm.AlterandoNumeroExame);
   EXPECT_EQ(ergometria.GetNumeroExame(), 900);
