@@ -1,4 +1,5 @@
 #include <QFocusEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -7,7 +8,9 @@
 #include "BasePacientes.h"
 #include "ServicosBibliotecas.h"
 #include "TDBComboBox.h"
+#include "TDBImage.h"
 #include "TDBLookupComboBox.h"
+#include "Frmalteracaoresponsavel.h"
 #include "frmAnamnese.h"
 
 namespace {
@@ -200,6 +203,45 @@ TEST_F(AnamneseTest, ResponsavelBibliotecasENumero) {
   janela.done(1);
   EXPECT_FALSE(janela.isVisible());
   EXPECT_EQ(ergometria.GetNumeroExame(), antigo + 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnamneseTest, AssinaturaDoResponsavelAte400x100) {
+  dm.pTableResponsaveis.First();
+  TpFrmAlteracaoResponsavel editor;
+  editor.show();
+  EXPECT_EQ(dm.pTableResponsaveis.State(), TDataSetState::dsEdit);
+  const QString pasta = TestEnv::NovaPasta();
+  struct Caso {
+    int largura, altura;
+    bool fica;
+  };
+  for (const Caso& caso : {Caso{400, 100, true}, Caso{401, 100, false}, Caso{400, 101, false}}) {
+    SCOPED_TRACE(caso.largura * 1000 + caso.altura);
+    QImage figura(caso.largura, caso.altura, QImage::Format_RGB32);
+    figura.fill(Qt::black);
+    const QString arquivo = pasta + QString("/a%1x%2.bmp").arg(caso.largura).arg(caso.altura);
+    ASSERT_TRUE(figura.save(arquivo));
+    respostas.Limpa();
+    RespostaTeste escolha;
+    escolha.texto = arquivo;
+    respostas.Responde(escolha);
+    editor.pBotaoAlterarAssinatura->click();
+    ASSERT_FALSE(respostas.Perguntas().isEmpty());
+    EXPECT_EQ(respostas.Perguntas()[0].tipo, PerguntaDialogo::Tipo::AbrirArquivo);
+    EXPECT_EQ(dm.pTableResponsaveis.FieldByName("ASSINATURA").IsNull(), !caso.fica);
+    if (!caso.fica) {
+      ASSERT_EQ(respostas.Perguntas().size(), 2);
+      EXPECT_EQ(respostas.Perguntas()[1].texto, "O tamanho máximo permitido da imagem é de 400x100 pixels");
+      EXPECT_EQ(respostas.Perguntas()[1].titulo, "Tolvex");
+      EXPECT_TRUE(editor.pDBImageAssinatura->Imagem().isNull());
+    }
+  }
+  editor.pBotaoCancelar->click();
+  EXPECT_EQ(dm.pTableResponsaveis.State(), TDataSetState::dsBrowse);
 }
 
 }  // namespace
