@@ -24,7 +24,7 @@ namespace {
 constexpr float ParaMilhas = 0.62137119f;
 constexpr float DeMilhas = 1.609344f;
 
-TpFrmDialogoConfigGerais& Config() { return *pFrmDialogoConfigGerais; }
+TpFrmDialogoConfigGerais& ConfigRecuperacao() { return *pFrmDialogoConfigGerais; }
 
 void ErroRecuperacao(const QString& texto) { MostraMensagem(texto, "Tolvex", MB_OK, IconeDialogo::Erro); }
 
@@ -106,21 +106,21 @@ TpFrmRecuperacao::TpFrmRecuperacao(QWidget* dono) : QDialog(dono) {
   tempoEntrada->AoSair = [this] { SaiTempo(); };
 }
 
-bool TpFrmRecuperacao::Bicicleta() const { return TipoErgometroEscolhido.value_or(Config().TipoErgometro) != 0; }
+bool TpFrmRecuperacao::Bicicleta() const { return TipoErgometroEscolhido.value_or(ConfigRecuperacao().TipoErgometro) != 0; }
 
-bool TpFrmRecuperacao::Milhas() const { return UnidadeVelocidadeEscolhida.value_or(Config().UnidadeVelocidade) == 0; }
+bool TpFrmRecuperacao::Milhas() const { return UnidadeVelocidadeEscolhida.value_or(ConfigRecuperacao().UnidadeVelocidade) == 0; }
 
 bool TpFrmRecuperacao::Fixo() const { return pRadioGroupTipo->checkedId() == 0; }
 
 float TpFrmRecuperacao::VelocidadeArmazenada() const {
-  const TpFrmDialogoConfigGerais& c = Config();
+  const TpFrmDialogoConfigGerais& c = ConfigRecuperacao();
   if (!Fixo()) return Bicicleta() ? c.PercCargaRecuperacao : c.PercVelocRecuperacao;
   if (Bicicleta()) return c.CargaRecuperacao;
   return Milhas() ? c.VelocRecuperacao * ParaMilhas : float(c.VelocRecuperacao);
 }
 
 float TpFrmRecuperacao::InclinacaoArmazenada() const {
-  return Fixo() ? Config().InclRecuperacao : Config().PercInclRecuperacao;
+  return Fixo() ? ConfigRecuperacao().InclRecuperacao : ConfigRecuperacao().PercInclRecuperacao;
 }
 
 void TpFrmRecuperacao::Escreve(QLineEdit* edit, float valor) {
@@ -132,14 +132,14 @@ void TpFrmRecuperacao::showEvent(QShowEvent* evento) {
   QDialog::showEvent(evento);
   CentraNaJanelaPrincipal(this);
   RecuperacaoAlterada = false;
-  pRadioGroupTipo->button(Config().RecuperacaoFixa ? 0 : 1)->setChecked(true);
+  pRadioGroupTipo->button(ConfigRecuperacao().RecuperacaoFixa ? 0 : 1)->setChecked(true);
   const bool esteira = !Bicicleta();
   for (QWidget* w : {static_cast<QWidget*>(pLabelInclinacao), static_cast<QWidget*>(pEditInclinacao),
                      static_cast<QWidget*>(pLabelUnidadeInclinacao)})
     w->setVisible(esteira);
   pLabelVelocidade->setText(esteira ? "Veloc" : "Carga");
   MostraValores();
-  pEditTempoEntreRegistros->setText(QString::number(Config().TempoEntreRegistrosRecuperacao));
+  pEditTempoEntreRegistros->setText(QString::number(ConfigRecuperacao().TempoEntreRegistrosRecuperacao));
 }
 
 void TpFrmRecuperacao::MostraValores() {
@@ -171,7 +171,7 @@ void TpFrmRecuperacao::SaiVelocidade() {
   if (!velocidadeDigitada_) return Escreve(pEditVelocidade, VelocidadeArmazenada());
   pDataModuleTolvex->TextoAnteriorEdit = FormatFloat("#0.0", VelocidadeArmazenada());
   const float x = StrToFloat(pEditVelocidade->text());
-  const float maxima = Config().VelocidadeMaximaEsteira;
+  const float maxima = ConfigRecuperacao().VelocidadeMaximaEsteira;
   if (!Fixo()) {
     if (x < 0 || x > 100) return Restaura(pEditVelocidade, VelocidadeArmazenada(), "O valor deve ser menor que 100%");
   } else if (Bicicleta()) {
@@ -193,7 +193,7 @@ void TpFrmRecuperacao::SaiInclinacao() {
   if (!inclinacaoDigitada_) return Escreve(pEditInclinacao, InclinacaoArmazenada());
   pDataModuleTolvex->TextoAnteriorEdit = FormatFloat("#0.0", InclinacaoArmazenada());
   const float x = StrToFloat(pEditInclinacao->text());
-  const float maxima = Config().InclinacaoMaximaEsteira;
+  const float maxima = ConfigRecuperacao().InclinacaoMaximaEsteira;
   if (!Fixo() && (x < 0 || x > 100))
     return Restaura(pEditInclinacao, InclinacaoArmazenada(),
                     "O percentual da inclinação da esteira deve estar entre 0 e 100%, em relação ao último "
@@ -209,12 +209,12 @@ void TpFrmRecuperacao::SaiTempo() {
   if (TryStrToInt(pEditTempoEntreRegistros->text().trimmed(), tempo) && tempo >= 1 && tempo <= 9)
     RecuperacaoAlterada = true;
   else
-    pEditTempoEntreRegistros->setText(QString::number(Config().TempoEntreRegistrosRecuperacao));
+    pEditTempoEntreRegistros->setText(QString::number(ConfigRecuperacao().TempoEntreRegistrosRecuperacao));
 }
 
 void TpFrmRecuperacao::done(int resultado) {
   if (resultado == 1) {
-    TpFrmDialogoConfigGerais& c = Config();
+    TpFrmDialogoConfigGerais& c = ConfigRecuperacao();
     // An edit the user did not change keeps the stored value exactly.
     const auto valor = [](QLineEdit* edit, bool digitada, float armazenado, float fator = 1.0f) {
       return digitada ? static_cast<float>(StrToFloat(edit->text().trimmed()) * fator) : armazenado;

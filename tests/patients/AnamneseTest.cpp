@@ -199,6 +199,16 @@ TEST_F(AnamneseTest, ResponsavelBibliotecasENumero) {
   Entra(janela.pEditPeso, "70");
   Entra(janela.pEditEstatura, "175");
   const int antigo = ergometria.GetNumeroExame();
+  // A number another exam holds is refused: the window stays open on "Número".
+  Executa("INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE) VALUES (?, 'ERGOMETRIA', 1)", {antigo + 50});
+  janela.pPageControl->setCurrentIndex(1);
+  janela.pEditNumero->setText(QString::number(antigo + 50));
+  respostas.Limpa();
+  janela.done(1);
+  EXPECT_TRUE(janela.isVisible());
+  EXPECT_FALSE(respostas.Perguntas().isEmpty());
+  EXPECT_EQ(janela.pPageControl->currentIndex(), 0);
+  EXPECT_EQ(ergometria.GetNumeroExame(), antigo);
   janela.pEditNumero->setText(QString::number(antigo + 100));
   janela.done(1);
   EXPECT_FALSE(janela.isVisible());
