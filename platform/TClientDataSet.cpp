@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
@@ -140,6 +141,7 @@ TClientDataSet::TClientDataSet(QString nome) : Name(std::move(nome)), armazem_(s
 }
 
 TClientDataSet::~TClientDataSet() {
+  Notifica(TEventoDados::Destruido);
   if (mestre_) mestre_->detalhes_.removeOne(this);
   for (TClientDataSet* detalhe : detalhes_) detalhe->mestre_ = nullptr;
   armazem_->cursores.removeOne(this);
@@ -279,6 +281,7 @@ void TClientDataSet::DefineValorCampo(int indice, const QVariant& valor) {
   }
   modificado_ = true;
   Calcula();
+  Notifica(TEventoDados::Campo, &campo);
 }
 
 // ---------------------------------------------------------------- indexes, order, filter, links
@@ -300,6 +303,7 @@ void TClientDataSet::SetIndexName(const QString& nome) {
   indiceAtivo_ = nome;
   ordemCampos_.clear();
   versaoVisao_ = -1;
+  if (Active()) Notifica(TEventoDados::Dados);
 }
 
 void TClientDataSet::SetIndexFieldNames(const QString& campos) {
@@ -308,6 +312,7 @@ void TClientDataSet::SetIndexFieldNames(const QString& campos) {
   for (const QString& c : campos.split(';', Qt::SkipEmptyParts)) ordemCampos_ << c.trimmed().toUpper();
   indiceAtivo_.clear();
   versaoVisao_ = -1;
+  if (Active()) Notifica(TEventoDados::Dados);
 }
 
 QList<int> TClientDataSet::CamposOrdem(bool* semCaixa) const {
@@ -345,14 +350,20 @@ void TClientDataSet::SetFilter(const QString& filtro) {
   expressao_ = filtro.trimmed().isEmpty() ? nullptr : std::make_shared<TFiltroExpressao>(filtro);
   filtro_ = filtro;
   versaoVisao_ = -1;
-  if (Active() && filtrado_) First();
+  if (Active() && filtrado_) {
+    First();
+    Notifica(TEventoDados::Dados);
+  }
 }
 
 void TClientDataSet::SetFiltered(bool valor) {
   CheckBrowseMode();
   filtrado_ = valor;
   versaoVisao_ = -1;
-  if (Active()) First();
+  if (Active()) {
+    First();
+    Notifica(TEventoDados::Dados);
+  }
 }
 
 bool TClientDataSet::LinhaCombinaMestre(const Linha& linha) const {
@@ -449,6 +460,8 @@ void TClientDataSet::Open() {
     SincronizaMestre();
   else
     First();
+  Notifica(TEventoDados::Estado);
+  Notifica(TEventoDados::Dados);
   if (AfterOpen) AfterOpen(*this);
 }
 
@@ -511,6 +524,8 @@ void TClientDataSet::Close() {
     ++armazem_->versao;
   }
   NotificaDetalhes();
+  Notifica(TEventoDados::Estado);
+  Notifica(TEventoDados::Dados);
 }
 
 void TClientDataSet::CloneCursor(TClientDataSet& origem) {
@@ -566,6 +581,7 @@ void TClientDataSet::SincronizaMestre() {
   atual_.reset();
   posicao_ = -1;
   First();
+  Notifica(TEventoDados::Dados);
 }
 
 void TClientDataSet::NotificaDetalhes() {
@@ -615,6 +631,7 @@ void TClientDataSet::Posiciona(int posicao) {
 void TClientDataSet::AposMover() {
   Calcula();
   NotificaDetalhes();
+  Notifica(TEventoDados::Registro);
   if (AfterScroll) AfterScroll(*this);
 }
 
@@ -718,6 +735,8 @@ void TClientDataSet::ComecaInsercao(bool noFim) {
   }
   modificado_ = false;
   NotificaDetalhes();
+  Notifica(TEventoDados::Estado);
+  Notifica(TEventoDados::Registro);
   if (AfterInsert) AfterInsert(*this);
   if (AfterScroll) AfterScroll(*this);
 }
@@ -733,6 +752,7 @@ void TClientDataSet::Edit() {
   buffer_ = editada_->valores;
   estado_ = TDataSetState::dsEdit;
   modificado_ = false;
+  Notifica(TEventoDados::Estado);
   if (AfterEdit) AfterEdit(*this);
 }
 
@@ -763,6 +783,7 @@ void TClientDataSet::VerificaRegras(const QVector<QVariant>& valores, const Linh
 void TClientDataSet::Post() {
   VerificaAtivo();
   if (estado_ != TDataSetState::dsEdit && estado_ != TDataSetState::dsInsert) return;
+  Notifica(TEventoDados::AtualizaRegistro);
   if (BeforePost) BeforePost(*this);
   for (;;) {
     try {
@@ -784,6 +805,8 @@ void TClientDataSet::Post() {
   bof_ = eof_ = false;
   Calcula();
   NotificaDetalhes();
+  Notifica(TEventoDados::Estado);
+  NotificaCursores();
   if (AfterPost) AfterPost(*this);
 }
 
@@ -823,6 +846,8 @@ void TClientDataSet::Cancel() {
   ReconstroiVisao();
   Calcula();
   NotificaDetalhes();
+  Notifica(TEventoDados::Estado);
+  Notifica(TEventoDados::Dados);
   if (AfterCancel) AfterCancel(*this);
 }
 
@@ -851,6 +876,7 @@ void TClientDataSet::Delete() {
   eof_ = visao_.isEmpty();
   Calcula();
   NotificaDetalhes();
+  NotificaCursores();
   if (AfterDelete) AfterDelete(*this);
   if (AfterScroll) AfterScroll(*this);
 }
@@ -921,6 +947,87 @@ bool TClientDataSet::FindKey(const QVariantList& valores) {
   return Locate(campos, valores, semCaixa ? loCaseInsensitive : 0);
 }
 
+void TClientDataSet::FindNearest(const QVariantList& valores) {
+  VerificaAtivo();
+  CheckBrowseMode();
+  bool semCaixa = false;
+  const QList<int> ordem = CamposOrdem(&semCaixa);
+  if (ordem.size() < valores.size()) throw EDatabaseError(Name + ": a chave tem campos demais");
+  ReconstroiVisao();
+  if (visao_.isEmpty()) return First();
+  QVector<QVariant> chave(FieldCount());
+  const QList<int> campos = ordem.mid(0, valores.size());
+  for (int i = 0; i < campos.size(); ++i) chave[campos[i]] = campos_[campos[i]]->Converte(valores[i]);
+  const auto achada = std::lower_bound(visao_.begin(), visao_.end(), chave, [&](const auto& linha, const auto& k) {
+    return Compara(linha->valores, k, campos, semCaixa) < 0;
+  });
+  Posiciona(achada == visao_.end() ? static_cast<int>(visao_.size()) - 1
+                                   : static_cast<int>(achada - visao_.begin()));
+}
+
+// ---------------------------------------------------------------- listeners and rows read in place
+
+int TClientDataSet::AdicionaOuvinte(OuvinteDados ouvinte) {
+  const int id = proximoOuvinte_++;
+  ouvintes_.append({id, std::make_shared<OuvinteDados>(std::move(ouvinte))});
+  return id;
+}
+
+void TClientDataSet::RemoveOuvinte(int id) {
+  ouvintes_.removeIf([id](const auto& o) { return o.first == id; });
+}
+
+void TClientDataSet::Notifica(TEventoDados evento, TField* campo) {
+  // A listener may remove itself or others while it runs.
+  const auto copia = ouvintes_;
+  for (const auto& [id, ouvinte] : copia) {
+    const bool presente =
+        std::any_of(ouvintes_.begin(), ouvintes_.end(), [id = id](const auto& o) { return o.first == id; });
+    if (presente) (*ouvinte)(evento, campo);
+  }
+}
+
+void TClientDataSet::NotificaCursores() {
+  const QList<TClientDataSet*> cursores = armazem_->cursores;
+  for (TClientDataSet* cursor : cursores)
+    if (cursor->Active() && armazem_->cursores.contains(cursor)) cursor->Notifica(TEventoDados::Dados);
+}
+
+template <class F>
+auto TClientDataSet::LeNaLinha(int linha, F&& leitura) const -> decltype(leitura()) {
+  using Resultado = decltype(leitura());
+  if (!Active()) return Resultado();
+  ReconstroiVisao();
+  if (linha < 0 || linha >= visao_.size()) return Resultado();
+  if (visao_[linha] == atual_ && estado_ != TDataSetState::dsInsert) return leitura();
+  auto* eu = const_cast<TClientDataSet*>(this);
+  const auto atual = atual_;
+  const int posicao = posicao_;
+  const TDataSetState estado = estado_;
+  const QVector<QVariant> calculados = calculados_;
+  const auto volta = qScopeGuard([&] {
+    eu->estado_ = estado;
+    atual_ = atual;
+    posicao_ = posicao;
+    eu->calculados_ = calculados;
+  });
+  eu->estado_ = TDataSetState::dsBrowse;
+  atual_ = visao_[linha];
+  posicao_ = linha;
+  eu->Calcula();
+  return leitura();
+}
+
+QString TClientDataSet::TextoNaLinha(int linha, const QString& campo) const {
+  const TField& f = FieldByName(campo);
+  return LeNaLinha(linha, [&] { return f.DisplayText(); });
+}
+
+QVariant TClientDataSet::ValorNaLinha(int linha, const QString& campo) const {
+  const TField& f = FieldByName(campo);
+  return LeNaLinha(linha, [&] { return f.Value(); });
+}
+
 TBookmark TClientDataSet::GetBookmark() const {
   if (!Active()) return 0;
   ReconstroiVisao();
@@ -962,6 +1069,7 @@ void TClientDataSet::CancelUpdates() {
   a.log.clear();
   ++a.versao;
   First();
+  NotificaCursores();
 }
 
 bool TClientDataSet::DesfazExclusao(TBookmark marca) {
@@ -978,6 +1086,7 @@ bool TClientDataSet::DesfazExclusao(TBookmark marca) {
   else
     a.log.erase(alteracao);
   ++a.versao;
+  NotificaCursores();
   return true;
 }
 

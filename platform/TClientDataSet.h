@@ -31,6 +31,17 @@ constexpr unsigned loPartialKey = 2;
 
 using TBookmark = quint64;  // 0: no bookmark
 
+// What a dataset tells the listeners of its data sources.
+enum class TEventoDados {
+  Dados,             // rows, order, filter or open state changed
+  Registro,          // moved to another row
+  Estado,            // browse, edit, insert or closed
+  Campo,             // a field of the current row got a new value
+  AtualizaRegistro,  // about to post: controls write what they hold (a throw stops the post)
+  Destruido,         // the dataset is going away
+};
+using OuvinteDados = std::function<void(TEventoDados, TField*)>;
+
 // Client dataset: the rows of a table (or a query) held in memory, browsed and
 // edited through a cursor, with the changes kept in a log until ApplyUpdates.
 //
@@ -131,6 +142,18 @@ class TClientDataSet {
   bool Locate(const QString& campo, const QVariant& valor, unsigned opcoes = 0);
   // Moves to the row whose active-index fields equal valores (leading fields may be given alone).
   bool FindKey(const QVariantList& valores);
+  // Moves to the first row not less than valores in the active index's order and
+  // letter-case rule (leading fields may be given alone); past every row, to the last.
+  void FindNearest(const QVariantList& valores);
+
+  // Listeners besides the single event slots (the data sources of the controls).
+  int AdicionaOuvinte(OuvinteDados ouvinte);
+  void RemoveOuvinte(int id);
+
+  // A row of the current view (0-based) read without moving the cursor: the
+  // field's shown text and value. The current row reads what is being edited.
+  QString TextoNaLinha(int linha, const QString& campo) const;
+  QVariant ValorNaLinha(int linha, const QString& campo) const;
 
   TBookmark GetBookmark() const;
   void GotoBookmark(TBookmark marca);
@@ -182,6 +205,10 @@ class TClientDataSet {
               bool semCaixa) const;
   QList<int> CamposOrdem(bool* semCaixa) const;
   void ComecaInsercao(bool noFim);
+  void Notifica(TEventoDados evento, TField* campo = nullptr);
+  void NotificaCursores();  // every cursor over the same rows
+  template <class F>
+  auto LeNaLinha(int linha, F&& leitura) const -> decltype(leitura());
 
   struct Formato {
     QString exibicao, edicao, mascara;
@@ -215,4 +242,6 @@ class TClientDataSet {
   QList<TClientDataSet*> detalhes_;
   QVariantList chaveMestre_;
   bool temChaveMestre_ = false;
+  QList<std::pair<int, std::shared_ptr<OuvinteDados>>> ouvintes_;
+  int proximoOuvinte_ = 1;
 };

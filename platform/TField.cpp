@@ -21,6 +21,17 @@ QString NumeroComoTexto(double valor) {
   return texto.replace('.', ',');
 }
 
+// At most n characters (code points) of a text.
+QString CortaNoTamanho(const QString& texto, int n) {
+  int caracteres = 0;
+  for (int i = 0; i < texto.size(); ++i) {
+    if (caracteres == n) return texto.left(i);
+    if (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()) ++i;
+    ++caracteres;
+  }
+  return texto;
+}
+
 double TextoComoNumero(const QString& texto, const QString& campo) {
   bool ok = false;
   const double valor = QString(texto).trimmed().replace(',', '.').toDouble(&ok);
@@ -65,7 +76,8 @@ QVariant TField::Converte(const QVariant& valor) const {
   if (valor.isNull() || !valor.isValid()) return {};
   switch (DataType) {
     case TFieldType::ftString: {
-      const QString texto = valor.toString();
+      // A text keeps at most the column's characters, as the database would refuse more.
+      const QString texto = Size > 0 ? CortaNoTamanho(valor.toString(), Size) : valor.toString();
       return texto.isEmpty() ? QVariant() : QVariant(texto);
     }
     case TFieldType::ftSmallint:

@@ -15,7 +15,8 @@ enum class TFieldType { ftString, ftSmallint, ftInteger, ftFloat, ftDate, ftTime
 // One column of a client dataset's current row. Values live in the dataset;
 // a field only reads and writes its column of the current row.
 //
-// Empty text written to a text field stores NULL, as the class library does.
+// Empty text written to a text field stores NULL, as the class library does; a
+// longer text than the field's Size keeps its first Size characters.
 // Text form of dates and times: "dd/mm/yyyy", "hh:nn:ss".
 class TField {
  public:

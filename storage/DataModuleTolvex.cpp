@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "Numbers.h"
 #include "SettingsStore.h"
+#include "TDataSource.h"
 #include "frmConfigurarBaseDeDados.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmMensagemErro.h"
@@ -144,10 +145,20 @@ TpDataModuleTolvex::TpDataModuleTolvex() : pDatabaseTolvex(std::make_unique<TSQL
   LigaRegrasProtocolos();
   LigaRegrasRegistros();
   pDataModuleTolvex = this;
+  // Data-aware controls report through the application's rules.
+  TDataSource::TratadorErro = [this](QObject* controle, const std::exception& erro) {
+    AppException(controle, erro);
+  };
+  TDataSource::TratadorTextoInvalido = [this](const QString& texto, const TField& campo) {
+    EntradaInvalidaCampo(texto, campo);
+  };
 }
 
 TpDataModuleTolvex::~TpDataModuleTolvex() {
-  if (pDataModuleTolvex == this) pDataModuleTolvex = nullptr;
+  if (pDataModuleTolvex != this) return;
+  pDataModuleTolvex = nullptr;
+  TDataSource::TratadorErro = nullptr;
+  TDataSource::TratadorTextoInvalido = nullptr;
 }
 
 void TpDataModuleTolvex::ConfiguraTabelas() {
@@ -528,29 +539,20 @@ void TpDataModuleTolvex::AtualizaErgometrias() {
 }
 
 void TpDataModuleTolvex::CriaTitulosDoRelatorio() {
-  // One probe reads the table's state; an empty table (a creation cut short
-  // before its row went in) gets the default title.
+  // The default title goes in with the table only: a user may delete every title.
   try {
-    const QVariantList estado =
+    const int tabela =
         pDatabaseTolvex
-            ->Consulta(
-                "EXECUTE BLOCK RETURNS (TABELA INTEGER, LINHAS INTEGER) AS\n"
-                "BEGIN\n"
-                "  SELECT COUNT(*) FROM RDB$RELATIONS\n"
-                "    WHERE RDB$RELATION_NAME = 'TITULOSDORELATORIO' INTO :TABELA;\n"
-                "  LINHAS = 0;\n"
-                "  IF (TABELA > 0) THEN\n"
-                "    EXECUTE STATEMENT 'SELECT COUNT(*) FROM TITULOSDORELATORIO' INTO :LINHAS;\n"
-                "  SUSPEND;\n"
-                "END")
-            .value(0);
-    if (estado.value(0).toInt() == 0)
-      pDatabaseTolvex->ExecSQL(
-          "CREATE TABLE TITULOSDORELATORIO (\n"
-          "TITULO VARCHAR(50) NOT NULL,\n"
-          "CONSTRAINT \"TITULOSDORELATORIO_PK          \" PRIMARY KEY (TITULO));");
-    if (estado.value(1).toInt() == 0)
-      pDatabaseTolvex->ExecSQL("INSERT INTO TITULOSDORELATORIO(TITULO) VALUES(?)", {TituloPadrao});
+            ->Consulta("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TITULOSDORELATORIO'")
+            .value(0)
+            .value(0)
+            .toInt();
+    if (tabela > 0) return;
+    pDatabaseTolvex->ExecSQL(
+        "CREATE TABLE TITULOSDORELATORIO (\n"
+        "TITULO VARCHAR(50) NOT NULL,\n"
+        "CONSTRAINT \"TITULOSDORELATORIO_PK          \" PRIMARY KEY (TITULO));");
+    pDatabaseTolvex->ExecSQL("INSERT INTO TITULOSDORELATORIO(TITULO) VALUES(?)", {TituloPadrao});
   } catch (const EDatabaseError& erro) {
     MostraErroBD(erro, &pTableTitulosDoRelatorio, Unidade, __LINE__);
   }

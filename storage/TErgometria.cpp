@@ -216,7 +216,7 @@ void TErgometria::PreparaExame() {
   dm.pTableErgometrias.Post();
 }
 
-void TErgometria::AlteraNumeroExame(int32_t numero) {
+bool TErgometria::AlteraNumeroExame(int32_t numero) {
   TpDataModuleTolvex& dm = DM();
   TClientDataSet& dados = dm.pTableErgometrias;
   TClientDataSet& exames = dm.pTableExames;
@@ -244,18 +244,19 @@ void TErgometria::AlteraNumeroExame(int32_t numero) {
   };
   const int antigo = GetNumeroExame();
   try {
-    if (!gravaNumero(dados) || !gravaNumero(exames)) return;
-    if (!MoveDetalhes(antigo, numero)) return;
+    if (!gravaNumero(dados) || !gravaNumero(exames)) return false;
+    if (!MoveDetalhes(antigo, numero)) return false;
     if (exameEmEdicao) exames.Edit();
     if (dadosEmEdicao) dados.Edit();
     dm.AjustaNumeroExame(numero);
   } catch (const EAbort&) {
-    return;  // the number is taken: the data module told the user
+    return false;  // the number is taken: the data module told the user
   } catch (const EDatabaseError& erro) {
     dm.MostraErroBD(erro, &exames, Unidade, __LINE__);
-    return;
+    return false;
   }
   NovoRitmo(numero);
+  return true;
 }
 
 bool TErgometria::MoveDetalhes(int32_t antigo, int32_t numero) {

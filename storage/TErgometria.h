@@ -73,7 +73,8 @@ class TErgometria : public TExame {
                       const QByteArray& patientSize, const QByteArray& solicitante,
                       const QByteArray& procedimento);
   void PreparaExame();
-  void AlteraNumeroExame(int32_t numero);
+  // False when the number was refused (the user was told) and the exam keeps its number.
+  bool AlteraNumeroExame(int32_t numero);
   void Grava();
   void Cancela();
   // Mode 20 or 30 only: every pending change of the exam's tables in one

@@ -96,7 +96,7 @@ TEST_F(AtualizacoesTest, AtualizacaoInterrompidaEReparadaPecaPorPeca) {
   antiga.Close();
   Conecta();
   TSQLConnection& c = *dm.pDatabaseTolvex;
-  // As if the mask upgrade stopped half-way and the report titles lost their row.
+  // As if the mask upgrade stopped half-way; the user deleted every report title.
   c.ExecSQL("DROP SEQUENCE GEN_MASCARAS_ID");
   c.ExecSQL("DROP INDEX MASCARAS_ANALISADOR_IDX");
   c.ExecSQL("DELETE FROM MASCARAS WHERE ID > 40");
@@ -108,7 +108,7 @@ TEST_F(AtualizacoesTest, AtualizacaoInterrompidaEReparadaPecaPorPeca) {
   EXPECT_EQ(c.Consulta("SELECT NOME FROM MASCARAS WHERE ID = 1").value(0).value(0).toString(), "Minha");
   EXPECT_EQ(Conta(c, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'MASCARAS_ANALISADOR_IDX'"), 1);
   EXPECT_EQ(Conta(c, "SELECT NEXT VALUE FOR GEN_MASCARAS_ID FROM RDB$DATABASE"), 1001);
-  EXPECT_EQ(Conta(c, "SELECT COUNT(*) FROM TITULOSDORELATORIO"), 1);
+  EXPECT_EQ(Conta(c, "SELECT COUNT(*) FROM TITULOSDORELATORIO"), 0);  // no title comes back
 }
 
 TEST_F(AtualizacoesTest, RegistroClinicoNuncaEncolhe) {

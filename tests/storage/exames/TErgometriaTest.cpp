@@ -203,7 +203,7 @@ TEST_F(TErgometriaTest, RenumerarParaNumeroOcupadoMantemONumero) {
     const int antigo = ergometria.GetNumeroExame();
     respostas.Limpa();
 
-    ergometria.AlteraNumeroExame(ocupado);
+    EXPECT_FALSE(ergometria.AlteraNumeroExame(ocupado));
 
     ASSERT_EQ(respostas.Perguntas().size(), 1);
     EXPECT_EQ(respostas.Perguntas()[0].texto, "Já existe um exame com o número " + QString::number(ocupado));
@@ -231,7 +231,7 @@ TEST_F(TErgometriaTest, RenumerarParaNumeroLivre) {
   ergometria.NovoExameDICOM("ACC-9", "1.2.9", 0, "Ana", "70", "1.7", "", "");
   const int antigo = ergometria.GetNumeroExame();
   dm.pTableErgometrias.Edit();
-  ergometria.AlteraNumeroExame(900);
+  EXPECT_TRUE(ergometria.AlteraNumeroExame(900));
   EXPECT_TRUE(respostas.Perguntas().isEmpty());
   EXPECT_FALSE(dm.AlterandoNumeroExame);
   EXPECT_EQ(ergometria.GetNumeroExame(), 900);
@@ -343,3 +343,30 @@ TEST_F(TErgometriaTest, ApagaExcluiOExameAtual) {
 }
 
 }  // namespace
+
+// Texts longer than their columns (a factory protocol name, a channel name of
+// the settings, a worklist weight) are cut to the column's size, so the exam
+// is still stored.
+TEST_F(TErgometriaTest, TextosLongosFicamNoTamanhoDaColunaEOExameEGravado) {
+  PacienteNascidoEm(QDate(1970, 6, 15));
+  console.modo = 30;
+  config.NomeCanal13Derivacoes[3] = "aVR-2";
+  ergometria.NovoExameDICOM("ACC-9", "1.2.9", 0, "Ana", "72.5000000000", "1.7", "", "");
+  const int numero = ergometria.GetNumeroExame();
+  dm.pTableErgometrias.Edit();
+  Dado("PROTOCOLO").SetAsString("Balke (masculino)");
+  dm.pTableErgometrias.Post();
+  ergometria.AplicaAlteracoes();
+  struct Caso {
+    const char *tabela, *coluna, *valor;
+  };
+  for (const Caso& caso : {Caso{"ERGOMETRIAS", "PROTOCOLO", "Balke (masculin"},
+                           Caso{"ERGOMETRIAS", "NOMECANAL4_13DER", "aVR-"},
+                           Caso{"DICOMDATA", "DCM_PATIENTWEIGHT", "72.5000000"}}) {
+    const auto linha = dm.pDatabaseTolvex->Consulta(
+        QString("SELECT %1 FROM %2 WHERE NUMEROEXAME = ?").arg(caso.coluna, caso.tabela), {numero});
+    ASSERT_EQ(linha.size(), 1) << caso.coluna;
+    EXPECT_EQ(linha[0].value(0).toString(), caso.valor) << caso.coluna;
+  }
+  EXPECT_EQ(Pendentes(), 0);
+}

@@ -1,0 +1,3 @@
+#include "ServicosBibliotecas.h"
+
+TServicosBibliotecas* pServicosBibliotecas = nullptr;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QLineEdit;
+
+// Key handling of a number edit: a typed '.' or ',' becomes the system's decimal
+// separator, '-' is dropped unless negatives are allowed; Enter and leaving the
+// edit call their handlers, run so that no exception leaves them (a text that
+// is not a number is reported with the edit's last accepted text put back).
+// Owned by the edit.
+class TEntradaNumerica : public QObject {
+ public:
+  explicit TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo = false);
+
+  std::function<void()> AoConfirmar;  // Enter
+  std::function<void()> AoSair;       // focus leaves the edit
+  // Extra key rule: false drops the key (after the separator mapping).
+  std::function<bool(QChar)> AceitaTecla;
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override;
+
+ private:
+  void Executa(const std::function<void()>& manipulador);
+  QLineEdit* edit_;
+  bool aceitaNegativo_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include "TDataSource.h"
+
+// Edit bound to one field. Typing puts the dataset into edit state; the text
+// goes into the field when the edit is left, on Enter and before the dataset
+// posts. Esc puts the field's value back. A text field limits the typing to its
+// size. Shown: the field's display text, its edit text while the row is edited.
+class TDBEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TDBEdit(QWidget* pai = nullptr);
+
+  void DefineCampo(TDataSource* fonte, const QString& campo);
+  TField* Campo() const { return vinculo_->Campo(); }
+  TDataSource* Fonte() const { return vinculo_->Fonte(); }
+  // The class library's mask form ("!99/99/0000;1;_": '0' digit, '9' optional
+  // digit, 'L'/'l' letter, 'A'/'a' letter or digit, 'C'/'c' any, '\' literal);
+  // empty removes the mask.
+  void DefineMascara(const QString& mascara);
+  // The text as the class library reads it: a masked edit's blanks are spaces.
+  QString Texto() const;
+  // Writes a typed text into the field; false (after the invalid-text handler
+  // ran and the focus came back) when the field refuses it.
+  bool GravaTexto();
+
+ signals:
+  void Alterado();  // the text changed, typed or loaded
+
+ protected:
+  void keyPressEvent(QKeyEvent* evento) override;
+
+ private:
+  void Carrega();
+  bool Vazio() const;
+  TVinculoCampo* vinculo_;
+  QChar branco_ = ' ';
+  bool mascarado_ = false;
+  bool modificado_ = false;
+  bool carregando_ = false;
+};
+
+// The Qt form of a class-library edit mask and its blank character.
+QString MascaraQt(const QString& mascara, QChar* branco = nullptr);
