@@ -52,7 +52,10 @@ TpFrmPaciente::TpFrmPaciente(QWidget* dono) : QDialog(dono) {
   CentraNaJanelaPrincipal(this);
 }
 
-TpFrmPaciente::~TpFrmPaciente() = default;
+TpFrmPaciente::~TpFrmPaciente() {
+  // The data sources go before the edits and reload them on the way: nothing may reach this half-destroyed form.
+  for (QObject* filho : findChildren<QObject*>()) filho->disconnect(this);
+}
 
 void TpFrmPaciente::MontaTela() {
   setWindowTitle("Paciente");
@@ -86,7 +89,7 @@ void TpFrmPaciente::MontaTela() {
   DBEdit1 = new TDBEdit;
   DBEdit1->setReadOnly(true);
   DBEdit1->DefineCampo(pDataSourcePacientes, "DataNascimento");
-  DBEdit2 = new TDBEdit;
+  DBEdit2 = new TDBEdit(this);
   DBEdit2->setReadOnly(true);
   DBEdit2->hide();
   DBEdit2->DefineCampo(pDataSourcePacientes, "Nome");

@@ -111,11 +111,12 @@ void RampaComFalhas(SimModuloSemFio& sim, Fabrica fabrica) {
 // Silence after data: polls, then code 7 stops the thread.
 template <typename Fabrica>
 void SilencioDaCodigo7(SimModuloSemFio& sim, Fabrica fabrica) {
+  CorridaEletro corrida;  // outlives e, whose thread writes to its recorder until e is destroyed
   std::unique_ptr<TEletroBluetooth> e = fabrica();
   CorridaEletro::Conecta(*e);
   ASSERT_EQ(e->CodigoErro(), 0);
   e->SetIntervaloLeitura(1);
-  ASSERT_TRUE(CorridaEletro().Roda(*e, 1200, 10000));
+  ASSERT_TRUE(corrida.Roda(*e, 1200, 10000));
   sim.Silencio(true);
   EXPECT_TRUE(Aguarda([&] { return e->CodigoErro() == ErroLeituraDados; }, 20000));
   sim.Silencio(false);
