@@ -1,6 +1,7 @@
 #include "ExportacaoGas.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "CodigoAnsi.h"
 #include "Numbers.h"
@@ -91,6 +92,7 @@ bool ExportaAmostrasGas(const QString& arquivo, TClientDataSet& amostras, const 
     ok = false;
     erro = saida.errorString();
   }
-  if (!ok) saida.remove();
+  // Only a regular file is removed (a device named as the target stays).
+  if (!ok && QFileInfo(arquivo).isFile()) saida.remove();
   return ok;
 }

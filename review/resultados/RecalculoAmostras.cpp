@@ -1,5 +1,9 @@
 #include "RecalculoAmostras.h"
 
+#include <QByteArray>
+#include <QtEndian>
+#include <cstring>
+
 #include "TClientDataSet.h"
 
 namespace {
@@ -51,6 +55,23 @@ bool EmEdicao(const TClientDataSet& ds) { return ds.State() == TDataSetState::ds
 }  // namespace
 
 namespace RecalculoAmostras {
+
+void SaiValorRitmo(TClientDataSet& registros, const QString& colunaRitmo) {
+  if (!EmEdicao(registros) || !colunaRitmo.endsWith("RITMO")) return;
+  const QString colunaBlob = colunaRitmo.chopped(5);
+  if (colunaBlob != "NIVELPTJ" && colunaBlob != "NIVELST" && colunaBlob != "INCLST" && colunaBlob != "AMPLR") return;
+  constexpr int Canais = 13;
+  const int canal = registros.FieldByName("CANALRITMO").AsInteger();
+  if (canal < 0 || canal >= Canais) return;
+  TField& blob = registros.FieldByName(colunaBlob);
+  QByteArray valores = blob.AsBytes();
+  if (valores.size() < Canais * 4) valores.append(QByteArray(Canais * 4 - valores.size(), '\0'));
+  const float valor = static_cast<float>(registros.FieldByName(colunaRitmo).AsFloat());
+  quint32 bits;
+  std::memcpy(&bits, &valor, sizeof bits);
+  qToLittleEndian(bits, valores.data() + 4 * canal);
+  blob.SetAsBytes(valores);
+}
 
 void SaiPressaoOuFC(TClientDataSet& pressao) {
   if (!EmEdicao(pressao)) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TClientDataSet;
 
 // Values of a detail row kept consistent when one of its fields is left, in
@@ -7,6 +9,11 @@ class TClientDataSet;
 // peso is the exam's weight (kg). With the analyzer types 5 and 7 FEO2 and FECO2
 // hold end-tidal pressures, which these rules leave alone (petCO2 true).
 namespace RecalculoAmostras {
+
+// ECG records: the rhythm value of a ...RITMO column (NIVELPTJRITMO, NIVELSTRITMO,
+// INCLSTRITMO, AMPLRRITMO) also goes into element CANALRITMO of its per-channel
+// blob (13 floats); other columns are left alone.
+void SaiValorRitmo(TClientDataSet& registros, const QString& colunaRitmo);
 
 // Pressure rows: DP = PAS x FC.
 void SaiPressaoOuFC(TClientDataSet& pressao);
