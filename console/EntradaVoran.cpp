@@ -15,6 +15,7 @@
 #include "TInstanciaUnica.h"
 #include "frmConfirmacao.h"
 #include "frmNota.h"
+#include "frmResultados.h"
 #include "TRitmo.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmSobreTolvex.h"
@@ -83,11 +84,23 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     texto = nota.pEditNota->text();
     return ok;
   };
+  janelas.Calculos = [&dm](QWidget* dono) {
+    TpFrmCalculos calculos(dm, dono);
+    calculos.pPageControl->setCurrentIndex(0);
+    calculos.exec();
+  };
+  // The hidden recomputation of the results: no window is shown.
+  janelas.CalculaIndicesDerivados = [&dm] {
+    TpFrmCalculos calculos(dm);
+    calculos.CalculaIndicesDerivados(true);
+  };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
       j.ConfirmaMudancaFase = {};
       j.Nota = {};
+      j.Calculos = {};
+      j.CalculaIndicesDerivados = {};
     }
   } desregistra{janelas};
 
