@@ -16,6 +16,7 @@
 #include "frmConfirmacao.h"
 #include "frmNota.h"
 #include "frmResultados.h"
+#include "frmTabela.h"
 #include "TRitmo.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmSobreTolvex.h"
@@ -89,6 +90,11 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     calculos.pPageControl->setCurrentIndex(0);
     calculos.exec();
   };
+  janelas.Tabelas = [&dm](QWidget* dono) {
+    TpFrmTabela tabela(dm, dono);
+    tabela.pPageControl->setCurrentIndex(0);
+    tabela.exec();
+  };
   // The hidden recomputation of the results: no window is shown.
   janelas.CalculaIndicesDerivados = [&dm] {
     TpFrmCalculos calculos(dm);
@@ -100,6 +106,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.ConfirmaMudancaFase = {};
       j.Nota = {};
       j.Calculos = {};
+      j.Tabelas = {};
       j.CalculaIndicesDerivados = {};
     }
   } desregistra{janelas};

@@ -40,9 +40,9 @@ TpFrmEdicaoTabela::TpFrmEdicaoTabela(TpDataModuleTolvex& dm, QWidget* principal)
   auto* registros = new TDataSource(&dm.pTableRegistros, this);
   auto* pressao = new TDataSource(&dm.pTableRegistrosPressao, this);
   auto* gas = new TDataSource(&dm.pTableAmostrasGas, this);
-  const auto faixa = [](TDBEdit* e, int minimo, int maximo, bool aceitaAbaixo = false) {
+  const auto faixa = [this](TDBEdit* e, int minimo, int maximo, bool aceitaAbaixo = false) {
     e->setMaxLength(3);
-    new TEntradaNumerica(e);
+    Entrada(e);
     new TFiltroFaixa(e, minimo, maximo, aceitaAbaixo);
     return e;
   };
@@ -62,7 +62,7 @@ TpFrmEdicaoTabela::TpFrmEdicaoTabela(TpDataModuleTolvex& dm, QWidget* principal)
   for (int i = 0; i < 4; ++i) {
     TDBEdit* e = Campo(0, registros, ritmo[i].titulo, ritmo[i].coluna, ritmo[i].unidade, 3 + i);
     e->setMaxLength(5);
-    auto* entrada = new TEntradaNumerica(e, i < 3);
+    TEntradaNumerica* entrada = Entrada(e, i < 3);
     const QString coluna = ritmo[i].coluna;
     entrada->AoSair = [this, e, coluna] {
       if (e->GravaTexto()) RecalculoAmostras::SaiValorRitmo(dm_.pTableRegistros, coluna);
@@ -101,7 +101,7 @@ TpFrmEdicaoTabela::TpFrmEdicaoTabela(TpDataModuleTolvex& dm, QWidget* principal)
   StaticTextUnidadeFeCO2 = findChild<QLabel*>("pStaticTextUnidade2FECO2");
   for (TDBEdit* e : {ve, vo2, vco2, vo2Rel, vco2Rel}) {
     e->setMaxLength(5);
-    new TEntradaNumerica(e);
+    Entrada(e);
   }
   AoSair(fcGas, 169, RecalculoAmostras::SaiFC);
   AoSair(ve, 245, [this](TClientDataSet& ds) { RecalculoAmostras::SaiVE(ds, PressoesExpiradas()); });
@@ -125,7 +125,7 @@ TpFrmEdicaoTabela::TpFrmEdicaoTabela(TpDataModuleTolvex& dm, QWidget* principal)
   Campo(3, gas, "Cal Tot", "CALTOT", "Kcal", 8)->setReadOnly(true);
   faixa(Campo(3, gas, "PAS", "PAS", "mmHg", 9), 0, 300);
   faixa(Campo(3, gas, "PAD", "PAD", "mmHg", 10), 0, 300);
-  for (TDBEdit* e : {potencia, potenciaRel, calCho, calFat}) new TEntradaNumerica(e);
+  for (TDBEdit* e : {potencia, potenciaRel, calCho, calFat}) Entrada(e);
   AoSair(fcCont, 169, RecalculoAmostras::SaiFC);
   AoSair(potencia, 492, [this](TClientDataSet& ds) { RecalculoAmostras::SaiPotencia(ds, Peso()); });
   AoSair(potenciaRel, 516, [this](TClientDataSet& ds) { RecalculoAmostras::SaiPotenciaRel(ds, Peso()); });
@@ -173,9 +173,7 @@ TDBEdit* TpFrmEdicaoTabela::Edit(int pagina, const QString& coluna) const {
 }
 
 void TpFrmEdicaoTabela::AoSair(TDBEdit* edit, int linhaErro, std::function<void(TClientDataSet&)> acao) {
-  auto* entrada = edit->findChild<TEntradaNumerica*>();
-  if (!entrada) entrada = new TEntradaNumerica(edit);
-  entrada->AoSair = [this, edit, linhaErro, acao] {
+  Entrada(edit)->AoSair = [this, edit, linhaErro, acao] {
     if (!edit->GravaTexto()) return;
     TClientDataSet* ds = edit->Fonte()->DataSet();
     try {
@@ -184,6 +182,12 @@ void TpFrmEdicaoTabela::AoSair(TDBEdit* edit, int linhaErro, std::function<void(
       dm_.MostraErroBD(erro, ds, UnidadeEdicaoTabela, linhaErro);
     }
   };
+}
+
+TEntradaNumerica* TpFrmEdicaoTabela::Entrada(TDBEdit* edit, bool aceitaNegativo) {
+  TEntradaNumerica*& entrada = entradas_[edit];
+  if (!entrada) entrada = new TEntradaNumerica(edit, aceitaNegativo);
+  return entrada;
 }
 
 float TpFrmEdicaoTabela::Peso() const {

@@ -9,6 +9,7 @@ class QPushButton;
 class QStackedWidget;
 class TClientDataSet;
 class TDBEdit;
+class TEntradaNumerica;
 class TDataSource;
 class TpDataModuleTolvex;
 
@@ -45,6 +46,8 @@ class TpFrmEdicaoTabela : public QDialog {
                  const QString& unidade, int linha);
   void AoSair(TDBEdit* edit, int linhaErro, std::function<void(TClientDataSet&)> acao);
   void FocoMudou(QWidget* anterior, QWidget* atual);
+  // The key and exit handler of a number edit (one per edit).
+  TEntradaNumerica* Entrada(TDBEdit* edit, bool aceitaNegativo = false);
   float Peso() const;
   bool PressoesExpiradas() const;
 
@@ -52,6 +55,7 @@ class TpFrmEdicaoTabela : public QDialog {
   QWidget* principal_;
   TClientDataSet* dataSet_ = nullptr;
   QHash<QString, TDBEdit*> edits_;
+  QHash<TDBEdit*, TEntradaNumerica*> entradas_;
   TDBEdit* borg_ = nullptr;
   QMetaObject::Connection focoMudou_;
 };

@@ -163,7 +163,9 @@ void TpFrmTabela::AtualizaBotoes(int pagina) {
                        : pagina == 1 ? &dm_.pTableRegistrosPressao
                                      : &dm_.pTableAmostrasGas;
   const bool linhas = ds->Active() && !ds->IsEmpty();
-  for (int i : pagina < 2 ? std::initializer_list<int>{pagina} : std::initializer_list<int>{2, 3}) {
+  const int primeira = pagina < 2 ? pagina : 2;
+  const int ultima = pagina < 2 ? pagina : 3;
+  for (int i = primeira; i <= ultima; ++i) {
     pBotaoEditar[i]->setEnabled(linhas);
     pBotaoDeletar[i]->setEnabled(linhas);
   }
