@@ -15,6 +15,7 @@
 #include "TInstanciaUnica.h"
 #include "frmConfirmacao.h"
 #include "frmNota.h"
+#include "frmGraficos.h"
 #include "frmResultados.h"
 #include "frmTabela.h"
 #include "TRitmo.h"
@@ -95,6 +96,11 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     tabela.pPageControl->setCurrentIndex(0);
     tabela.exec();
   };
+  janelas.GraficosResultado = [&dm](QWidget* dono) {
+    TpFrmGraficos graficos(dm, dono);
+    graficos.MontaGraficos();
+    graficos.exec();
+  };
   // The hidden recomputation of the results: no window is shown.
   janelas.CalculaIndicesDerivados = [&dm] {
     TpFrmCalculos calculos(dm);
@@ -107,6 +113,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.Nota = {};
       j.Calculos = {};
       j.Tabelas = {};
+      j.GraficosResultado = {};
       j.CalculaIndicesDerivados = {};
     }
   } desregistra{janelas};
