@@ -86,18 +86,18 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     texto = nota.pEditNota->text();
     return ok;
   };
-  janelas.Calculos = [&dm](QWidget* dono) {
-    TpFrmCalculos calculos(dm, dono);
+  janelas.Calculos = [&dm](QWidget*) {
+    TpFrmCalculos calculos(dm);
     calculos.pPageControl->setCurrentIndex(0);
     calculos.exec();
   };
-  janelas.Tabelas = [&dm](QWidget* dono) {
-    TpFrmTabela tabela(dm, dono);
+  janelas.Tabelas = [&dm](QWidget*) {
+    TpFrmTabela tabela(dm);
     tabela.pPageControl->setCurrentIndex(0);
     tabela.exec();
   };
-  janelas.GraficosResultado = [&dm](QWidget* dono) {
-    TpFrmGraficos graficos(dm, dono);
+  janelas.GraficosResultado = [&dm](QWidget*) {
+    TpFrmGraficos graficos(dm);
     graficos.MontaGraficos();
     graficos.exec();
   };

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "CentraJanela.h"
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "dvlGraph.h"
@@ -21,7 +22,7 @@ void CopiaPropriedadesGrafico(const TdvlGraph& de, TdvlGraph& para) {
   para.SetPenWidth(de.PenWidth());
 }
 
-TpFrmConfigGraficos::TpFrmConfigGraficos(QWidget* principal) : QDialog(nullptr) {
+TpFrmConfigGraficos::TpFrmConfigGraficos() : QDialog(nullptr) {
   setObjectName("pFrmConfigGraficos");
   setFixedSize(507, 305);
   auto* raiz = new QVBoxLayout(this);
@@ -64,10 +65,7 @@ TpFrmConfigGraficos::TpFrmConfigGraficos(QWidget* principal) : QDialog(nullptr) 
     done(1);
   });
   connect(pBotaoCancelar, &QPushButton::clicked, this, [this] { done(2); });
-  if (principal) {
-    const QRect p = principal->frameGeometry();
-    move(p.left() + p.width() / 2 - width() / 2, p.top() + p.height() / 2 - height() / 2);
-  }
+  CentraNaJanelaPrincipal(this);
 }
 
 void TpFrmConfigGraficos::showEvent(QShowEvent* evento) {

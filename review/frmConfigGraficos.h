@@ -11,7 +11,7 @@ class TdvlGraph;
 // Colours and line width of one of the console's trend graphs, edited on a sample graph.
 class TpFrmConfigGraficos : public QDialog {
  public:
-  explicit TpFrmConfigGraficos(QWidget* principal = nullptr);
+  explicit TpFrmConfigGraficos();
 
   TdvlGraph* GraficoAlvo = nullptr;
 

@@ -1,5 +1,7 @@
 #include "frmCorDoTracado.h"
 
+#include "CentraJanela.h"
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TpFrmCorDoTracado::TpFrmCorDoTracado(QWidget* principal) : QDialog(nullptr) {
+TpFrmCorDoTracado::TpFrmCorDoTracado() : QDialog(nullptr) {
   setObjectName("pFrmCorDoTracado");
   setWindowTitle(QStringLiteral("Atenção:"));
   setFixedSize(343, 206);
@@ -35,10 +37,7 @@ TpFrmCorDoTracado::TpFrmCorDoTracado(QWidget* principal) : QDialog(nullptr) {
   raiz->addLayout(fundo);
   connect(pBotaoOK, &QPushButton::clicked, this, [this] { done(1); });
   connect(pBotaoCancelar, &QPushButton::clicked, this, [this] { done(2); });
-  if (principal) {
-    const QRect p = principal->frameGeometry();
-    move(p.left() + p.width() / 2 - width() / 2, p.top() + p.height() / 2 - height() / 2);
-  }
+  CentraNaJanelaPrincipal(this);
 }
 
 void TpFrmCorDoTracado::done(int resultado) {

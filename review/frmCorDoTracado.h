@@ -8,7 +8,7 @@ class QPushButton;
 // Where new trace colours apply: 0 on screen only, 1 on paper only, 2 both.
 class TpFrmCorDoTracado : public QDialog {
  public:
-  explicit TpFrmCorDoTracado(QWidget* principal = nullptr);
+  explicit TpFrmCorDoTracado();
 
   int OndeAplicar = 0;
 

@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "CentraJanela.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "Numbers.h"
@@ -24,8 +25,8 @@ constexpr const char* UnidadeEdicaoTabela = "frmEdicaoTabela";
 QString ChaveEdicaoTabela(int pagina, const QString& coluna) { return QString::number(pagina) + coluna; }
 }  // namespace
 
-TpFrmEdicaoTabela::TpFrmEdicaoTabela(TpDataModuleTolvex& dm, QWidget* principal)
-    : QDialog(nullptr), dm_(dm), principal_(principal) {
+TpFrmEdicaoTabela::TpFrmEdicaoTabela(TpDataModuleTolvex& dm)
+    : QDialog(nullptr), dm_(dm) {
   setObjectName("pFrmEdicaoTabela");
   setFixedSize(621, 227);
   pNotebook = new QStackedWidget;
@@ -215,10 +216,7 @@ void TpFrmEdicaoTabela::showEvent(QShowEvent* evento) {
 }
 
 void TpFrmEdicaoTabela::FormShow() {
-  if (principal_) {
-    const QRect p = principal_->frameGeometry();
-    move(p.left() + p.width() / 2 - width() / 2, p.top() + p.height() / 2 - height() / 2);
-  }
+  CentraNaJanelaPrincipal(this);
   pStaticTextVE->setText("VE BTPS");
   int pagina = 0;
   switch (TipoEdicao) {

@@ -17,7 +17,7 @@ class TpDataModuleTolvex;
 // pressure entries, gas samples on two pages).
 class TpFrmEdicaoTabela : public QDialog {
  public:
-  explicit TpFrmEdicaoTabela(TpDataModuleTolvex& dm, QWidget* principal = nullptr);
+  explicit TpFrmEdicaoTabela(TpDataModuleTolvex& dm);
   ~TpFrmEdicaoTabela() override;
 
   int TipoEdicao = 10;
@@ -52,7 +52,6 @@ class TpFrmEdicaoTabela : public QDialog {
   bool PressoesExpiradas() const;
 
   TpDataModuleTolvex& dm_;
-  QWidget* principal_;
   TClientDataSet* dataSet_ = nullptr;
   QHash<QString, TDBEdit*> edits_;
   QHash<TDBEdit*, TEntradaNumerica*> entradas_;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "CentraJanela.h"
 #include "DataModuleTolvex.h"
 #include "EscalasGraficos.h"
 #include "dvlGraph.h"
@@ -36,7 +37,7 @@ struct LinhaPressaoGrafico {
 
 }  // namespace
 
-TpFrmGraficos::TpFrmGraficos(TpDataModuleTolvex& dm, QWidget* principal) : QDialog(nullptr), dm_(dm) {
+TpFrmGraficos::TpFrmGraficos(TpDataModuleTolvex& dm) : QDialog(nullptr), dm_(dm) {
   setObjectName("pFrmGraficos");
   setWindowTitle("Gráficos");
   setFixedSize(809, 665);
@@ -57,10 +58,7 @@ TpFrmGraficos::TpFrmGraficos(TpDataModuleTolvex& dm, QWidget* principal) : QDial
   fundo->addWidget(pBotaoOK);
   raiz->addLayout(fundo);
   connect(pBotaoOK, &QPushButton::clicked, this, [this] { done(1); });
-  if (principal) {
-    const QRect p = principal->frameGeometry();
-    move(p.left() + p.width() / 2 - width() / 2, p.top() + p.height() / 2 - height() / 2);
-  }
+  CentraNaJanelaPrincipal(this);
 }
 
 void TpFrmGraficos::MontaGraficos() {

@@ -10,7 +10,7 @@ class TpDataModuleTolvex;
 // product against exercise time.
 class TpFrmGraficos : public QDialog {
  public:
-  explicit TpFrmGraficos(TpDataModuleTolvex& dm, QWidget* principal = nullptr);
+  explicit TpFrmGraficos(TpDataModuleTolvex& dm);
 
   // Fills the four graphs from the exam's row and its pressure entries.
   void MontaGraficos();

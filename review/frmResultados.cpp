@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "CentraJanela.h"
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
 #include "TDBComboBox.h"
@@ -50,10 +51,9 @@ std::function<void(QWidget*)>& TpFrmCalculos::BibliotecaRespostaPA() {
   return biblioteca;
 }
 
-TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm, QWidget* principal)
+TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
     : QDialog(nullptr),
       dm_(dm),
-      principal_(principal),
       fonte_(new TDataSource(&dm.pTableErgometrias, this)),
       fonteFrases_(new TDataSource(&dm.pTableFrases, this)),
       calculadora_(dm.pTableErgometrias, dm.pTablePacientes,
@@ -350,7 +350,7 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm, QWidget* principal)
   connect(pDBLookupComboBoxRespPAS, &TDBLookupComboBox::Escolhido, this, [this] { Alterado = true; });
   connect(pDBLookupComboBoxRespPAD, &TDBLookupComboBox::Escolhido, this, [this] { Alterado = true; });
 
-  Centraliza();
+  CentraNaJanelaPrincipal(this);
 }
 
 TpFrmCalculos::~TpFrmCalculos() {
@@ -447,12 +447,6 @@ void TpFrmCalculos::changeEvent(QEvent* evento) {
   QDialog::changeEvent(evento);
 }
 
-void TpFrmCalculos::Centraliza() {
-  if (!principal_) return;
-  const QRect p = principal_->frameGeometry();
-  move(p.left() + p.width() / 2 - width() / 2, p.top() + p.height() / 2 - height() / 2);
-}
-
 bool TpFrmCalculos::Esteira() const { return dm_.pTableErgometrias.FieldByName("ERGOMETRO").AsString() == "Esteira"; }
 
 bool TpFrmCalculos::EmMilhas() const {
@@ -488,7 +482,7 @@ void TpFrmCalculos::showEvent(QShowEvent* evento) {
 }
 
 void TpFrmCalculos::FormShow() {
-  Centraliza();
+  CentraNaJanelaPrincipal(this);
   pLabelVE->setText("VE BTPS");
   TClientDataSet& ergo = dm_.pTableErgometrias;
   // What other windows left pending is posted first, so that closing this

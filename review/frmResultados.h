@@ -23,7 +23,7 @@ class TpDataModuleTolvex;
 // it only recomputes (CalculaIndicesDerivados).
 class TpFrmCalculos : public QDialog {
  public:
-  explicit TpFrmCalculos(TpDataModuleTolvex& dm, QWidget* principal = nullptr);
+  explicit TpFrmCalculos(TpDataModuleTolvex& dm);
   ~TpFrmCalculos() override;
 
   // The blood-pressure response phrase library; its buttons stay disabled while unset.
@@ -68,7 +68,6 @@ class TpFrmCalculos : public QDialog {
  private:
   void FormShow();
   void FormClose(int resultado);
-  void Centraliza();
   bool Esteira() const;
   bool EmMilhas() const;
   void MostraDistancia();
@@ -84,7 +83,6 @@ class TpFrmCalculos : public QDialog {
   void Reclassifica();
 
   TpDataModuleTolvex& dm_;
-  QWidget* principal_;
   TDataSource* fonte_;
   TDataSource* fonteFrases_;
   TCalculadoraResultados calculadora_;

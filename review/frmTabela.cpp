@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "CentraJanela.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "ExportacaoGas.h"
@@ -38,8 +39,8 @@ void AdicionaColunasTabela(TDBGrid* grade, std::initializer_list<ColunaTabela> c
 
 }  // namespace
 
-TpFrmTabela::TpFrmTabela(TpDataModuleTolvex& dm, QWidget* principal)
-    : QDialog(nullptr), dm_(dm), principal_(principal) {
+TpFrmTabela::TpFrmTabela(TpDataModuleTolvex& dm)
+    : QDialog(nullptr), dm_(dm) {
   setObjectName("pFrmTabela");
   setWindowTitle("Dados do Exame");
   setFixedSize(1007, 404);
@@ -150,10 +151,7 @@ void TpFrmTabela::showEvent(QShowEvent* evento) {
 }
 
 void TpFrmTabela::FormShow() {
-  if (principal_) {
-    const QRect p = principal_->frameGeometry();
-    move(p.left() + p.width() / 2 - width() / 2, p.top() + p.height() / 2 - height() / 2);
-  }
+  CentraNaJanelaPrincipal(this);
   for (int i = 0; i < 4; ++i) AtualizaBotoes(i);
   pBotaoExportarDados->setEnabled(true);
 }
@@ -173,7 +171,7 @@ void TpFrmTabela::AtualizaBotoes(int pagina) {
 
 void TpFrmTabela::Edita(int pagina) {
   if (!pBotaoEditar[pagina]->isEnabled()) return;
-  TpFrmEdicaoTabela edicao(dm_, principal_);
+  TpFrmEdicaoTabela edicao(dm_);
   edicao.TipoEdicao = (pagina + 1) * 10;
   if (pagina == 2 && PressoesExpiradas()) {
     edicao.StaticTextTitFeO2->setText("PetO2");

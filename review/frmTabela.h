@@ -13,7 +13,7 @@ class TpDataModuleTolvex;
 // deletion and the text export of the gas samples.
 class TpFrmTabela : public QDialog {
  public:
-  explicit TpFrmTabela(TpDataModuleTolvex& dm, QWidget* principal = nullptr);
+  explicit TpFrmTabela(TpDataModuleTolvex& dm);
 
   QTabWidget* pPageControl;
   TDBGrid* pDBGridTabelaRegistros;
@@ -39,5 +39,4 @@ class TpFrmTabela : public QDialog {
   bool PressoesExpiradas() const;
 
   TpDataModuleTolvex& dm_;
-  QWidget* principal_;
 };

@@ -37,15 +37,21 @@ class BaseResultados : public ::testing::Test {
             {QString("Paciente Teste"), QDate(1980, 1, 1), sexo.isEmpty() ? QVariant() : QVariant(sexo)});
     Executa("INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA) VALUES (1, 'ERGOMETRIA', 1, ?)",
             {QDate(2015, 6, 15)});
-    QStringList nomes{"NUMEROEXAME"}, marcas{"1"};
+    Insere("ERGOMETRIAS", {{"NUMEROEXAME", 1}}, colunas);
+    Abre();
+  }
+  // One row written straight into the database.
+  void Insere(const QString& tabela, const QVariantMap& chaves, const QVariantMap& colunas) {
+    QVariantMap todas = colunas;
+    todas.insert(chaves);
+    QStringList nomes, marcas;
     QVariantList valores;
-    for (auto it = colunas.begin(); it != colunas.end(); ++it) {
+    for (auto it = todas.begin(); it != todas.end(); ++it) {
       nomes << it.key();
       marcas << "?";
       valores << it.value();
     }
-    Executa("INSERT INTO ERGOMETRIAS (" + nomes.join(',') + ") VALUES (" + marcas.join(',') + ")", valores);
-    Abre();
+    Executa("INSERT INTO " + tabela + " (" + nomes.join(',') + ") VALUES (" + marcas.join(',') + ")", valores);
   }
   // Removes the exam and the patient so that CriaExame may run again.
   void ApagaExame() {

@@ -11,14 +11,7 @@ namespace {
 class ExportacaoGasTest : public BaseResultados {
  protected:
   void InsereAmostra(int numero, const QVariantMap& colunas) {
-    QStringList nomes{"NUMEROEXAME", "NUMEROAMOSTRA"}, marcas{"1", QString::number(numero)};
-    QVariantList valores;
-    for (auto it = colunas.begin(); it != colunas.end(); ++it) {
-      nomes << it.key();
-      marcas << "?";
-      valores << it.value();
-    }
-    Executa("INSERT INTO AMOSTRASGAS (" + nomes.join(',') + ") VALUES (" + marcas.join(',') + ")", valores);
+    Insere("AMOSTRASGAS", {{"NUMEROEXAME", 1}, {"NUMEROAMOSTRA", numero}}, colunas);
   }
   QByteArray Exporta(bool esperaSucesso = true) {
     const QString arquivo = TestEnv::NovaPasta() + "/dados.txt";

@@ -11,14 +11,7 @@ class RecalculoAmostrasTest : public BaseResultados {
   // One gas sample (and one pressure row) of the exam, the sample in edit mode.
   void CriaAmostra(const QVariantMap& colunas) {
     CriaExame({{"PESO", 60.0}});
-    QStringList nomes{"NUMEROEXAME", "NUMEROAMOSTRA"}, marcas{"1", "1"};
-    QVariantList valores;
-    for (auto it = colunas.begin(); it != colunas.end(); ++it) {
-      nomes << it.key();
-      marcas << "?";
-      valores << it.value();
-    }
-    Executa("INSERT INTO AMOSTRASGAS (" + nomes.join(',') + ") VALUES (" + marcas.join(',') + ")", valores);
+    Insere("AMOSTRASGAS", {{"NUMEROEXAME", 1}, {"NUMEROAMOSTRA", 1}}, colunas);
     Abre();
     gas().Edit();
   }
