@@ -16,6 +16,7 @@
 #include "frmConfirmacao.h"
 #include "frmNota.h"
 #include "frmGraficos.h"
+#include "frmInclinacaoVExVCO2.h"
 #include "frmResultados.h"
 #include "frmTabela.h"
 #include "TRitmo.h"
@@ -101,6 +102,12 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     graficos.MontaGraficos();
     graficos.exec();
   };
+  janelas.InclinacaoVExVCO2 = [&dm](QWidget* dono) {
+    auto* principal = dynamic_cast<TpJanelaMonitorECG*>(dono);
+    TpFrmInclinacaoVExVCO2 inclinacao(dm, principal ? principal->ModoDoExame() : 0);
+    if (principal) inclinacao.HabilitaGravar = [principal] { principal->HabilitaSalvar(); };
+    inclinacao.exec();
+  };
   // The hidden recomputation of the results: no window is shown.
   janelas.CalculaIndicesDerivados = [&dm] {
     TpFrmCalculos calculos(dm);
@@ -114,6 +121,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.Calculos = {};
       j.Tabelas = {};
       j.GraficosResultado = {};
+      j.InclinacaoVExVCO2 = {};
       j.CalculaIndicesDerivados = {};
     }
   } desregistra{janelas};
