@@ -354,6 +354,8 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
 }
 
 TpFrmCalculos::~TpFrmCalculos() {
+  // The edits reload while their data sources go: nothing may reach this form by then.
+  for (QObject* filho : findChildren<QObject*>()) disconnect(filho, nullptr, this, nullptr);
   if (dm_.pTableFrases.Filter() == "SuperGrupo = 'RespPA'") Protege([this] { dm_.pTableFrases.SetFilter({}); });
 }
 
