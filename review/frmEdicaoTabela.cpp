@@ -147,7 +147,11 @@ TpFrmEdicaoTabela::TpFrmEdicaoTabela(TpDataModuleTolvex& dm)
                        [this](QWidget* anterior, QWidget* atual) { FocoMudou(anterior, atual); });
 }
 
-TpFrmEdicaoTabela::~TpFrmEdicaoTabela() { disconnect(focoMudou_); }
+TpFrmEdicaoTabela::~TpFrmEdicaoTabela() {
+  // The edits lose the focus while the dialog goes: their exit handlers must not reach this form.
+  disconnect(focoMudou_);
+  for (auto it = entradas_.begin(); it != entradas_.end(); ++it) it.key()->removeEventFilter(it.value());
+}
 
 TDBEdit* TpFrmEdicaoTabela::Campo(int pagina, TDataSource* fonte, const QString& titulo, const QString& coluna,
                                   const QString& unidade, int posicao) {

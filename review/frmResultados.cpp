@@ -354,8 +354,10 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
 }
 
 TpFrmCalculos::~TpFrmCalculos() {
-  // The edits reload while their data sources go: nothing may reach this form by then.
+  // The edits reload and lose the focus while the dialog goes: nothing may reach this form by then.
   for (QObject* filho : findChildren<QObject*>()) disconnect(filho, nullptr, this, nullptr);
+  for (QLineEdit* edit : findChildren<QLineEdit*>())
+    for (QObject* filtro : edit->findChildren<QObject*>(Qt::FindDirectChildrenOnly)) edit->removeEventFilter(filtro);
   if (dm_.pTableFrases.Filter() == "SuperGrupo = 'RespPA'") Protege([this] { dm_.pTableFrases.SetFilter({}); });
 }
 
