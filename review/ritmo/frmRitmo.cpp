@@ -47,6 +47,14 @@ QToolButton* BotaoRitmo(QToolBar* barra, const QString& nome, const QString& tex
   return b;
 }
 
+// A button's visibility on its toolbar goes through the toolbar's action.
+void MostraNaBarraRitmo(QToolButton* b, bool visivel) {
+  auto* barra = qobject_cast<QToolBar*>(b->parentWidget());
+  if (!barra) return;
+  for (QAction* a : barra->actions())
+    if (barra->widgetForAction(a) == b) a->setVisible(visivel);
+}
+
 QWidget* BarraDeStatusRitmo(QWidget* pai, const QString& nome, QLabel** paineis, int n) {
   auto* barra = new QWidget(pai);
   barra->setObjectName(nome);
@@ -317,9 +325,9 @@ void TpFrmRitmo::FormShow() {
     l->adjustSize();
     l->setVisible(k < 3 ? Derivacoes >= 3 : (k < 12 ? Derivacoes >= 12 : Derivacoes == 13));
   }
-  pToolbarButton13Derivacoes->setVisible(Derivacoes != 1);
-  pToolbarButtonRegistro1D->setVisible(Derivacoes == 1);
-  pToolbarButtonRegistroLongo->setVisible(Derivacoes >= 12);
+  MostraNaBarraRitmo(pToolbarButton13Derivacoes, Derivacoes != 1);
+  MostraNaBarraRitmo(pToolbarButtonRegistro1D, Derivacoes == 1);
+  MostraNaBarraRitmo(pToolbarButtonRegistroLongo, Derivacoes >= 12);
   pToolbarButton13Derivacoes->setText(QString::number(Derivacoes) + " Deriv.");
 
   setWindowTitle(PaginaInicial == 0 ? QStringLiteral("Ritmo - 1 Derivação")
