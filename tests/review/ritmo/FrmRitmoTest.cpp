@@ -322,6 +322,18 @@ TEST_F(FrmRitmoTest, ExameEmGravacaoLeOArquivoTemporario) {
   EXPECT_EQ(gravador.NumeroRegistros, 0);
 }
 
+TEST_F(FrmRitmoTest, IndiceVagalCardiacoSegueOsIntervalos) {
+  TClientDataSet& ergo = dm.pTableErgometrias;
+  ergo.Edit();
+  ergo.FieldByName("INTERVALORRB").SetAsFloat(1000.0);
+  EXPECT_TRUE(ergo.FieldByName("INDICEVAGALCARDIACO").IsNull());
+  ergo.FieldByName("INTERVALORRC").SetAsFloat(800.0);
+  EXPECT_DOUBLE_EQ(ergo.FieldByName("INDICEVAGALCARDIACO").AsFloat(), 1.25);
+  ergo.FieldByName("INTERVALORRB").SetAsFloat(0);
+  EXPECT_TRUE(ergo.FieldByName("INDICEVAGALCARDIACO").IsNull());
+  ergo.Cancel();
+}
+
 class FrmRitmo3Test : public FrmRitmoTest {
  protected:
   FrmRitmo3Test() { derivacoes = 3; }
