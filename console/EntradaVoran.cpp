@@ -10,8 +10,10 @@
 
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
+#include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
+#include "ServicosRevisao.h"
 #include "TInstanciaUnica.h"
 #include "frmConfirmacao.h"
 #include "frmNota.h"
@@ -83,11 +85,20 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     texto = nota.pEditNota->text();
     return ok;
   };
+  janelas.Ritmo = [](QWidget* dono) { NavegaRevisao(dono, 400); };
+  ServicosRevisao().ExisteImpressora = [] {
+    return JanelasConsole().ExisteImpressora && JanelasConsole().ExisteImpressora();
+  };
+  ServicosRevisao().Laudo = [](QWidget* dono) {
+    if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
+  };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
       j.ConfirmaMudancaFase = {};
       j.Nota = {};
+      j.Ritmo = {};
+      ServicosRevisao() = {};
     }
   } desregistra{janelas};
 

@@ -13,6 +13,8 @@
 #include "../../storage/AmbienteBase.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "NavegacaoRevisao.h"
+#include "ServicosRevisao.h"
 #include "TPanel.h"
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
@@ -332,6 +334,26 @@ TEST_F(FrmRitmoTest, IndiceVagalCardiacoSegueOsIntervalos) {
   ergo.FieldByName("INTERVALORRB").SetAsFloat(0);
   EXPECT_TRUE(ergo.FieldByName("INDICEVAGALCARDIACO").IsNull());
   ergo.Cancel();
+}
+
+TEST_F(FrmRitmoTest, LacoDeNavegacao) {
+  RitmoSalvo(2);
+  RoteiroModal roteiro({[](QWidget* w) {
+    auto* ritmo = dynamic_cast<TpFrmRitmo*>(w);
+    ASSERT_NE(ritmo, nullptr);
+    ritmo->pToolbarButton13Derivacoes->click();
+    ritmo->pToolbarButtonRegistroCurto->click();
+    ritmo->pToolbarButtonSair->click();
+  }});
+  NavegaRevisao(nullptr, 400);
+  EXPECT_EQ(roteiro.Executados(), 1);
+  EXPECT_EQ(dm.pTableRegistros.RecordCount(), 1);
+  int laudos = 0;
+  ServicosRevisao().Laudo = [&](QWidget*) { ++laudos; };
+  NavegaRevisao(nullptr, 200);
+  NavegaRevisao(nullptr, 99);
+  ServicosRevisao() = {};
+  EXPECT_EQ(laudos, 1);
 }
 
 class FrmRitmo3Test : public FrmRitmoTest {
