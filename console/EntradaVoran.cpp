@@ -86,6 +86,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     return ok;
   };
   janelas.Ritmo = [](QWidget* dono) { NavegaRevisao(dono, 400); };
+  janelas.Registros = [](QWidget* dono) { NavegaRevisao(dono, 100); };
   ServicosRevisao().ExisteImpressora = [] {
     return JanelasConsole().ExisteImpressora && JanelasConsole().ExisteImpressora();
   };
@@ -98,6 +99,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.ConfirmaMudancaFase = {};
       j.Nota = {};
       j.Ritmo = {};
+      j.Registros = {};
       ServicosRevisao() = {};
     }
   } desregistra{janelas};

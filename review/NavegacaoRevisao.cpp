@@ -1,6 +1,7 @@
 #include "NavegacaoRevisao.h"
 
 #include "ServicosRevisao.h"
+#include "frmRegistros.h"
 #include "frmRitmo.h"
 
 void NavegaRevisao(QWidget* dono, int codigo) {
@@ -10,6 +11,10 @@ void NavegaRevisao(QWidget* dono, int codigo) {
       ritmo.PaginaInicial = 0;
       ritmo.exec();
       codigo = ritmo.CodigoDeNavegacao;
+    } else if (codigo == 100) {
+      TpFrmRegistros registros(dono);
+      registros.exec();
+      codigo = registros.CodigoDeNavegacao;
     } else {
       if (codigo == 200 && ServicosRevisao().Laudo) ServicosRevisao().Laudo(dono);
       return;

@@ -20,6 +20,7 @@
 #include "TValoresProporcionaisAAmostragem.h"
 #include "TestEnv.h"
 #include "frmNota.h"
+#include "frmRegistros.h"
 #include "frmRitmo.h"
 
 namespace {
@@ -348,6 +349,23 @@ TEST_F(FrmRitmoTest, LacoDeNavegacao) {
   NavegaRevisao(nullptr, 400);
   EXPECT_EQ(roteiro.Executados(), 1);
   EXPECT_EQ(dm.pTableRegistros.RecordCount(), 1);
+  // "Registros" goes on to the viewer, which shows the record cut and ends the loop.
+  QString mostrado;
+  RoteiroModal seguinte({[](QWidget* w) {
+                           auto* ritmo = dynamic_cast<TpFrmRitmo*>(w);
+                           ASSERT_NE(ritmo, nullptr);
+                           ritmo->pToolbarButton13Derivacoes->click();
+                           ritmo->pToolbarButtonTelaRegistro->click();
+                         },
+                         [&mostrado](QWidget* w) {
+                           auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+                           ASSERT_NE(registros, nullptr);
+                           mostrado = registros->pPanelRegistro->text();
+                           registros->pToolbarButtonSair->click();
+                         }});
+  NavegaRevisao(nullptr, 400);
+  EXPECT_EQ(seguinte.Executados(), 2);
+  EXPECT_EQ(mostrado, "1/1");
   int laudos = 0;
   ServicosRevisao().Laudo = [&](QWidget*) { ++laudos; };
   NavegaRevisao(nullptr, 200);
