@@ -23,6 +23,15 @@ double DeltaTempoMs(int x1, int x2, int taxa) {
   return std::abs(x2 - x1) * 1000.0 / std::max(1, taxa);
 }
 
+QString TextoDeltaX(int x1, int x2, int taxa) {
+  return "Delta X:  " + QString::number(Trunc(DeltaTempoMs(x1, x2, taxa))) + " ms";
+}
+
+QString TextoDeltaY(int y1, int y2, double umMV, bool mm) {
+  const double dy = (y2 - y1) / (umMV > 0 ? umMV : 1.0);
+  return "Delta Y:  " + (mm ? FormatFloat("0.00", dy * 10) + " mm" : FormatFloat("0.00", dy) + " mV");
+}
+
 int FCDeDoisIntervalos(double dtMs) {
   if (dtMs <= 0) return 0;
   return static_cast<int>(Trunc(120000.0 / dtMs + 0.5));

@@ -19,6 +19,12 @@ int DistanciaJY(int modo, int taxa, int fc);
 // |x2 - x1| in ms at taxa samples per second.
 double DeltaTempoMs(int x1, int x2, int taxa);
 
+// "Delta X:  " and the whole ms between two sample positions; "Delta Y:  " and
+// the difference of two sample values at umMV sample units per mV, in mV or in
+// mm (10 mm/mV).
+QString TextoDeltaX(int x1, int x2, int taxa);
+QString TextoDeltaY(int y1, int y2, double umMV, bool mm);
+
 // Heart rate from two R-R intervals of dt ms.
 int FCDeDoisIntervalos(double dtMs);
 

@@ -30,6 +30,7 @@
 #include "TValoresProporcionaisAAmostragem.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmNota.h"
+#include "frmZoomRitmo.h"
 
 TpFrmRitmo* pFrmRitmo = nullptr;
 
@@ -228,9 +229,7 @@ TpFrmRitmo::TpFrmRitmo(QWidget* pai) : QDialog(pai) {
   });
   for (QToolButton* b : {pToolbarButtonSair1D, pToolbarButtonSair})
     connect(b, &QToolButton::clicked, this, [this] { done(1); });
-  // The zoom window is not part of this build: its controls stay disabled.
-  pToolbarButtonZoom->setEnabled(false);
-  pPopupMenuRitmo1D->actions().first()->setEnabled(false);
+  connect(pToolbarButtonZoom, &QToolButton::clicked, this, [this] { AbreZoom(); });
   connect(pNotebookRitmo, &QTabWidget::currentChanged, this, [this](int) {
     if (mostrada_) MudaPagina(pNotebookRitmo->currentIndex());
   });
@@ -301,6 +300,7 @@ void TpFrmRitmo::FormShow() {
                          pToolbarButton13Derivacoes, pToolbarButtonRegistroCurto, pToolbarButtonRegistroLongo,
                          pToolbarButton1Derivacao, pToolbarButtonRegistro1D})
     b->setEnabled(ha);
+  pToolbarButtonZoom->setEnabled(ha);
   pToolbarButtonImprime1D->setEnabled(ha && ServicosRevisao().ExisteImpressora &&
                                       ServicosRevisao().ExisteImpressora());
   pToolbarButtonTelaRegistro->setEnabled(ha && dm.pTableRegistros.Active() && dm.pTableRegistros.RecordCount() > 0);
@@ -584,8 +584,15 @@ void TpFrmRitmo::pPaintBoxRitmo1DMouseUp(int x, int y) {
   PosicionaBandeiras();
 }
 
+void TpFrmRitmo::AbreZoom() {
+  if (!Paginador || Paginador->Registros() == 0) return;
+  TpFrmZoomRitmo zoom(this, this);
+  zoom.exec();
+}
+
 bool TpFrmRitmo::eventFilter(QObject* alvo, QEvent* e) {
   if (alvo == pPanelTracado1D) {
+    if (e->type() == QEvent::MouseButtonDblClick) AbreZoom();
     if (e->type() == QEvent::MouseButtonRelease) {
       auto* m = static_cast<QMouseEvent*>(e);
       if (m->button() == Qt::LeftButton) pPaintBoxRitmo1DMouseUp(m->position().toPoint().x(), m->position().toPoint().y());

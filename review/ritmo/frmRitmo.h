@@ -74,6 +74,8 @@ class TpFrmRitmo : public QDialog {
   void pToolbarButtonRegistroRitmoClick();
   void pMenuItemApagarRitmoClick();
   void pToolbarButtonNotaClick();
+  // The zoom window over the highlight, modal.
+  void AbreZoom();
   void MudaPagina(int pagina);
   // Flags from a click at (x, y) of the 1-lead panel while "Seleção" is down.
   void pPaintBoxRitmo1DMouseUp(int x, int y);

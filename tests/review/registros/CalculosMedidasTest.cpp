@@ -16,6 +16,16 @@ TEST(CalculosMedidas, FCDeDoisIntervalosA600) {
   EXPECT_DOUBLE_EQ(DeltaTempoMs(0, 1200, 600), 2000.0);
 }
 
+TEST(CalculosMedidas, DiferencasEntreOsCursores) {
+  EXPECT_EQ(TextoDeltaX(100, 700, 600), "Delta X:  1000 ms");
+  EXPECT_EQ(TextoDeltaX(700, 100, 600), "Delta X:  1000 ms");
+  EXPECT_EQ(TextoDeltaX(0, 299, 300), "Delta X:  996 ms");
+  EXPECT_EQ(TextoDeltaY(0, 384, 384, false), "Delta Y:  1,00 mV");
+  EXPECT_EQ(TextoDeltaY(0, 384, 384, true), "Delta Y:  10,00 mm");
+  EXPECT_EQ(TextoDeltaY(384, 0, 384, false), "Delta Y:  -1,00 mV");
+  EXPECT_EQ(TextoDeltaY(0, 100, 200, false), "Delta Y:  0,50 mV");
+}
+
 TEST(CalculosMedidas, DistanciaJYPorRegra) {
   struct Caso {
     int modo, taxa, fc, d;

@@ -21,7 +21,12 @@
 #include "TestEnv.h"
 #include "frmNota.h"
 #include "frmRegistros.h"
+#include "frmDialogoConfigGerais.h"
 #include "frmRitmo.h"
+#include "frmZoomRitmo.h"
+#include "TCanalMedidasRitmo.h"
+#include "TDBEdit.h"
+#include <QCheckBox>
 
 namespace {
 
@@ -372,6 +377,71 @@ TEST_F(FrmRitmoTest, LacoDeNavegacao) {
   NavegaRevisao(nullptr, 99);
   ServicosRevisao() = {};
   EXPECT_EQ(laudos, 1);
+}
+
+TEST_F(FrmRitmoTest, JanelaDeZoom) {
+  RitmoSalvo(3);
+  TpFrmDialogoConfigGerais config;
+  pFrmDialogoConfigGerais = &config;
+  config.CursorMedidasRitmo = 5;
+  config.Amplitude1mV = 384.0f;
+  Abre();
+  bool executado = false;
+  RoteiroModal roteiro({[&](QWidget* w) {
+    auto* zoom = dynamic_cast<TpFrmZoomRitmo*>(w);
+    ASSERT_NE(zoom, nullptr);
+    executado = true;
+    EXPECT_EQ(zoom->windowTitle(), "Zoom");
+    EXPECT_EQ(zoom->pPanelCrono->text(), "02:10");
+    EXPECT_EQ(zoom->pStatusBarRitmo[4]->text(), "FC: 60 bpm");
+    EXPECT_EQ(zoom->pStatusBarRitmo[2]->text(), "Vel: 25 mm/s Sens: 10 mm/mV");
+    EXPECT_EQ(zoom->Amostras[5], AmostraGravada(0, 1, 5));
+    EXPECT_FALSE(zoom->pToolbarButtonAnterior->isEnabled());
+    // The rhythm window's "Próximo" and a reload.
+    zoom->pToolbarButtonProximo->click();
+    EXPECT_EQ(janela->Paginador->RegistroAtual, 1);
+    EXPECT_EQ(zoom->pPanelCrono->text(), "02:17");
+    EXPECT_EQ(zoom->Amostras[5], AmostraGravada(1, 1, 5));
+    // Cursor differences at 300/s and the R-R intervals.
+    zoom->Tracado->PrimeiraAmostra = 400;
+    zoom->Tracado->SegundaAmostra = 100;
+    zoom->Tracado->PrimeiroValor = 384;
+    zoom->Tracado->SegundoValor = 0;
+    zoom->MostraMedidas();
+    EXPECT_EQ(zoom->pLabelMedidaDeltaX->text(), "Delta X:  1000 ms");
+    EXPECT_EQ(zoom->pLabelMedidaDeltaY->text(), "Delta Y:  -1,00 mV");
+    zoom->GravaIntervaloRR();  // neither box: nothing stored
+    EXPECT_TRUE(dm.pTableErgometrias.FieldByName("INTERVALORRB").IsNull());
+    zoom->pCheckBoxMedirRRB->click();
+    zoom->pCheckBoxMedirRRC->click();
+    EXPECT_FALSE(zoom->pCheckBoxMedirRRB->isChecked());
+    zoom->pCheckBoxMedirRRB->click();
+    zoom->GravaIntervaloRR();
+    EXPECT_FALSE(zoom->pCheckBoxMedirRRB->isChecked());
+    EXPECT_DOUBLE_EQ(dm.pTableErgometrias.FieldByName("INTERVALORRB").AsFloat(), 1000.0);
+    EXPECT_TRUE(zoom->pDBEditIVC->text().isEmpty());
+    zoom->Tracado->SegundaAmostra = 640;
+    zoom->pCheckBoxMedirRRC->click();
+    zoom->GravaIntervaloRR();
+    EXPECT_DOUBLE_EQ(dm.pTableErgometrias.FieldByName("INTERVALORRC").AsFloat(), 800.0);
+    EXPECT_EQ(zoom->pDBEditIVC->text(), "1,25");
+    // Ten zoom levels at most.
+    for (int k = 0; k < 10; ++k) zoom->FimDoZoom();
+    EXPECT_FALSE(zoom->pToolbarButtonZoomMais->isEnabled());
+    EXPECT_TRUE(zoom->pToolbarButtonZoomMenos->isEnabled());
+    zoom->pToolbarButtonZoomMenos->click();
+    EXPECT_TRUE(zoom->pToolbarButtonZoomMais->isEnabled());
+    // Cursor kind 5 goes back to 0, in the setting too.
+    EXPECT_EQ(zoom->Tracado->PegaTipoMedida(), 5);
+    zoom->pToolbarButtonCursor->click();
+    EXPECT_EQ(zoom->Tracado->PegaTipoMedida(), 0);
+    EXPECT_EQ(static_cast<int>(config.CursorMedidasRitmo), 0);
+    EXPECT_TRUE(config.AlteracoesPendentes);
+    zoom->pToolbarButtonSair->click();
+  }});
+  janela->pToolbarButtonZoom->click();
+  pFrmDialogoConfigGerais = nullptr;
+  EXPECT_TRUE(executado);
 }
 
 class FrmRitmo3Test : public FrmRitmoTest {
