@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ControlesRevisao.h"
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
 #include "Dialogs.h"
@@ -33,15 +34,6 @@ namespace {
 
 const QString UnidadeRegistros = QStringLiteral("frmRegistros");
 
-QToolButton* BotaoRegistros(QToolBar* barra, const QString& nome, const QString& texto) {
-  auto* b = new QToolButton(barra);
-  b->setObjectName(nome);
-  b->setText(texto);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  barra->addWidget(b);
-  return b;
-}
-
 // Our own paint-bucket cursor for the colouring mode.
 QCursor CursorTintaRegistros() {
   QPixmap p(32, 32);
@@ -55,17 +47,6 @@ QCursor CursorTintaRegistros() {
   g.drawEllipse(QPoint(6, 24), 4, 5);
   g.end();
   return QCursor(p, 6, 29);
-}
-
-TEscalasTracado EscalasRegistros() {
-  TEscalasTracado e;
-  e.TaxaDeAmostragem = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaTaxaDeAmostragem();
-  if (pFrmDialogoConfigGerais) {
-    e.PxPorCm_Largura = pFrmDialogoConfigGerais->PegaPxPorCm_Largura();
-    e.TaxaAmplitudeVideo_Amostra = pFrmDialogoConfigGerais->PegaTaxaAmplitudeVideo_Amostra();
-    e.ValorMaximoAmostra = pFrmDialogoConfigGerais->ValorMaximoAmostra;
-  }
-  return e;
 }
 
 }  // namespace
@@ -82,25 +63,25 @@ TpFrmRegistros::TpFrmRegistros(QWidget* pai) : QDialog(pai) {
   auto* principal = new QVBoxLayout(this);
   principal->setContentsMargins(0, 0, 0, 0);
   auto* barra = new QToolBar("Registros", this);
-  pToolbarButtonAnterior = BotaoRegistros(barra, "pToolbarButtonAnterior", "Anterior");
-  pToolbarButtonProximo = BotaoRegistros(barra, "pToolbarButtonProximo", "Próximo");
-  pToolbarButtonNota = BotaoRegistros(barra, "pToolbarButtonNota", "Nota");
-  pToolbarButtonMedidas = BotaoRegistros(barra, "pToolbarButtonMedidas", "Medidas");
-  pToolbarButtonBalde = BotaoRegistros(barra, "pToolbarButtonBalde", "Colorir");
+  pToolbarButtonAnterior = BotaoDeBarra(barra, "pToolbarButtonAnterior", "Anterior");
+  pToolbarButtonProximo = BotaoDeBarra(barra, "pToolbarButtonProximo", "Próximo");
+  pToolbarButtonNota = BotaoDeBarra(barra, "pToolbarButtonNota", "Nota");
+  pToolbarButtonMedidas = BotaoDeBarra(barra, "pToolbarButtonMedidas", "Medidas");
+  pToolbarButtonBalde = BotaoDeBarra(barra, "pToolbarButtonBalde", "Colorir");
   pToolbarButtonBalde->setCheckable(true);
   pPanelCor = new TPanel(barra);
   pPanelCor->setObjectName("pPanelCor");
   pPanelCor->Color = 0xFF0000;  // blue (0x00BBGGRR)
   pPanelCor->setFixedSize(24, 24);
   barra->addWidget(pPanelCor);
-  pToolbarButtonSelecaoTipo = BotaoRegistros(barra, "pToolbarButtonSelecaoTipo", "Longo");
+  pToolbarButtonSelecaoTipo = BotaoDeBarra(barra, "pToolbarButtonSelecaoTipo", "Longo");
   pToolbarButtonSelecaoTipo->setCheckable(true);
-  pToolbarButtonSelecaoImpressao = BotaoRegistros(barra, "pToolbarButtonSelecaoImpressao", "Sel.");
+  pToolbarButtonSelecaoImpressao = BotaoDeBarra(barra, "pToolbarButtonSelecaoImpressao", "Sel.");
   pToolbarButtonSelecaoImpressao->setCheckable(true);
-  pToolbarButtonImprimir = BotaoRegistros(barra, "pToolbarButtonImprimir", "Imprimir");
-  pToolbarButtonExportar = BotaoRegistros(barra, "pToolbarButtonExportar", "Figura");
-  pToolbarButtonLaudo = BotaoRegistros(barra, "pToolbarButtonLaudo", "Laudo");
-  pToolbarButtonSair = BotaoRegistros(barra, "pToolbarButtonSair", "Sair");
+  pToolbarButtonImprimir = BotaoDeBarra(barra, "pToolbarButtonImprimir", "Imprimir");
+  pToolbarButtonExportar = BotaoDeBarra(barra, "pToolbarButtonExportar", "Figura");
+  pToolbarButtonLaudo = BotaoDeBarra(barra, "pToolbarButtonLaudo", "Laudo");
+  pToolbarButtonSair = BotaoDeBarra(barra, "pToolbarButtonSair", "Sair");
   principal->addWidget(barra);
 
   pNotebookRegistros = new QTabWidget(this);
@@ -252,7 +233,7 @@ void TpFrmRegistros::MontaLayout() {
   pComboBoxTipoRegistro->parentWidget()->setVisible(Layout.Disposicao == 13);
   pToolbarButtonSelecaoTipo->setVisible(Layout.Disposicao == 13);
   TPanel* painel = PaintBoxAtivo();
-  const TEscalasTracado escalas = EscalasRegistros();
+  const TEscalasTracado escalas = EscalasDaTela();
   for (std::size_t k = 0; k < 13; ++k) {
     CanaisRegistro[k].reset();
     CanaisMedia[k].reset();
@@ -335,7 +316,7 @@ void TpFrmRegistros::MostraRegistro() {
   fcAnterior_ = r.FieldByName("FC").AsInteger();
   CanalRitmo = std::clamp(r.FieldByName("CANALRITMO").AsInteger(), 0, 11);
   const float e = pFrmDialogoConfigGerais ? pFrmDialogoConfigGerais->PegaEscalaDeDescarte()
-                                          : EscalasRegistros().EscalaDeDescarte(25);
+                                          : EscalasDaTela().EscalaDeDescarte(25);
   const int cm = ComprimentoMediaExibido(r.FieldByName("COMPRIMENTOMEDIAS").AsInteger(), velocidade, m);
   TPanel* painel = PaintBoxAtivo();
   for (std::size_t k = 0; k < Layout.Linhas.size(); ++k) {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ControlesRevisao.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "MontadorRegistroRitmo.h"
@@ -38,23 +39,6 @@ namespace {
 
 constexpr TColor CorFundoRitmo = 0x800000;  // navy (0x00BBGGRR)
 const QString UnidadeRitmo = QStringLiteral("frmRitmo");
-
-QToolButton* BotaoRitmo(QToolBar* barra, const QString& nome, const QString& texto) {
-  auto* b = new QToolButton(barra);
-  b->setObjectName(nome);
-  b->setText(texto);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  barra->addWidget(b);
-  return b;
-}
-
-// A button's visibility on its toolbar goes through the toolbar's action.
-void MostraNaBarraRitmo(QToolButton* b, bool visivel) {
-  auto* barra = qobject_cast<QToolBar*>(b->parentWidget());
-  if (!barra) return;
-  for (QAction* a : barra->actions())
-    if (barra->widgetForAction(a) == b) a->setVisible(visivel);
-}
 
 QWidget* BarraDeStatusRitmo(QWidget* pai, const QString& nome, QLabel** paineis, int n) {
   auto* barra = new QWidget(pai);
@@ -87,17 +71,6 @@ QLabel* ImagemBandeira(QWidget* pai, const QString& nome, const QColor& cor) {
   return l;
 }
 
-TEscalasTracado EscalasRitmo() {
-  TEscalasTracado e;
-  e.TaxaDeAmostragem = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaTaxaDeAmostragem();
-  if (pFrmDialogoConfigGerais) {
-    e.PxPorCm_Largura = pFrmDialogoConfigGerais->PegaPxPorCm_Largura();
-    e.TaxaAmplitudeVideo_Amostra = pFrmDialogoConfigGerais->PegaTaxaAmplitudeVideo_Amostra();
-    e.ValorMaximoAmostra = pFrmDialogoConfigGerais->ValorMaximoAmostra;
-  }
-  return e;
-}
-
 }  // namespace
 
 TpFrmRitmo::TpFrmRitmo(QWidget* pai) : QDialog(pai) {
@@ -115,22 +88,22 @@ TpFrmRitmo::TpFrmRitmo(QWidget* pai) : QDialog(pai) {
   auto* l1 = new QVBoxLayout(pagina1D);
   l1->setContentsMargins(0, 0, 0, 0);
   auto* barra1 = new QToolBar("Derivação de Ritmo", pagina1D);
-  pToolbarButtonZoom = BotaoRitmo(barra1, "pToolbarButtonZoom", "Zoom");
-  pToolbarButtonPagAnterior1D = BotaoRitmo(barra1, "pToolbarButtonPagAnterior1D", "Acima");
-  pToolbarButtonAnterior1D = BotaoRitmo(barra1, "pToolbarButtonAnterior1D", "Anterior");
-  pToolbarButtonEsquerda1D = BotaoRitmo(barra1, "pToolbarButtonEsquerda1D", "Desloca");
-  pToolbarButtonDireita1D = BotaoRitmo(barra1, "pToolbarButtonDireita1D", "Desloca");
-  pToolbarButtonProximo1D = BotaoRitmo(barra1, "pToolbarButtonProximo1D", "Próximo");
-  pToolbarButtonProxPagina1D = BotaoRitmo(barra1, "pToolbarButtonProxPagina1D", "Abaixo");
-  pToolbarButtonSelecao = BotaoRitmo(barra1, "pToolbarButtonSelecao", "Seleção");
+  pToolbarButtonZoom = BotaoDeBarra(barra1, "pToolbarButtonZoom", "Zoom");
+  pToolbarButtonPagAnterior1D = BotaoDeBarra(barra1, "pToolbarButtonPagAnterior1D", "Acima");
+  pToolbarButtonAnterior1D = BotaoDeBarra(barra1, "pToolbarButtonAnterior1D", "Anterior");
+  pToolbarButtonEsquerda1D = BotaoDeBarra(barra1, "pToolbarButtonEsquerda1D", "Desloca");
+  pToolbarButtonDireita1D = BotaoDeBarra(barra1, "pToolbarButtonDireita1D", "Desloca");
+  pToolbarButtonProximo1D = BotaoDeBarra(barra1, "pToolbarButtonProximo1D", "Próximo");
+  pToolbarButtonProxPagina1D = BotaoDeBarra(barra1, "pToolbarButtonProxPagina1D", "Abaixo");
+  pToolbarButtonSelecao = BotaoDeBarra(barra1, "pToolbarButtonSelecao", "Seleção");
   pToolbarButtonSelecao->setCheckable(true);
-  pToolbarButtonNota1D = BotaoRitmo(barra1, "pToolbarButtonNota1D", "Nota");
-  pToolbarButtonRegistro1D = BotaoRitmo(barra1, "pToolbarButtonRegistro1D", "Registro");
-  pToolbarButtonRegistroRitmo = BotaoRitmo(barra1, "pToolbarButtonRegistroRitmo", "Reg. Ritmo");
-  pToolbarButtonImprime1D = BotaoRitmo(barra1, "pToolbarButtonImprime1D", "Imprimir");
-  pToolbarButtonApagaRitmo = BotaoRitmo(barra1, "pToolbarButtonApagaRitmo", "Apagar");
-  pToolbarButton13Derivacoes = BotaoRitmo(barra1, "pToolbarButton13Derivacoes", "13 Deriv.");
-  pToolbarButtonSair1D = BotaoRitmo(barra1, "pToolbarButtonSair1D", "Sair");
+  pToolbarButtonNota1D = BotaoDeBarra(barra1, "pToolbarButtonNota1D", "Nota");
+  pToolbarButtonRegistro1D = BotaoDeBarra(barra1, "pToolbarButtonRegistro1D", "Registro");
+  pToolbarButtonRegistroRitmo = BotaoDeBarra(barra1, "pToolbarButtonRegistroRitmo", "Reg. Ritmo");
+  pToolbarButtonImprime1D = BotaoDeBarra(barra1, "pToolbarButtonImprime1D", "Imprimir");
+  pToolbarButtonApagaRitmo = BotaoDeBarra(barra1, "pToolbarButtonApagaRitmo", "Apagar");
+  pToolbarButton13Derivacoes = BotaoDeBarra(barra1, "pToolbarButton13Derivacoes", "13 Deriv.");
+  pToolbarButtonSair1D = BotaoDeBarra(barra1, "pToolbarButtonSair1D", "Sair");
   l1->addWidget(barra1);
   pPanelCrono1D = new QLabel("00:00", pagina1D);
   pPanelCrono1D->setObjectName("pPanelCrono1D");
@@ -152,18 +125,18 @@ TpFrmRitmo::TpFrmRitmo(QWidget* pai) : QDialog(pai) {
   auto* l2 = new QVBoxLayout(paginaN);
   l2->setContentsMargins(0, 0, 0, 0);
   auto* barra2 = new QToolBar("Derivação de Ritmo", paginaN);
-  pToolbarButtonPagAnterior = BotaoRitmo(barra2, "pToolbarButtonPagAnterior", "Acima");
-  pToolbarButtonAnterior = BotaoRitmo(barra2, "pToolbarButtonAnterior", "Anterior");
-  pToolbarButtonEsquerda = BotaoRitmo(barra2, "pToolbarButtonEsquerda", "Desloca");
-  pToolbarButtonDireita = BotaoRitmo(barra2, "pToolbarButtonDireita", "Desloca");
-  pToolbarButtonProximo = BotaoRitmo(barra2, "pToolbarButtonProximo", "Próximo");
-  pToolbarButtonProxPagina = BotaoRitmo(barra2, "pToolbarButtonProxPagina", "Abaixo");
-  pToolbarButtonNota = BotaoRitmo(barra2, "pToolbarButtonNota", "Nota");
-  pToolbarButtonRegistroCurto = BotaoRitmo(barra2, "pToolbarButtonRegistroCurto", "Curto");
-  pToolbarButtonRegistroLongo = BotaoRitmo(barra2, "pToolbarButtonRegistroLongo", "Longo");
-  pToolbarButton1Derivacao = BotaoRitmo(barra2, "pToolbarButton1Derivacao", "1 Deriv.");
-  pToolbarButtonTelaRegistro = BotaoRitmo(barra2, "pToolbarButtonTelaRegistro", "Registros");
-  pToolbarButtonSair = BotaoRitmo(barra2, "pToolbarButtonSair", "Sair");
+  pToolbarButtonPagAnterior = BotaoDeBarra(barra2, "pToolbarButtonPagAnterior", "Acima");
+  pToolbarButtonAnterior = BotaoDeBarra(barra2, "pToolbarButtonAnterior", "Anterior");
+  pToolbarButtonEsquerda = BotaoDeBarra(barra2, "pToolbarButtonEsquerda", "Desloca");
+  pToolbarButtonDireita = BotaoDeBarra(barra2, "pToolbarButtonDireita", "Desloca");
+  pToolbarButtonProximo = BotaoDeBarra(barra2, "pToolbarButtonProximo", "Próximo");
+  pToolbarButtonProxPagina = BotaoDeBarra(barra2, "pToolbarButtonProxPagina", "Abaixo");
+  pToolbarButtonNota = BotaoDeBarra(barra2, "pToolbarButtonNota", "Nota");
+  pToolbarButtonRegistroCurto = BotaoDeBarra(barra2, "pToolbarButtonRegistroCurto", "Curto");
+  pToolbarButtonRegistroLongo = BotaoDeBarra(barra2, "pToolbarButtonRegistroLongo", "Longo");
+  pToolbarButton1Derivacao = BotaoDeBarra(barra2, "pToolbarButton1Derivacao", "1 Deriv.");
+  pToolbarButtonTelaRegistro = BotaoDeBarra(barra2, "pToolbarButtonTelaRegistro", "Registros");
+  pToolbarButtonSair = BotaoDeBarra(barra2, "pToolbarButtonSair", "Sair");
   l2->addWidget(barra2);
   pPanelCrono13D = new QLabel("00:00", paginaN);
   pPanelCrono13D->setObjectName("pPanelCrono13D");
@@ -325,9 +298,9 @@ void TpFrmRitmo::FormShow() {
     l->adjustSize();
     l->setVisible(k < 3 ? Derivacoes >= 3 : (k < 12 ? Derivacoes >= 12 : Derivacoes == 13));
   }
-  MostraNaBarraRitmo(pToolbarButton13Derivacoes, Derivacoes != 1);
-  MostraNaBarraRitmo(pToolbarButtonRegistro1D, Derivacoes == 1);
-  MostraNaBarraRitmo(pToolbarButtonRegistroLongo, Derivacoes >= 12);
+  MostraNaBarra(pToolbarButton13Derivacoes, Derivacoes != 1);
+  MostraNaBarra(pToolbarButtonRegistro1D, Derivacoes == 1);
+  MostraNaBarra(pToolbarButtonRegistroLongo, Derivacoes >= 12);
   pToolbarButton13Derivacoes->setText(QString::number(Derivacoes) + " Deriv.");
 
   setWindowTitle(PaginaInicial == 0 ? QStringLiteral("Ritmo - 1 Derivação")
@@ -354,7 +327,7 @@ void TpFrmRitmo::FormHide() {
 
 void TpFrmRitmo::CriaSegmentos() {
   TPanel* painel = PainelAtivo();
-  const TEscalasTracado escalas = EscalasRitmo();
+  const TEscalasTracado escalas = EscalasDaTela();
   for (int i = 0; i < PaginadorRitmo::Total; ++i) {
     const SegmentoRitmo& g = Paginador->Segmentos[static_cast<std::size_t>(i)];
     auto c = std::make_unique<TCanalRitmo>(painel, TAreaTracado{0, 0, painel->width(), painel->height()},

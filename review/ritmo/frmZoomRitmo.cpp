@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "CalculosMedidas.h"
+#include "ControlesRevisao.h"
 #include "DataModuleTolvex.h"
 #include "TCanalMedidasRitmo.h"
 #include "TDBEdit.h"
@@ -24,15 +25,6 @@
 #include "frmRitmo.h"
 
 namespace {
-
-QToolButton* BotaoZoom(QToolBar* barra, const QString& nome, const QString& texto) {
-  auto* b = new QToolButton(barra);
-  b->setObjectName(nome);
-  b->setText(texto);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  barra->addWidget(b);
-  return b;
-}
 
 TDBEdit* EditZoom(QWidget* pai, TDataSource* fonte, const QString& campo) {
   auto* e = new TDBEdit(pai);
@@ -50,21 +42,21 @@ TpFrmZoomRitmo::TpFrmZoomRitmo(TpFrmRitmo* ritmo, QWidget* pai) : QDialog(pai), 
   fonte_ = new TDataSource(&pDataModuleTolvex->pTableErgometrias, this);
   auto* principal = new QVBoxLayout(this);
   auto* barra = new QToolBar(this);
-  pToolbarButtonPagAnterior = BotaoZoom(barra, "pToolbarButtonPagAnterior", "Acima");
-  pToolbarButtonAnterior = BotaoZoom(barra, "pToolbarButtonAnterior", "Anterior");
-  pToolbarButtonEsquerda = BotaoZoom(barra, "pToolbarButtonEsquerda", "Desloca");
-  pToolbarButtonDireita = BotaoZoom(barra, "pToolbarButtonDireita", "Desloca");
-  pToolbarButtonProximo = BotaoZoom(barra, "pToolbarButtonProximo", "Próximo");
-  pToolbarButtonProxPagina = BotaoZoom(barra, "pToolbarButtonProxPagina", "Abaixo");
-  pToolbarButtonNota = BotaoZoom(barra, "pToolbarButtonNota", "Nota");
-  pToolbarButtonRegistroRitmo = BotaoZoom(barra, "pToolbarButtonRegistroRitmo", "Reg. Ritmo");
-  pToolbarButtonRegistro1D = BotaoZoom(barra, "pToolbarButtonRegistro1D", "Reg.");
-  pToolbarButtonZoomMais = BotaoZoom(barra, "pToolbarButtonZoomMais", "Zoom +");
+  pToolbarButtonPagAnterior = BotaoDeBarra(barra, "pToolbarButtonPagAnterior", "Acima");
+  pToolbarButtonAnterior = BotaoDeBarra(barra, "pToolbarButtonAnterior", "Anterior");
+  pToolbarButtonEsquerda = BotaoDeBarra(barra, "pToolbarButtonEsquerda", "Desloca");
+  pToolbarButtonDireita = BotaoDeBarra(barra, "pToolbarButtonDireita", "Desloca");
+  pToolbarButtonProximo = BotaoDeBarra(barra, "pToolbarButtonProximo", "Próximo");
+  pToolbarButtonProxPagina = BotaoDeBarra(barra, "pToolbarButtonProxPagina", "Abaixo");
+  pToolbarButtonNota = BotaoDeBarra(barra, "pToolbarButtonNota", "Nota");
+  pToolbarButtonRegistroRitmo = BotaoDeBarra(barra, "pToolbarButtonRegistroRitmo", "Reg. Ritmo");
+  pToolbarButtonRegistro1D = BotaoDeBarra(barra, "pToolbarButtonRegistro1D", "Reg.");
+  pToolbarButtonZoomMais = BotaoDeBarra(barra, "pToolbarButtonZoomMais", "Zoom +");
   pToolbarButtonZoomMais->setCheckable(true);
-  pToolbarButtonZoomMenos = BotaoZoom(barra, "pToolbarButtonZoomMenos", "Zoom -");
+  pToolbarButtonZoomMenos = BotaoDeBarra(barra, "pToolbarButtonZoomMenos", "Zoom -");
   pToolbarButtonZoomMenos->setEnabled(false);
-  pToolbarButtonCursor = BotaoZoom(barra, "pToolbarButtonCursor", "Cursor");
-  pToolbarButtonSair = BotaoZoom(barra, "pToolbarButtonSair", "Sair");
+  pToolbarButtonCursor = BotaoDeBarra(barra, "pToolbarButtonCursor", "Cursor");
+  pToolbarButtonSair = BotaoDeBarra(barra, "pToolbarButtonSair", "Sair");
   principal->addWidget(barra);
   pPanelCrono = new QLabel("00:00", this);
   pPanelCrono->setObjectName("pPanelCrono");
@@ -178,13 +170,7 @@ void TpFrmZoomRitmo::showEvent(QShowEvent* e) {
   const auto* v = TValoresProporcionaisAAmostragem::PegaInstancia();
   Amostras.assign(static_cast<std::size_t>(v->PegaAmostrasRegistro()), 0);
   layout()->activate();
-  TEscalasTracado escalas;
-  escalas.TaxaDeAmostragem = v->PegaTaxaDeAmostragem();
-  if (pFrmDialogoConfigGerais) {
-    escalas.PxPorCm_Largura = pFrmDialogoConfigGerais->PegaPxPorCm_Largura();
-    escalas.TaxaAmplitudeVideo_Amostra = pFrmDialogoConfigGerais->PegaTaxaAmplitudeVideo_Amostra();
-    escalas.ValorMaximoAmostra = pFrmDialogoConfigGerais->ValorMaximoAmostra;
-  }
+  const TEscalasTracado escalas = EscalasDaTela();
   Tracado = std::make_unique<TCanalMedidasRitmo>(pPaintBoxRitmo, Amostras.data(), static_cast<int>(Amostras.size()),
                                                  pPanelTracado,
                                                  TAreaTracado{0, 0, pPanelTracado->width(), pPanelTracado->height()},

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int S = 4400, M = 480;  // 600/s
+constexpr int SReg = 4400, MReg = 480;  // 600/s
 
 class FrmRegistrosTest : public ::testing::Test {
  protected:
@@ -50,7 +50,7 @@ class FrmRegistrosTest : public ::testing::Test {
     dm.pTableErgometrias.Post();
   }
   // A record of blocos lead blocks whose samples tell record, block and index apart.
-  void Registro(int numero, int blocos, int amostras = S, int canalRitmo = 0) {
+  void Registro(int numero, int blocos, int amostras = SReg, int canalRitmo = 0) {
     TClientDataSet& r = dm.pTableRegistros;
     r.Append();
     r.FieldByName("NUMEROEXAME").SetAsInteger(5);
@@ -62,13 +62,13 @@ class FrmRegistrosTest : public ::testing::Test {
     r.FieldByName("FILTROMUSCULAR").SetAsInteger(0);
     r.FieldByName("NOTA").SetAsString(QString("nota %1").arg(numero));
     r.FieldByName("CANALRITMO").SetAsInteger(canalRitmo);
-    r.FieldByName("COMPRIMENTOMEDIAS").SetAsInteger(M);
+    r.FieldByName("COMPRIMENTOMEDIAS").SetAsInteger(MReg);
     r.FieldByName("IMPRIME").SetAsInteger(1);
     std::vector<int16_t> a(static_cast<std::size_t>(blocos) * amostras);
     for (int b = 0; b < blocos; ++b)
       for (int i = 0; i < amostras; ++i) a[static_cast<std::size_t>(b * amostras + i)] = static_cast<int16_t>(numero * 100 + b);
     r.FieldByName("AMOSTRAS").SetAsBytes(QByteArray(reinterpret_cast<const char*>(a.data()), static_cast<qsizetype>(a.size() * 2)));
-    std::vector<int16_t> m(static_cast<std::size_t>(blocos) * M, static_cast<int16_t>(numero));
+    std::vector<int16_t> m(static_cast<std::size_t>(blocos) * MReg, static_cast<int16_t>(numero));
     r.FieldByName("MEDIAS").SetAsBytes(QByteArray(reinterpret_cast<const char*>(m.data()), static_cast<qsizetype>(m.size() * 2)));
     r.Post();
   }
@@ -104,13 +104,13 @@ TEST_F(FrmRegistrosTest, PercorreOsRegistros) {
   EXPECT_FALSE(janela->pToolbarButtonImprimir->isEnabled());
   EXPECT_FALSE(janela->pToolbarButtonExportar->isEnabled());
   EXPECT_FALSE(janela->pToolbarButtonLaudo->isEnabled());
-  EXPECT_EQ(janela->AmostrasRegistro[12 * S + S - 1], 112);
+  EXPECT_EQ(janela->AmostrasRegistro[12 * SReg + SReg - 1], 112);
   janela->pToolbarButtonProximo->click();
   EXPECT_EQ(janela->pPanelRegistro->text(), "2/3");
   EXPECT_EQ(janela->AmostrasRegistro[0], 200);
   EXPECT_EQ(janela->AmostrasRegistro[999], 200);
   EXPECT_EQ(janela->AmostrasRegistro[1000], 201);  // block 1 of the short blob starts here
-  EXPECT_EQ(janela->AmostrasRegistro[12 * S + S - 1], 0);
+  EXPECT_EQ(janela->AmostrasRegistro[12 * SReg + SReg - 1], 0);
   janela->pToolbarButtonProximo->click();
   EXPECT_FALSE(janela->pToolbarButtonProximo->isEnabled());
   EXPECT_TRUE(janela->pToolbarButtonAnterior->isEnabled());
@@ -158,8 +158,8 @@ TEST_F(FrmRegistrosTest, NotaMarcaTipoECores) {
 
 TEST_F(FrmRegistrosTest, DozeDerivacoesMostramOCanalDeRitmoNaLinha13) {
   Exame(12);
-  Registro(1, 12, S, 4);
-  Registro(2, 12, S, 40);  // out of range: clamped
+  Registro(1, 12, SReg, 4);
+  Registro(2, 12, SReg, 40);  // out of range: clamped
   dm.pTableRegistros.First();
   Abre();
   EXPECT_EQ(janela->CanalRitmo, 4);

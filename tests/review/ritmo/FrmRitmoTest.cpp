@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int S = 2200;  // 300/s
+constexpr int SFrm = 2200;  // 300/s
 
 // Shown on its toolbar (possibly in the toolbar's overflow).
 bool NaBarra(QToolButton* b) {
@@ -74,7 +74,7 @@ void GravaRitmo(TRitmoOnLine& r, int strips) {
       ++faixa;
       i = 0;
     } else if (r.FaixaAtiva) {
-      i = (i + 1) % S;
+      i = (i + 1) % SFrm;
     }
   }
   ASSERT_TRUE(r.GravaRegistro());
@@ -176,7 +176,7 @@ TEST_F(FrmRitmoTest, AbreDaTabelaComCabecalhoEBotoes) {
   EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[3]->text(), "Filtros: Rede Muscular");
   EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[4]->text(), "FC: 61 bpm");
   QTest::keyClick(janela.get(), Qt::Key_Left, Qt::ShiftModifier);  // "Desloca" left
-  EXPECT_EQ(janela->Paginador->InicioDoDestaque(), S - 6);
+  EXPECT_EQ(janela->Paginador->InicioDoDestaque(), SFrm - 6);
   janela->pToolbarButtonSair1D->click();
   EXPECT_EQ(janela->result(), 1);
   EXPECT_EQ(janela->CodigoDeNavegacao, 99);
@@ -222,15 +222,15 @@ TEST_F(FrmRitmoTest, RegistroCurtoNaPaginaDeTodasAsDerivacoes) {
   EXPECT_EQ(r.FieldByName("ESTAGIONOME").AsString(), "5,0 km/h  10,0%");
   EXPECT_EQ(r.FieldByName("SEGUNDOSTOTAL").AsInteger(), 107);
   const QByteArray amostras = r.FieldByName("AMOSTRAS").AsBytes();
-  ASSERT_EQ(amostras.size(), 13 * S * 2);
+  ASSERT_EQ(amostras.size(), 13 * SFrm * 2);
   const auto* a = reinterpret_cast<const int16_t*>(amostras.constData());
   for (int c : {0, 6, 12}) {
-    EXPECT_EQ(a[c * S], AmostraGravada(1, c, 0)) << c;
-    EXPECT_EQ(a[c * S + S - 1], AmostraGravada(1, c, S - 1)) << c;
+    EXPECT_EQ(a[c * SFrm], AmostraGravada(1, c, 0)) << c;
+    EXPECT_EQ(a[c * SFrm + SFrm - 1], AmostraGravada(1, c, SFrm - 1)) << c;
   }
   // Back on page 0 the highlight starts where it was.
   janela->pToolbarButton1Derivacao->click();
-  EXPECT_EQ(janela->Paginador->InicioDoDestaque(), S);
+  EXPECT_EQ(janela->Paginador->InicioDoDestaque(), SFrm);
   // The records button leaves code 100.
   janela->pToolbarButton13Derivacoes->click();
   janela->pToolbarButtonTelaRegistro->click();
@@ -284,7 +284,7 @@ TEST_F(FrmRitmoTest, RegistroDoRitmoENota) {
   EXPECT_EQ(rr.FieldByName("CANALRITMO").AsInteger(), 1);
   EXPECT_EQ(rr.FieldByName("FC").AsInteger(), 60);
   const QByteArray amostra = rr.FieldByName("AMOSTRA").AsBytes();
-  ASSERT_EQ(amostra.size(), S * 2);
+  ASSERT_EQ(amostra.size(), SFrm * 2);
   EXPECT_EQ(reinterpret_cast<const int16_t*>(amostra.constData())[5], AmostraGravada(0, 1, 5));
 }
 
@@ -459,8 +459,8 @@ TEST_F(FrmRitmo3Test, TresDerivacoesComOCanal6) {
   EXPECT_EQ(janela->NomesDosCanais[6], "T3");
   janela->pToolbarButtonRegistroCurto->click();
   const QByteArray amostras = dm.pTableRegistros.FieldByName("AMOSTRAS").AsBytes();
-  ASSERT_EQ(amostras.size(), 3 * S * 2);
-  EXPECT_EQ(reinterpret_cast<const int16_t*>(amostras.constData())[2 * S + 3], AmostraGravada(0, 6, 3));
+  ASSERT_EQ(amostras.size(), 3 * SFrm * 2);
+  EXPECT_EQ(reinterpret_cast<const int16_t*>(amostras.constData())[2 * SFrm + 3], AmostraGravada(0, 6, 3));
 }
 
 }  // namespace

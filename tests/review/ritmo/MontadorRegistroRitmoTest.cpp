@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int S = 4400, M = 480;
+constexpr int SCorte = 4400, MCorte = 480;
 
-int16_t Amostra(int registro, int canal, int i) { return static_cast<int16_t>(registro * 3001 + canal * 211 + i); }
+int16_t AmostraCorte(int registro, int canal, int i) { return static_cast<int16_t>(registro * 3001 + canal * 211 + i); }
 
 // A rhythm file of strips whose samples tell strip, channel and index apart.
 class ArquivoRitmo {
@@ -30,13 +30,13 @@ class ArquivoRitmo {
     f.open(QIODevice::WriteOnly);
     const int32_t exame = 999;  // the header's number, not the exam's
     f.write(reinterpret_cast<const char*>(&exame), 4);
-    QByteArray registro(TamanhoRegistroRitmo(S, M), '\0');
+    QByteArray registro(TamanhoRegistroRitmo(SCorte, MCorte), '\0');
     for (int k = 0; k < strips; ++k) {
       TFaixaRitmo faixa;
-      faixa.Aloca(S, M);
+      faixa.Aloca(SCorte, MCorte);
       for (int c = 0; c < 13; ++c) {
-        for (int i = 0; i < S; ++i) faixa.Amostras[c][i] = Amostra(k, c, i);
-        for (int i = 0; i < M; ++i) faixa.Medias[c][i] = static_cast<int16_t>(c * 1000 + k);
+        for (int i = 0; i < SCorte; ++i) faixa.Amostras[c][i] = AmostraCorte(k, c, i);
+        for (int i = 0; i < MCorte; ++i) faixa.Medias[c][i] = static_cast<int16_t>(c * 1000 + k);
         faixa.NivelST[c] = static_cast<float>(k + c * 0.5);
         faixa.InclinacaoST[c] = static_cast<float>(c);
         faixa.NivelPTJ[c] = static_cast<float>(-c);
@@ -74,8 +74,8 @@ ParametrosCorte Parametros(int derivacoes) {
   p.Derivacoes = derivacoes;
   p.CanalRitmoRegistro = 4;
   p.AmostrasPorSegundo = 600;
-  p.AmostrasRegistro = S;
-  p.AmostrasMedia = M;
+  p.AmostrasRegistro = SCorte;
+  p.AmostrasMedia = MCorte;
   p.FimDaMedia = 32767;
   for (int c = 0; c < 13; ++c) p.Cores[c] = 0x10000 * c + 5;
   return p;
@@ -100,24 +100,24 @@ TEST(MontadorRegistroRitmo, JuntaOsTrechosComOsBlocosDasDerivacoes) {
       {13, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
   };
   // One strip length over strips 1 (its last 1084 samples) and 2.
-  const std::vector<TrechoFaixa> trechos = {{1, 3216, 100, 1084}, {2, 0, 0, S - 1084}};
+  const std::vector<TrechoFaixa> trechos = {{1, 3216, 100, 1084}, {2, 0, 0, SCorte - 1084}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.derivacoes);
     TRitmoOffLine leitor(arquivo.Handle(), 4);
     RegistroCortado r;
     ASSERT_TRUE(MontaRegistroDoRitmo(leitor, trechos, Parametros(c.derivacoes), r));
-    ASSERT_EQ(r.Amostras.size(), static_cast<qsizetype>(c.amostras.size()) * S * 2);
-    ASSERT_EQ(r.Medias.size(), static_cast<qsizetype>(c.medias.size()) * M * 2);
+    ASSERT_EQ(r.Amostras.size(), static_cast<qsizetype>(c.amostras.size()) * SCorte * 2);
+    ASSERT_EQ(r.Medias.size(), static_cast<qsizetype>(c.medias.size()) * MCorte * 2);
     for (std::size_t b = 0; b < c.amostras.size(); ++b) {
-      const std::vector<int16_t> bloco = Bloco(r.Amostras, static_cast<int>(b), S);
+      const std::vector<int16_t> bloco = Bloco(r.Amostras, static_cast<int>(b), SCorte);
       const int canal = c.amostras[b];
-      ASSERT_EQ(bloco[0], Amostra(1, canal, 3316));
-      ASSERT_EQ(bloco[1083], Amostra(1, canal, 4399));
-      ASSERT_EQ(bloco[1084], Amostra(2, canal, 0));
-      ASSERT_EQ(bloco[S - 1], Amostra(2, canal, S - 1085));
+      ASSERT_EQ(bloco[0], AmostraCorte(1, canal, 3316));
+      ASSERT_EQ(bloco[1083], AmostraCorte(1, canal, 4399));
+      ASSERT_EQ(bloco[1084], AmostraCorte(2, canal, 0));
+      ASSERT_EQ(bloco[SCorte - 1], AmostraCorte(2, canal, SCorte - 1085));
     }
     for (std::size_t b = 0; b < c.medias.size(); ++b)
-      EXPECT_EQ(Bloco(r.Medias, static_cast<int>(b), M)[0], c.medias[b] * 1000 + 2);  // strip read last
+      EXPECT_EQ(Bloco(r.Medias, static_cast<int>(b), MCorte)[0], c.medias[b] * 1000 + 2);  // strip read last
   }
 }
 
@@ -138,7 +138,7 @@ TEST(MontadorRegistroRitmo, ColunasDoRegistro) {
   ParametrosCorte p = Parametros(13);
   p.Nota = "nota";
   p.TipoRegistro = 1;
-  ASSERT_TRUE(MontaRegistroDoRitmo(leitor, {{2, 0, 0, S}}, p, r));
+  ASSERT_TRUE(MontaRegistroDoRitmo(leitor, {{2, 0, 0, SCorte}}, p, r));
   EXPECT_EQ(r.NumeroExame, 7);
   EXPECT_EQ(r.TipoRegistro, 1);
   EXPECT_EQ(r.FC, 240);
@@ -164,8 +164,8 @@ TEST(MontadorRegistroRitmo, ColunasDoRegistro) {
   EXPECT_EQ(r.Nota, "nota");
   EXPECT_EQ(r.EstagioNome, "5,0 km/h  10,0%");
   // No end value in the beat: its whole length.
-  ASSERT_TRUE(MontaRegistroDoRitmo(leitor, {{1, 0, 0, S}}, p, r));
-  EXPECT_EQ(r.ComprimentoMedias, M);
+  ASSERT_TRUE(MontaRegistroDoRitmo(leitor, {{1, 0, 0, SCorte}}, p, r));
+  EXPECT_EQ(r.ComprimentoMedias, MCorte);
   EXPECT_EQ(r.FC, 91);
 }
 
@@ -174,14 +174,14 @@ TEST(MontadorRegistroRitmo, DepoisDoFimDoRitmoZerosEFalhaDeLeituraNaoMonta) {
   TRitmoOffLine leitor(arquivo.Handle(), 2);
   RegistroCortado r;
   ASSERT_TRUE(MontaRegistroDoRitmo(leitor, {{1, 0, 1000, 3400}}, Parametros(1), r));
-  const std::vector<int16_t> bloco = Bloco(r.Amostras, 0, S);
-  EXPECT_EQ(bloco[3399], Amostra(1, 0, 4399));
+  const std::vector<int16_t> bloco = Bloco(r.Amostras, 0, SCorte);
+  EXPECT_EQ(bloco[3399], AmostraCorte(1, 0, 4399));
   EXPECT_EQ(bloco[3400], 0);
-  EXPECT_EQ(bloco[S - 1], 0);
+  EXPECT_EQ(bloco[SCorte - 1], 0);
   // Pieces reaching past a strip never read past its end.
   ASSERT_TRUE(MontaRegistroDoRitmo(leitor, {{0, 4000, 300, 900}}, Parametros(1), r));
-  EXPECT_EQ(Bloco(r.Amostras, 0, S)[99], Amostra(0, 0, 4399));
-  EXPECT_EQ(Bloco(r.Amostras, 0, S)[100], 0);
+  EXPECT_EQ(Bloco(r.Amostras, 0, SCorte)[99], AmostraCorte(0, 0, 4399));
+  EXPECT_EQ(Bloco(r.Amostras, 0, SCorte)[100], 0);
   RegistroCortado intacto;
   intacto.FC = -5;
   EXPECT_FALSE(MontaRegistroDoRitmo(leitor, {{1, 0, 0, 100}, {2, 0, 0, 4300}}, Parametros(1), intacto));
@@ -201,11 +201,11 @@ TEST(MontadorRegistroRitmo, TrechoDoCanalDeRitmo) {
   TempoDestaque tempo;
   int fc = 0, canal = 0, sensibilidade = 0, rede = 0, musc = 0;
   // Over strips 1 and 2: the phase clock restarted inside strip 2.
-  ASSERT_TRUE(MontaAmostraRitmo(leitor, {{1, 0, 2400, 2000}, {2, 0, 0, 2400}}, S, 600, amostra, tempo, fc, canal,
+  ASSERT_TRUE(MontaAmostraRitmo(leitor, {{1, 0, 2400, 2000}, {2, 0, 0, 2400}}, SCorte, 600, amostra, tempo, fc, canal,
                                 sensibilidade, rede, musc));
-  ASSERT_EQ(amostra.size(), static_cast<std::size_t>(S));
-  EXPECT_EQ(amostra[0], Amostra(1, 3, 2400));
-  EXPECT_EQ(amostra[2000], Amostra(2, 3, 0));
+  ASSERT_EQ(amostra.size(), static_cast<std::size_t>(SCorte));
+  EXPECT_EQ(amostra[0], AmostraCorte(1, 3, 2400));
+  EXPECT_EQ(amostra[2000], AmostraCorte(2, 3, 0));
   EXPECT_TRUE(tempo.DoPrimeiro);
   EXPECT_EQ(tempo.Segundos, 17 + 4);
   EXPECT_EQ(canal, 3);
