@@ -18,6 +18,7 @@
 
 #include "ControlesRevisao.h"
 #include "DataModuleTolvex.h"
+#include "FrmMedidas.h"
 #include "Numbers.h"
 #include "Dialogs.h"
 #include "ServicosRevisao.h"
@@ -183,8 +184,8 @@ TpFrmRegistros::TpFrmRegistros(QWidget* pai) : QDialog(pai) {
       pDataModuleTolvex->MostraErroBD(e, &pCursorRegistros, UnidadeRegistros, __LINE__);
     }
   });
-  // Measurements and the picture export come with the print driver's page output.
-  pToolbarButtonMedidas->setEnabled(false);
+  connect(pToolbarButtonMedidas, &QToolButton::clicked, this, [this] { AbreMedidas(); });
+  // The picture export comes with the print driver's page output.
   pToolbarButtonExportar->setEnabled(false);
   setWindowState(Qt::WindowMaximized);
 }
@@ -374,6 +375,18 @@ void TpFrmRegistros::Proximo() {
   pCursorRegistros.Next();
   MostraRegistro();
   HabilitaNavegacao();
+}
+
+void TpFrmRegistros::AbreMedidas() {
+  pDataModuleTolvex->pTableRegistros.SetRecNo(Posicao());
+  {
+    TpFrmMedidas medidas(this);
+    medidas.exec();
+  }
+  if (pCursorRegistros.FieldByName("NUMEROREGISTRO").AsInteger() != Posicao()) {
+    MostraRegistro();
+    HabilitaNavegacao();
+  }
 }
 
 void TpFrmRegistros::Grava(int linha, const std::function<void()>& altera) {

@@ -62,6 +62,8 @@ class TpFrmRegistros : public QDialog {
   void MarcaImpressao(bool selecionado);
   void MarcaTipo(bool curto);
   void EscolheTipo(int indice);
+  // The measurements window on the shown record.
+  void AbreMedidas();
   TPanel* PaintBoxAtivo() const;
   int Posicao() const { return pCursorRegistros.RecNo(); }
 
