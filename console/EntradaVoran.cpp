@@ -10,8 +10,10 @@
 
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
+#include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
+#include "ServicosRevisao.h"
 #include "TInstanciaUnica.h"
 #include "frmConfirmacao.h"
 #include "frmNota.h"
@@ -113,6 +115,14 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     TpFrmCalculos calculos(dm);
     calculos.CalculaIndicesDerivados(true);
   };
+  janelas.Ritmo = [](QWidget* dono) { NavegaRevisao(dono, 400); };
+  janelas.Registros = [](QWidget* dono) { NavegaRevisao(dono, 100); };
+  ServicosRevisao().ExisteImpressora = [] {
+    return JanelasConsole().ExisteImpressora && JanelasConsole().ExisteImpressora();
+  };
+  ServicosRevisao().Laudo = [](QWidget* dono) {
+    if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
+  };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
@@ -123,6 +133,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.GraficosResultado = {};
       j.InclinacaoVExVCO2 = {};
       j.CalculaIndicesDerivados = {};
+      j.Ritmo = {};
+      j.Registros = {};
+      ServicosRevisao() = {};
     }
   } desregistra{janelas};
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BlocosRegistro.h"
 #include "TFiltro50Hz.h"
 #include "TFiltro50Hz600Hz.h"
 #include "TFiltro60Hz.h"
@@ -572,19 +573,9 @@ int TSinalEletro::GetPicoR(int canal) const {
 void TSinalEletro::GravaRegistro(TRegistroEletro& r) {
   const int n = derivacoesRegistro_;
   const int ritmo = canalRitmoRegistro_;
-  std::vector<int> blocos, blocosMedias;
-  if (n == 13) {
-    for (int c = 0; c < 13; ++c) blocos.push_back(c);
-    blocosMedias = blocos;
-  } else if (n == 12) {
-    for (int c = 0; c < 12; ++c) blocos.push_back(c);
-    blocosMedias = blocos;
-    blocosMedias.push_back(ritmo);
-  } else if (n == 3) {
-    blocos = blocosMedias = {0, 1, 6};
-  } else {
-    blocos = blocosMedias = {0};
-  }
+  const BlocosRegistro b = BlocosDoRegistro(n, ritmo);
+  const std::vector<int>& blocos = b.Amostras;
+  const std::vector<int>& blocosMedias = b.Medias;
   const auto i = static_cast<std::size_t>(ritmo);
   r.FC = std::min(fcAtual_.load(), 240);
   r.FiltroMuscular = filtroMuscularLigado_ ? 1 : 0;

@@ -59,6 +59,19 @@ void TpDataModuleTolvex::LigaRegrasExames() {
     };
     for (const auto& [nome, regra] : textos)
       if (TField* campo = ds.FindField(nome)) campo->OnGetText = std::bind(regra, this, _1, _2, _3);
+    // The cardiac vagal index follows its two R-R intervals: B / C when both are above 0.
+    for (const char* nome : {"INTERVALORRB", "INTERVALORRC"})
+      if (TField* campo = ds.FindField(nome))
+        campo->OnValidate = [](TField& c) {
+          TClientDataSet& d = *c.DataSet();
+          TField* indice = d.FindField("INDICEVAGALCARDIACO");
+          if (!indice) return;
+          const double b = d.FieldByName("INTERVALORRB").AsFloat(), rc = d.FieldByName("INTERVALORRC").AsFloat();
+          if (b > 0 && rc > 0)
+            indice->SetAsFloat(b / rc);
+          else
+            indice->Clear();
+        };
   };
   pTableRegRitmo.OnNewRecord = [this](TClientDataSet& ds) { pTableRegRitmoNewRecord(ds); };
   pTableDICOMData.OnNewRecord = [this](TClientDataSet& ds) { pTableDICOMDataNewRecord(ds); };

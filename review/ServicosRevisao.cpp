@@ -1,0 +1,6 @@
+#include "ServicosRevisao.h"
+
+TServicosRevisao& ServicosRevisao() {
+  static TServicosRevisao servicos;
+  return servicos;
+}

@@ -1,0 +1,526 @@
+#include "FrmMedidas.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "CalculosMedidas.h"
+#include "ControlesRevisao.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "Numbers.h"
+#include "TCanalMedidas.h"
+#include "TFifo.h"
+#include "TFiltroFaixa.h"
+#include "TPaintBox.h"
+#include "TValoresProporcionaisAAmostragem.h"
+#include "frmDialogoConfigGerais.h"
+
+namespace {
+
+const char* const ColunasMedidas[] = {"NIVELPTJ", "NIVELST", "INCLST", "AMPLR"};
+const char* const ColunasRitmoMedidas[] = {"NIVELPTJRITMO", "NIVELSTRITMO", "INCLSTRITMO", "AMPLRRITMO"};
+const char* const TitulosMedidas[][2] = {{"STJ (mV)", "STJ (mm)"}, {"STY (mV)", "STY (mm)"},
+                                         {"InclST (mV/s)", "InclST (mV/s)"}, {"Amp R (mV)", "Amp R (mm)"},
+                                         {"FC (bpm)", "FC (bpm)"}};
+const char* const AjudasMedidas[] = {"Medida do Ponto J (STJ)", "Medida de ST", "Medida da inclinação de ST",
+                                     "Medida da amplitude de R", "Medida de FC"};
+
+double UmMilivoltMedidas() {
+  return pFrmDialogoConfigGerais && pFrmDialogoConfigGerais->Amplitude1mV > 0
+             ? static_cast<double>(pFrmDialogoConfigGerais->Amplitude1mV)
+             : 384.0;
+}
+
+int TaxaMedidas() { return TValoresProporcionaisAAmostragem::PegaInstancia()->PegaTaxaDeAmostragem(); }
+
+}  // namespace
+
+TpFrmMedidas::TpFrmMedidas(QWidget* pai) : QDialog(pai) {
+  setObjectName("pFrmMedidas");
+  setWindowTitle("Medidas");
+  const auto* v = TValoresProporcionaisAAmostragem::PegaInstancia();
+  AmostrasRegistro.assign(static_cast<std::size_t>(13 * v->PegaAmostrasRegistro()), 0);
+  AmostrasMedias.assign(static_cast<std::size_t>(13 * v->PegaAmostrasMedia()), 0);
+  MediaExibida.assign(static_cast<std::size_t>(2 * v->PegaAmostrasMedia()), 0);
+  auto* principal = new QVBoxLayout(this);
+  auto* menus = new QMenuBar(this);
+  QMenu* visualizar = menus->addMenu("&Visualizar");
+  pMenuItemMaisZoom = visualizar->addAction("&Mais zoom");
+  pMenuItemMenosZoom = visualizar->addAction("M&enos zoom");
+  connect(visualizar->addAction("&Sair"), &QAction::triggered, this, [this] { done(1); });
+  QMenu* opcoes = menus->addMenu("&Opções");
+  pMenuItemPosAutomatico = opcoes->addAction("&Posicionamento automático na próxima medida");
+  pMenuItemPosAutomatico->setCheckable(true);
+  QMenu* tempo = opcoes->addMenu("&Tempo após ponto J");
+  const char* tempos[] = {"Tempo R-R sobre 16", "Tempo R-R sobre 8", "&80 ms"};
+  for (int i = 0; i < 3; ++i) {
+    pMenuItemTempoAposJ[static_cast<std::size_t>(i)] = tempo->addAction(tempos[i]);
+    pMenuItemTempoAposJ[static_cast<std::size_t>(i)]->setCheckable(true);
+    connect(pMenuItemTempoAposJ[static_cast<std::size_t>(i)], &QAction::triggered, this, [this, i] { EscolheModoPontoY(i); });
+  }
+  QMenu* amplitude = opcoes->addMenu("&Medida de amplitude");
+  pMenuItemmV = amplitude->addAction("mV");
+  pMenuItemmm = amplitude->addAction("mm");
+  pMenuItemmV->setCheckable(true);
+  pMenuItemmm->setCheckable(true);
+  connect(pMenuItemmV, &QAction::triggered, this, [this] { EscolheUnidade(false); });
+  connect(pMenuItemmm, &QAction::triggered, this, [this] { EscolheUnidade(true); });
+  principal->setMenuBar(menus);
+
+  auto* barra = new QToolBar(this);
+  pToolbarButtonSair = BotaoDeBarra(barra, "pToolbarButtonSair", "Sair");
+  pToolbarButtonZoomMais = BotaoDeBarra(barra, "pToolbarButtonZoomMais", "Zoom +");
+  pToolbarButtonZoomMais->setCheckable(true);
+  pToolbarButtonZoomMenos = BotaoDeBarra(barra, "pToolbarButtonZoomMenos", "Zoom -");
+  pToolbarButtonZoomMenos->setEnabled(false);
+  pToolbarButtonPosCampo = BotaoDeBarra(barra, "pToolbarButtonPosCampo", "Campo");
+  pToolbarButtonPosCampo->setCheckable(true);
+  pToolbarButtonCursor = BotaoDeBarra(barra, "pToolbarButtonCursor", "Cursor");
+  pComboBoxDerivacoes = new QComboBox(barra);
+  pComboBoxDerivacoes->setObjectName("pComboBoxDerivacoes");
+  barra->addWidget(new QLabel("Derivação", barra));
+  barra->addWidget(pComboBoxDerivacoes);
+  pComboBoxRegistroNumero = new QComboBox(barra);
+  pComboBoxRegistroNumero->setObjectName("pComboBoxRegistroNumero");
+  barra->addWidget(new QLabel("Registro", barra));
+  barra->addWidget(pComboBoxRegistroNumero);
+  principal->addWidget(barra);
+
+  pPaintBoxCanal = new TPaintBox(this);
+  pPaintBoxCanal->setObjectName("pPaintBoxCanal");
+  pPaintBoxCanal->setMinimumSize(800, 220);
+  principal->addWidget(pPaintBoxCanal, 2);
+  auto* meio = new QHBoxLayout;
+  pPaintBoxMedia = new TPaintBox(this);
+  pPaintBoxMedia->setObjectName("pPaintBoxMedia");
+  pPaintBoxMedia->setMinimumSize(300, 200);
+  meio->addWidget(pPaintBoxMedia, 1);
+  auto* campos = new QVBoxLayout;
+  auto* linhaCampos = new QHBoxLayout;
+  for (std::size_t i = 0; i < 5; ++i) {
+    auto* coluna = new QVBoxLayout;
+    Titulos[i] = new QLabel(TitulosMedidas[i][0], this);
+    Campos[i] = new QLineEdit(this);
+    Campos[i]->setObjectName(QString("Edit%1").arg(i + 1));
+    Campos[i]->setMaxLength(6);
+    Campos[i]->installEventFilter(this);
+    coluna->addWidget(Titulos[i]);
+    coluna->addWidget(Campos[i]);
+    linhaCampos->addLayout(coluna);
+  }
+  new TFiltroFaixa(Campos[4], 0, 240);
+  campos->addLayout(linhaCampos);
+  pLabelMedidaDeltaX = new QLabel("Delta X:", this);
+  pLabelMedidaDeltaX->setObjectName("pLabelMedidaDeltaX");
+  pLabelMedidaDeltaY = new QLabel("Delta Y:", this);
+  pLabelMedidaDeltaY->setObjectName("pLabelMedidaDeltaY");
+  pLabelEscala = new QLabel(this);
+  pLabelEscala->setObjectName("pLabelEscala");
+  campos->addWidget(pLabelMedidaDeltaX);
+  campos->addWidget(pLabelMedidaDeltaY);
+  campos->addWidget(pLabelEscala);
+  pPageControlAjuda = new QStackedWidget(this);
+  pPageControlAjuda->setObjectName("pPageControlAjuda");
+  const char* paginas[] = {"pTabSheetPTJ", "pTabSheetST", "pTabSheetInclST", "pTabSheetAmplR", "pTabSheetFC"};
+  for (int i = 0; i < 5; ++i) {
+    auto* pagina = new QLabel("<b>" + QString(AjudasMedidas[i]) + "</b>");
+    pagina->setObjectName(paginas[i]);
+    pPageControlAjuda->addWidget(pagina);
+  }
+  campos->addWidget(pPageControlAjuda);
+  meio->addLayout(campos, 2);
+  principal->addLayout(meio, 1);
+
+  pCursorRegistros.BeforePost = [this](TClientDataSet& ds) {
+    const int fc = ds.FieldByName("FC").AsInteger();
+    if (fc != fcAnterior_)
+      pDataModuleTolvex->AtualizaFCRegistroPressao(ds.FieldByName("NUMEROEXAME").AsInteger(),
+                                                   ds.FieldByName("FASE").AsInteger(),
+                                                   ds.FieldByName("SEGUNDOSTOTAL").AsInteger(), fc);
+  };
+
+  const TEscalasTracado escalas = EscalasDaTela();
+  CanalTracado = std::make_unique<TCanalMedidas>(pPaintBoxCanal, AmostrasRegistro.data(), v->PegaAmostrasRegistro(), escalas);
+  CanalMedia = std::make_unique<TCanalMedidas>(pPaintBoxMedia, MediaExibida.data(), 2 * v->PegaAmostrasMedia(), escalas);
+  const int tipo = pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->CursorMedidas) : 0;
+  for (TCanalMedidas* c : {CanalTracado.get(), CanalMedia.get()}) {
+    c->AlteraTipoMedida(tipo);
+    c->OnMedida = [this](QObject*) { MostraMedidas(); };
+    c->OnFimMedida = [this](QObject*) { CompletaMedida(); };
+    c->OnZoom = [this](QObject*) { FimDoZoom(); };
+  }
+
+  connect(pToolbarButtonSair, &QToolButton::clicked, this, [this] { done(1); });
+  connect(pToolbarButtonZoomMais, &QToolButton::toggled, this, [this](bool d) { MaisZoom(d); });
+  connect(pMenuItemMaisZoom, &QAction::triggered, this, [this] { pToolbarButtonZoomMais->toggle(); });
+  connect(pToolbarButtonZoomMenos, &QToolButton::clicked, this, [this] { MenosZoom(); });
+  connect(pMenuItemMenosZoom, &QAction::triggered, this, [this] { MenosZoom(); });
+  connect(pToolbarButtonCursor, &QToolButton::clicked, this, [this] { ProximoCursor(); });
+  const auto alternaCampo = [this] {
+    const bool ligado = !pMenuItemPosAutomatico->isChecked();
+    pMenuItemPosAutomatico->setChecked(ligado);
+    pToolbarButtonPosCampo->setChecked(ligado);
+    if (ligado) pToolbarButtonZoomMais->setChecked(false);
+  };
+  connect(pToolbarButtonPosCampo, &QToolButton::clicked, this, [this, alternaCampo] {
+    pToolbarButtonPosCampo->setChecked(!pToolbarButtonPosCampo->isChecked());
+    alternaCampo();
+  });
+  connect(pMenuItemPosAutomatico, &QAction::triggered, this, [this, alternaCampo] {
+    pMenuItemPosAutomatico->setChecked(!pMenuItemPosAutomatico->isChecked());
+    alternaCampo();
+  });
+  connect(pComboBoxRegistroNumero, &QComboBox::activated, this, [this](int i) { EscolheRegistro(i); });
+  connect(pComboBoxDerivacoes, &QComboBox::activated, this, [this](int i) { EscolheDerivacao(i); });
+}
+
+TpFrmMedidas::~TpFrmMedidas() = default;
+
+bool TpFrmMedidas::EmMilimetros() const { return pMenuItemmm->isChecked(); }
+
+int TpFrmMedidas::Canal() const { return CanalDaDerivacao(Derivacoes, DerivacaoAtual); }
+
+TCanalMedidas& TpFrmMedidas::CanalAtivo() const { return CanalTracado->TemFoco() ? *CanalTracado : *CanalMedia; }
+
+void TpFrmMedidas::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (aberta_) return;
+  aberta_ = true;
+  TpDataModuleTolvex& dm = *pDataModuleTolvex;
+  const int posicao = std::max(1, dm.pTableRegistros.RecNo());
+  pCursorRegistros.CloneCursor(dm.pTableRegistros);
+  if (pCursorRegistros.IsEmpty()) return;
+  pCursorRegistros.SetRecNo(std::min(posicao, pCursorRegistros.RecordCount()));
+  TClientDataSet& ergo = dm.pTableErgometrias;
+  Derivacoes = ergo.FieldByName("NUMERODERIVACOES").AsInteger();
+  pComboBoxDerivacoes->clear();
+  if (Derivacoes == 1) {
+    pComboBoxDerivacoes->addItem(ergo.FieldByName("NOME1DERIVACAO").AsString());
+    DerivacaoAtual = 0;
+  } else if (Derivacoes == 3) {
+    for (int k = 1; k <= 3; ++k) pComboBoxDerivacoes->addItem(ergo.FieldByName(QString("NOMECANAL%1_3DER").arg(k)).AsString());
+    DerivacaoAtual = 1;
+  } else {
+    for (int k = 1; k <= (Derivacoes == 13 ? 13 : 12); ++k)
+      pComboBoxDerivacoes->addItem(ergo.FieldByName(QString("NOMECANAL%1_13DER").arg(k)).AsString());
+    DerivacaoAtual = 1;
+  }
+  RegistroMedido = pCursorRegistros.FieldByName("NUMEROREGISTRO").AsInteger();
+  pComboBoxRegistroNumero->clear();
+  IndiceRegistroMostrado = -1;
+  for (int i = 0; i < pCursorRegistros.RecordCount(); ++i) {
+    const int n = pCursorRegistros.ValorNaLinha(i, "NUMEROREGISTRO").toInt();
+    pComboBoxRegistroNumero->addItem(QString::number(n));
+    if (IndiceRegistroMostrado < 0 && n == RegistroMedido) IndiceRegistroMostrado = i;
+  }
+  IndiceRegistroMostrado = std::max(0, IndiceRegistroMostrado);
+  pComboBoxRegistroNumero->setCurrentIndex(IndiceRegistroMostrado);
+  pCursorRegistros.SetRecNo(IndiceRegistroMostrado + 1);
+  const bool mm = pFrmDialogoConfigGerais && pFrmDialogoConfigGerais->UnidadeAmplitude != 0;
+  pMenuItemmV->setChecked(!mm);
+  pMenuItemmm->setChecked(mm);
+  pComboBoxDerivacoes->setCurrentIndex(DerivacaoAtual);
+  MostraRegistro();
+  EscolheCampo(0);
+  const bool automatico = !pFrmDialogoConfigGerais || pFrmDialogoConfigGerais->PosAutomaticoCampoMedidas;
+  pMenuItemPosAutomatico->setChecked(automatico);
+  pToolbarButtonPosCampo->setChecked(automatico);
+  ModoPontoY = pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->TempoAposY_MedidaST) : 2;
+  for (int i = 0; i < 3; ++i) pMenuItemTempoAposJ[static_cast<std::size_t>(i)]->setChecked(i == ModoPontoY);
+}
+
+void TpFrmMedidas::CarregaAmostrasDoRegistro() {
+  const auto* v = TValoresProporcionaisAAmostragem::PegaInstancia();
+  const int s = v->PegaAmostrasRegistro(), m = v->PegaAmostrasMedia();
+  const int n = std::clamp(Derivacoes, 1, 13);
+  TClientDataSet& r = pCursorRegistros;
+  RegistroMedido = r.FieldByName("NUMEROREGISTRO").AsInteger();
+  // Zeroed first: a short blob never shows another record's samples.
+  std::fill(AmostrasRegistro.begin(), AmostrasRegistro.end(), 0);
+  std::fill(AmostrasMedias.begin(), AmostrasMedias.end(), 0);
+  TFifo fifoAmostras(v->PegaTamanhoBufferAmostras()), fifoMedias(v->PegaTamanhoBufferMedias());
+  const QByteArray amostras = r.FieldByName("AMOSTRAS").AsBytes().left(2 * n * s);
+  const QByteArray medias = r.FieldByName("MEDIAS").AsBytes().left(2 * n * m);
+  fifoAmostras.Escreve(amostras.constData(), static_cast<int>(amostras.size()));
+  fifoAmostras.Le(AmostrasRegistro.data(), static_cast<int>(amostras.size()));
+  fifoMedias.Escreve(medias.constData(), static_cast<int>(medias.size()));
+  fifoMedias.Le(AmostrasMedias.data(), static_cast<int>(medias.size()));
+  ComprimentoMedias = std::clamp(r.FieldByName("COMPRIMENTOMEDIAS").AsInteger(), 0, m);
+  const auto c = static_cast<std::size_t>(Canal());
+  for (std::size_t k = 0; k < 4; ++k) {
+    std::array<float, 13> valores{};
+    pDataModuleTolvex->LeBlob(reinterpret_cast<char*>(valores.data()), 52, r.FieldByName(ColunasMedidas[k]));
+    const double fator = (k != 2 && EmMilimetros()) ? 10.0 : 1.0;
+    Campos[k]->setText(FormatFloat("0.00", valores[c] * fator));
+  }
+  FCRegistro = r.FieldByName("FC").AsInteger();
+  fcAnterior_ = FCRegistro;
+  Campos[4]->setText(QString::number(FCRegistro));
+  MedidasAlteradas = false;
+}
+
+void TpFrmMedidas::MostraRegistro() {
+  CarregaAmostrasDoRegistro();
+  const auto* v = TValoresProporcionaisAAmostragem::PegaInstancia();
+  const int s = v->PegaAmostrasRegistro(), m = v->PegaAmostrasMedia();
+  const int bloco = std::clamp(DerivacaoAtual, 0, std::clamp(Derivacoes, 1, 13) - 1);
+  CanalTracado->AlteraAmostras(AmostrasRegistro.data() + static_cast<std::size_t>(bloco) * s, s);
+  MediaExibida = MediaDeExibicao(AmostrasMedias.data() + static_cast<std::size_t>(bloco) * m, m, ComprimentoMedias);
+  CanalMedia->AlteraAmostras(MediaExibida.data(), 2 * m);
+  NivelZoom = 0;
+  pToolbarButtonZoomMais->setEnabled(true);
+  pMenuItemMaisZoom->setEnabled(true);
+  pToolbarButtonZoomMais->setChecked(false);
+  pToolbarButtonZoomMenos->setEnabled(false);
+  pMenuItemMenosZoom->setEnabled(false);
+  pLabelEscala->setText("Escala:  [ 10 mm/mV  ;  25 mm/s ]");
+}
+
+void TpFrmMedidas::DefineDeslocamento() {
+  const int d = (CampoAtual == 1 || CampoAtual == 2) ? DistanciaJY(ModoPontoY, TaxaMedidas(), FCRegistro) : 0;
+  CanalTracado->Deslocamento = d;
+  CanalMedia->Deslocamento = d;
+}
+
+void TpFrmMedidas::EscolheCampo(int campo) {
+  Campos[static_cast<std::size_t>(CampoAtual)]->setStyleSheet({});
+  CampoAtual = std::clamp(campo, 0, 4);
+  QLineEdit* e = Campos[static_cast<std::size_t>(CampoAtual)];
+  e->setStyleSheet("background: yellow");
+  pPageControlAjuda->setCurrentIndex(CampoAtual);
+  DefineDeslocamento();
+  double valor = 0;
+  ValorNaEntrada = LeNumeroMedida(e->text(), valor) ? valor : 0;
+  if (!e->hasFocus() && isVisible()) e->setFocus();
+}
+
+void TpFrmMedidas::MostraMedidas() {
+  const TCanalMedidas& c = CanalAtivo();
+  const int taxa = TaxaMedidas();
+  const double a = UmMilivoltMedidas();
+  int xa = c.PrimeiraAmostra, ya = c.PrimeiroValor, xb = c.SegundaAmostra, yb = c.SegundoValor;
+  if (CampoAtual == 1) {
+    xb = c.TerceiraAmostra;
+    yb = c.TerceiroValor;
+  } else if (CampoAtual == 2) {
+    xa = c.SegundaAmostra;
+    ya = c.SegundoValor;
+    xb = c.TerceiraAmostra;
+    yb = c.TerceiroValor;
+    const double dt = DeltaTempoMs(xa, xb, taxa);
+    if (dt > 0) Campos[2]->setText(FormatFloat("0.00", ((yb - ya) / a) * 1000 / dt));
+  }
+  pLabelMedidaDeltaX->setText(TextoDeltaX(xa, xb, taxa));
+  pLabelMedidaDeltaY->setText(TextoDeltaY(ya, yb, a, EmMilimetros()));
+}
+
+void TpFrmMedidas::CompletaMedida() {
+  const TCanalMedidas& c = CanalAtivo();
+  const int taxa = TaxaMedidas();
+  const double a = UmMilivoltMedidas();
+  const double fator = EmMilimetros() ? 10.0 : 1.0;
+  if (!(DeltaTempoMs(c.PrimeiraAmostra, c.SegundaAmostra, taxa) > 0)) return;
+  QStringList antes;
+  for (QLineEdit* e : Campos) antes << e->text();
+  if (CampoAtual == 0 || CampoAtual == 3) {
+    Campos[static_cast<std::size_t>(CampoAtual)]->setText(FormatFloat("0.00", (c.SegundoValor - c.PrimeiroValor) / a * fator));
+  } else if (CampoAtual == 1 || CampoAtual == 2) {
+    Campos[1]->setText(FormatFloat("0.00", (c.TerceiroValor - c.PrimeiroValor) / a * fator));
+    const double dt = DeltaTempoMs(c.SegundaAmostra, c.TerceiraAmostra, taxa);
+    if (dt > 0) Campos[2]->setText(FormatFloat("0.00", ((c.TerceiroValor - c.SegundoValor) / a) * 1000 / dt));
+  } else {
+    const int fc = FCDeDoisIntervalos(DeltaTempoMs(c.PrimeiraAmostra, c.SegundaAmostra, taxa));
+    if (fc > 240) {
+      MostraMensagem("Medida de FC muito alta.", "Erro", MB_OK, IconeDialogo::Erro, 0, this);
+      return;
+    }
+    Campos[4]->setText(QString::number(fc));
+  }
+  QStringList depois;
+  for (QLineEdit* e : Campos) depois << e->text();
+  if (!MedidasAlteradas && antes != depois) MedidasAlteradas = true;
+  if (pMenuItemPosAutomatico->isChecked()) EscolheCampo(ProximoCampoMedida(CampoAtual));
+}
+
+void TpFrmMedidas::MaisZoom(bool iniciar) {
+  for (TCanalMedidas* c : {CanalTracado.get(), CanalMedia.get()}) {
+    if (iniciar)
+      c->IniciaZoom();
+    else
+      c->TerminaZoom();
+  }
+  if (iniciar && pToolbarButtonPosCampo->isChecked()) {
+    pToolbarButtonPosCampo->setChecked(false);
+    pMenuItemPosAutomatico->setChecked(false);
+  }
+}
+
+void TpFrmMedidas::FimDoZoom() {
+  CanalTracado->TerminaZoom();
+  CanalMedia->TerminaZoom();
+  pToolbarButtonZoomMais->blockSignals(true);
+  pToolbarButtonZoomMais->setChecked(false);
+  pToolbarButtonZoomMais->blockSignals(false);
+  ++NivelZoom;
+  if (NivelZoom >= 10) {
+    pToolbarButtonZoomMais->setEnabled(false);
+    pMenuItemMaisZoom->setEnabled(false);
+  }
+  pToolbarButtonZoomMenos->setEnabled(true);
+  pMenuItemMenosZoom->setEnabled(true);
+  pLabelEscala->clear();
+}
+
+void TpFrmMedidas::MenosZoom() {
+  if (NivelZoom == 0) return;
+  CanalTracado->DesfazZoom();
+  CanalMedia->DesfazZoom();
+  --NivelZoom;
+  if (NivelZoom == 0) {
+    pToolbarButtonZoomMenos->setEnabled(false);
+    pMenuItemMenosZoom->setEnabled(false);
+    pLabelEscala->setText("Escala:  [ 10 mm/mV  ;  25 mm/s ]");
+  }
+  pToolbarButtonZoomMais->setEnabled(true);
+  pMenuItemMaisZoom->setEnabled(true);
+}
+
+void TpFrmMedidas::ProximoCursor() {
+  const int pedido = CanalTracado->PegaTipoMedida() + 1;
+  int tipo = CanalTracado->AlteraTipoMedida(pedido);
+  if (tipo != pedido) tipo = CanalTracado->AlteraTipoMedida(0);
+  CanalMedia->AlteraTipoMedida(tipo);
+  if (pFrmDialogoConfigGerais) {
+    pFrmDialogoConfigGerais->CursorMedidas = tipo;
+    pFrmDialogoConfigGerais->AlteracoesPendentes = true;
+  }
+}
+
+void TpFrmMedidas::EscolheModoPontoY(int modo) {
+  ModoPontoY = modo;
+  for (int i = 0; i < 3; ++i) pMenuItemTempoAposJ[static_cast<std::size_t>(i)]->setChecked(i == modo);
+  if (CampoAtual == 1 || CampoAtual == 2) DefineDeslocamento();
+}
+
+void TpFrmMedidas::EscolheUnidade(bool mm) {
+  if (mm == EmMilimetros()) {
+    (mm ? pMenuItemmm : pMenuItemmV)->setChecked(true);
+    return;
+  }
+  for (std::size_t k : {0u, 1u, 3u}) {
+    double valor = 0;
+    if (LeNumeroMedida(Campos[k]->text(), valor)) Campos[k]->setText(FormatFloat("0.00", valor * (mm ? 10 : 0.1)));
+  }
+  pMenuItemmm->setChecked(mm);
+  pMenuItemmV->setChecked(!mm);
+  for (std::size_t k = 0; k < 5; ++k) Titulos[k]->setText(TitulosMedidas[k][mm ? 1 : 0]);
+}
+
+void TpFrmMedidas::SaiDoCampo(int campo) {
+  QLineEdit* e = Campos[static_cast<std::size_t>(campo)];
+  if (campo == 4) {
+    int valor = 0;
+    if (!TryStrToInt(e->text(), valor)) {
+      MostraMensagem("O número digitado não é válido.", "Erro", MB_OK, IconeDialogo::Erro, 0, this);
+      e->setText(QString::number(static_cast<int>(ValorNaEntrada)));
+    }
+    if (!MedidasAlteradas && e->text() != QString::number(static_cast<int>(ValorNaEntrada))) MedidasAlteradas = true;
+    return;
+  }
+  double valor = 0;
+  if (LeNumeroMedida(e->text(), valor)) {
+    e->setText(FormatFloat("0.00", valor));
+  } else {
+    MostraMensagem("O número digitado não é válido.", "Erro", MB_OK, IconeDialogo::Erro, 0, this);
+    e->setText(FormatFloat("0.00", ValorNaEntrada));
+  }
+  if (!MedidasAlteradas && e->text() != FormatFloat("0.00", ValorNaEntrada)) MedidasAlteradas = true;
+}
+
+bool TpFrmMedidas::PerguntaSalvar() {
+  if (!MedidasAlteradas) return true;
+  const QString texto = "As medidas correspondentes à derivação " + pComboBoxDerivacoes->itemText(DerivacaoAtual) +
+                        " do registro " + QString::number(RegistroMedido) +
+                        " foram modificadas.\nDeseja salvar as alterações?";
+  const int r = MostraMensagem(texto, "Salvar", MB_YESNOCANCEL, IconeDialogo::Pergunta, 0, this);
+  if (r == IDCANCEL) return false;
+  if (r == IDYES) GravaMedidas();
+  return true;
+}
+
+bool TpFrmMedidas::GravaMedidas() {
+  TClientDataSet& r = pCursorRegistros;
+  const auto c = static_cast<std::size_t>(Canal());
+  try {
+    if (r.State() == TDataSetState::dsBrowse) r.Edit();
+    const int canalRitmo = r.FieldByName("CANALRITMO").AsInteger();
+    for (std::size_t k = 0; k < 4; ++k) {
+      // Zeroed before the read: a short blob never writes another record's values.
+      std::array<float, 13> valores{};
+      pDataModuleTolvex->LeBlob(reinterpret_cast<char*>(valores.data()), 52, r.FieldByName(ColunasMedidas[k]));
+      double valor = 0;
+      LeNumeroMedida(Campos[k]->text(), valor);
+      if (k != 2 && EmMilimetros()) valor /= 10;
+      valores[c] = static_cast<float>(valor);
+      pDataModuleTolvex->GravaBlob(r.FieldByName(ColunasMedidas[k]), 52, reinterpret_cast<const char*>(valores.data()));
+      // The rhythm channel's own column follows its blob.
+      if (static_cast<int>(c) == canalRitmo) r.FieldByName(ColunasRitmoMedidas[k]).SetAsFloat(valores[c]);
+    }
+    r.FieldByName("FC").SetAsInteger(StrToIntDef(Campos[4]->text(), FCRegistro));
+    r.Post();
+  } catch (const std::exception& e) {
+    if (r.State() != TDataSetState::dsBrowse) r.Cancel();
+    pDataModuleTolvex->MostraErroBD(e, &pDataModuleTolvex->pTableRegistros, "FrmMedidas", 906);
+    return false;
+  }
+  fcAnterior_ = r.FieldByName("FC").AsInteger();
+  MedidasAlteradas = false;
+  return true;
+}
+
+void TpFrmMedidas::EscolheRegistro(int indice) {
+  if (indice == IndiceRegistroMostrado) return;
+  if (!PerguntaSalvar()) {
+    pComboBoxRegistroNumero->setCurrentIndex(IndiceRegistroMostrado);
+    return;
+  }
+  pCursorRegistros.First();
+  pCursorRegistros.MoveBy(indice);
+  DerivacaoAtual = pComboBoxDerivacoes->currentIndex();
+  MostraRegistro();
+  IndiceRegistroMostrado = indice;
+}
+
+void TpFrmMedidas::EscolheDerivacao(int indice) {
+  if (indice == DerivacaoAtual) return;
+  if (!PerguntaSalvar()) {
+    pComboBoxDerivacoes->setCurrentIndex(DerivacaoAtual);
+    return;
+  }
+  DerivacaoAtual = indice;
+  MostraRegistro();
+}
+
+bool TpFrmMedidas::eventFilter(QObject* alvo, QEvent* e) {
+  for (std::size_t k = 0; k < 5; ++k) {
+    if (alvo != Campos[k]) continue;
+    if (e->type() == QEvent::FocusIn) EscolheCampo(static_cast<int>(k));
+    if (e->type() == QEvent::FocusOut) SaiDoCampo(static_cast<int>(k));
+  }
+  return QDialog::eventFilter(alvo, e);
+}
+
+void TpFrmMedidas::done(int r) {
+  if (!PerguntaSalvar()) return;
+  if (pCursorRegistros.Active()) pCursorRegistros.Close();
+  QDialog::done(r);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "TClientDataSet.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+class TCanalMedidas;
+class TPaintBox;
+
+// Checks or redoes, on one stored record and one lead, the J-point level, the
+// ST level and slope, the R amplitude and the heart rate, and writes the
+// changed values back into the record.
+class TpFrmMedidas : public QDialog {
+ public:
+  explicit TpFrmMedidas(QWidget* pai = nullptr);
+  ~TpFrmMedidas() override;
+
+  TClientDataSet pCursorRegistros{"pCursorMedidas"};
+  std::unique_ptr<TCanalMedidas> CanalTracado, CanalMedia;
+  std::vector<int16_t> AmostrasRegistro, AmostrasMedias, MediaExibida;
+  int CampoAtual = 0, DerivacaoAtual = 1, RegistroMedido = 0, IndiceRegistroMostrado = 0, FCRegistro = 0;
+  int Derivacoes = 1, ComprimentoMedias = 0, ModoPontoY = 2, NivelZoom = 0;
+  double ValorNaEntrada = 0;
+  bool MedidasAlteradas = false;
+
+  QToolButton *pToolbarButtonSair, *pToolbarButtonZoomMais, *pToolbarButtonZoomMenos, *pToolbarButtonPosCampo,
+      *pToolbarButtonCursor;
+  QAction *pMenuItemMaisZoom, *pMenuItemMenosZoom, *pMenuItemPosAutomatico, *pMenuItemmV, *pMenuItemmm;
+  std::array<QAction*, 3> pMenuItemTempoAposJ{};
+  QComboBox *pComboBoxDerivacoes, *pComboBoxRegistroNumero;
+  QLabel *pLabelMedidaDeltaX, *pLabelMedidaDeltaY, *pLabelEscala;
+  std::array<QLineEdit*, 5> Campos{};
+  std::array<QLabel*, 5> Titulos{};
+  QStackedWidget* pPageControlAjuda;
+  TPaintBox *pPaintBoxCanal, *pPaintBoxMedia;
+
+  void MostraRegistro();
+  void EscolheCampo(int campo);
+  void MostraMedidas();
+  void CompletaMedida();
+  void FimDoZoom();
+  void MaisZoom(bool iniciar);
+  void MenosZoom();
+  void ProximoCursor();
+  void EscolheModoPontoY(int modo);
+  void EscolheUnidade(bool mm);
+  // Asks to save changed values; false for Cancel.
+  bool PerguntaSalvar();
+  bool GravaMedidas();
+  void EscolheRegistro(int indice);
+  void EscolheDerivacao(int indice);
+  void SaiDoCampo(int campo);
+  bool EmMilimetros() const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void done(int r) override;
+  bool eventFilter(QObject* alvo, QEvent* e) override;
+
+ private:
+  void CarregaAmostrasDoRegistro();
+  void DefineDeslocamento();
+  TCanalMedidas& CanalAtivo() const;
+  int Canal() const;
+
+  bool aberta_ = false;
+  int fcAnterior_ = 0;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "LayoutRegistros.h"
+#include "TClientDataSet.h"
+#include "Types.h"
+
+class QComboBox;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class TCanalPanel;
+class TDBEdit;
+class TDataSource;
+class TPanel;
+
+// The exam's stored ECG records, one at a time: every lead's strip and
+// averaged beat on a millimetre grid, with the record's header, note, heart
+// rate, type, print mark and trace colours.
+class TpFrmRegistros : public QDialog {
+ public:
+  explicit TpFrmRegistros(QWidget* pai = nullptr);
+  ~TpFrmRegistros() override;
+
+  int CodigoDeNavegacao = 99;
+  int Derivacoes = 0;
+  LayoutRegistros Layout;
+  std::array<QString, 13> NomesDosCanais;
+  std::array<TColor, 13> CoresCanais{};
+  std::vector<int16_t> AmostrasRegistro, AmostrasMedias;
+  int CanalRitmo = 0;
+  int LinhaSelecionada = 0;
+  QImage ImagemGrade;
+  TClientDataSet pCursorRegistros{"pCursorRegistros"};
+  std::array<std::unique_ptr<TCanalPanel>, 13> CanaisRegistro, CanaisMedia;
+
+  QToolButton *pToolbarButtonAnterior, *pToolbarButtonProximo, *pToolbarButtonNota, *pToolbarButtonSair,
+      *pToolbarButtonImprimir, *pToolbarButtonExportar, *pToolbarButtonLaudo, *pToolbarButtonMedidas,
+      *pToolbarButtonBalde, *pToolbarButtonSelecaoTipo, *pToolbarButtonSelecaoImpressao;
+  TPanel* pPanelCor;
+  QComboBox* pComboBoxTipoRegistro;
+  QLabel* pPanelRegistro;
+  TDBEdit *pDBEditFC, *pDBEditEstagio, *pDBEditProtocolo;
+  QLabel* DBText1;
+  std::array<QLabel*, 3> pStatusBarRegistro{};
+  QTabWidget* pNotebookRegistros;
+  std::array<TPanel*, 3> pPaintBoxGrade{};  // pages 0 "13 Canais", 1 "3 Canais", 2 "1 Canal"
+  std::array<QWidget*, 13> pPaineisRotulo{};
+
+  void MostraRegistro();
+  void Anterior();
+  void Proximo();
+  void pToolbarButtonNotaClick();
+  // Colouring click and mouse position over the active paint box.
+  void MoveMouse(int x, int y);
+  void ColoreLinha();
+  void MarcaImpressao(bool selecionado);
+  void MarcaTipo(bool curto);
+  void EscolheTipo(int indice);
+  // The measurements window on the shown record.
+  void AbreMedidas();
+  TPanel* PaintBoxAtivo() const;
+  int Posicao() const { return pCursorRegistros.RecNo(); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void done(int r) override;
+  bool eventFilter(QObject* alvo, QEvent* e) override;
+
+ private:
+  void FormShow();
+  void MontaLayout();
+  void PosicionaRotulos();
+  void Pinta(TPanel* painel);
+  void Grava(int linha, const std::function<void()>& altera);
+  void HabilitaNavegacao();
+
+  TDataSource* fonte_;
+  TDataSource* fonteErgometrias_;
+  int fcAnterior_ = 0;
+  bool aberta_ = false;
+};

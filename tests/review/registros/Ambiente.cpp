@@ -1,0 +1,2 @@
+// The storage fixtures serve the records viewer tests too.
+#include "../../storage/AmbienteBase.cpp"

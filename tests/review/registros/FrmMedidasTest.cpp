@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "../../storage/AmbienteBase.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "FrmMedidas.h"
+#include "TCanalMedidas.h"
+#include "frmDialogoConfigGerais.h"
+
+namespace {
+
+QByteArray ValoresMedidas(float base, int n = 13) {
+  std::array<float, 13> v{};
+  for (int c = 0; c < 13; ++c) v[static_cast<std::size_t>(c)] = base + static_cast<float>(c) / 10;
+  return QByteArray(reinterpret_cast<const char*>(v.data()), n * 4);
+}
+
+float ValorNoBlob(const QByteArray& blob, int canal) {
+  float v = 0;
+  std::memcpy(&v, blob.constData() + canal * 4, 4);
+  return v;
+}
+
+class FrmMedidasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UsaTaxa(600);
+    GravaDBCLocal(NovaBaseVoran());
+    ASSERT_TRUE(dm.IniciaBaseDeDados());
+    pFrmDialogoConfigGerais = &config;
+    config.Amplitude1mV = 384.0f;
+    config.UnidadeAmplitude = 0;
+    config.PosAutomaticoCampoMedidas = true;
+    config.TempoAposY_MedidaST = 2;
+    dm.pTablePacientes.Append();
+    dm.pTablePacientes.FieldByName("NOME").SetAsString("Ana");
+    dm.pTablePacientes.FieldByName("DATANASCIMENTO").SetValue(QDate(1970, 6, 15));
+    dm.pTablePacientes.Post();
+    dm.pTablePacientes.ApplyUpdates(0);
+    dm.pTableExames.Append();
+    dm.pTableExames.FieldByName("NUMEROEXAME").SetAsInteger(5);
+    dm.pTableExames.FieldByName("TIPOEXAME").SetAsString("ERGOMETRIA");
+    dm.pTableExames.Post();
+    dm.pTableExames.ApplyUpdates(0);
+    dm.AbreTabelasDoExame();
+    dm.pTableErgometrias.Append();
+    dm.pTableErgometrias.FieldByName("NUMERODERIVACOES").SetAsInteger(3);
+    for (int k = 1; k <= 3; ++k)
+      dm.pTableErgometrias.FieldByName(QString("NOMECANAL%1_3DER").arg(k)).SetAsString(QString("T%1").arg(k));
+    dm.pTableErgometrias.Post();
+    for (int n = 1; n <= 2; ++n) {
+      TClientDataSet& r = dm.pTableRegistros;
+      r.Append();
+      r.FieldByName("NUMEROEXAME").SetAsInteger(5);
+      r.FieldByName("NUMEROREGISTRO").SetAsInteger(n);
+      r.FieldByName("TIPOREGISTRO").SetAsInteger(0);
+      r.FieldByName("FC").SetAsInteger(100);
+      r.FieldByName("CANALRITMO").SetAsInteger(6);
+      r.FieldByName("COMPRIMENTOMEDIAS").SetAsInteger(100);
+      r.FieldByName("NIVELPTJ").SetAsBytes(n == 1 ? ValoresMedidas(1) : ValoresMedidas(1, 5));
+      r.FieldByName("NIVELST").SetAsBytes(ValoresMedidas(2));
+      r.FieldByName("INCLST").SetAsBytes(ValoresMedidas(3));
+      r.FieldByName("AMPLR").SetAsBytes(ValoresMedidas(4));
+      r.Post();
+    }
+    dm.pTableRegistros.First();
+  }
+  void TearDown() override { pFrmDialogoConfigGerais = nullptr; }
+  void Abre() {
+    janela = std::make_unique<TpFrmMedidas>();
+    janela->show();
+    QApplication::processEvents();
+  }
+  // A finished measurement on the beat trace.
+  void Mede(int x1, int y1, int x2, int y2) {
+    TCanalMedidas& c = *janela->CanalMedia;
+    c.PrimeiraAmostra = x1;
+    c.PrimeiroValor = y1;
+    c.SegundaAmostra = x2;
+    c.SegundoValor = y2;
+    c.TerceiraAmostra = x2 + c.Deslocamento;
+    c.TerceiroValor = y2;
+    janela->CompletaMedida();
+  }
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  TpFrmDialogoConfigGerais config;
+  std::unique_ptr<TpFrmMedidas> janela;
+};
+
+TEST_F(FrmMedidasTest, TerceiraDerivacaoUsaOCanal6) {
+  Abre();
+  EXPECT_EQ(janela->pComboBoxDerivacoes->count(), 3);
+  EXPECT_EQ(janela->DerivacaoAtual, 1);
+  EXPECT_EQ(janela->pComboBoxRegistroNumero->count(), 2);
+  EXPECT_EQ(janela->Campos[0]->text(), "1,10");
+  EXPECT_EQ(janela->Campos[4]->text(), "100");
+  janela->pComboBoxDerivacoes->setCurrentIndex(2);
+  janela->EscolheDerivacao(2);
+  EXPECT_EQ(janela->Campos[0]->text(), "1,60");
+  EXPECT_EQ(janela->Campos[1]->text(), "2,60");
+  EXPECT_EQ(janela->Campos[2]->text(), "3,60");
+  EXPECT_EQ(janela->Campos[3]->text(), "4,60");
+  // The beat shown over 2M samples with its 100 valid samples in the middle.
+  EXPECT_EQ(janela->MediaExibida.size(), 960u);
+  // Values in mm, then saved in channel 6 in mV (InclST as it is).
+  janela->EscolheUnidade(true);
+  EXPECT_EQ(janela->Campos[0]->text(), "16,00");
+  EXPECT_EQ(janela->Campos[2]->text(), "3,60");
+  janela->EscolheCampo(0);
+  Mede(10, 0, 20, 768);  // 2 mV
+  EXPECT_EQ(janela->Campos[0]->text(), "20,00");
+  EXPECT_TRUE(janela->MedidasAlteradas);
+  EXPECT_EQ(janela->CampoAtual, 1);  // automatic positioning
+  respostas.Responde(IDYES);
+  janela->pToolbarButtonSair->click();
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas().first().titulo, "Salvar");
+  EXPECT_EQ(respostas.Textos().first(),
+            "As medidas correspondentes à derivação T3 do registro 1 foram modificadas.\nDeseja salvar as alterações?");
+  dm.pTableRegistros.First();
+  const QByteArray ptj = dm.pTableRegistros.FieldByName("NIVELPTJ").AsBytes();
+  EXPECT_FLOAT_EQ(ValorNoBlob(ptj, 6), 2.0f);
+  EXPECT_FLOAT_EQ(ValorNoBlob(ptj, 2), 1.2f);
+  EXPECT_FLOAT_EQ(ValorNoBlob(dm.pTableRegistros.FieldByName("INCLST").AsBytes(), 6), 3.6f);
+  // The rhythm channel's column agrees with its blob.
+  EXPECT_FLOAT_EQ(static_cast<float>(dm.pTableRegistros.FieldByName("NIVELPTJRITMO").AsFloat()), 2.0f);
+}
+
+TEST_F(FrmMedidasTest, FrequenciaCardiacaELimite) {
+  Abre();
+  janela->EscolheCampo(4);
+  Mede(100, 0, 1300, 0);
+  EXPECT_EQ(janela->Campos[4]->text(), "60");
+  janela->EscolheCampo(4);
+  Mede(100, 0, 400, 0);
+  EXPECT_EQ(janela->Campos[4]->text(), "240");
+  janela->EscolheCampo(4);
+  Mede(100, 0, 399, 0);
+  EXPECT_EQ(respostas.Textos(), QStringList{"Medida de FC muito alta."});
+  EXPECT_EQ(janela->Campos[4]->text(), "240");
+  // Both points at one place change nothing.
+  janela->EscolheCampo(0);
+  const QString antes = janela->Campos[0]->text();
+  Mede(50, 0, 50, 999);
+  EXPECT_EQ(janela->Campos[0]->text(), antes);
+  // The J-to-Y offset of the ST fields by the rule: 80 ms at 600/s, R-R/16 at FC 100.
+  janela->EscolheCampo(1);
+  EXPECT_EQ(janela->CanalTracado->Deslocamento, 48);
+  janela->EscolheModoPontoY(0);
+  EXPECT_EQ(janela->CanalMedia->Deslocamento, 22);
+  janela->EscolheCampo(3);
+  EXPECT_EQ(janela->CanalMedia->Deslocamento, 0);
+  // Cancel keeps the window; No discards.
+  respostas.Responde(IDCANCEL);
+  janela->pToolbarButtonSair->click();
+  EXPECT_TRUE(janela->isVisible());
+  respostas.Responde(IDNO);
+  janela->pToolbarButtonSair->click();
+  EXPECT_FALSE(janela->isVisible());
+  dm.pTableRegistros.First();
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("FC").AsInteger(), 100);
+}
+
+TEST_F(FrmMedidasTest, BlobCurtoNaoTrazValoresDeOutroRegistro) {
+  Abre();
+  janela->pComboBoxDerivacoes->setCurrentIndex(2);
+  janela->EscolheDerivacao(2);
+  janela->EscolheRegistro(1);
+  EXPECT_EQ(janela->RegistroMedido, 2);
+  EXPECT_EQ(janela->Campos[0]->text(), "0,00");  // channel 6 beyond the 5 stored values
+  janela->EscolheCampo(3);
+  Mede(10, 0, 20, 384);
+  respostas.Responde(IDYES);
+  janela->EscolheRegistro(0);
+  dm.pTableRegistros.Last();
+  const QByteArray ptj = dm.pTableRegistros.FieldByName("NIVELPTJ").AsBytes();
+  ASSERT_EQ(ptj.size(), 52);
+  EXPECT_FLOAT_EQ(ValorNoBlob(ptj, 4), 1.4f);
+  EXPECT_FLOAT_EQ(ValorNoBlob(ptj, 8), 0.0f);
+  EXPECT_FLOAT_EQ(ValorNoBlob(dm.pTableRegistros.FieldByName("AMPLR").AsBytes(), 6), 1.0f);
+  EXPECT_EQ(janela->RegistroMedido, 1);
+}
+
+}  // namespace

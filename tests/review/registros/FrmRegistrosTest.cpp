@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "../../storage/AmbienteBase.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "TDBEdit.h"
+#include "TPanel.h"
+#include "TValoresProporcionaisAAmostragem.h"
+#include "frmNota.h"
+#include "frmRegistros.h"
+
+namespace {
+
+constexpr int SReg = 4400, MReg = 480;  // 600/s
+
+class FrmRegistrosTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UsaTaxa(600);
+    GravaDBCLocal(NovaBaseVoran());
+    ASSERT_TRUE(dm.IniciaBaseDeDados());
+    dm.pTablePacientes.Append();
+    dm.pTablePacientes.FieldByName("NOME").SetAsString("Ana");
+    dm.pTablePacientes.FieldByName("DATANASCIMENTO").SetValue(QDate(1970, 6, 15));
+    dm.pTablePacientes.FieldByName("NUMERO").SetAsInteger(41);
+    dm.pTablePacientes.Post();
+    dm.pTablePacientes.ApplyUpdates(0);
+    dm.pTableExames.Append();
+    dm.pTableExames.FieldByName("NUMEROEXAME").SetAsInteger(5);
+    dm.pTableExames.FieldByName("TIPOEXAME").SetAsString("ERGOMETRIA");
+    dm.pTableExames.Post();
+    dm.pTableExames.ApplyUpdates(0);
+    dm.AbreTabelasDoExame();
+  }
+  void Exame(int derivacoes) {
+    dm.pTableErgometrias.Append();
+    dm.pTableErgometrias.FieldByName("NUMERODERIVACOES").SetAsInteger(derivacoes);
+    dm.pTableErgometrias.FieldByName("PROTOCOLO").SetAsString("Bruce");
+    for (int k = 1; k <= 13; ++k)
+      dm.pTableErgometrias.FieldByName(QString("NOMECANAL%1_13DER").arg(k)).SetAsString(QString("D%1").arg(k));
+    dm.pTableErgometrias.Post();
+  }
+  // A record of blocos lead blocks whose samples tell record, block and index apart.
+  void Registro(int numero, int blocos, int amostras = SReg, int canalRitmo = 0) {
+    TClientDataSet& r = dm.pTableRegistros;
+    r.Append();
+    r.FieldByName("NUMEROEXAME").SetAsInteger(5);
+    r.FieldByName("NUMEROREGISTRO").SetAsInteger(numero);
+    r.FieldByName("TIPOREGISTRO").SetAsInteger(0);
+    r.FieldByName("FC").SetAsInteger(100 + numero);
+    r.FieldByName("VELOCIDADE").SetAsInteger(25);
+    r.FieldByName("FILTRO60HZ").SetAsInteger(1);
+    r.FieldByName("FILTROMUSCULAR").SetAsInteger(0);
+    r.FieldByName("NOTA").SetAsString(QString("nota %1").arg(numero));
+    r.FieldByName("CANALRITMO").SetAsInteger(canalRitmo);
+    r.FieldByName("COMPRIMENTOMEDIAS").SetAsInteger(MReg);
+    r.FieldByName("IMPRIME").SetAsInteger(1);
+    std::vector<int16_t> a(static_cast<std::size_t>(blocos) * amostras);
+    for (int b = 0; b < blocos; ++b)
+      for (int i = 0; i < amostras; ++i) a[static_cast<std::size_t>(b * amostras + i)] = static_cast<int16_t>(numero * 100 + b);
+    r.FieldByName("AMOSTRAS").SetAsBytes(QByteArray(reinterpret_cast<const char*>(a.data()), static_cast<qsizetype>(a.size() * 2)));
+    std::vector<int16_t> m(static_cast<std::size_t>(blocos) * MReg, static_cast<int16_t>(numero));
+    r.FieldByName("MEDIAS").SetAsBytes(QByteArray(reinterpret_cast<const char*>(m.data()), static_cast<qsizetype>(m.size() * 2)));
+    r.Post();
+  }
+  void Abre() {
+    janela = std::make_unique<TpFrmRegistros>();
+    janela->resize(1000, 700);
+    janela->show();
+    QApplication::processEvents();
+  }
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  std::unique_ptr<TpFrmRegistros> janela;
+};
+
+TEST_F(FrmRegistrosTest, PercorreOsRegistros) {
+  Exame(13);
+  Registro(1, 13);
+  Registro(2, 13, 1000);  // a short blob after a full one
+  Registro(3, 13);
+  dm.pTableRegistros.First();
+  Abre();
+  EXPECT_EQ(janela->Layout.Disposicao, 13);
+  EXPECT_EQ(janela->pNotebookRegistros->currentIndex(), 0);
+  EXPECT_EQ(janela->pPanelRegistro->text(), "1/3");
+  EXPECT_FALSE(janela->pToolbarButtonAnterior->isEnabled());
+  EXPECT_TRUE(janela->pToolbarButtonProximo->isEnabled());
+  EXPECT_EQ(janela->pStatusBarRegistro[0]->text(), "Vel: 25 mm/s");
+  EXPECT_EQ(janela->pStatusBarRegistro[1]->text(), "Filtros: 60Hz");
+  EXPECT_EQ(janela->pStatusBarRegistro[2]->text(), "nota 1");
+  EXPECT_EQ(janela->pDBEditFC->text(), "101");
+  EXPECT_EQ(janela->pDBEditProtocolo->text(), "Bruce");
+  EXPECT_EQ(janela->pToolbarButtonSelecaoImpressao->text(), "Selec.");
+  EXPECT_FALSE(janela->pToolbarButtonImprimir->isEnabled());
+  EXPECT_FALSE(janela->pToolbarButtonExportar->isEnabled());
+  EXPECT_FALSE(janela->pToolbarButtonLaudo->isEnabled());
+  EXPECT_EQ(janela->AmostrasRegistro[12 * SReg + SReg - 1], 112);
+  janela->pToolbarButtonProximo->click();
+  EXPECT_EQ(janela->pPanelRegistro->text(), "2/3");
+  EXPECT_EQ(janela->AmostrasRegistro[0], 200);
+  EXPECT_EQ(janela->AmostrasRegistro[999], 200);
+  EXPECT_EQ(janela->AmostrasRegistro[1000], 201);  // block 1 of the short blob starts here
+  EXPECT_EQ(janela->AmostrasRegistro[12 * SReg + SReg - 1], 0);
+  janela->pToolbarButtonProximo->click();
+  EXPECT_FALSE(janela->pToolbarButtonProximo->isEnabled());
+  EXPECT_TRUE(janela->pToolbarButtonAnterior->isEnabled());
+  janela->pToolbarButtonSair->click();
+  EXPECT_EQ(janela->result(), 1);
+  EXPECT_EQ(janela->CodigoDeNavegacao, 99);
+  EXPECT_EQ(dm.pTableRegistros.RecNo(), 3);
+}
+
+TEST_F(FrmRegistrosTest, NotaMarcaTipoECores) {
+  Exame(13);
+  Registro(1, 13);
+  Abre();
+  QTimer::singleShot(0, [] {
+    auto* nota = dynamic_cast<TpFrmNota*>(QApplication::activeModalWidget());
+    ASSERT_NE(nota, nullptr);
+    EXPECT_EQ(nota->pEditNota->text(), "nota 1");
+    nota->pEditNota->setText("revista");
+    nota->pBotaoOk->click();
+  });
+  janela->pToolbarButtonNota->click();
+  EXPECT_EQ(janela->pStatusBarRegistro[2]->text(), "revista");
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("NOTA").AsString(), "revista");
+  janela->pToolbarButtonSelecaoImpressao->click();
+  EXPECT_EQ(janela->pToolbarButtonSelecaoImpressao->text(), "Não sel.");
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("IMPRIME").AsInteger(), 0);
+  janela->pToolbarButtonSelecaoTipo->click();
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("TIPOREGISTRO").AsInteger(), 0);
+  EXPECT_EQ(janela->pToolbarButtonSelecaoTipo->text(), "Curto");
+  janela->pToolbarButtonSelecaoTipo->click();
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("TIPOREGISTRO").AsInteger(), 1);
+  janela->EscolheTipo(2);
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("TIPOREGISTRO").AsInteger(), 2);
+  // Colouring: the row under the mouse takes the panel's colour.
+  janela->pToolbarButtonBalde->click();
+  TPanel* p = janela->PaintBoxAtivo();
+  QTest::mouseMove(p, QPoint(p->width() / 2 + 50, p->height() * 2 / 7 + 2));
+  QTest::mousePress(p, Qt::LeftButton, {}, QPoint(p->width() / 2 + 50, p->height() * 2 / 7 + 2));
+  EXPECT_EQ(janela->LinhaSelecionada, 8);
+  const QByteArray cores = dm.pTableRegistros.FieldByName("CORES").AsBytes();
+  ASSERT_EQ(cores.size(), 52);
+  EXPECT_EQ(reinterpret_cast<const TColor*>(cores.constData())[8], janela->pPanelCor->Color);
+  EXPECT_EQ(reinterpret_cast<const TColor*>(cores.constData())[7], 0u);
+}
+
+TEST_F(FrmRegistrosTest, DozeDerivacoesMostramOCanalDeRitmoNaLinha13) {
+  Exame(12);
+  Registro(1, 12, SReg, 4);
+  Registro(2, 12, SReg, 40);  // out of range: clamped
+  dm.pTableRegistros.First();
+  Abre();
+  EXPECT_EQ(janela->CanalRitmo, 4);
+  janela->pToolbarButtonProximo->click();
+  EXPECT_EQ(janela->CanalRitmo, 11);
+}
+
+TEST_F(FrmRegistrosTest, SemRegistroFechaAoAbrir) {
+  Exame(13);
+  Abre();
+  QApplication::processEvents();
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(janela->CodigoDeNavegacao, 99);
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// The storage fixtures serve the rhythm tests too.
+#include "../../storage/AmbienteBase.cpp"

@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "../../storage/AmbienteBase.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "NavegacaoRevisao.h"
+#include "ServicosRevisao.h"
+#include "TPanel.h"
+#include "TRitmo.h"
+#include "TValoresProporcionaisAAmostragem.h"
+#include "TestEnv.h"
+#include "frmNota.h"
+#include "frmRegistros.h"
+#include "frmDialogoConfigGerais.h"
+#include "frmRitmo.h"
+#include "frmZoomRitmo.h"
+#include "TCanalMedidasRitmo.h"
+#include "TDBEdit.h"
+#include <QCheckBox>
+
+namespace {
+
+constexpr int SFrm = 2200;  // 300/s
+
+// Shown on its toolbar (possibly in the toolbar's overflow).
+bool NaBarra(QToolButton* b) {
+  auto* barra = qobject_cast<QToolBar*>(b->parentWidget());
+  for (QAction* a : barra->actions())
+    if (barra->widgetForAction(a) == b) return a->isVisible();
+  return false;
+}
+
+int16_t AmostraGravada(int faixa, int canal, int i) { return static_cast<int16_t>(faixa * 1000 + canal * 50 + i % 40); }
+
+// A rhythm recorded strip by strip as the acquisition thread records it.
+void GravaRitmo(TRitmoOnLine& r, int strips) {
+  r.GravaCabecalho(999);
+  r.IniciaGravacao();
+  std::array<int16_t, CanaisRitmo> valores{};
+  std::array<const int16_t*, CanaisRitmo> ponteiros{};
+  int faixa = 0, i = 0;
+  while (faixa < strips) {
+    for (int c = 0; c < CanaisRitmo; ++c) {
+      valores[c] = AmostraGravada(faixa, c, i);
+      ponteiros[c] = &valores[c];
+    }
+    if (r.AdicionaAmostra(ponteiros.data(), 0)) {
+      r.FC = 60 + faixa;
+      r.CanalRitmo = 1;
+      r.Minutos = 2;
+      r.Segundos = 10 + 7 * faixa;
+      r.SegundosTotal = 100 + 7 * faixa;
+      r.Fase = 30;
+      r.Estagio = 1;
+      r.Velocidade = 5;
+      r.Elevacao = 10;
+      r.Filtro60Hz = 1;
+      r.FiltroMuscular = faixa % 2;
+      for (int c = 0; c < CanaisRitmo; ++c) {
+        r.Sensibilidades[c] = 10;
+        for (auto& m : r.Medias[c]) m = static_cast<int16_t>(c);
+      }
+      r.PublicaFaixa();
+      ++faixa;
+      i = 0;
+    } else if (r.FaixaAtiva) {
+      i = (i + 1) % SFrm;
+    }
+  }
+  ASSERT_TRUE(r.GravaRegistro());
+}
+
+// The recorder needs the sampling rate before the fixture's members.
+struct Taxa300 {
+  Taxa300() { UsaTaxa(300); }
+};
+
+class FrmRitmoTest : public ::testing::Test, Taxa300 {
+ protected:
+  FrmRitmoTest() : gravador_(std::make_unique<TRitmoOnLine>(TestEnv::NovaPasta() + "/")) {}
+  void SetUp() override {
+    GravaDBCLocal(NovaBaseVoran());
+    ASSERT_TRUE(dm.IniciaBaseDeDados());
+    dm.pTablePacientes.Append();
+    dm.pTablePacientes.FieldByName("NOME").SetAsString("Paciente Ritmo");
+    dm.pTablePacientes.FieldByName("DATANASCIMENTO").SetValue(QDate(1970, 6, 15));
+    dm.pTablePacientes.FieldByName("NUMERO").SetAsInteger(41);
+    dm.pTablePacientes.Post();
+    dm.pTablePacientes.ApplyUpdates(0);
+    dm.pTableExames.Append();
+    dm.pTableExames.FieldByName("NUMEROEXAME").SetAsInteger(5);
+    dm.pTableExames.FieldByName("TIPOEXAME").SetAsString("ERGOMETRIA");
+    dm.pTableExames.Post();
+    dm.pTableExames.ApplyUpdates(0);
+    dm.AbreTabelasDoExame();
+    dm.pTableErgometrias.Append();
+    dm.pTableErgometrias.FieldByName("NUMERODERIVACOES").SetAsInteger(derivacoes);
+    dm.pTableErgometrias.FieldByName("ERGOMETRO").SetAsString("Esteira");
+    for (int k = 1; k <= 13; ++k)
+      dm.pTableErgometrias.FieldByName(QString("NOMECANAL%1_13DER").arg(k)).SetAsString(QString("D%1").arg(k));
+    for (int k = 1; k <= 3; ++k)
+      dm.pTableErgometrias.FieldByName(QString("NOMECANAL%1_3DER").arg(k)).SetAsString(QString("T%1").arg(k));
+    dm.pTableErgometrias.Post();
+  }
+  void TearDown() override { pRitmoOnLine = nullptr; }
+  // Records n strips and stores them in RITMO.
+  void RitmoSalvo(int n) {
+    GravaRitmo(gravador, n);
+    TRitmoOffLine leitor(gravador.GetHandle(), gravador.NumeroRegistros);
+    leitor.SalvaRitmo();
+    ASSERT_EQ(dm.pTableRitmo.RecordCount(), n);
+  }
+  void Abre(int pagina = 0) {
+    janela = std::make_unique<TpFrmRitmo>();
+    janela->PaginaInicial = pagina;
+    janela->show();
+    QApplication::processEvents();
+  }
+  int Linhas(const QString& tabela) {
+    return dm.pDatabaseTolvex->Consulta("SELECT COUNT(*) FROM " + tabela)[0][0].toInt();
+  }
+  std::vector<QToolButton*> Navegacao1D() {
+    return {janela->pToolbarButtonPagAnterior1D, janela->pToolbarButtonAnterior1D, janela->pToolbarButtonEsquerda1D,
+            janela->pToolbarButtonDireita1D,     janela->pToolbarButtonProximo1D,  janela->pToolbarButtonProxPagina1D};
+  }
+
+  int derivacoes = 13;
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  std::unique_ptr<TRitmoOnLine> gravador_;
+  TRitmoOnLine& gravador = *gravador_;
+  std::unique_ptr<TpFrmRitmo> janela;
+};
+
+TEST_F(FrmRitmoTest, AbreDaTabelaComCabecalhoEBotoes) {
+  RitmoSalvo(3);
+  Abre();
+  EXPECT_EQ(janela->windowTitle(), "Ritmo - 1 Derivação");
+  EXPECT_LE(janela->width(), 1036);
+  EXPECT_LE(janela->height(), 744);
+  EXPECT_EQ(janela->CodigoDeNavegacao, 99);
+  // Strip 0 highlighted: its end time, rate, filters and rhythm lead.
+  EXPECT_EQ(janela->pPanelCrono1D->text(), "02:10");
+  EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[0]->text(), "D2");
+  EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[1]->text(), "Esforço 02:10");
+  EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[2]->text(), "Vel: 12,5 mm/s Sens: 5 mm/mV");
+  EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[3]->text(), "Filtros: Rede");
+  EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[4]->text(), "FC: 60 bpm");
+  EXPECT_FALSE(janela->pToolbarButtonAnterior1D->isEnabled());
+  EXPECT_TRUE(janela->pToolbarButtonProximo1D->isEnabled());
+  EXPECT_FALSE(janela->pToolbarButtonImprime1D->isEnabled());
+  EXPECT_FALSE(janela->pToolbarButtonTelaRegistro->isEnabled());
+  EXPECT_EQ(janela->pToolbarButton13Derivacoes->text(), "13 Deriv.");
+  EXPECT_TRUE(NaBarra(janela->pToolbarButton13Derivacoes));
+  EXPECT_FALSE(NaBarra(janela->pToolbarButtonRegistro1D));
+  // The trace is on the panel: some pixels are no longer navy.
+  const QImage& img = janela->pPanelTracado1D->Imagem();
+  int tracado = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < 300; ++x) tracado += img.pixel(x, y) != img.pixel(img.width() - 1, img.height() - 1);
+  EXPECT_GT(tracado, 100);
+
+  QTest::keyClick(janela.get(), Qt::Key_Right);  // "Próximo"
+  EXPECT_EQ(janela->Paginador->RegistroAtual, 1);
+  EXPECT_EQ(janela->pPanelCrono1D->text(), "02:17");
+  EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[3]->text(), "Filtros: Rede Muscular");
+  EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[4]->text(), "FC: 61 bpm");
+  QTest::keyClick(janela.get(), Qt::Key_Left, Qt::ShiftModifier);  // "Desloca" left
+  EXPECT_EQ(janela->Paginador->InicioDoDestaque(), SFrm - 6);
+  janela->pToolbarButtonSair1D->click();
+  EXPECT_EQ(janela->result(), 1);
+  EXPECT_EQ(janela->CodigoDeNavegacao, 99);
+}
+
+TEST_F(FrmRitmoTest, UmaFaixaENenhuma) {
+  RitmoSalvo(1);
+  Abre();
+  for (QToolButton* b : Navegacao1D()) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  janela.reset();
+  while (!dm.pTableRitmo.IsEmpty()) dm.pTableRitmo.Delete();
+  Abre();
+  for (QToolButton* b : Navegacao1D()) EXPECT_FALSE(b->isEnabled());
+  EXPECT_FALSE(janela->pStatusBarRitmo1D->isVisible());
+  EXPECT_FALSE(janela->pToolbarButtonNota1D->isEnabled());
+  EXPECT_FALSE(janela->pToolbarButtonRegistroRitmo->isEnabled());
+  EXPECT_FALSE(janela->pToolbarButtonSelecao->isEnabled());
+  EXPECT_FALSE(janela->pToolbarButton13Derivacoes->isEnabled());
+  EXPECT_TRUE(janela->pToolbarButtonSair1D->isEnabled());
+  EXPECT_TRUE(janela->pToolbarButtonApagaRitmo->isEnabled());
+}
+
+TEST_F(FrmRitmoTest, RegistroCurtoNaPaginaDeTodasAsDerivacoes) {
+  RitmoSalvo(3);
+  Abre();
+  janela->pToolbarButton13Derivacoes->click();
+  EXPECT_EQ(janela->windowTitle(), "Ritmo - 13 Derivações");
+  EXPECT_EQ(janela->pNotebookRitmo->currentIndex(), 1);
+  EXPECT_TRUE(janela->pLabelCanal[12]->isVisibleTo(janela.get()));
+  EXPECT_EQ(janela->pLabelCanal[0]->text(), "D1");
+  janela->pToolbarButtonProximo->click();
+  janela->Nota = "corte";
+  janela->pToolbarButtonRegistroCurto->click();
+  EXPECT_TRUE(janela->Nota.isEmpty());
+  EXPECT_TRUE(janela->pToolbarButtonTelaRegistro->isEnabled());
+  ASSERT_EQ(dm.pTableRegistros.RecordCount(), 1);
+  TClientDataSet& r = dm.pTableRegistros;
+  EXPECT_EQ(r.FieldByName("NUMEROEXAME").AsInteger(), 5);
+  EXPECT_EQ(r.FieldByName("NUMEROREGISTRO").AsInteger(), 1);
+  EXPECT_EQ(r.FieldByName("TIPOREGISTRO").AsInteger(), 0);
+  EXPECT_EQ(r.FieldByName("FC").AsInteger(), 61);
+  EXPECT_EQ(r.FieldByName("NOTA").AsString(), "corte");
+  EXPECT_EQ(r.FieldByName("ESTAGIONOME").AsString(), "5,0 km/h  10,0%");
+  EXPECT_EQ(r.FieldByName("SEGUNDOSTOTAL").AsInteger(), 107);
+  const QByteArray amostras = r.FieldByName("AMOSTRAS").AsBytes();
+  ASSERT_EQ(amostras.size(), 13 * SFrm * 2);
+  const auto* a = reinterpret_cast<const int16_t*>(amostras.constData());
+  for (int c : {0, 6, 12}) {
+    EXPECT_EQ(a[c * SFrm], AmostraGravada(1, c, 0)) << c;
+    EXPECT_EQ(a[c * SFrm + SFrm - 1], AmostraGravada(1, c, SFrm - 1)) << c;
+  }
+  // Back on page 0 the highlight starts where it was.
+  janela->pToolbarButton1Derivacao->click();
+  EXPECT_EQ(janela->Paginador->InicioDoDestaque(), SFrm);
+  // The records button leaves code 100.
+  janela->pToolbarButton13Derivacoes->click();
+  janela->pToolbarButtonTelaRegistro->click();
+  EXPECT_EQ(janela->CodigoDeNavegacao, 100);
+  EXPECT_EQ(janela->result(), 2);
+}
+
+TEST_F(FrmRitmoTest, BandeirasPorCliques) {
+  RitmoSalvo(3);
+  Abre();
+  TClientDataSet& ergo = dm.pTableErgometrias;
+  const int linha = janela->pPanelTracado1D->height() / 13;
+  janela->pToolbarButtonSelecao->click();
+  ASSERT_TRUE(janela->pToolbarButtonSelecao->isChecked());
+  QTest::mouseClick(janela->pPanelTracado1D, Qt::LeftButton, {}, QPoint(100, linha / 2));
+  EXPECT_EQ(ergo.FieldByName("BANDEIRAINICIO").AsInteger(), 100 * 6);
+  EXPECT_TRUE(janela->pImageBandeiraInicio->isVisible());
+  QTest::mouseClick(janela->pPanelTracado1D, Qt::LeftButton, {}, QPoint(50, linha / 2));
+  EXPECT_EQ(respostas.Textos(), QStringList{"Ponto final da seleção deve ser maior\nque o ponto inicial!"});
+  EXPECT_EQ(respostas.Perguntas().first().titulo, "Atenção!");
+  EXPECT_EQ(ergo.FieldByName("BANDEIRAFIM").AsInteger(), -1);
+  QTest::mouseClick(janela->pPanelTracado1D, Qt::LeftButton, {}, QPoint(200, linha / 2));
+  EXPECT_EQ(ergo.FieldByName("BANDEIRAFIM").AsInteger(), 200 * 6);
+  EXPECT_TRUE(janela->pImageBandeiraFim->isVisible());
+  QTest::mouseClick(janela->pPanelTracado1D, Qt::LeftButton, {}, QPoint(300, linha / 2));
+  EXPECT_EQ(ergo.FieldByName("BANDEIRAINICIO").AsInteger(), -1);
+  EXPECT_EQ(ergo.FieldByName("BANDEIRAFIM").AsInteger(), -1);
+  EXPECT_FALSE(janela->pImageBandeiraInicio->isVisible());
+  // Without "Seleção" a click sets nothing.
+  janela->pToolbarButtonSelecao->click();
+  QTest::mouseClick(janela->pPanelTracado1D, Qt::LeftButton, {}, QPoint(100, linha / 2));
+  EXPECT_EQ(ergo.FieldByName("BANDEIRAINICIO").AsInteger(), -1);
+}
+
+TEST_F(FrmRitmoTest, RegistroDoRitmoENota) {
+  RitmoSalvo(2);
+  Abre();
+  QTimer::singleShot(0, [] {
+    auto* nota = dynamic_cast<TpFrmNota*>(QApplication::activeModalWidget());
+    ASSERT_NE(nota, nullptr);
+    nota->pEditNota->setText("trecho");
+    nota->pBotaoOk->click();
+  });
+  janela->pToolbarButtonNota1D->click();
+  EXPECT_EQ(janela->Nota, "trecho");
+  janela->pToolbarButtonRegistroRitmo->click();
+  EXPECT_TRUE(janela->Nota.isEmpty());
+  TClientDataSet& rr = dm.pTableRegRitmo;
+  ASSERT_EQ(rr.RecordCount(), 1);
+  EXPECT_EQ(rr.FieldByName("NOTA").AsString(), "trecho");
+  EXPECT_EQ(rr.FieldByName("CANALRITMO").AsInteger(), 1);
+  EXPECT_EQ(rr.FieldByName("FC").AsInteger(), 60);
+  const QByteArray amostra = rr.FieldByName("AMOSTRA").AsBytes();
+  ASSERT_EQ(amostra.size(), SFrm * 2);
+  EXPECT_EQ(reinterpret_cast<const int16_t*>(amostra.constData())[5], AmostraGravada(0, 1, 5));
+}
+
+TEST_F(FrmRitmoTest, ApagarORitmo) {
+  RitmoSalvo(2);
+  Abre();
+  respostas.Responde(IDNO);
+  janela->pToolbarButtonApagaRitmo->click();
+  EXPECT_TRUE(janela->isVisible());
+  EXPECT_EQ(dm.pTableRitmo.RecordCount(), 2);
+  const PerguntaDialogo& p = respostas.Perguntas().first();
+  EXPECT_EQ(p.titulo, "Atenção!");
+  EXPECT_EQ(p.botoes, MB_YESNO);
+  EXPECT_EQ(p.padrao, IDNO);
+  EXPECT_TRUE(p.texto.startsWith("Você está prestes a APAGAR definitivamente\n"));
+  EXPECT_TRUE(p.texto.endsWith("\n\nVocê tem certeza que deseja APAGAR O RITMO GRAVADO?"));
+  respostas.Responde(IDYES);
+  janela->pToolbarButtonApagaRitmo->click();
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(janela->result(), 1);
+  EXPECT_EQ(janela->CodigoDeNavegacao, 99);
+  EXPECT_EQ(dm.pTableRitmo.RecordCount(), 0);
+}
+
+TEST_F(FrmRitmoTest, ExameEmGravacaoLeOArquivoTemporario) {
+  GravaRitmo(gravador, 4);
+  pRitmoOnLine = &gravador;
+  ASSERT_EQ(dm.pTableRitmo.RecordCount(), 0);
+  Abre();
+  EXPECT_EQ(janela->Paginador->Registros(), 4);
+  janela->pToolbarButtonProximo1D->click();
+  janela->pToolbarButtonProximo1D->click();
+  EXPECT_EQ(janela->pStatusBarRitmo1DPaineis[4]->text(), "FC: 62 bpm");
+  // A record cut now belongs to the open exam, not to the file header's 999.
+  janela->pToolbarButton13Derivacoes->click();
+  janela->pToolbarButtonRegistroCurto->click();
+  ASSERT_EQ(dm.pTableRegistros.RecordCount(), 1);
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("NUMEROEXAME").AsInteger(), 5);
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("FC").AsInteger(), 62);
+  // Deleting the rhythm of an unsaved exam drops the recorder's strips.
+  respostas.Responde(IDYES);
+  janela->pToolbarButtonApagaRitmo->click();
+  EXPECT_EQ(gravador.NumeroRegistros, 0);
+}
+
+TEST_F(FrmRitmoTest, IndiceVagalCardiacoSegueOsIntervalos) {
+  TClientDataSet& ergo = dm.pTableErgometrias;
+  ergo.Edit();
+  ergo.FieldByName("INTERVALORRB").SetAsFloat(1000.0);
+  EXPECT_TRUE(ergo.FieldByName("INDICEVAGALCARDIACO").IsNull());
+  ergo.FieldByName("INTERVALORRC").SetAsFloat(800.0);
+  EXPECT_DOUBLE_EQ(ergo.FieldByName("INDICEVAGALCARDIACO").AsFloat(), 1.25);
+  ergo.FieldByName("INTERVALORRB").SetAsFloat(0);
+  EXPECT_TRUE(ergo.FieldByName("INDICEVAGALCARDIACO").IsNull());
+  ergo.Cancel();
+}
+
+TEST_F(FrmRitmoTest, LacoDeNavegacao) {
+  RitmoSalvo(2);
+  RoteiroModal roteiro({[](QWidget* w) {
+    auto* ritmo = dynamic_cast<TpFrmRitmo*>(w);
+    ASSERT_NE(ritmo, nullptr);
+    ritmo->pToolbarButton13Derivacoes->click();
+    ritmo->pToolbarButtonRegistroCurto->click();
+    ritmo->pToolbarButtonSair->click();
+  }});
+  NavegaRevisao(nullptr, 400);
+  EXPECT_EQ(roteiro.Executados(), 1);
+  EXPECT_EQ(dm.pTableRegistros.RecordCount(), 1);
+  // "Registros" goes on to the viewer, which shows the record cut and ends the loop.
+  QString mostrado;
+  RoteiroModal seguinte({[](QWidget* w) {
+                           auto* ritmo = dynamic_cast<TpFrmRitmo*>(w);
+                           ASSERT_NE(ritmo, nullptr);
+                           ritmo->pToolbarButton13Derivacoes->click();
+                           ritmo->pToolbarButtonTelaRegistro->click();
+                         },
+                         [&mostrado](QWidget* w) {
+                           auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+                           ASSERT_NE(registros, nullptr);
+                           mostrado = registros->pPanelRegistro->text();
+                           registros->pToolbarButtonSair->click();
+                         }});
+  NavegaRevisao(nullptr, 400);
+  EXPECT_EQ(seguinte.Executados(), 2);
+  EXPECT_EQ(mostrado, "1/1");
+  int laudos = 0;
+  ServicosRevisao().Laudo = [&](QWidget*) { ++laudos; };
+  NavegaRevisao(nullptr, 200);
+  NavegaRevisao(nullptr, 99);
+  ServicosRevisao() = {};
+  EXPECT_EQ(laudos, 1);
+}
+
+TEST_F(FrmRitmoTest, JanelaDeZoom) {
+  RitmoSalvo(3);
+  TpFrmDialogoConfigGerais config;
+  pFrmDialogoConfigGerais = &config;
+  config.CursorMedidasRitmo = 5;
+  config.Amplitude1mV = 384.0f;
+  Abre();
+  bool executado = false;
+  RoteiroModal roteiro({[&](QWidget* w) {
+    auto* zoom = dynamic_cast<TpFrmZoomRitmo*>(w);
+    ASSERT_NE(zoom, nullptr);
+    executado = true;
+    EXPECT_EQ(zoom->windowTitle(), "Zoom");
+    EXPECT_EQ(zoom->pPanelCrono->text(), "02:10");
+    EXPECT_EQ(zoom->pStatusBarRitmo[4]->text(), "FC: 60 bpm");
+    EXPECT_EQ(zoom->pStatusBarRitmo[2]->text(), "Vel: 25 mm/s Sens: 10 mm/mV");
+    EXPECT_EQ(zoom->Amostras[5], AmostraGravada(0, 1, 5));
+    EXPECT_FALSE(zoom->pToolbarButtonAnterior->isEnabled());
+    // The rhythm window's "Próximo" and a reload.
+    zoom->pToolbarButtonProximo->click();
+    EXPECT_EQ(janela->Paginador->RegistroAtual, 1);
+    EXPECT_EQ(zoom->pPanelCrono->text(), "02:17");
+    EXPECT_EQ(zoom->Amostras[5], AmostraGravada(1, 1, 5));
+    // Cursor differences at 300/s and the R-R intervals.
+    zoom->Tracado->PrimeiraAmostra = 400;
+    zoom->Tracado->SegundaAmostra = 100;
+    zoom->Tracado->PrimeiroValor = 384;
+    zoom->Tracado->SegundoValor = 0;
+    zoom->MostraMedidas();
+    EXPECT_EQ(zoom->pLabelMedidaDeltaX->text(), "Delta X:  1000 ms");
+    EXPECT_EQ(zoom->pLabelMedidaDeltaY->text(), "Delta Y:  -1,00 mV");
+    zoom->GravaIntervaloRR();  // neither box: nothing stored
+    EXPECT_TRUE(dm.pTableErgometrias.FieldByName("INTERVALORRB").IsNull());
+    zoom->pCheckBoxMedirRRB->click();
+    zoom->pCheckBoxMedirRRC->click();
+    EXPECT_FALSE(zoom->pCheckBoxMedirRRB->isChecked());
+    zoom->pCheckBoxMedirRRB->click();
+    zoom->GravaIntervaloRR();
+    EXPECT_FALSE(zoom->pCheckBoxMedirRRB->isChecked());
+    EXPECT_DOUBLE_EQ(dm.pTableErgometrias.FieldByName("INTERVALORRB").AsFloat(), 1000.0);
+    EXPECT_TRUE(zoom->pDBEditIVC->text().isEmpty());
+    zoom->Tracado->SegundaAmostra = 640;
+    zoom->pCheckBoxMedirRRC->click();
+    zoom->GravaIntervaloRR();
+    EXPECT_DOUBLE_EQ(dm.pTableErgometrias.FieldByName("INTERVALORRC").AsFloat(), 800.0);
+    EXPECT_EQ(zoom->pDBEditIVC->text(), "1,25");
+    // Ten zoom levels at most.
+    for (int k = 0; k < 10; ++k) zoom->FimDoZoom();
+    EXPECT_FALSE(zoom->pToolbarButtonZoomMais->isEnabled());
+    EXPECT_TRUE(zoom->pToolbarButtonZoomMenos->isEnabled());
+    zoom->pToolbarButtonZoomMenos->click();
+    EXPECT_TRUE(zoom->pToolbarButtonZoomMais->isEnabled());
+    // Cursor kind 5 goes back to 0, in the setting too.
+    EXPECT_EQ(zoom->Tracado->PegaTipoMedida(), 5);
+    zoom->pToolbarButtonCursor->click();
+    EXPECT_EQ(zoom->Tracado->PegaTipoMedida(), 0);
+    EXPECT_EQ(static_cast<int>(config.CursorMedidasRitmo), 0);
+    EXPECT_TRUE(config.AlteracoesPendentes);
+    zoom->pToolbarButtonSair->click();
+  }});
+  janela->pToolbarButtonZoom->click();
+  pFrmDialogoConfigGerais = nullptr;
+  EXPECT_TRUE(executado);
+}
+
+class FrmRitmo3Test : public FrmRitmoTest {
+ protected:
+  FrmRitmo3Test() { derivacoes = 3; }
+};
+
+TEST_F(FrmRitmo3Test, TresDerivacoesComOCanal6) {
+  RitmoSalvo(2);
+  Abre(1);
+  EXPECT_EQ(janela->windowTitle(), "Ritmo - 3 Derivações");
+  EXPECT_EQ(janela->pLabelCanal[2]->text(), "T3");
+  EXPECT_FALSE(janela->pLabelCanal[3]->isVisibleTo(janela.get()));
+  EXPECT_FALSE(NaBarra(janela->pToolbarButtonRegistroLongo));
+  EXPECT_EQ(janela->NomesDosCanais[6], "T3");
+  janela->pToolbarButtonRegistroCurto->click();
+  const QByteArray amostras = dm.pTableRegistros.FieldByName("AMOSTRAS").AsBytes();
+  ASSERT_EQ(amostras.size(), 3 * SFrm * 2);
+  EXPECT_EQ(reinterpret_cast<const int16_t*>(amostras.constData())[2 * SFrm + 3], AmostraGravada(0, 6, 3));
+}
+
+}  // namespace
