@@ -215,6 +215,7 @@ void TpJanelaMonitorECG::EntraModoExame() {
   Distancia = 0;
   TempoFimEsforco = 0;
   RegistroCurtoPendente = false;
+  ImpressaoOnLine.Limpa();
   if (modo_ == MODO_EXAME) SelecionaProtocoloAtivo();
 }
 
