@@ -843,6 +843,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
     qobject_cast<QLineEdit*>(Controle("pEditPAD"))->setText("80");
     Habilita("pMenuItemAcessoDicom", true);
     ConsoleOcioso = true;
+    AjustaEletroConectado();
     TextoNota.clear();
     StreamFC.reset();
     StreamST.reset();

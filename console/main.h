@@ -111,6 +111,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void VerificaFirmware();
   void pWatchdogTimer();
   void AjustaEletroConectado();
+  void AjustaEletroDoExame();
   void IniciaMonitorizacao();
   void ParaMonitorizacao();
   void pSpeedButtonMonitorClick();
@@ -258,6 +259,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   TConexaoEletro NovaConexao(TpFrmProgresso* progresso);
   void EmpurraEstadoParaEletro();
   int TipoDoEletro() const;
+  bool AquisicaoSuspensa() const;
   void MostraIndicadoresDoTipo(int tipo);
   void PintaPainel(const QString& nome, TColor cor, const QString* legenda = nullptr);
   TEscalasTracado EscalasTracado() const;

@@ -29,6 +29,7 @@
 #include "TCanalECG.h"
 #include "TConfiguracaoEletro.h"
 #include "TEletroUSB.h"
+#include "TipoEletroExame.h"
 #include "TPanel.h"
 #include "TRitmo.h"
 #include "frmDialogoConfigGerais.h"
@@ -191,6 +192,10 @@ void TpJanelaMonitorECG::MostraIndicadoresDoTipo(int tipo) {
     for (const char* nome : PaineisEletrodos::Nomes) PintaPainel(nome, clGreen);
 }
 
+bool TpJanelaMonitorECG::AquisicaoSuspensa() const {
+  return !eletro_ || !eletro_->Rodando() || eletro_->Pausado();
+}
+
 int TpJanelaMonitorECG::TipoDoEletro() const {
   if (!eletro_) return 0;
   if (dynamic_cast<TEletroUSB*>(eletro_.get())) return 1;
@@ -272,6 +277,7 @@ void TpJanelaMonitorECG::IniciaEletro() {
   progresso->show();
   QCoreApplication::processEvents();
   QString porta = "COM" + QString::number(config_.PortaEletro) + ":";
+  if (registroPendente_) CancelaRegistroPendente();
   eletro_.reset();
   int tipoGravado = 0;
   TConexaoEletro c = NovaConexao(progresso.get());
@@ -331,6 +337,42 @@ void TpJanelaMonitorECG::AjustaEletroConectado() {
   if (!eletro_) return;
   const int tipo = TipoDoEletro();
   config_.AjustaTipoEletro(tipo == 4 ? 3 : tipo);
+  AplicaEscalas();
+}
+
+// The acquisition constants of the module that recorded the open exam.
+void TpJanelaMonitorECG::AjustaEletroDoExame() {
+  TClientDataSet& erg = dm_.pTableErgometrias;
+  TClientDataSet& registros = dm_.pTableRegistros;
+  if (!erg.Active()) return;
+  TField& eletro = erg.FieldByName("ELETRO");
+  if (!eletro.IsNull()) {
+    const int tipo = TipoEletroDoTexto(eletro.AsString());
+    if (tipo != 0) config_.AjustaTipoEletro(tipo);
+    AplicaEscalas();
+    return;
+  }
+  if (!registros.Active() || registros.RecordCount() == 0) return;
+  const auto* v = TValoresProporcionaisAAmostragem::PegaInstancia();
+  const int bytesCanal300 = 2 * v->PegaAmostrasRegistro() / v->PegaFatorProporcional();
+  const TipoEletroPorTamanho t =
+      TipoEletroDasAmostras(registros.FieldByName("AMOSTRAS").AsBytes().size(), bytesCanal300);
+  config_.AjustaTipoEletro(t.Tipo);
+  AplicaEscalas();
+  if (erg.State() != TDataSetState::dsEdit && erg.State() != TDataSetState::dsInsert) {
+    try {
+      erg.Edit();
+    } catch (const std::exception& e) {
+      dm_.MostraErroBD(e, &erg, "main.cpp", 15092);
+      return;
+    }
+  }
+  try {
+    eletro.SetAsString(t.Texto);
+    erg.Post();
+  } catch (const std::exception& e) {
+    dm_.MostraErroBD(e, &erg, "main.cpp", 15104);
+  }
 }
 
 void TpJanelaMonitorECG::VerificaFirmware() {
@@ -364,7 +406,7 @@ void TpJanelaMonitorECG::VerificaFirmware() {
 }
 
 void TpJanelaMonitorECG::pWatchdogTimer() {
-  if (!eletro_ || !eletro_->AquisicaoRodando()) return;
+  if (AquisicaoSuspensa()) return;
   auto* semFio = dynamic_cast<TEletroBluetooth*>(eletro_.get());
   if (semFio && eletro_->CodigoErro() == ErroLeituraDados) {
     ReconectandoEletro = true;
@@ -526,7 +568,7 @@ void TpJanelaMonitorECG::DefineBotoesMonitor(bool baixo, const QString& dica) {
 }
 
 void TpJanelaMonitorECG::ParaMonitorizacao() {
-  if (SemEletro || !eletro_ || !eletro_->AquisicaoRodando()) return;
+  if (SemEletro || AquisicaoSuspensa()) return;
   pWatchdog->stop();
   eletro_->Comando(ComandoPausar);
   timerTela_->stop();

@@ -238,6 +238,7 @@ void TpJanelaMonitorECG::EntraModoRevisao() {
   }
   ExameDeRepouso = ExameDeRepousoGravado(config_.NumeroDerivacoes, fases);
   dm_.ExameDeRepouso = ExameDeRepouso;
+  AjustaEletroDoExame();
 }
 
 void TpJanelaMonitorECG::EntraModoFinalizado() {

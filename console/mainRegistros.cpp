@@ -140,7 +140,7 @@ void TpJanelaMonitorECG::CancelaRegistroPendente() {
 
 void TpJanelaMonitorECG::ReabilitaBotoesRegistro() {
   for (const char* nome : {"pBotaoRegistroCurto", "pBotaoRegistroLongo", "pBotaoRegistroDeRepouso"})
-    Habilita(nome, !SemEletro && modo_ == MODO_EXAME && eletro_ && eletro_->AquisicaoRodando());
+    Habilita(nome, !SemEletro && modo_ == MODO_EXAME && !AquisicaoSuspensa());
   Habilita("pBotaoFase", !ExameDeRepouso && Fase < 40 && modo_ == MODO_EXAME);
   for (const char* nome : {"pBotaoControles", "pToolbarButtonFechar", "pMenuItemFechar"}) Habilita(nome, true);
 }
