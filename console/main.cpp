@@ -928,10 +928,7 @@ void TpJanelaMonitorECG::pMenuItemAnamneseIndicacaoClick() {
 void TpJanelaMonitorECG::pMenuItemVelocidadeClick() {
   if (SemEletro || !eletro_) return;
   Velocidade50 = !Velocidade50;
-  if (Velocidade50)
-    eletro_->SetVelocidade50();
-  else
-    eletro_->SetVelocidade25();
+  AplicaVelocidadeTela();
   Acao("pMenuItemVelocidade")->setText(LegendaVelocidade(Velocidade50));
   for (const char* rotulo : {"pLabelVelocidade", "pLabelVelocidadeBarraSup"})
     qobject_cast<QLabel*>(Controle(rotulo))->setText(RotuloVelocidade(Velocidade50));

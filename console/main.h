@@ -112,6 +112,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pWatchdogTimer();
   void AjustaEletroConectado();
   void AjustaEletroDoExame();
+  // The sweep and display scale in force to the module (after a speed change or a calibration).
+  void AplicaVelocidadeTela();
   void IniciaMonitorizacao();
   void ParaMonitorizacao();
   void pSpeedButtonMonitorClick();

@@ -310,6 +310,13 @@ void TpJanelaMonitorECG::IniciaEletro() {
   EmpurraEstadoParaEletro();
 }
 
+// The sweep in force with the display scale of the screen calibration.
+void TpJanelaMonitorECG::AplicaVelocidadeTela() {
+  const int velocidade = Velocidade50 ? 50 : 25;
+  config_.AlteraVelocidadeTela(static_cast<float>(velocidade));
+  if (eletro_) eletro_->SetVelocidadeEscala(velocidade, config_.PegaEscalaDeDescarte());
+}
+
 // The console's state in a module just started: what the screen shows is what the module does.
 void TpJanelaMonitorECG::EmpurraEstadoParaEletro() {
   if (!eletro_) return;
@@ -319,10 +326,7 @@ void TpJanelaMonitorECG::EmpurraEstadoParaEletro() {
   if (auto* rede = qobject_cast<QCheckBox*>(Controle("pCheckBoxFiltroRede"))) eletro_->SetFiltroRede(rede->isChecked());
   if (auto* musc = qobject_cast<QCheckBox*>(Controle("pCheckBoxFilMusc")))
     eletro_->SetFiltroMuscular(musc->isChecked());
-  if (Velocidade50)
-    eletro_->SetVelocidade50();
-  else
-    eletro_->SetVelocidade25();
+  AplicaVelocidadeTela();
   if (auto* base = qobject_cast<QPushButton*>(Controle("pSpeedButtonBase")))
     eletro_->Comando(base->isChecked() ? ComandoBaseLigada : ComandoBaseDesligada);
   if (config_.BeepBatimento)

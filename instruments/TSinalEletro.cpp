@@ -234,14 +234,18 @@ void TSinalEletro::ProduzAmostrasTela() {
 
 bool TSinalEletro::PegaAmostraTela(AmostraTela& out) { return tela_.Pop(out); }
 
-void TSinalEletro::PedeVelocidade(int mmPorSegundo) { velocidadePedida_ = mmPorSegundo; }
+void TSinalEletro::PedeVelocidade(int mmPorSegundo, float escala) {
+  escalaPedida_ = escala;
+  velocidadePedida_ = mmPorSegundo;
+}
 
 void TSinalEletro::AplicaPedidos() {
   if (const int v = velocidadePedida_.exchange(0)) {
     velocidade50_ = v == 50;
     recuperacao_ = amostrasTelaPendentes_;
     escalaAntiga_ = escala_;
-    escala_ = config_.EscalaDescarte(static_cast<float>(v));
+    const float pedida = escalaPedida_;
+    escala_ = pedida > 0 ? pedida : config_.EscalaDescarte(static_cast<float>(v));
   }
   logRR_.Atualiza();
 }
@@ -499,12 +503,40 @@ TMedidaST TSinalEletro::MedeST(const std::int16_t* B, int L, int f, int isp, int
   return m;
 }
 
+std::uint64_t TSinalEletro::EmpacotaFiduciais(const TFiduciais& f) {
+  const auto p = [](int v, int deslocamento) {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))) << deslocamento;
+  };
+  return p(f.ModoJY, 0) | p(f.PosicaoISP, 16) | p(f.PosicaoPTJ, 32) | p(f.DistanciaJY, 48);
+}
+
+TFiduciais TSinalEletro::DesempacotaFiduciais(std::uint64_t v) {
+  const auto d = [v](int deslocamento) { return static_cast<int>(static_cast<std::int16_t>(v >> deslocamento)); };
+  return {d(0), d(16), d(32), d(48)};
+}
+
+void TSinalEletro::SetModoJY(int modo) {
+  std::uint64_t atual = fiduciais_.load();
+  TFiduciais f;
+  do {
+    f = DesempacotaFiduciais(atual);
+    f.ModoJY = modo;
+  } while (!fiduciais_.compare_exchange_weak(atual, EmpacotaFiduciais(f)));
+}
+
 void TSinalEletro::CalculaST() {
-  const int djy = std::max(DistanciaJYPorModo(modoJY_, fcAtual_, taxa_, f_, distanciaJY_), 1);
-  distanciaJY_ = djy;
+  std::uint64_t lido = fiduciais_.load();
+  TFiduciais fd = DesempacotaFiduciais(lido);
+  const int djy = std::max(DistanciaJYPorModo(fd.ModoJY, fcAtual_, taxa_, f_, fd.DistanciaJY), 1);
+  if (djy != fd.DistanciaJY) {
+    fd.DistanciaJY = djy;
+    // A set the console stored meanwhile wins; it is measured at the next beat.
+    fiduciais_.compare_exchange_strong(lido, EmpacotaFiduciais(fd));
+  }
+  fiduciaisMedidos_ = fd;
   for (int c = 0; c < NCanais; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    const TMedidaST m = MedeST(medias_[i].data(), comprimentoMedias_, f_, posicaoISP_, posicaoPTJ_, djy,
+    const TMedidaST m = MedeST(medias_[i].data(), comprimentoMedias_, f_, fd.PosicaoISP, fd.PosicaoPTJ, djy,
                                amplitude1mV_, taxa_, codigoGanho_[i]);
     picoR_[i] = m.PicoR;
     amplR_[i] = m.AmplR;
@@ -523,9 +555,9 @@ void TSinalEletro::PublicaMedias() {
     m.PicoR[i] = picoR_[i];
   }
   m.ComprimentoMedias = comprimentoMedias_;
-  m.PosicaoISP = posicaoISP_;
-  m.PosicaoPTJ = posicaoPTJ_;
-  m.DistanciaJY = distanciaJY_;
+  m.PosicaoISP = fiduciaisMedidos_.PosicaoISP;
+  m.PosicaoPTJ = fiduciaisMedidos_.PosicaoPTJ;
+  m.DistanciaJY = fiduciaisMedidos_.DistanciaJY;
   m.AmplR = amplR_;
   m.NivelPTJ = nivelPTJ_;
   m.NivelST = nivelST_;
@@ -546,10 +578,8 @@ void TSinalEletro::ReiniciaMedias() {
   preR_ = M_ * 10 / 25;
   anelBatimentos_.fill(-1);
   leituraBatimentos_ = escritaBatimentos_ = 0;
-  modoJY_ = 2;
-  posicaoISP_ = -17 * f_;
-  posicaoPTJ_ = 18 * f_;
-  distanciaJY_ = 24 * f_;
+  fiduciaisMedidos_ = {2, -17 * f_, 18 * f_, 24 * f_};
+  fiduciais_ = EmpacotaFiduciais(fiduciaisMedidos_);
   amplR_.fill(0);
   nivelPTJ_.fill(0);
   nivelST_.fill(0);
