@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -267,7 +268,8 @@ void TSinalEletro::ReiniciaAquisicao(bool zeraAquecimento) {
   janelaDefinida_ = false;
   anelRR_.fill(0);
   indiceRR_ = preenchidoRR_ = 0;
-  ultimoBatimento_ = 0;
+  contadorQRS_ = batimentoContador_ = 0;
+  novaSequenciaQRS_ = false;
   mediaRR_ = 900 * f_;
   batimentosVistos_ = 0;
   candidato_ = -1;
@@ -321,6 +323,7 @@ void TSinalEletro::Posta(int codigo, int valor) {
 }
 
 void TSinalEletro::DetectaQRS() {
+  ++contadorQRS_;
   h0_ = h1_;
   h1_ = h2_;
   h2_ = std::abs(amostraAtual_[static_cast<std::size_t>(canalQRS_)]);
@@ -355,6 +358,7 @@ void TSinalEletro::DetectaQRS() {
     if (++semBatimento_ > 3 * taxa_) {
       semBatimento_ = 0;
       semQRS_ = true;
+      novaSequenciaQRS_ = true;
       fcAtual_ = 0;
       Posta(EventoFC, 0);
       CalculaMedias();
@@ -364,12 +368,25 @@ void TSinalEletro::DetectaQRS() {
 
   semBatimento_ = 0;
   semQRS_ = false;
-  const int rr =
-      ultimoBatimento_ > candidato_ ? S_ - ultimoBatimento_ + candidato_ : candidato_ - ultimoBatimento_;
-  anelRR_[static_cast<std::size_t>(indiceRR_)] = rr;
-  ultimoBatimento_ = candidato_;
+  // The interval from a running sample count: a pause longer than the ring keeps its length.
+  const std::int64_t decorrido = contadorQRS_ - batimentoContador_;
+  batimentoContador_ = contadorQRS_;
+  const int rr = static_cast<int>(std::min<std::int64_t>(decorrido, std::numeric_limits<int>::max()));
   const int fase = faseConsole_.load(std::memory_order_relaxed);
-  if (fase > 20) logRR_.Escreve(static_cast<int>(static_cast<std::int64_t>(rr) * 1000 / taxa_), fase);
+  if (fase > 20) logRR_.Escreve(static_cast<int>(decorrido * 1000 / taxa_), fase);
+  if (novaSequenciaQRS_) {
+    // The first beat after a pause starts a new run: no interval spanning the pause is averaged.
+    novaSequenciaQRS_ = false;
+    anelRR_.fill(0);
+    indiceRR_ = preenchidoRR_ = 0;
+    mediaRR_ = 900 * f_;
+    batimentosVistos_ = 0;
+    rrAnterior_ = 0;
+    candidato_ = -1;
+    CalculaMedias();
+    return;
+  }
+  anelRR_[static_cast<std::size_t>(indiceRR_)] = rr;
   if (batimentosVistos_ < 2) {
     ++batimentosVistos_;
   } else {

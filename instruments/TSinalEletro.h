@@ -193,8 +193,10 @@ class TSinalEletro {
   bool janelaDefinida_ = false;
   std::array<int, 8> anelRR_{};
   int indiceRR_ = 0, preenchidoRR_ = 0;
-  int ultimoBatimento_ = 0, mediaRR_ = 0, batimentosVistos_ = 0, candidato_ = -1;
+  int mediaRR_ = 0, batimentosVistos_ = 0, candidato_ = -1;
   int semBatimento_ = 0, rrAnterior_ = 0;
+  std::int64_t contadorQRS_ = 0, batimentoContador_ = 0;  // samples seen; sample of the last beat
+  bool novaSequenciaQRS_ = false;                          // the 3-s no-beat timeout passed
   std::atomic<int> fcAtual_{0};
   std::atomic<bool> semQRS_{false}, rrIrregular_{false};
   TLogRR logRR_;
