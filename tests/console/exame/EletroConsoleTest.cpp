@@ -69,7 +69,7 @@ SimModuloUSB::Config Acelerado(double vezes) {
 }
 
 TColor CorDe(TpJanelaMonitorECG& j, const char* nome) { return j.Controle(nome)->property("Color").toUInt(); }
-QString TextoDe(TpJanelaMonitorECG& j, const char* nome) { return j.findChild<QLabel*>(nome)->text(); }
+QString RotuloDe(TpJanelaMonitorECG& j, const char* nome) { return j.findChild<QLabel*>(nome)->text(); }
 }  // namespace
 
 TEST(EletroConsole, PartidaFrequenciaEletrodosFiltrosEInatividade) {
@@ -95,8 +95,8 @@ TEST(EletroConsole, PartidaFrequenciaEletrodosFiltrosEInatividade) {
     bateriaVisivel = janela.Controle("pDSProgressBatteryLevel")->isVisibleTo(&janela);
     // A minute of signal at ten times real time.
     EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 60 * 600; }, 3000);
-    EsperaAte([&] { return std::abs(TextoDe(janela, "pLabelFC").toInt() - 75) <= 1; });
-    for (const char* nome : {"pLabelFC", "pLabelFCBarraSuperior", "pPanelHR"}) fcs << TextoDe(janela, nome);
+    EsperaAte([&] { return std::abs(RotuloDe(janela, "pLabelFC").toInt() - 75) <= 1; });
+    for (const char* nome : {"pLabelFC", "pLabelFCBarraSuperior", "pPanelHR"}) fcs << RotuloDe(janela, nome);
 
     janela.TrataMensagemEletro(248, 0x0012);
     for (const char* nome : {"PanelMA", "PanelBE", "PanelPD"}) coresEletrodos << CorDe(janela, nome);
@@ -173,7 +173,7 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
     // A short record, a rest record asked while it is pending, then a long one.
     janela.findChild<QPushButton*>("pBotaoRegistroCurto")->click();
     janela.findChild<QPushButton*>("pBotaoRegistroDeRepouso")->click();
-    EsperaAte([&] { return TextoDe(janela, "pPanelNumRegistros") == "2"; });
+    EsperaAte([&] { return RotuloDe(janela, "pPanelNumRegistros") == "2"; });
 
     auto* pas = janela.findChild<QLineEdit*>("pEditPAS");
     pas->setText("120");
@@ -199,9 +199,9 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
     janela.findChild<QPushButton*>("pBotaoRegistroPressao")->click();
 
     janela.findChild<QPushButton*>("pBotaoBorgAnterior")->click();
-    borg7 = TextoDe(janela, "pPanelBorg");
+    borg7 = RotuloDe(janela, "pPanelBorg");
     for (int i = 0; i < 20; ++i) janela.findChild<QPushButton*>("pBotaoBorgProxima")->click();
-    borgMais = TextoDe(janela, "pPanelBorg");
+    borgMais = RotuloDe(janela, "pPanelBorg");
 
     respostas.Responde(IDYES);  // save the exam
     janela.Acao("pMenuItemFechar")->trigger();
