@@ -44,10 +44,16 @@ int TConexaoEletro::Tentativas(const std::function<int(int&)>& cria, int& tipo, 
   }
 }
 
+int TConexaoEletro::CriaModulo(int tipo, const QString& porta) {
+  if (tipo == TipoBluetoothConexao && PortasOcupadas.contains(NumeroDaPortaEletro(porta)))
+    return ErroInicializacaoConexao;
+  return g_.Cria(tipo, porta);
+}
+
 int TConexaoEletro::ConectaEletro(int tipo, QString& porta) {
   if (tipo < 1 || tipo > 4) tipo = 2;
   EletroSemFio = TipoEletroSemFio(tipo);
-  return Tentativas([&](int& t) { return g_.Cria(t, porta); }, tipo, porta);
+  return Tentativas([&](int& t) { return CriaModulo(t, porta); }, tipo, porta);
 }
 
 int TConexaoEletro::ProcuraEletro(int& tipo, QString& porta) {
@@ -57,12 +63,12 @@ int TConexaoEletro::ProcuraEletro(int& tipo, QString& porta) {
         for (int candidato : {2, 1, 4}) {
           t = candidato;
           EletroSemFio = TipoEletroSemFio(candidato);
-          const int erro = g_.Cria(candidato, porta);
+          const int erro = CriaModulo(candidato, porta);
           if (erro != ErroInicializacaoConexao) return erro;
           g_.Libera();
         }
         t = TipoBluetoothConexao;
-        return g_.Cria(t, porta);
+        return CriaModulo(t, porta);
       },
       tipo, porta);
 }

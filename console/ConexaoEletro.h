@@ -43,10 +43,11 @@ class TConexaoEletro {
 
   bool EletroSemFio = false;
   bool ReconectandoEletro = false;
-  // Ports in use by other devices (treadmill, analyzer, oximeter): never tried.
+  // Ports in use by other devices (treadmill, analyzer, oximeter): never opened.
   QList<int> PortasOcupadas;
 
  private:
+  int CriaModulo(int tipo, const QString& porta);
   int Tentativas(const std::function<int(int&)>& cria, int& tipo, QString& porta);
 
   Ganchos g_;

@@ -134,6 +134,16 @@ TEST_F(RegrasEletro, BluetoothProcuraOutraPortaMenosAsOcupadas) {
   EXPECT_EQ(r.ConectaEletro(3, porta5), 7);
   EXPECT_EQ(g.Construcoes, QStringList({"3@COM5:", "3@COM5:", "3@COM5:"}));
 
+  // The search never opens the treadmill's port for the Bluetooth module.
+  FabricaRoteirizada b;
+  b.ErroConstrutor = {{2, 9}, {1, 9}, {4, 9}};
+  TConexaoEletro busca(b.Ganchos());
+  busca.PortasOcupadas = {1};
+  QString portaEsteira = "COM1:";
+  int achado = 0;
+  EXPECT_EQ(busca.ProcuraEletro(achado, portaEsteira), 9);
+  EXPECT_FALSE(b.Construcoes.join(",").contains("3@")) << b.Construcoes.join(",").toStdString();
+
   // The Skyvane receiver has no port to search.
   FabricaRoteirizada s;
   s.Portas = f.Portas;
