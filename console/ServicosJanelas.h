@@ -45,6 +45,8 @@ struct TJanelasConsole {
   std::function<bool()> ExisteImpressora;
   std::function<void(QWidget* dono, int modo)> Imprimir;
   std::function<void(QWidget* dono)> ConfiguraImpressora;
+  // On-line printing of records: the section (SecaoOnLine) under a title.
+  std::function<void(QWidget* dono, int secao, const QString& titulo)> ImprimeRegistroOnLine;
   // Report editor: visible, and asked to close (true when it closed).
   std::function<bool()> LaudoVisivel;
   std::function<bool()> FechaLaudo;

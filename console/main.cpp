@@ -359,8 +359,13 @@ void TpJanelaMonitorECG::CriaPaineis() {
   grade->setRowStretch(1, 1);
   telas_->addWidget(monitor);
   timerTela_ = new QTimer(this);
-  timerTela_->setInterval(20);
-  connect(timerTela_, &QTimer::timeout, this, [this] { dm_.Protege(this, [this] { DesenhaAmostra(); }); });
+  timerTela_->setInterval(16);
+  connect(timerTela_, &QTimer::timeout, this, [this] {
+    dm_.Protege(this, [this] {
+      DesenhaAmostra();
+      if (pRitmoOnLine) pRitmoOnLine->GravaRegistro();
+    });
+  });
   horizontal->addWidget(telas_, 1);
   vertical->addWidget(meio, 1);
 
@@ -419,6 +424,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
     if (JanelasConsole().ComandosEsteira) JanelasConsole().ComandosEsteira(this);
   }, [] { return bool(JanelasConsole().ComandosEsteira); });
   Liga("pSpeedButtonMonitor", [this] { pSpeedButtonMonitorClick(); });
+  CriaControlesEletro();
   // Buttons whose actions come with their own units.
   for (const char* semManipulador : {"pBotaoRegistroPressao", "pBotaoRegistroDeRepouso", "pBotaoRegistroCurto",
                                      "pBotaoRegistroLongo", "pSpeedButtonCongelar",
@@ -663,6 +669,7 @@ bool TpJanelaMonitorECG::event(QEvent* e) {
 }
 
 bool TpJanelaMonitorECG::eventFilter(QObject* alvo, QEvent* e) {
+  if (FiltroEntradasPressao(alvo, e)) return true;
   // The speed labels answer a click as the speed menu item does.
   if (e->type() == QEvent::MouseButtonRelease &&
       (alvo == Controle("pLabelVelocidade") || alvo == Controle("pLabelVelocidadeBarraSup"))) {
@@ -836,6 +843,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
     qobject_cast<QLineEdit*>(Controle("pEditPAD"))->setText("80");
     Habilita("pMenuItemAcessoDicom", true);
     ConsoleOcioso = true;
+    AjustaEletroConectado();
     TextoNota.clear();
     StreamFC.reset();
     StreamST.reset();
@@ -920,10 +928,7 @@ void TpJanelaMonitorECG::pMenuItemAnamneseIndicacaoClick() {
 void TpJanelaMonitorECG::pMenuItemVelocidadeClick() {
   if (SemEletro || !eletro_) return;
   Velocidade50 = !Velocidade50;
-  if (Velocidade50)
-    eletro_->SetVelocidade50();
-  else
-    eletro_->SetVelocidade25();
+  AplicaVelocidadeTela();
   Acao("pMenuItemVelocidade")->setText(LegendaVelocidade(Velocidade50));
   for (const char* rotulo : {"pLabelVelocidade", "pLabelVelocidadeBarraSup"})
     qobject_cast<QLabel*>(Controle(rotulo))->setText(RotuloVelocidade(Velocidade50));

@@ -4,17 +4,24 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "ConexaoEletro.h"
 #include "CronometroExame.h"
 #include "EstagiosProtocolo.h"
+#include "ImpressaoOnLine.h"
 #include "ModosConsole.h"
 #include "ServicosConsole.h"
+#include "TEscalasTracado.h"
+#include "Types.h"
 
 class QAction;
 class QLabel;
+class IExecutorProcessos;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -27,6 +34,7 @@ class TEsteira;
 class TPaciente;
 class TpDataModuleTolvex;
 class TpFrmDialogoConfigGerais;
+class TpFrmProgresso;
 
 // The main monitor window of the console. Rules without widgets live in the
 // units beside it (modes, menus); this class holds the widgets, the owned
@@ -98,14 +106,70 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   // ECG module.
   void IniciaEletro();
-  int ConectaEletro();
+  int ConectaEletro(int tipo, QString& porta);
+  int ProcuraEletro(int& tipo, QString& porta);
+  void ListaPortasCOM(QStringList& lista) const;
   void CriaCanais(bool comEletro);
+  void VerificaFirmware();
+  void pWatchdogTimer();
+  void AjustaEletroConectado();
+  void AjustaEletroDoExame();
+  // The sweep and display scale in force to the module (after a speed change or a calibration).
+  void AplicaVelocidadeTela();
   void IniciaMonitorizacao();
   void ParaMonitorizacao();
   void pSpeedButtonMonitorClick();
+  void pSpeedButtonMonitorBarraSupClick();
+  void pSpeedButtonMonitorGraficosClick();
+  void AplicaFiltroMuscular();
+  void AplicaFiltroRede();
+  // Click of a filter check box or menu item (the control's new state spreads).
+  void CliqueFiltro(const QString& nome, bool muscular);
   void TrataMensagemEletro(int codigo, int valor);
   void DesenhaAmostra();
+  void MostraEletrodos(int palavra);
+  void MostraFrequenciaCardiaca(int bpm);
   int FrequenciaCardiaca = 0;
+  bool EletroSemFio = false, ReconectandoEletro = false, AvisoBateriaDado = false;
+  int ContadorSaturacao = 0;
+  std::array<int, 13> GanhosCanais{10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+  class QTimer* pWatchdog = nullptr;
+  // Seams: the module factory (kind, port), a monotonic minute clock, the process
+  // starter, the pause between connect steps.
+  std::function<std::unique_ptr<TEletro>(int tipo, const QString& porta)> FabricaEletro;
+  std::function<int()> MinutoAtual;
+  IExecutorProcessos* Processos = nullptr;
+  int PausaConexaoEletroMs = 100;
+
+  // Records, pressure and Borg.
+  void pBotaoRegistroCurtoClick();
+  void pBotaoRegistroLongoClick();
+  void pBotaoRegistroDeRepousoClick();
+  void EfetuaRegistro(int tipo);
+  void RegistroConcluido(int valor);
+  int CodigoDoEstagio() const;
+  QString TextoDoEstagio(int codigo, float velocidade, float inclinacao) const;
+  void PegaVelocidadeInclinacao(float& velocidade, float& inclinacao) const;
+  void pBotaoRegistroPressaoClick();
+  void AtualizaDuploProduto();
+  void pBotaoPASAnteriorClick();
+  void pBotaoPASProximaClick();
+  void pBotaoPADAnteriorClick();
+  void pBotaoPADProximaClick();
+  void pEditPASChange();
+  void pEditPADChange();
+  void pEditPASExit(const QString& nome);
+  // True when the key was taken (every key but backspace).
+  bool ValidaTeclaNumerica(QLineEdit* edit, QChar tecla, int minimo, int maximo);
+  void pBotaoBorgAnteriorClick();
+  void pBotaoBorgProximaClick();
+  void HabilitaBorg(bool liga);
+  void pSpeedButtonBaseClick();
+  void pSpeedButtonCongelarClick();
+  void pBotao1mVClick();
+  float UltimaPAS = -1, UltimaPAD = -1;
+  int DuploProduto = 0;
+  TImpressaoOnLine ImpressaoOnLine;
 
   // Menu handlers that other code and tests run directly.
   void pMenuItemSobreClick();
@@ -194,6 +258,41 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool GravaRitmoEAplica();
 
   void DistribuiCanais();
+  void CriaControlesEletro();
+  TConexaoEletro::Ganchos GanchosConexao(TpFrmProgresso* progresso);
+  TConexaoEletro NovaConexao(TpFrmProgresso* progresso);
+  void EmpurraEstadoParaEletro();
+  int TipoDoEletro() const;
+  bool AquisicaoSuspensa() const;
+  void MostraIndicadoresDoTipo(int tipo);
+  void PintaPainel(const QString& nome, TColor cor, const QString* legenda = nullptr);
+  TEscalasTracado EscalasTracado() const;
+  void AplicaEscalas();
+  void DefineBotoesMonitor(bool baixo, const QString& dica);
+  void CliqueMonitor(const QString& nome);
+  void EspalhaFiltro(bool muscular, bool ligado, bool marcaAlteracao);
+  void CliqueRegistro(int tipo);
+  void CancelaRegistroPendente();
+  void ReabilitaBotoesRegistro();
+  void ImprimeRegistroOnLine(bool longo);
+  void MudaPressao(const QString& edit, int valor);
+  void MudancaPressao(const QString& nome, int& valor);
+  bool FiltroEntradasPressao(QObject* alvo, QEvent* e);
+  static constexpr const char* BotoesMonitor[] = {"pSpeedButtonMonitor", "pSpeedButtonMonitorBarraSup",
+                                                  "pSpeedButtonMonitorGraficos"};
+  static constexpr const char* ControlesDaMonitorizacao[] = {
+      "pSpeedButtonBase",    "pSpeedButtonCongelar",     "pBotao1mV", "pCheckBoxFiltroRede", "pCheckBoxFilMusc",
+      "pCheckBoxFilRedeBarraSup", "pCheckBoxFilMuscBarraSup"};
+  static constexpr const char* ControlesDoECG[] = {
+      "pMenuItemFiltroMuscular", "pMenuItemFiltroRede", "pMenuItemVelocidade", "pMenuItemTendencias",
+      "pMenuItemMedidas", "pMenuItemMedias", "pCheckBoxFiltroRede", "pCheckBoxFilMusc", "pCheckBoxFilRedeBarraSup",
+      "pCheckBoxFilMuscBarraSup", "pCheckBoxFilRedeGraficos", "pCheckBoxFilMuscGraficos", "pLabelVelocidade",
+      "pLabelVelocidadeBarraSup", "pBotaoBalde", "pPanelCorTracado", "pBotaoControles",
+      "pCheckBoxRegistroAutomatico", "pCheckBoxImpressaoOnLine", "pSpeedButtonBase", "pBotao1mV",
+      "pSpeedButtonCongelar", "pToolbarButtonTendencias", "pToolbarButtonMedias", "pToolbarButtonMedidas"};
+  bool registroPendente_ = false;
+  std::deque<int> registrosAdiados_;  // records asked for while one was pending
+  bool dicasBateriaDesligadas_ = false;
 
   QList<EstagioProtocolo> estagios_;
   std::vector<std::unique_ptr<class TCanalECG>> canaisECG_;

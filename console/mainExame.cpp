@@ -220,6 +220,7 @@ void TpJanelaMonitorECG::EntraModoExame() {
   Distancia = 0;
   TempoFimEsforco = 0;
   RegistroCurtoPendente = false;
+  ImpressaoOnLine.Limpa();
   if (modo_ == MODO_EXAME) SelecionaProtocoloAtivo();
 }
 
@@ -242,6 +243,7 @@ void TpJanelaMonitorECG::EntraModoRevisao() {
   }
   ExameDeRepouso = ExameDeRepousoGravado(config_.NumeroDerivacoes, fases);
   dm_.ExameDeRepouso = ExameDeRepouso;
+  AjustaEletroDoExame();
 }
 
 void TpJanelaMonitorECG::EntraModoFinalizado() {

@@ -68,7 +68,7 @@ void TpJanelaMonitorECG::PublicaEstadoEletro() {
   TEntradaEstagioEletro e;
   e.Fase = Fase;
   e.IndiceManobra = IndiceManobra;
-  e.NumeroEstagio = IndiceEstagio;
+  e.NumeroEstagio = IndiceEstagio + 1;
   e.Esteira = config_.TipoErgometro == 0;
   e.ControleAutomatico = config_.ControleAutomatico;
   e.UnidadeMph = ExibeMph();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -235,14 +236,18 @@ void TSinalEletro::ProduzAmostrasTela() {
 
 bool TSinalEletro::PegaAmostraTela(AmostraTela& out) { return tela_.Pop(out); }
 
-void TSinalEletro::PedeVelocidade(int mmPorSegundo) { velocidadePedida_ = mmPorSegundo; }
+void TSinalEletro::PedeVelocidade(int mmPorSegundo, float escala) {
+  escalaPedida_ = escala;
+  velocidadePedida_ = mmPorSegundo;
+}
 
 void TSinalEletro::AplicaPedidos() {
   if (const int v = velocidadePedida_.exchange(0)) {
     velocidade50_ = v == 50;
     recuperacao_ = amostrasTelaPendentes_;
     escalaAntiga_ = escala_;
-    escala_ = config_.EscalaDescarte(static_cast<float>(v));
+    const float pedida = escalaPedida_;
+    escala_ = pedida > 0 ? pedida : config_.EscalaDescarte(static_cast<float>(v));
   }
   logRR_.Atualiza();
 }
@@ -264,7 +269,8 @@ void TSinalEletro::ReiniciaAquisicao(bool zeraAquecimento) {
   janelaDefinida_ = false;
   anelRR_.fill(0);
   indiceRR_ = preenchidoRR_ = 0;
-  ultimoBatimento_ = 0;
+  contadorQRS_ = batimentoContador_ = 0;
+  novaSequenciaQRS_ = false;
   mediaRR_ = 900 * f_;
   batimentosVistos_ = 0;
   candidato_ = -1;
@@ -318,6 +324,7 @@ void TSinalEletro::Posta(int codigo, int valor) {
 }
 
 void TSinalEletro::DetectaQRS() {
+  ++contadorQRS_;
   h0_ = h1_;
   h1_ = h2_;
   h2_ = std::abs(amostraAtual_[static_cast<std::size_t>(canalQRS_)]);
@@ -352,6 +359,7 @@ void TSinalEletro::DetectaQRS() {
     if (++semBatimento_ > 3 * taxa_) {
       semBatimento_ = 0;
       semQRS_ = true;
+      novaSequenciaQRS_ = true;
       fcAtual_ = 0;
       Posta(EventoFC, 0);
       CalculaMedias();
@@ -361,12 +369,25 @@ void TSinalEletro::DetectaQRS() {
 
   semBatimento_ = 0;
   semQRS_ = false;
-  const int rr =
-      ultimoBatimento_ > candidato_ ? S_ - ultimoBatimento_ + candidato_ : candidato_ - ultimoBatimento_;
-  anelRR_[static_cast<std::size_t>(indiceRR_)] = rr;
-  ultimoBatimento_ = candidato_;
+  // The interval from a running sample count: a pause longer than the ring keeps its length.
+  const std::int64_t decorrido = contadorQRS_ - batimentoContador_;
+  batimentoContador_ = contadorQRS_;
+  const int rr = static_cast<int>(std::min<std::int64_t>(decorrido, std::numeric_limits<int>::max()));
   const int fase = faseConsole_.load(std::memory_order_relaxed);
-  if (fase > 20) logRR_.Escreve(static_cast<int>(static_cast<std::int64_t>(rr) * 1000 / taxa_), fase);
+  if (fase > 20) logRR_.Escreve(static_cast<int>(decorrido * 1000 / taxa_), fase);
+  if (novaSequenciaQRS_) {
+    // The first beat after a pause starts a new run: no interval spanning the pause is averaged.
+    novaSequenciaQRS_ = false;
+    anelRR_.fill(0);
+    indiceRR_ = preenchidoRR_ = 0;
+    mediaRR_ = 900 * f_;
+    batimentosVistos_ = 0;
+    rrAnterior_ = 0;
+    candidato_ = -1;
+    CalculaMedias();
+    return;
+  }
+  anelRR_[static_cast<std::size_t>(indiceRR_)] = rr;
   if (batimentosVistos_ < 2) {
     ++batimentosVistos_;
   } else {
@@ -500,12 +521,40 @@ TMedidaST TSinalEletro::MedeST(const std::int16_t* B, int L, int f, int isp, int
   return m;
 }
 
+std::uint64_t TSinalEletro::EmpacotaFiduciais(const TFiduciais& f) {
+  const auto p = [](int v, int deslocamento) {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(v))) << deslocamento;
+  };
+  return p(f.ModoJY, 0) | p(f.PosicaoISP, 16) | p(f.PosicaoPTJ, 32) | p(f.DistanciaJY, 48);
+}
+
+TFiduciais TSinalEletro::DesempacotaFiduciais(std::uint64_t v) {
+  const auto d = [v](int deslocamento) { return static_cast<int>(static_cast<std::int16_t>(v >> deslocamento)); };
+  return {d(0), d(16), d(32), d(48)};
+}
+
+void TSinalEletro::SetModoJY(int modo) {
+  std::uint64_t atual = fiduciais_.load();
+  TFiduciais f;
+  do {
+    f = DesempacotaFiduciais(atual);
+    f.ModoJY = modo;
+  } while (!fiduciais_.compare_exchange_weak(atual, EmpacotaFiduciais(f)));
+}
+
 void TSinalEletro::CalculaST() {
-  const int djy = std::max(DistanciaJYPorModo(modoJY_, fcAtual_, taxa_, f_, distanciaJY_), 1);
-  distanciaJY_ = djy;
+  std::uint64_t lido = fiduciais_.load();
+  TFiduciais fd = DesempacotaFiduciais(lido);
+  const int djy = std::max(DistanciaJYPorModo(fd.ModoJY, fcAtual_, taxa_, f_, fd.DistanciaJY), 1);
+  if (djy != fd.DistanciaJY) {
+    fd.DistanciaJY = djy;
+    // A set the console stored meanwhile wins; it is measured at the next beat.
+    fiduciais_.compare_exchange_strong(lido, EmpacotaFiduciais(fd));
+  }
+  fiduciaisMedidos_ = fd;
   for (int c = 0; c < NCanais; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    const TMedidaST m = MedeST(medias_[i].data(), comprimentoMedias_, f_, posicaoISP_, posicaoPTJ_, djy,
+    const TMedidaST m = MedeST(medias_[i].data(), comprimentoMedias_, f_, fd.PosicaoISP, fd.PosicaoPTJ, djy,
                                amplitude1mV_, taxa_, codigoGanho_[i]);
     picoR_[i] = m.PicoR;
     amplR_[i] = m.AmplR;
@@ -524,9 +573,9 @@ void TSinalEletro::PublicaMedias() {
     m.PicoR[i] = picoR_[i];
   }
   m.ComprimentoMedias = comprimentoMedias_;
-  m.PosicaoISP = posicaoISP_;
-  m.PosicaoPTJ = posicaoPTJ_;
-  m.DistanciaJY = distanciaJY_;
+  m.PosicaoISP = fiduciaisMedidos_.PosicaoISP;
+  m.PosicaoPTJ = fiduciaisMedidos_.PosicaoPTJ;
+  m.DistanciaJY = fiduciaisMedidos_.DistanciaJY;
   m.AmplR = amplR_;
   m.NivelPTJ = nivelPTJ_;
   m.NivelST = nivelST_;
@@ -547,10 +596,8 @@ void TSinalEletro::ReiniciaMedias() {
   preR_ = M_ * 10 / 25;
   anelBatimentos_.fill(-1);
   leituraBatimentos_ = escritaBatimentos_ = 0;
-  modoJY_ = 2;
-  posicaoISP_ = -17 * f_;
-  posicaoPTJ_ = 18 * f_;
-  distanciaJY_ = 24 * f_;
+  fiduciaisMedidos_ = {2, -17 * f_, 18 * f_, 24 * f_};
+  fiduciais_ = EmpacotaFiduciais(fiduciaisMedidos_);
   amplR_.fill(0);
   nivelPTJ_.fill(0);
   nivelST_.fill(0);

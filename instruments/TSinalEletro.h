@@ -29,6 +29,12 @@ enum CodigoEventoEletro {
   EventoFC = 254,
 };
 
+// Fiducial points of the ST measurement (offsets from the R peak, in samples)
+// and the J-Y mode: they reach the acquisition thread as one set.
+struct TFiduciais {
+  int ModoJY = 2, PosicaoISP = 0, PosicaoPTJ = 0, DistanciaJY = 0;
+};
+
 // ST measures of one averaged beat.
 struct TMedidaST {
   int PicoR = 0;
@@ -70,8 +76,11 @@ class TSinalEletro {
   void SetGanho(int canal, int codigo);
   int GetGanho(int canal) const;
   void SetCanalRitmo(int canal);
-  void SetVelocidade25() { PedeVelocidade(25); }
-  void SetVelocidade50() { PedeVelocidade(50); }
+  void SetVelocidade25() { PedeVelocidade(25, 0); }
+  void SetVelocidade50() { PedeVelocidade(50, 0); }
+  // The sweep with the display scale E the settings object computed for it
+  // (the screen calibration in force); E <= 0 takes it from the module's constants.
+  void SetVelocidadeEscala(int mmPorSegundo, float escalaDeDescarte) { PedeVelocidade(mmPorSegundo, escalaDeDescarte); }
   void DisparaPulsoCalibracao() { pulsoCalibracao_ = true; }
   void SetFiltroRede(bool ligado) { filtroRedeLigado_ = ligado; }
   void SetFiltroMuscular(bool ligado) { filtroMuscularLigado_ = ligado; }
@@ -90,14 +99,14 @@ class TSinalEletro {
   void LigaBeep() { beepLigado_ = true; }
   void DesligaBeep() { beepLigado_ = false; }
 
-  void SetModoJY(int modo) { modoJY_ = modo; }
-  int GetModoJY() const { return modoJY_; }
-  void SetPosicaoISP(int p) { posicaoISP_ = p; }
-  int GetPosicaoISP() const { return posicaoISP_; }
-  void SetPosicaoPTJ(int p) { posicaoPTJ_ = p; }
-  int GetPosicaoPTJ() const { return posicaoPTJ_; }
-  void SetDistanciaJY(int d) { distanciaJY_ = d; }
-  int GetDistanciaJY() const { return distanciaJY_; }
+  // The whole set at once: no beat pairs a new ISP with an old PTJ.
+  void SetFiduciais(const TFiduciais& f) { fiduciais_ = EmpacotaFiduciais(f); }
+  TFiduciais GetFiduciais() const { return DesempacotaFiduciais(fiduciais_); }
+  void SetModoJY(int modo);
+  int GetModoJY() const { return GetFiduciais().ModoJY; }
+  int GetPosicaoISP() const { return GetFiduciais().PosicaoISP; }
+  int GetPosicaoPTJ() const { return GetFiduciais().PosicaoPTJ; }
+  int GetDistanciaJY() const { return GetFiduciais().DistanciaJY; }
   int GetPicoR(int canal) const;
 
   // Samples summed per beat for the next block of 16 beats at heart rate fc.
@@ -131,7 +140,7 @@ class TSinalEletro {
   std::array<std::int32_t, NCanais> amostraAtual_{};
 
  private:
-  void PedeVelocidade(int mmPorSegundo);
+  void PedeVelocidade(int mmPorSegundo, float escala);
   // One calibration-pulse step per channel into the current sample; the channels it set.
   std::uint32_t AvancaPulso();
   void PublicaFaixa(TRitmoOnLine& r);
@@ -163,6 +172,7 @@ class TSinalEletro {
   int contadorAmostras_ = 0, aquecimento_ = 0, leituraTela_ = -1;  // k, W, R
   int amostrasTelaPendentes_ = 0, recuperacao_ = 0;                // pending, C
   std::atomic<int> velocidadePedida_{0};
+  std::atomic<float> escalaPedida_{0};
   bool velocidade50_ = false;
   SpscRing<AmostraTela, 1024> tela_;
 
@@ -183,8 +193,10 @@ class TSinalEletro {
   bool janelaDefinida_ = false;
   std::array<int, 8> anelRR_{};
   int indiceRR_ = 0, preenchidoRR_ = 0;
-  int ultimoBatimento_ = 0, mediaRR_ = 0, batimentosVistos_ = 0, candidato_ = -1;
+  int mediaRR_ = 0, batimentosVistos_ = 0, candidato_ = -1;
   int semBatimento_ = 0, rrAnterior_ = 0;
+  std::int64_t contadorQRS_ = 0, batimentoContador_ = 0;  // samples seen; sample of the last beat
+  bool novaSequenciaQRS_ = false;                          // the 3-s no-beat timeout passed
   std::atomic<int> fcAtual_{0};
   std::atomic<bool> semQRS_{false}, rrIrregular_{false};
   TLogRR logRR_;
@@ -198,7 +210,10 @@ class TSinalEletro {
   std::vector<std::vector<std::int32_t>> somas_;
   std::vector<std::vector<std::int16_t>> medias_;
   std::array<std::atomic<int>, NCanais> picoR_;
-  std::atomic<int> modoJY_{2}, posicaoISP_{0}, posicaoPTJ_{0}, distanciaJY_{0};
+  static std::uint64_t EmpacotaFiduciais(const TFiduciais& f);
+  static TFiduciais DesempacotaFiduciais(std::uint64_t v);
+  std::atomic<std::uint64_t> fiduciais_{EmpacotaFiduciais({})};
+  TFiduciais fiduciaisMedidos_;  // thread: the set of the last measure
   std::array<float, NCanais> amplR_{}, nivelPTJ_{}, nivelST_{}, inclST_{};
   std::atomic<bool> reiniciarMedias_{false};
   mutable std::mutex mutexMedias_;

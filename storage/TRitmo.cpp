@@ -187,6 +187,8 @@ void TRitmoOnLine::Reinicia() {
   publicadas_ = 0;
   consumidas_ = 0;
   sobrecargas_ = 0;
+  totalFaixas_ = 0;
+  extras_.clear();
 }
 
 void TRitmoOnLine::GravaCabecalho(int32_t numeroExame) {
@@ -218,17 +220,7 @@ bool TRitmoOnLine::AdicionaAmostra(const int16_t* const* amostras, int indice) {
   return true;
 }
 
-void TRitmoOnLine::PublicaFaixa() {
-  std::lock_guard trava(trava_);
-  if (geracaoFaixa_ != geracao_) return;  // completed before a reset
-  const uint64_t sequencia = publicadas_.load(std::memory_order_relaxed);
-  if (sequencia - consumidas_.load(std::memory_order_acquire) >= CapacidadeFila) {
-    const uint64_t perdidas = sobrecargas_.fetch_add(1, std::memory_order_relaxed) + 1;
-    qWarning("Ritmo: faixa %llu descartada, fila cheia (%llu perdidas)",
-             static_cast<unsigned long long>(sequencia), static_cast<unsigned long long>(perdidas));
-    return;
-  }
-  TFaixaRitmo& faixa = fila_[sequencia % CapacidadeFila];
+void TRitmoOnLine::CopiaFaixa(TFaixaRitmo& faixa, uint64_t sequencia) const {
   for (int c = 0; c < CanaisRitmo; ++c) {
     std::copy(AmostrasCompletas[c].begin(), AmostrasCompletas[c].end(), faixa.Amostras[c].begin());
     std::copy(Medias[c].begin(), Medias[c].end(), faixa.Medias[c].begin());
@@ -250,6 +242,26 @@ void TRitmoOnLine::PublicaFaixa() {
   faixa.FiltroMuscular = FiltroMuscular;
   faixa.CanalRitmo = CanalRitmo;
   faixa.Sequencia = sequencia;
+}
+
+void TRitmoOnLine::PublicaFaixa() {
+  std::lock_guard trava(trava_);
+  if (geracaoFaixa_ != geracao_) return;  // completed before a reset
+  const uint64_t sequencia = publicadas_.load(std::memory_order_relaxed);
+  // A full ring (or strips already waiting beyond it): the strip takes a fresh slot after them.
+  if (!extras_.empty() || sequencia - consumidas_.load(std::memory_order_acquire) >= CapacidadeFila) {
+    try {
+      TFaixaRitmo& faixa = extras_.emplace_back();
+      faixa.Aloca(s_, m_);
+      CopiaFaixa(faixa, totalFaixas_++);
+    } catch (const std::bad_alloc&) {
+      if (!extras_.empty() && extras_.back().Amostras[0].empty()) extras_.pop_back();
+      const uint64_t perdidas = sobrecargas_.fetch_add(1, std::memory_order_relaxed) + 1;
+      qWarning("Ritmo: faixa descartada, sem memória (%llu perdidas)", static_cast<unsigned long long>(perdidas));
+    }
+    return;
+  }
+  CopiaFaixa(fila_[sequencia % CapacidadeFila], totalFaixas_++);
   publicadas_.store(sequencia + 1, std::memory_order_release);
 }
 
@@ -261,26 +273,32 @@ void TRitmoOnLine::IniciaGravacao() {
 
 void TRitmoOnLine::PararGravacao() { GravacaoPedida = false; }
 
+bool TRitmoOnLine::GravaFaixa(const TFaixaRitmo& faixa) {
+  if (!ArquivoAberto) return false;
+  faixa.Serializa(registro_.data());
+  const off_t posicao = 4 + static_cast<off_t>(NumeroRegistros) * tamanhoRegistro_;
+  if (EscreveTudo(fd_, registro_.constData(), static_cast<std::size_t>(tamanhoRegistro_), posicao)) {
+    ++NumeroRegistros;
+    return true;
+  }
+  if (ftruncate(fd_, posicao) != 0)
+    qWarning("Ritmo: registro incompleto não removido de %s", qPrintable(nomeArquivo_));
+  return false;
+}
+
 bool TRitmoOnLine::GravaRegistro() {
   bool ok = true;
   uint64_t consumidas = consumidas_.load(std::memory_order_relaxed);
   while (consumidas != publicadas_.load(std::memory_order_acquire)) {
-    const TFaixaRitmo& faixa = fila_[consumidas % CapacidadeFila];
-    if (ArquivoAberto) {
-      faixa.Serializa(registro_.data());
-      const off_t posicao = 4 + static_cast<off_t>(NumeroRegistros) * tamanhoRegistro_;
-      if (EscreveTudo(fd_, registro_.constData(), static_cast<std::size_t>(tamanhoRegistro_), posicao)) {
-        ++NumeroRegistros;
-      } else {
-        ok = false;
-        if (ftruncate(fd_, posicao) != 0)
-          qWarning("Ritmo: registro incompleto não removido de %s", qPrintable(nomeArquivo_));
-      }
-    } else {
-      ok = false;
-    }
+    ok = GravaFaixa(fila_[consumidas % CapacidadeFila]) && ok;
     consumidas_.store(++consumidas, std::memory_order_release);
   }
+  std::deque<TFaixaRitmo> extras;
+  {
+    std::lock_guard trava(trava_);
+    extras.swap(extras_);
+  }
+  for (const TFaixaRitmo& faixa : extras) ok = GravaFaixa(faixa) && ok;
   return ok;
 }
 

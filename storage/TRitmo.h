@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -44,7 +45,8 @@ struct TFaixaRitmo {
 // the acquisition thread; every other operation to the GUI thread. Completed
 // strips pass to the GUI thread through a ring of preallocated records, so a
 // slow GUI delays strips but never tears or overwrites them; when the ring is
-// full the new strip is dropped, counted and logged.
+// full a strip takes a fresh slot after it (only a failed allocation drops a
+// strip, counted and logged).
 class TRitmoOnLine {
  public:
   static constexpr int CapacidadeFila = 8;
@@ -95,12 +97,14 @@ class TRitmoOnLine {
   int GetHandle() const { return fd_ > 0 ? fd_ : 0; }
   void ApagaArquivo();
 
-  // Strips dropped because the ring was full.
+  // Strips dropped because no slot could be allocated.
   uint64_t Sobrecargas() const { return sobrecargas_.load(std::memory_order_relaxed); }
 
  private:
   void Aloca();
   void ApagaArquivoSemTrava();
+  void CopiaFaixa(TFaixaRitmo& faixa, uint64_t sequencia) const;
+  bool GravaFaixa(const TFaixaRitmo& faixa);
 
   QString pasta_;
   QString nomeArquivo_;
@@ -112,6 +116,8 @@ class TRitmoOnLine {
   std::atomic<uint64_t> publicadas_{0};
   std::atomic<uint64_t> consumidas_{0};
   std::atomic<uint64_t> sobrecargas_{0};
+  std::deque<TFaixaRitmo> extras_;  // strips beyond a full ring, oldest first (under trava_)
+  uint64_t totalFaixas_ = 0;        // under trava_
   QByteArray registro_;
 };
 

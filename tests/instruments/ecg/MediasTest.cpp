@@ -96,14 +96,25 @@ TEST(Medias, BlocosDe16BatimentosComSomasDe32Bits) {
 
 TEST(Medias, ReinicioPedidoVoltaAosFiduciaisPadrao) {
   TSinalEletro s(ConfigEletro(600), 200);
-  s.SetModoJY(0);
-  s.SetPosicaoISP(-3);
-  s.SetPosicaoPTJ(7);
-  s.SetDistanciaJY(9);
+  s.SetFiduciais({0, -3, 7, 9});
   s.PedeReinicioMedias();
   Alimenta(s, 1, [](int, long long) { return 0; });
   EXPECT_EQ(s.GetModoJY(), 2);
   EXPECT_EQ(s.GetPosicaoISP(), -34);
   EXPECT_EQ(s.GetPosicaoPTJ(), 36);
   EXPECT_EQ(s.GetDistanciaJY(), 48);
+}
+
+TEST(Medias, FiduciaisSaoUmConjunto) {
+  TSinalEletro s(ConfigEletro(600), 200);
+  s.SetFiduciais({3, -120, 140, 300});
+  const TFiduciais f = s.GetFiduciais();
+  EXPECT_EQ(f.ModoJY, 3);
+  EXPECT_EQ(f.PosicaoISP, -120);
+  EXPECT_EQ(f.PosicaoPTJ, 140);
+  EXPECT_EQ(f.DistanciaJY, 300);
+  s.SetModoJY(1);
+  EXPECT_EQ(s.GetModoJY(), 1);
+  EXPECT_EQ(s.GetPosicaoISP(), -120);
+  EXPECT_EQ(s.GetDistanciaJY(), 300);
 }

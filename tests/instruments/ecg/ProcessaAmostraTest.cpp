@@ -215,3 +215,21 @@ TEST(ProcessaAmostra, FaixasDeRitmoSaemInteirasEmOrdem) {
   }
   s.SetRitmoOnLine(nullptr);
 }
+
+// The display scale the console gives with the sweep replaces the module's own copy:
+// a calibration made after the module was created reaches the traces.
+TEST(ProcessaAmostra, EscalaDaTelaVemComAVelocidade) {
+  TConfiguracaoEletro cfg = ConfigEletro(600);
+  cfg.PxPorCmLargura = 600.0f / 2.5f / 6.0f;  // 6 samples per pixel at 25 mm/s in the module's copy
+  TSinalEletro s(cfg, 200);
+  SemFiltros(s);
+  s.SetVelocidadeEscala(50, 2.0f);
+  s.AplicaPedidos();
+  Alimenta(s, 1200, [](int, long long) { return 5; });
+  s.ProduzAmostrasTela();
+  TSinalEletro::AmostraTela a;
+  int total = 0;
+  while (s.PegaAmostraTela(a)) ++total;
+  // The display starts after the first 600 samples: 600 more at 2 per pixel (the module's own 3 would give 200).
+  EXPECT_NEAR(total, 300, 2);
+}

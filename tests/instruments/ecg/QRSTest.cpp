@@ -162,3 +162,33 @@ TEST(QRS, BipaACadaBatimentoQuandoLigado) {
   EXPECT_GE(bipes.load(), 1);
   EXPECT_LE(bipes.load(), 4);
 }
+
+// A pause longer than the sample ring: the beats after it start a new run, the
+// log keeps the pause's true length and the rate comes back without it.
+TEST(QRS, PausaMaiorQueOAnelNaoEntraNaMedia) {
+  TSinalEletro s(ConfigEletro(600), 200);
+  const QString pasta = TestEnv::NovaPasta();
+  s.LogRR().PedeAbertura(pasta, "Pausa");
+  s.AplicaPedidos();
+  TEstadoConsoleEletro estado;
+  estado.Fase = 30;
+  s.PublicaEstadoConsole(estado);
+  ColetorEventos janela;
+  s.SetJanelaNotificada(&janela);
+  const long long pausa = 303LL * 600;
+  std::vector<long long> picos = Posicoes({480, 480, 480, 480, 480});
+  picos.push_back(picos.back() + pausa);
+  for (int i = 0; i < 6; ++i) picos.push_back(picos.back() + 480);
+  Alimenta(s, picos.back() + 400, TremDePicos(picos));
+  s.LogRR().PedeFechamento();
+  s.AplicaPedidos();
+  // After the pause's zero rates, every rate is the rhythm's own.
+  std::vector<int> fcs = janela.Valores(EventoFC);
+  const auto zero = std::find(fcs.rbegin(), fcs.rend(), 0);
+  ASSERT_NE(zero, fcs.rend());
+  const std::vector<int> depois(fcs.end() - (zero - fcs.rbegin()), fcs.end());
+  EXPECT_EQ(depois, std::vector<int>(5, 75));
+  QFile f(QDir(pasta).filePath("Intervalos R-R - Pausa.txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().split('\n').contains(QByteArray::number((pausa * 1000) / 600) + ";30;"));
+}

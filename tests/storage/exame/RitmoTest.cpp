@@ -269,20 +269,25 @@ TEST(RitmoArquivoTest, ConsumidorLentoNaoPerdeNemDuplicaFaixas) {
   UsaTaxa(300);
 }
 
-TEST(RitmoArquivoTest, FilaCheiaContaAFaixaDescartadaSemTocarAsOutras) {
+TEST(RitmoArquivoTest, FilaCheiaGuardaAsFaixasSeguintesEmOrdem) {
   UsaTaxa(300);
   TRitmoOnLine r(TestEnv::NovaPasta() + "/");
   r.GravaCabecalho(8);
   r.IniciaGravacao();
   int faixa = 0, i = 0;
-  ASSERT_EQ(Alimenta(r, (TRitmoOnLine::CapacidadeFila + 1) * 2200, faixa, i),
-            TRitmoOnLine::CapacidadeFila + 1);
-  EXPECT_EQ(r.Sobrecargas(), 1u);
+  const int n = 2 * TRitmoOnLine::CapacidadeFila + 3;
+  ASSERT_EQ(Alimenta(r, n * 2200, faixa, i), n);
+  EXPECT_EQ(r.Sobrecargas(), 0u);
   ASSERT_TRUE(r.GravaRegistro());
-  ASSERT_EQ(r.NumeroRegistros, TRitmoOnLine::CapacidadeFila);
+  // The ring took new strips again once drained.
+  ASSERT_EQ(Alimenta(r, 2 * 2200, faixa, i), 2);
+  ASSERT_TRUE(r.GravaRegistro());
+  ASSERT_EQ(r.NumeroRegistros, n + 2);
   TRitmoOffLine leitor(r.GetHandle(), r.NumeroRegistros);
-  ASSERT_TRUE(leitor.LeRegistro(TRitmoOnLine::CapacidadeFila - 1));
-  ConfereFaixa(leitor, TRitmoOnLine::CapacidadeFila - 1);
+  for (int k = 0; k < n + 2; ++k) {
+    ASSERT_TRUE(leitor.LeRegistro(k));
+    ConfereFaixa(leitor, k);
+  }
 }
 
 TEST(RitmoArquivoTest, ReiniciaEnquantoAAquisicaoEscreve) {

@@ -1,0 +1,311 @@
+// ECG records, pressure records and the Borg entry of the main window.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "EntradasPressao.h"
+#include "EstagioRegistro.h"
+#include "Numbers.h"
+#include "ServicosJanelas.h"
+#include "TEletro.h"
+#include "TErgometria.h"
+#include "TEsteira.h"
+#include "TPaciente.h"
+#include "TipoEletroExame.h"
+#include "frmDialogoConfigGerais.h"
+#include "main.h"
+
+namespace {
+constexpr int TamanhoEstagioNome = 18;
+constexpr int TamanhoNota = 60;
+constexpr int PressaoMaxima = 300;
+constexpr int FCMaximaRegistrada = 240;
+
+TDateTime TempoDoCronometro(const TCronometroExame& c) { return EncodeTime(c.Horas(), c.Minutos(), c.SegundosDoMinuto(), 0); }
+}  // namespace
+
+int TpJanelaMonitorECG::CodigoDoEstagio() const {
+  return ::CodigoDoEstagio(Fase, IndiceManobra, IndiceEstagio + 1);
+}
+
+QString TpJanelaMonitorECG::TextoDoEstagio(int codigo, float velocidade, float inclinacao) const {
+  return ::TextoDoEstagio(codigo, velocidade, inclinacao, config_.TipoErgometro != 0, ExibeMph());
+}
+
+void TpJanelaMonitorECG::PegaVelocidadeInclinacao(float& velocidade, float& inclinacao) const {
+  TEntradaVelocidadeRegistro e;
+  e.Fase = Fase;
+  e.IndiceManobra = IndiceManobra;
+  e.Esteira = config_.TipoErgometro == 0;
+  e.ControleAutomatico = config_.ControleAutomatico;
+  e.UnidadeMph = ExibeMph();
+  e.TextoVelocidade = TextoDe("pEditVelocidade");
+  e.TextoInclinacao = TextoDe("pEditInclinacao");
+  if (esteira_) {
+    e.VelocidadeEsteira = esteira_->VelocidadeAtual();
+    e.InclinacaoEsteira = esteira_->InclinacaoAtual();
+  }
+  if (IndiceEstagio >= 0 && IndiceEstagio < estagios_.size()) {
+    e.VelocidadeEstagio = estagios_[IndiceEstagio].Velocidade;
+    e.ElevacaoEstagio = estagios_[IndiceEstagio].Elevacao;
+  }
+  e.ProtocoloMph = EstagioEmMph();
+  e.Rampa = ProtocoloRampa();
+  e.VelocidadeRampa = VelocidadeRampa;
+  e.InclinacaoRampa = InclinacaoRampa;
+  e.CargaAtual = CargaAtual;
+  ::PegaVelocidadeInclinacao(e, velocidade, inclinacao);
+}
+
+// ---------------------------------------------------------------- ECG records
+
+void TpJanelaMonitorECG::CliqueRegistro(int tipo) {
+  if (SemEletro) return;
+  if (qobject_cast<QCheckBox*>(Controle("pCheckBoxImpressaoOnLine"))->isChecked()) {
+    for (const char* nome :
+         {"pBotaoRegistroCurto", "pBotaoRegistroLongo", "pBotaoRegistroDeRepouso", "pBotaoFase", "pBotaoControles"})
+      Habilita(nome, false);
+    if (tipo != 2) {
+      Habilita("pToolbarButtonFechar", false);
+      Habilita("pMenuItemFechar", false);
+    }
+  }
+  EfetuaRegistro(tipo);
+}
+
+void TpJanelaMonitorECG::pBotaoRegistroCurtoClick() { CliqueRegistro(0); }
+void TpJanelaMonitorECG::pBotaoRegistroLongoClick() { CliqueRegistro(1); }
+void TpJanelaMonitorECG::pBotaoRegistroDeRepousoClick() { CliqueRegistro(2); }
+
+void TpJanelaMonitorECG::EfetuaRegistro(int tipo) {
+  if (!eletro_) return;
+  if (registroPendente_) {
+    registrosAdiados_.push_back(tipo);
+    return;
+  }
+  if (config_.RegistroAutomaticoPressaoAtivo) pBotaoRegistroPressaoClick();
+  TClientDataSet& t = dm_.pTableRegistros;
+  try {
+    if (t.State() != TDataSetState::dsBrowse) t.Cancel();
+    const int numero = t.RecordCount() + 1;
+    t.Append();
+    float velocidade = 0, inclinacao = 0;
+    PegaVelocidadeInclinacao(velocidade, inclinacao);
+    const int estagio = CodigoDoEstagio();
+    t.FieldByName("NUMEROEXAME").SetAsInteger(pErgometria->GetNumeroExame());
+    t.FieldByName("NUMEROREGISTRO").SetAsInteger(numero);
+    t.FieldByName("TIPOREGISTRO").SetAsInteger(tipo);
+    t.FieldByName("MINUTOS").SetAsInteger(Cronometro.Minutos());
+    t.FieldByName("SEGUNDOS").SetAsInteger(Cronometro.SegundosDoMinuto());
+    t.FieldByName("TEMPO").SetAsDateTime(TempoDoCronometro(Cronometro));
+    t.FieldByName("SEGUNDOSTOTAL").SetAsInteger(Cronometro.Segundos());
+    t.FieldByName("DATAHORA").SetAsDateTime(Now());
+    t.FieldByName("FASE").SetAsInteger(Fase);
+    t.FieldByName("VELOCIDADEERGOMETRO").SetAsFloat(velocidade);
+    t.FieldByName("ELEVACAOERGOMETRO").SetAsFloat(inclinacao);
+    t.FieldByName("ESTAGIO").SetAsInteger(estagio);
+    t.FieldByName("ESTAGIONOME").SetAsString(TextoDoEstagio(estagio, velocidade, inclinacao).left(TamanhoEstagioNome));
+    t.FieldByName("CANALRITMO").SetAsInteger(tipo == 2 ? 1 : static_cast<int>(config_.NumeroCanalRitmo));
+    t.FieldByName("IMPRIME").SetAsInteger(1);
+    t.FieldByName("NOTA").SetAsString(TextoNota.left(TamanhoNota));
+    TextoNota.clear();
+    int ganhos[13], cores[13];
+    for (int c = 0; c < 13; ++c) {
+      ganhos[c] = eletro_->GetGanho(c);
+      cores[c] = config_.CanalPapel[c];
+    }
+    const QByteArray sensibilidade = BlobSensibilidade(ganhos), coresPapel = BlobCores(cores);
+    dm_.GravaBlob(t.FieldByName("SENSIBILIDADE"), static_cast<int>(sensibilidade.size()), sensibilidade.constData());
+    dm_.GravaBlob(t.FieldByName("CORES"), static_cast<int>(coresPapel.size()), coresPapel.constData());
+    registroPendente_ = true;
+    eletro_->SolicitaRegistro(tipo != 0);
+  } catch (const std::exception& e) {
+    dm_.MostraErroBD(e, &t, "main.cpp", 8884);
+    CancelaRegistroPendente();
+  }
+}
+
+// A record that will not complete: its row goes and the buttons it locked come back.
+void TpJanelaMonitorECG::CancelaRegistroPendente() {
+  registrosAdiados_.clear();
+  const bool havia = registroPendente_;
+  registroPendente_ = false;
+  TClientDataSet& t = dm_.pTableRegistros;
+  if (havia && (t.State() == TDataSetState::dsInsert || t.State() == TDataSetState::dsEdit)) t.Cancel();
+  ReabilitaBotoesRegistro();
+}
+
+void TpJanelaMonitorECG::ReabilitaBotoesRegistro() {
+  for (const char* nome : {"pBotaoRegistroCurto", "pBotaoRegistroLongo", "pBotaoRegistroDeRepouso"})
+    Habilita(nome, !SemEletro && modo_ == MODO_EXAME && !AquisicaoSuspensa());
+  Habilita("pBotaoFase", !ExameDeRepouso && Fase < 40 && modo_ == MODO_EXAME);
+  for (const char* nome : {"pBotaoControles", "pToolbarButtonFechar", "pMenuItemFechar"}) Habilita(nome, true);
+}
+
+void TpJanelaMonitorECG::RegistroConcluido(int valor) {
+  if (!eletro_) return;
+  std::unique_ptr<TRegistroEletro> r = eletro_->PegaRegistro();
+  if (!registroPendente_ || !r || !r->Sucesso) {
+    if (r) eletro_->DevolveRegistro(std::move(r));
+    if (registroPendente_) CancelaRegistroPendente();
+    return;
+  }
+  registroPendente_ = false;
+  TClientDataSet& t = dm_.pTableRegistros;
+  try {
+    const auto blob = [&](const char* campo, const QByteArray& b) {
+      dm_.GravaBlob(t.FieldByName(campo), static_cast<int>(b.size()), b.constData());
+    };
+    blob("AMOSTRAS", r->Amostras);
+    blob("MEDIAS", r->Medias);
+    t.FieldByName("COMPRIMENTOMEDIAS").SetAsInteger(r->ComprimentoMedias);
+    t.FieldByName("FC").SetAsInteger(std::min(r->FC, FCMaximaRegistrada));
+    t.FieldByName("FILTROMUSCULAR").SetAsInteger(r->FiltroMuscular);
+    t.FieldByName("FILTRO60HZ").SetAsInteger(r->Filtro60Hz);
+    blob("INCLST", r->InclST);
+    blob("NIVELST", r->NivelST);
+    blob("NIVELPTJ", r->NivelPTJ);
+    blob("AMPLR", r->AmplR);
+    t.FieldByName("INCLSTRITMO").SetAsFloat(r->InclSTRitmo);
+    t.FieldByName("NIVELSTRITMO").SetAsFloat(r->NivelSTRitmo);
+    t.FieldByName("NIVELPTJRITMO").SetAsFloat(r->NivelPTJRitmo);
+    t.FieldByName("AMPLRRITMO").SetAsFloat(r->AmplRRitmo);
+    t.FieldByName("VELOCIDADE").SetAsInteger(r->Velocidade);
+    eletro_->DevolveRegistro(std::move(r));
+    if (t.State() == TDataSetState::dsInsert || t.State() == TDataSetState::dsEdit) t.Post();
+  } catch (const std::exception& e) {
+    if (r) eletro_->DevolveRegistro(std::move(r));
+    dm_.MostraErroBD(e, &t, "main.cpp", 9087);
+    CancelaRegistroPendente();
+    return;
+  }
+  TextoControle("pPanelNumRegistros", QString::number(t.RecordCount()));
+  ImprimeRegistroOnLine(valor == 1);
+  ReabilitaBotoesRegistro();
+  Habilita("pToolbarButtonRegistros", true);
+  Habilita("pMenuItemRegistros", true);
+  if (Fase == 30) Habilita("pMenuItemProtocolo", false);
+  if (!registrosAdiados_.empty()) {
+    const int proximo = registrosAdiados_.front();
+    registrosAdiados_.pop_front();
+    EfetuaRegistro(proximo);
+  }
+}
+
+void TpJanelaMonitorECG::ImprimeRegistroOnLine(bool longo) {
+  if (!qobject_cast<QCheckBox*>(Controle("pCheckBoxImpressaoOnLine"))->isChecked()) return;
+  const TJanelasConsole& j = JanelasConsole();
+  if (!j.ExisteImpressora || !j.ExisteImpressora() || !j.ImprimeRegistroOnLine) return;
+  const SecaoOnLine secao = ImpressaoOnLine.RegistroConcluido(pErgometria->GetNumeroDerivacoes() == 1, longo);
+  RegistroCurtoPendente = ImpressaoOnLine.RegistroCurtoPendente;
+  if (secao == SecaoOnLine::Nenhuma) return;
+  j.ImprimeRegistroOnLine(this, static_cast<int>(secao), "Registro Voran - " + (pPaciente ? pPaciente->GetNome() : QString()));
+}
+
+// ---------------------------------------------------------------- pressure and Borg
+
+void TpJanelaMonitorECG::pBotaoRegistroPressaoClick() {
+  TClientDataSet& t = dm_.pTableRegistrosPressao;
+  float velocidade = 0, inclinacao = 0;
+  PegaVelocidadeInclinacao(velocidade, inclinacao);
+  const int estagio = CodigoDoEstagio();
+  try {
+    const int numero = t.RecordCount() + 1;
+    t.Append();
+    t.FieldByName("NUMEROEXAME").SetAsInteger(pErgometria->GetNumeroExame());
+    t.FieldByName("NUMEROREGISTRO").SetAsInteger(numero);
+    t.FieldByName("FASE").SetAsInteger(Fase);
+    t.FieldByName("ESTAGIO").SetAsInteger(estagio);
+    t.FieldByName("ESTAGIONOME").SetAsString(TextoDoEstagio(estagio, velocidade, inclinacao).left(TamanhoEstagioNome));
+    t.FieldByName("TEMPO").SetAsDateTime(TempoDoCronometro(Cronometro));
+    t.FieldByName("SEGUNDOSTOTAL").SetAsInteger(Cronometro.Segundos());
+    t.FieldByName("PAS").SetAsInteger(ValorPAS);
+    t.FieldByName("PAD").SetAsInteger(ValorPAD);
+    t.FieldByName("DP").SetAsInteger(ValorPAS * FrequenciaCardiaca);
+    t.FieldByName("FC").SetAsInteger(std::min(FrequenciaCardiaca, FCMaximaRegistrada));
+    UltimaPAS = static_cast<float>(ValorPAS);
+    UltimaPAD = static_cast<float>(ValorPAD);
+  } catch (const std::exception& e) {
+    dm_.MostraErroBD(e, &t, "main.cpp", 8668);
+    if (t.State() == TDataSetState::dsInsert) t.Cancel();
+    return;
+  }
+  try {
+    t.Post();
+  } catch (const std::exception& e) {
+    dm_.MostraErroBD(e, &t, "main.cpp", 8709);
+    return;
+  }
+  if (Fase == 30 || Fase == 40) AtualizaDuploProduto();
+}
+
+void TpJanelaMonitorECG::AtualizaDuploProduto() {
+  TClientDataSet& t = dm_.pTableRegistrosPressao;
+  if (t.RecordCount() == 0) return;
+  DuploProduto = t.FieldByName("PAS").AsInteger() * FrequenciaCardiaca;
+  TextoControle("pPanelDP", QString::number(DuploProduto));
+}
+
+void TpJanelaMonitorECG::MudaPressao(const QString& edit, int valor) {
+  qobject_cast<QLineEdit*>(Controle(edit))->setText(QString::number(valor));
+}
+
+void TpJanelaMonitorECG::pBotaoPASAnteriorClick() { MudaPressao("pEditPAS", PressaoAnterior(ValorPAS, config_.IncrementoDaPressao)); }
+void TpJanelaMonitorECG::pBotaoPASProximaClick() { MudaPressao("pEditPAS", PressaoProxima(ValorPAS, config_.IncrementoDaPressao)); }
+void TpJanelaMonitorECG::pBotaoPADAnteriorClick() { MudaPressao("pEditPAD", PressaoAnterior(ValorPAD, config_.IncrementoDaPressao)); }
+void TpJanelaMonitorECG::pBotaoPADProximaClick() { MudaPressao("pEditPAD", PressaoProxima(ValorPAD, config_.IncrementoDaPressao)); }
+
+// A change (typed, pasted or set by an arrow): a text that is no value in range goes back.
+void TpJanelaMonitorECG::MudancaPressao(const QString& nome, int& valor) {
+  auto* e = qobject_cast<QLineEdit*>(Controle(nome));
+  int novo = 0;
+  if (!ValorDaEntrada(e->text(), PressaoMaxima, novo)) {
+    const QSignalBlocker bloqueio(e);
+    e->setText(QString::number(valor));
+    return;
+  }
+  valor = novo;
+}
+
+void TpJanelaMonitorECG::pEditPASChange() { MudancaPressao("pEditPAS", ValorPAS); }
+void TpJanelaMonitorECG::pEditPADChange() { MudancaPressao("pEditPAD", ValorPAD); }
+
+void TpJanelaMonitorECG::pEditPASExit(const QString& nome) {
+  auto* e = qobject_cast<QLineEdit*>(Controle(nome));
+  if (e->text().isEmpty()) e->setText("0");
+  MudancaPressao(nome, nome == "pEditPAS" ? ValorPAS : ValorPAD);
+}
+
+// A key of a numeric entry: digits build an in-range value, backspace passes, the rest is swallowed.
+bool TpJanelaMonitorECG::ValidaTeclaNumerica(QLineEdit* edit, QChar tecla, int minimo, int maximo) {
+  if (tecla == QChar('\b')) return false;
+  if (tecla.isDigit()) {
+    const TeclaNumerica r = DigitoNumerico(edit->text(), edit->cursorPosition(), edit->selectionStart(),
+                                           static_cast<int>(edit->selectedText().size()), tecla, minimo, maximo);
+    if (r.ForaDeFaixa) {
+      MostraMensagem(MensagemForaDeFaixa(minimo, maximo), "Valor fora de faixa", MB_OK, IconeDialogo::Nenhum, 0, this);
+    } else {
+      edit->setText(r.Texto);
+      edit->setCursorPosition(r.Cursor);
+    }
+  }
+  return true;
+}
+
+void TpJanelaMonitorECG::pBotaoBorgAnteriorClick() {
+  ValorBorg = BorgAnterior(ValorBorg);
+  TextoControle("pPanelBorg", QString::number(ValorBorg));
+}
+
+void TpJanelaMonitorECG::pBotaoBorgProximaClick() {
+  ValorBorg = BorgProximo(ValorBorg);
+  TextoControle("pPanelBorg", QString::number(ValorBorg));
+}
+
+void TpJanelaMonitorECG::HabilitaBorg(bool liga) {
+  Habilita("pBotaoBorgAnterior", liga);
+  Habilita("pBotaoBorgProxima", liga);
+}
