@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <exception>
 #include <optional>
+#include <utility>
 
 class TClientDataSet;
 
@@ -41,6 +42,10 @@ class TServicosBaseDeDados {
   virtual void RestauraProtocolosDeFabrica(int tipoErgometro) = 0;
   virtual TClientDataSet& TabelaProtocolos() = 0;
   virtual TClientDataSet& TabelaEstagios() = 0;  // detail of TabelaProtocolos
+
+  virtual TClientDataSet& TabelaUsuarios() = 0;
+  // Dots per inch (horizontal, vertical) of the report printer; nothing without one.
+  virtual std::optional<std::pair<int, int>> ResolucaoImpressora() = 0;
 
   // Logs a database error of a table operation.
   virtual void MostraErroBD(const std::exception& erro, const TClientDataSet* dataSet, const QString& unidade,

@@ -59,6 +59,7 @@ TpFrmDialogoConfigGerais::TpFrmDialogoConfigGerais(QWidget* owner, const QString
   CriaVinculos();
   LigaEventos();
   LigaProtocolos();
+  LigaUsuario();
   pComboBoxTipoAnalisador->addItems(ListaAnalisadores);
 }
 

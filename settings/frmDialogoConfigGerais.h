@@ -24,7 +24,10 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 class TAmostraCor;
+class TDBEdit;
 class TDBGrid;
+class TDBImage;
+class TDBLookupComboBox;
 class TDataSource;
 class TComboBoxSeriais;
 class TRadioGroup;
@@ -186,6 +189,18 @@ class TpFrmDialogoConfigGerais : public QDialog {
   QCheckBox* pCheckBoxTreinamento;
   QPushButton *pBotaoConfiguraRecuperacao, *pBotaoFCMax, *pBotaoFormulaPredicaoVO2, *pBotaoCooper, *pBotaoAHA;
   QStackedWidget* pNotebookTabelaAptidao;
+  // Clinic page.
+  TDBLookupComboBox* pDBLookupComboBoxNomeClinica;
+  TDBEdit *pDBEditNome, *pDBEditEnderecoClinica, *pDBEditTelefoneClinica;
+  QGroupBox* pGroupBoxLogotipo;
+  TDBImage* pDBImageClinicaLogotipo;
+  QPushButton *pBotaoInserir, *pBotaoDeletar, *pBotaoAlterarLogotipoClinica;
+  QLabel* pLabelDimIdeais;
+  void AtualizaTituloLogotipo();
+  void pBotaoInserirClick();
+  void pBotaoDeletarClick();
+  void pDBImageClinicaLogotipoDblClick();
+  void ExcluiLogotipo();
   // Protocol and stage editor.
   QGroupBox* pGroupBoxTabelaNomesProtocolos;
   TDBGrid *pDBGridNomesProtocolosEsteira, *pDBGridNomesProtocolosBicicleta, *pDBGridProtocoloEsteira;
@@ -256,6 +271,7 @@ class TpFrmDialogoConfigGerais : public QDialog {
 
  protected:
   void showEvent(QShowEvent* evento) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
   void done(int resultado) override;
 
  private:
@@ -292,6 +308,14 @@ class TpFrmDialogoConfigGerais : public QDialog {
   void NomeCanalChange(QLineEdit* edit, int tag);
   void NomeMarcadorChange(int t);
   QString NomeCanal3DoEdit(int i) const;
+  void CriaPaginaUsuario();
+  void LigaUsuario();
+  // FormShow's steps for the clinic page; OK's post of the clinic row (false: the
+  // rule refused it and the dialog stays open).
+  void MostraUsuario();
+  bool GravaUsuario();
+  void CancelaTabelas();
+  TDataSource* FonteUsuarios_ = nullptr;
   void CriaPaginaProtocolos();
   void LigaProtocolos();
   // The grids, titles and active-protocol name for the current protocol row.

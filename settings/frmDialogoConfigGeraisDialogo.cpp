@@ -12,8 +12,10 @@
 
 #include "ComboBoxSeriais.h"
 #include "Dialogs.h"
+#include "EDatabaseError.h"
 #include "RegrasConfiguracao.h"
 #include "TAmostraCor.h"
+#include "TClientDataSet.h"
 #include "TRadioGroup.h"
 #include "frmDialogoConfigGerais.h"
 
@@ -146,6 +148,7 @@ void TpFrmDialogoConfigGerais::FormShow() {
   MostraControles();
   DialogoAlterado = false;
   AtualizaProtocolos();
+  MostraUsuario();
   pPageControlConfig->setTabVisible(pPageControlConfig->indexOf(pTabSheetVO2000),
                                     TipoAnalisador == 2 || TipoAnalisador == 3);
 }
@@ -471,6 +474,26 @@ void TpFrmDialogoConfigGerais::AposCopia() {
 }
 
 void TpFrmDialogoConfigGerais::pBotaoOkClick() {
+  if (BaseDeDados) {
+    TClientDataSet* tabelas[2] = {&BaseDeDados->TabelaProtocolos(), &BaseDeDados->TabelaEstagios()};
+    for (TClientDataSet* ds : tabelas)
+      if (ds->Active() && ds->State() != TDataSetState::dsBrowse) {
+        try {
+          ds->Post();
+        } catch (const EAbort&) {
+          ResultadoModal_ = 0;
+          return;
+        } catch (const EDatabaseError& erro) {
+          BaseDeDados->MostraErroBD(erro, ds, "frmDialogoConfigGerais", __LINE__);
+          ResultadoModal_ = 0;
+          return;
+        }
+      }
+  }
+  if (!GravaUsuario()) {
+    ResultadoModal_ = 0;
+    return;
+  }
   if (!DialogoAlterado) {
     ResultadoModal_ = QDialog::Accepted;
   } else if (VerificaEntradas()) {
@@ -497,5 +520,6 @@ void TpFrmDialogoConfigGerais::FormClose(int resultado) {
   RemoveFiltrosProtocolos();
   ResultadoModal_ = resultado;
   if (resultado != QDialog::Accepted) MostraControles();
+  CancelaTabelas();
   DialogoAlterado = false;
 }

@@ -139,6 +139,7 @@ void TpFrmDialogoConfigGerais::CriaPaginas() {
   pTabSheetMarcadores = pagina("pTabSheetMarcadores", "Marcadores");
   pTabSheetImpressao = pagina("pTabSheetImpressao", "Impressão");
   pTabSheetConfigDicom = pagina("pTabSheetConfigDicom", "DICOM");
+  CriaPaginaUsuario();
   CriaPaginaErgometro();
   CriaPaginaProtocolos();
   CriaPaginaAptidao();

@@ -146,7 +146,7 @@ void TpFrmDialogoConfigGerais::MostraProtocoloAtual(bool nomeAtivo) {
     else
       pDBGridProtocoloEsteira->DefineTituloColuna(1, "Velocidade (" + unidade + ")");
   }
-  if (!ExameEmAndamento)
+  if (!ExameEmAndamento && FonteEstagios_->DataSet())
     pBotaoAdicionaEstagio->setEnabled(!rampa || FonteEstagios_->DataSet()->IsEmpty());
 }
 
@@ -154,8 +154,8 @@ void TpFrmDialogoConfigGerais::AtualizaProtocolos() {
   if (!BaseDeDados) return;
   TClientDataSet& protocolos = BaseDeDados->TabelaProtocolos();
   if (FonteProtocolos_->DataSet() != &protocolos) {
-    FonteProtocolos_->SetDataSet(&protocolos);
     FonteEstagios_->SetDataSet(&BaseDeDados->TabelaEstagios());
+    FonteProtocolos_->SetDataSet(&protocolos);
   }
   BaseDeDados->FiltraProtocolos(TipoErgometroMostrado());
   MostraProtocoloAtual(false);
@@ -193,7 +193,7 @@ void TpFrmDialogoConfigGerais::DefineProtocoloAtivo(int numero) {
 }
 
 void TpFrmDialogoConfigGerais::AtualizaBotoesProtocolo() {
-  if (ExameEmAndamento || !BaseDeDados || FonteProtocolos_->DataSet() == nullptr) return;
+  if (ExameEmAndamento || !FonteProtocolos_->DataSet() || !FonteEstagios_->DataSet()) return;
   TClientDataSet& protocolos = *FonteProtocolos_->DataSet();
   TClientDataSet& estagios = *FonteEstagios_->DataSet();
   const bool bicicleta = TipoErgometroMostrado() == 1;

@@ -481,6 +481,12 @@ QPrinter* TpDataModuleTolvex::GetDCImpressora() {
   return dcImpressora_.get();
 }
 
+std::optional<std::pair<int, int>> TpDataModuleTolvex::ResolucaoImpressora() {
+  QPrinter* impressora = GetDCImpressora();
+  if (!impressora) return std::nullopt;
+  return std::make_pair(impressora->logicalDpiX(), impressora->logicalDpiY());
+}
+
 void TpDataModuleTolvex::CriaDCImpressora() {
   ApagaDCImpressora();
   if (QPrinterInfo::availablePrinters().isEmpty()) return;
@@ -533,6 +539,13 @@ void TpDataModuleTolvex::AtualizaErgometrias() {
   try {
     if (pDatabaseTolvex->Consulta(existe, {"MASCARA"}).value(0).value(0).toInt() == 0)
       pDatabaseTolvex->ExecSQL("ALTER TABLE ERGOMETRIAS ADD MASCARA INTEGER");
+  } catch (const EDatabaseError& erro) {
+    MostraErroBD(erro, &pTableErgometrias, Unidade, __LINE__);
+  }
+  // Protocol names have up to 20 characters.
+  try {
+    if (!TamanhoDoCampoConfere("ERGOMETRIAS", "PROTOCOLO", 20))
+      AlteraTipoDoCampo("ERGOMETRIAS", "PROTOCOLO", "VARCHAR", 20);
   } catch (const EDatabaseError& erro) {
     MostraErroBD(erro, &pTableErgometrias, Unidade, __LINE__);
   }

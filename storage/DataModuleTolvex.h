@@ -114,6 +114,8 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   QStringList ItensMascaras(int tipoAnalisador) override;
   TClientDataSet& TabelaProtocolos() override { return pTableProtocolos; }
   TClientDataSet& TabelaEstagios() override { return pTableEstagios; }
+  TClientDataSet& TabelaUsuarios() override { return pTableUsuarios; }
+  std::optional<std::pair<int, int>> ResolucaoImpressora() override;
   // The protocol tables of one ergometer type (0 treadmill, 1 cycle ergometer).
   void FiltraProtocolos(int tipoErgometro) override;
   void RemoveFiltrosProtocolos() override;

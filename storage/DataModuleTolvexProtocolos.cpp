@@ -338,12 +338,17 @@ void TpDataModuleTolvex::RestauraProtocolosDeFabrica(int tipoErgometro) {
   const bool confirmava = ConfirmaExclusao;
   ConfirmaExclusao = false;
   try {
-    while (!pTableProtocolos.IsEmpty()) {
+    // A delete that leaves its row (undone after a failure) ends the loop.
+    for (int restantes = pTableProtocolos.RecordCount(); restantes > 0;) {
       pTableProtocolos.First();
       pTableProtocolos.Delete();
+      const int agora = pTableProtocolos.RecordCount();
+      if (agora >= restantes) break;
+      restantes = agora;
     }
   } catch (const EDatabaseError& erro) {
     MostraErroBD(erro, &pTableProtocolos, Unidade, __LINE__);
+  } catch (const EAbort&) {
   }
   ConfirmaExclusao = confirmava;
   const auto maximo = pDatabaseTolvex->Consulta("SELECT MAX(NUMERO) FROM PROTOCOLOS");

@@ -46,8 +46,11 @@ class BaseFalsa : public TServicosBaseDeDados {
   void RestauraProtocolosDeFabrica(int) override {}
   TClientDataSet& TabelaProtocolos() override { return protocolos; }
   TClientDataSet& TabelaEstagios() override { return estagios; }
+  TClientDataSet& TabelaUsuarios() override { return usuarios; }
+  std::optional<std::pair<int, int>> ResolucaoImpressora() override { return resolucao; }
+  std::optional<std::pair<int, int>> resolucao;
   void MostraErroBD(const std::exception&, const TClientDataSet*, const QString&, int) override {}
-  TClientDataSet protocolos{"protocolos"}, estagios{"estagios"};
+  TClientDataSet protocolos{"protocolos"}, estagios{"estagios"}, usuarios{"usuarios"};
   int contador = 0, derivacoes = 0;
   QString ergometro;
   std::pair<int, int> ativos{0, 0}, pedido{-9, -9};

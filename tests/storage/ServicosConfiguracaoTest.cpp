@@ -88,6 +88,14 @@ TEST_F(ServicosTest, RestauracaoDeFabricaSoDoTipo) {
   EXPECT_EQ(dm.DefineProtocoloAtivo(0, -1), menorEsteira);
 }
 
+TEST_F(ServicosTest, ExameGuardaNomeDeProtocoloInteiro) {
+  for (const QString& nome : {QString("Balke (masculino)"), QString(20, 'P')}) {
+    dm.pDatabaseTolvex->ExecSQL("DELETE FROM ERGOMETRIAS");
+    dm.pDatabaseTolvex->ExecSQL("INSERT INTO ERGOMETRIAS (NUMEROEXAME, PROTOCOLO) VALUES (1, ?)", {nome});
+    EXPECT_EQ(dm.pDatabaseTolvex->Consulta("SELECT PROTOCOLO FROM ERGOMETRIAS").value(0).value(0).toString(), nome);
+  }
+}
+
 TEST_F(ServicosTest, UsuarioEMascara) {
   EXPECT_FALSE(dm.NumeroUsuarioAtual().has_value());
   dm.pTableUsuarios.Append();

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,7 @@
 #include "Dialogs.h"
 #include "TClientDataSet.h"
 #include "TAmostraCor.h"
+#include "TDBEdit.h"
 #include "TRadioGroup.h"
 #include "TestEnv.h"
 #include "frmDialogoConfigGerais.h"
@@ -55,8 +57,11 @@ class BaseDialogo : public TServicosBaseDeDados {
   void RestauraProtocolosDeFabrica(int) override {}
   TClientDataSet& TabelaProtocolos() override { return protocolos; }
   TClientDataSet& TabelaEstagios() override { return estagios; }
+  TClientDataSet& TabelaUsuarios() override { return usuarios; }
+  std::optional<std::pair<int, int>> ResolucaoImpressora() override { return resolucao; }
+  std::optional<std::pair<int, int>> resolucao;
   void MostraErroBD(const std::exception&, const TClientDataSet*, const QString&, int) override {}
-  TClientDataSet protocolos{"protocolos"}, estagios{"estagios"};
+  TClientDataSet protocolos{"protocolos"}, estagios{"estagios"}, usuarios{"usuarios"};
   static QString Item(const QString& nome, int id) { return nome + QString(45, ' ') + "=" + QString::number(id); }
   int derivacoes = 0;
   QString ergometro;
@@ -122,13 +127,12 @@ class DialogoConfig : public ::testing::Test {
     Pagina(w);
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
   }
+  // A pick from the list, as its popup makes it.
   void Escolhe(QComboBox* c, int indice) {
     Pagina(c);
-    c->setFocus();
-    if (c->currentIndex() != 0) QTest::keyClick(c, Qt::Key_Home);
-    if (c->currentIndex() < 0) QTest::keyClick(c, Qt::Key_Down);
-    for (int i = 0; i < indice; ++i) QTest::keyClick(c, Qt::Key_Down);
-    ASSERT_EQ(c->currentIndex(), indice);
+    ASSERT_LT(indice, c->count());
+    c->setCurrentIndex(indice);
+    emit c->activated(indice);
   }
   void EscolheRadio(TRadioGroup* g, int indice) {
     Clica(g->findChildren<QRadioButton*>().at(indice));
@@ -320,7 +324,7 @@ class DialogoVinculos : public DialogoConfig {
     for (QComboBox* c : dlg->findChildren<QComboBox*>())
       e[c->objectName()] = QString("%1 %2 %3").arg(c->currentIndex()).arg(c->isEnabled()).arg(c->currentText());
     for (QLineEdit* c : dlg->findChildren<QLineEdit*>())
-      if (!c->objectName().isEmpty()) e[c->objectName()] = c->text();
+      if (!c->objectName().isEmpty() && !qobject_cast<TDBEdit*>(c)) e[c->objectName()] = c->text();
     for (TRadioGroup* c : dlg->findChildren<TRadioGroup*>())
       e[c->objectName()] = QString("%1 %2").arg(c->ItemIndex()).arg(c->isEnabled());
     for (TAmostraCor* c : dlg->findChildren<TAmostraCor*>())
@@ -354,7 +358,7 @@ TEST_F(DialogoVinculos, CancelarDevolveTudoMenosOsDoisControlesDoArquivo) {
     if (c->count() > 1 && c != dlg->pComboBoxTipoDeImagemDicom)
       c->setCurrentIndex((c->currentIndex() + 1) % c->count());
   for (QLineEdit* e : dlg->findChildren<QLineEdit*>())
-    if (!e->objectName().isEmpty() && !e->isReadOnly()) e->setText("Z");
+    if (!e->objectName().isEmpty() && !e->isReadOnly() && !qobject_cast<TDBEdit*>(e)) e->setText("Z");
   for (TRadioGroup* g : dlg->findChildren<TRadioGroup*>()) g->SetItemIndex(g->ItemIndex() == 0 ? 1 : 0);
   for (TAmostraCor* a : dlg->findChildren<TAmostraCor*>()) a->DefineCor(0x123456);
   for (TAmostraCor* a : {dlg->pPanelBarraCabecalho, dlg->pPanelBarraBloco, dlg->pDSProgressFCMax,
@@ -402,5 +406,148 @@ TEST_F(DialogoConfig, IncrementoDaPressaoDigitado) {
     Ok();
     EXPECT_EQ(dlg->IncrementoDaPressao, valor) << texto.toStdString();
   }
+}
+
+TEST_F(DialogoConfig, AnalisadorMudaListasEPortaSemTocarConfiguracoes) {
+  store->WriteInteger("Geral", "Intervalo Analisador", 4);
+  store->WriteInteger("Geral", "Porta Analisador", 2);
+  Mostra();
+  Escolhe(dlg->pComboBoxTipoAnalisador, 7);  // Metasoft Studio
+  EXPECT_EQ(dlg->pComboBoxIntervaloAnalisador->count(), 10);
+  EXPECT_EQ(dlg->pComboBoxIntervaloAnalisador->currentText(), "20 segundos");
+  EXPECT_EQ(dlg->pComboBoxMascara->count(), 2);
+  EXPECT_EQ(dlg->pComboBoxMascara->currentText().section('=', -1), "11");
+  EXPECT_TRUE(dlg->pComboBoxMascara->isEnabled());
+  EXPECT_FALSE(dlg->pComboBoxPortaSerialAnalisador->isEnabled());
+  EXPECT_EQ(dlg->IntervaloAnalisador, 4);
+  EXPECT_EQ(dlg->PortaAnalisador, 2);
+  EXPECT_EQ(dlg->pPageControlConfig->isTabVisible(dlg->pPageControlConfig->indexOf(dlg->pTabSheetVO2000)), false);
+  Escolhe(dlg->pComboBoxTipoAnalisador, 1);  // KB1-C
+  EXPECT_FALSE(dlg->pComboBoxMascara->isEnabled());
+  EXPECT_FALSE(dlg->pComboBoxIntervaloAnalisador->isEnabled());
+  EXPECT_TRUE(dlg->pComboBoxPortaSerialAnalisador->isEnabled());
+  Escolhe(dlg->pComboBoxTipoAnalisador, 4);  // Metalyzer II: serial
+  EXPECT_TRUE(dlg->pComboBoxPortaSerialAnalisador->isEnabled());
+  Escolhe(dlg->pComboBoxTipoAnalisador, 3);
+  EXPECT_TRUE(dlg->pPageControlConfig->isTabVisible(dlg->pPageControlConfig->indexOf(dlg->pTabSheetVO2000)));
+  EXPECT_TRUE(dlg->DialogoAlterado);
+}
+
+TEST_F(DialogoConfig, NomeDeCanalComQuatroCaracteres) {
+  Mostra();
+  QLineEdit* e = dlg->pEditNomeCanal_12_13Der[2];
+  Digita(e, "ABCDE");
+  EXPECT_EQ(respostas.Textos(), QStringList{"O Nome de um Canal deve ter \nno máximo 4 caracteres."});
+  EXPECT_EQ(e->text(), "ABCD");
+  for (QComboBox* c : dlg->pComboBoxDerivacao) EXPECT_EQ(c->itemText(2), "ABCD");
+  for (QComboBox* c : dlg->pComboBoxCanalGraficos) EXPECT_EQ(c->itemText(2), "ABCD");
+  EXPECT_TRUE(dlg->DialogoAlterado);
+}
+
+TEST_F(DialogoConfig, NomeDeMarcadorComVinteECincoCaracteres) {
+  Mostra();
+  const QString nome = QString(26, 'M');
+  Digita(dlg->pEditNomeMarcador[1], nome);
+  EXPECT_EQ(respostas.Textos(), QStringList{"O Nome de um Marcador deve ter \nno máximo 25 caracteres."});
+  const QString cortado = nome.left(25);
+  EXPECT_EQ(dlg->pEditNomeMarcador[1]->text(), cortado);
+  EXPECT_EQ(dlg->pComboBoxMarcadorMaximo->itemText(1), cortado);
+  EXPECT_EQ(dlg->pComboBoxMarcadorLA->itemText(1), cortado);
+  EXPECT_EQ(dlg->pGroupBoxMarcador[1]->title(), cortado);
+  EXPECT_EQ(dlg->pComboBoxMarcadorMaximo->currentIndex(), 2);
+  Ok();
+  EXPECT_EQ(dlg->NomeMarcador[1], cortado);
+}
+
+TEST_F(DialogoConfig, CanaisDosGraficosPorNumeroDeDerivacoes) {
+  struct Caso {
+    int n;
+    bool padroes;
+    int canais[3];
+    bool habilitados;
+    int itens;
+  };
+  const Caso casos[] = {{13, true, {1, 7, 12}, true, 13}, {12, true, {1, 7, 10}, true, 12},
+                        {3, true, {0, 1, 6}, false, 13},  {13, false, {4, 5, 6}, true, 13},
+                        {12, false, {4, 5, 6}, true, 12}, {1, true, {4, 5, 6}, false, 13}};
+  for (const Caso& c : casos) {
+    dlg.reset();
+    Mostra();
+    for (int i = 0; i < 3; ++i) dlg->CanalGraficoEscolhido[i] = 4 + i;
+    dlg->DialogoAlterado = false;
+    dlg->AjustaCanaisGraficos(c.n, c.padroes);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(dlg->CanalGraficoEscolhido[i], c.canais[i]) << c.n << c.padroes;
+      EXPECT_EQ(dlg->pComboBoxCanalGraficos[i]->isEnabled(), c.habilitados) << c.n;
+      EXPECT_EQ(dlg->pComboBoxCanalGraficos[i]->count(), c.itens) << c.n;
+    }
+    EXPECT_EQ(dlg->DialogoAlterado, c.padroes && c.n != 1) << c.n;
+    EXPECT_EQ(dlg->pGroupBoxTela->isEnabled(), c.n != 1);
+    if (c.n == 3) {
+      EXPECT_EQ(dlg->pComboBoxCanalGraficos[0]->itemText(6), "V2M");
+    }
+  }
+}
+
+TEST_F(DialogoConfig, GrupoDeDerivacoesEscolheCanaisPadrao) {
+  Mostra();
+  EscolheRadio(dlg->pRadioGroupNroCanais, 2);
+  EXPECT_EQ(dlg->NumeroDerivacoesEscolhido, 3);
+  EXPECT_FALSE(dlg->pComboBoxDerivacao[0]->isEnabled());
+  EXPECT_EQ(dlg->CanalGraficoEscolhido[2], 6);
+  Ok();
+  EXPECT_EQ(dlg->NumeroDerivacoes, 3);
+  EXPECT_EQ(base.derivacoes, 3);
+  EXPECT_FALSE(dlg->pCheckBoxMedidasVisivel->isEnabled());
+  EXPECT_TRUE(dlg->pCheckBoxMediasVisivel->isChecked());
+  EXPECT_TRUE(dlg->SecaoMedidasVisivel);
+}
+
+TEST_F(DialogoConfig, CanalDeGraficoRepetidoVolta) {
+  Mostra();
+  const int antes[3] = {dlg->CanalGraficoEscolhido[0], dlg->CanalGraficoEscolhido[1], dlg->CanalGraficoEscolhido[2]};
+  Escolhe(dlg->pComboBoxCanalGraficos[0], antes[1]);
+  EXPECT_EQ(respostas.Textos(),
+            QStringList{"Não se pode ter dois canais iguais na\nTela de Gráficos Metabólicos.\n\nPor favor, "
+                        "selecione outra derivação."});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(dlg->pComboBoxCanalGraficos[i]->currentIndex(), antes[i]);
+    EXPECT_EQ(dlg->CanalGraficoEscolhido[i], antes[i]);
+  }
+  Escolhe(dlg->pComboBoxCanalGraficos[0], 3);
+  EXPECT_EQ(dlg->CanalGraficoEscolhido[0], 3);
+}
+
+TEST_F(DialogoConfig, SecoesDaTelaSeExcluem) {
+  Mostra();
+  Clica(dlg->pCheckBoxTendenciasVisivel);
+  EXPECT_TRUE(dlg->pCheckBoxTendenciasVisivel->isChecked());
+  EXPECT_FALSE(dlg->pCheckBoxMedidasVisivel->isChecked());
+  EXPECT_FALSE(dlg->pCheckBoxMediasVisivel->isChecked());
+  Clica(dlg->pCheckBoxTendenciasVisivel);
+  EXPECT_FALSE(dlg->pCheckBoxTendenciasVisivel->isChecked());
+  EXPECT_FALSE(dlg->pCheckBoxMedidasVisivel->isChecked());
+}
+
+TEST_F(DialogoConfig, CorEscolhidaNoDialogoDeCores) {
+  Mostra();
+  RespostaTeste cor;
+  cor.cor = 0x00AB12;
+  respostas.Responde(cor);
+  Clica(dlg->pShapeFC);
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].cor, static_cast<TColor>(dlg->TracoPapelFC));
+  Ok();
+  EXPECT_EQ(dlg->TracoPapelFC, 0x00AB12);
+}
+
+TEST_F(DialogoConfig, DimensoesIdeaisDoLogotipoNaImpressora) {
+  base.resolucao = std::make_pair(600, 600);
+  Mostra();
+  EXPECT_EQ(Controle<QLabel>("pLabelDimIdeais")->text(), "Obs: dimensões ideais = 1417 x 566  pontos");
+  dlg->hide();
+  base.resolucao.reset();
+  dlg->show();
+  EXPECT_TRUE(Controle<QLabel>("pLabelDimIdeais")->text().isEmpty());
 }
 }  // namespace
