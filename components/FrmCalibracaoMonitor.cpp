@@ -162,8 +162,9 @@ void TpFrmCalibracaoMonitor::DesenhaFiguraCalibracao() {
   QPainter pintor(&figura);
   pintor.setBrush(fundo);
   pintor.setPen(QPen(Qt::yellow, 1));
-  pintor.drawRect(QRect(QPoint(ArredondaPixel(0.03 * w), ArredondaPixel(0.03 * h)),
-                        QPoint(ArredondaPixel(0.97 * w) - 1, ArredondaPixel(0.97 * h) - 1)));
+  // The outline spans exactly the pixels the manual measure divides by.
+  pintor.drawRect(QRect(ArredondaPixel(0.03 * w), ArredondaPixel(0.03 * h), LarguraRetanguloPx - 1,
+                        AlturaRetanguloPx - 1));
   const int c = ArredondaPixel(0.1 * w);
   const int d = ArredondaPixel(0.75 * h);
   pintor.setPen(QPen(Qt::black, 1));

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "ConsoleConfiguracao.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
 #include "NavegacaoRevisao.h"
@@ -144,6 +145,12 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   splash->repaint();
 
   TpJanelaMonitorECG janela(dm, config);
+  TConsoleConfiguracao servicosConfiguracao(janela);
+  config.Console = &servicosConfiguracao;
+  struct DesligaConsole {
+    TpFrmDialogoConfigGerais& c;
+    ~DesligaConsole() { c.Console = nullptr; }
+  } desligaConsole{config};
   instancia.AoRestaurar = [&janela] {
     janela.setWindowState((janela.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     janela.show();

@@ -35,6 +35,11 @@ class TDBGrid::Modelo : public QAbstractTableModel {
     colunas.append(coluna);
     endInsertColumns();
   }
+  void DefineTitulo(int coluna, const QString& titulo) {
+    if (coluna < 0 || coluna >= colunas.size()) return;
+    colunas[coluna].titulo = titulo;
+    emit headerDataChanged(Qt::Horizontal, coluna, coluna);
+  }
   void Reinicia() {
     beginResetModel();
     endResetModel();
@@ -85,6 +90,12 @@ void TDBGrid::DefineFonte(TDataSource* fonte) {
 }
 
 TDataSource* TDBGrid::Fonte() const { return modelo_->fonte; }
+
+void TDBGrid::DefineTituloColuna(int coluna, const QString& titulo) { modelo_->DefineTitulo(coluna, titulo); }
+
+QString TDBGrid::TituloColuna(int coluna) const {
+  return modelo_->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
+}
 
 void TDBGrid::AdicionaColuna(const QString& campo, const QString& titulo, int largura) {
   modelo_->Acrescenta({campo, titulo.isEmpty() ? campo : titulo});

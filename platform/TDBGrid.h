@@ -18,6 +18,8 @@ class TDBGrid : public QTableView {
   TDataSource* Fonte() const;
   // largura < 0: the view's default.
   void AdicionaColuna(const QString& campo, const QString& titulo = {}, int largura = -1);
+  void DefineTituloColuna(int coluna, const QString& titulo);
+  QString TituloColuna(int coluna) const;
   int LinhaAtual() const;  // 0-based, -1 when none
 
  signals:

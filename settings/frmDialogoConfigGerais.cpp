@@ -1,5 +1,6 @@
 #include "frmDialogoConfigGerais.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <cmath>
 
@@ -54,6 +55,12 @@ TpFrmDialogoConfigGerais::TpFrmDialogoConfigGerais(QWidget* owner, const QString
   AtualizaCalibracaoMonitor();
   for (const Analisador& a : Analisadores)
     ListaAnalisadores << QString(a.nome).leftJustified(58, ' ') + "=" + QString::number(a.mascara);
+  CriaPaginas();
+  CriaVinculos();
+  LigaEventos();
+  LigaProtocolos();
+  LigaUsuario();
+  pComboBoxTipoAnalisador->addItems(ListaAnalisadores);
 }
 
 TpFrmDialogoConfigGerais::~TpFrmDialogoConfigGerais() {
@@ -354,6 +361,7 @@ void TpFrmDialogoConfigGerais::CarregaConfiguracoes() {
       CalibradorMonitor->PegaCalibracaoAltura() > 0)
     CalibradorMonitor->AplicaCalibracaoManual();
   AtualizaCalibracaoMonitor();
+  MostraControles();
 }
 
 void TpFrmDialogoConfigGerais::SalvaConfiguracoes() {

@@ -9,9 +9,28 @@
 
 #include "DVLCalibradorMonitor.h"
 #include "ServicosBaseDeDados.h"
+#include "ServicosConsoleConfig.h"
 #include "SettingsStore.h"
 #include "TAtomico.h"
 #include "TChaveConfiguracao.h"
+#include "TVinculoConfiguracao.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class TAmostraCor;
+class TDBEdit;
+class TDBGrid;
+class TDBImage;
+class TDBLookupComboBox;
+class TDataSource;
+class TComboBoxSeriais;
+class TRadioGroup;
 
 // The one settings object of the program and, later, the dialog that edits it.
 // Every setting is a plain public field named after its registry key; fields that
@@ -112,7 +131,7 @@ class TpFrmDialogoConfigGerais : public QDialog {
   QString ServidorWorklist, ServidorEnvio, PortaServidorWorklist, PortaServidorEnvio;
   QString LocalAEWorklist, LocalAEEnvio, CalledAEWorklist, CalledAEEnvio;
   TAtomico<int> TempoAposY_MedidaST, TipoRegistroLongo;
-  TAtomico<bool> PermiteRampaAtiva;  // written by the console
+  TAtomico<bool> PermiteRampaAtiva{true};  // written by the console
 
   QString Nome1Derivacao, NomeCanal13Derivacoes[13], NomeCanal3Derivacoes[3], NomeMarcador[3];
   TAtomico<int> MarcadorMaximo, MarcadorLA, QualidadeJPG, NomeImagem, GravarRR, IntervaloAnalisador;
@@ -140,12 +159,174 @@ class TpFrmDialogoConfigGerais : public QDialog {
   QString LinhasDisplayVO2000[4];  // display of the VO 2000 analyzer, written by the console
 
   TServicosBaseDeDados* BaseDeDados = nullptr;  // not owned
+  TServicosConsoleConfig* Console = nullptr;     // not owned
+
+  // ---- The dialog.
+  void FormShow();
+  void FormActivate();
+  void pBotaoOkClick();
+  void pBotaoCancelarClick();
+  void FormClose(int resultado);
+  void ConfiguracaoAlterada();
+  // Every bound control from its setting, with the states that depend on them;
+  // DialogoAlterado is left as it is.
+  void MostraControles();
+  const std::vector<TVinculoConfiguracao>& Vinculos() const { return Vinculos_; }
+  void AjustaCanaisGraficos(int n, bool padroes);
+  void CarregaIntervalosEMascaras(int tipo);
+  void SelecionaMascara(int id);
+  int ResultadoModal() const { return ResultadoModal_; }
+
+  QTabWidget* pPageControlConfig;
+  QWidget *pTabSheetUsuario, *pTabSheetErgometros, *pTabSheetProtocolos, *pTabSheetAptidao, *pTabSheetAmbiente;
+  QWidget *pTabSheetAmbienteCont, *pTabSheetNomesCanais, *pTabSheetVO2000, *pTabSheetMarcadores;
+  QWidget *pTabSheetImpressao, *pTabSheetConfigDicom;
+  QPushButton *pBotaoOk, *pBotaoCancelar;
+  // Ergômetro, Protocolos, Aptidão.
+  QComboBox *pComboBoxErgometro, *pComboBoxControlaEsteira, *pComboBoxLubAutomatica, *pComboBoxModeloEsteira;
+  TComboBoxSeriais* pComboBoxPortaEsteira;
+  QPushButton* pBotaoRestaurarConfiguracoes;
+  QCheckBox* pCheckBoxTreinamento;
+  QPushButton *pBotaoConfiguraRecuperacao, *pBotaoFCMax, *pBotaoFormulaPredicaoVO2, *pBotaoCooper, *pBotaoAHA;
+  QStackedWidget* pNotebookTabelaAptidao;
+  // Clinic page.
+  TDBLookupComboBox* pDBLookupComboBoxNomeClinica;
+  TDBEdit *pDBEditNome, *pDBEditEnderecoClinica, *pDBEditTelefoneClinica;
+  QGroupBox* pGroupBoxLogotipo;
+  TDBImage* pDBImageClinicaLogotipo;
+  QPushButton *pBotaoInserir, *pBotaoDeletar, *pBotaoAlterarLogotipoClinica;
+  QLabel* pLabelDimIdeais;
+  void AtualizaTituloLogotipo();
+  void pBotaoInserirClick();
+  void pBotaoDeletarClick();
+  void pDBImageClinicaLogotipoDblClick();
+  void ExcluiLogotipo();
+  // Protocol and stage editor.
+  QGroupBox* pGroupBoxTabelaNomesProtocolos;
+  TDBGrid *pDBGridNomesProtocolosEsteira, *pDBGridNomesProtocolosBicicleta, *pDBGridProtocoloEsteira;
+  TDBGrid *pDBGridProtocoloEsteiraRampa, *pDBGridProtocoloBicicleta, *pDBGridProtocoloBicicletaRampa;
+  QLineEdit* pEditProtocoloDefault;
+  QPushButton *pBotaoAdicionaProtocolo, *pBotaoApagaProtocolo, *pBotaoAdicionaEstagio, *pBotaoApagaEstagio;
+  QPushButton *pBotaoDefineProtocoloDefault, *pBotaoDefaultProtocolos;
+  void AtualizaProtocolos();
+  void RemoveFiltrosProtocolos();
+  // Moves the protocol table to the active protocol of the type shown; true when it is a ramp.
+  bool ProtocoloAtivoERampa();
+  void DefineProtocoloAtivo(int numero);
+  void AtualizaBotoesProtocolo();
+  void pBotaoAdicionaProtocoloClick();
+  void pBotaoApagaProtocoloClick();
+  void pBotaoAdicionaEstagioClick();
+  void pBotaoApagaEstagioClick();
+  void pBotaoDefineProtocoloDefaultClick();
+  void pBotaoDefaultProtocolosClick();
+  // Ambiente.
+  QCheckBox *pCheckBoxFiltroRede, *pCheckBoxFiltroMuscular;
+  QPushButton* pBotaoCalibrarMonitor;
+  TRadioGroup* pRadioGroupNroCanais;
+  QComboBox* pComboBoxDerivacao[3];
+  QCheckBox *pCheckBoxAmpRVisivel, *pCheckBoxNivelSTVisivel, *pCheckBoxNivelPTJVisivel, *pCheckBoxInclSTVisivel;
+  QGroupBox* pGroupBoxTela;
+  QCheckBox *pCheckBoxMostraBarraDetalhes, *pCheckBoxMostraBarraFerramentas, *pCheckBoxMostraGraficos;
+  QCheckBox *pCheckBoxTendenciasVisivel, *pCheckBoxMedidasVisivel, *pCheckBoxMediasVisivel;
+  QLineEdit* pMaskEditIncrementoPressao;
+  QComboBox *pComboBoxUnidadeVelocidade, *pComboBoxUnidadeAmplitude, *pComboBoxTempoAposY;
+  QCheckBox* pCheckBoxPosAutomaticoCampo;
+  QLabel* pLabelTempoPosY;
+  QCheckBox *pCheckBoxRegistroAutomaticoAtivo, *pCheckBoxRegistroAutomaticoPressao;
+  QCheckBox* pCheckBoxPedirConfirmAntesDeMudarFase;
+  TRadioGroup *pRadioGroupRegistroAutomatico, *pRadioGroupFrequenciaDaRede;
+  // Ambiente Cont.
+  QComboBox* pComboBoxCanalGraficos[3];
+  QComboBox *pComboBoxPotencia, *pComboBoxIdioma, *pComboBoxVersaoDoEletro;
+  QCheckBox *pCheckBoxPararECGAoMinimizar, *pCheckBoxPararInativo;
+  QComboBox *pComboBoxTipoAnalisador, *pComboBoxMascara, *pComboBoxIntervaloAnalisador, *pComboBoxVO2VCO2;
+  TComboBoxSeriais *pComboBoxPortaSerialAnalisador, *pComboBoxPortaSerialOximetro;
+  QCheckBox* pCheckBoxUsarOximetro;
+  QComboBox* pComboBoxTipoOximetro;
+  // Nomes dos Canais.
+  QLineEdit *pEditNomeCanal_12_13Der[13], *pEditNomeCanal_3Der[3], *pEditNome1Derivacao;
+  QPushButton *pButtonDefaultNomesCanais_12_13Der, *pButtonDefaultNomesCanais_3Der,
+      *pButtonDefaultNomesCanais_1Der;
+  // Marcadores.
+  QLineEdit* pEditNomeMarcador[3];
+  QGroupBox* pGroupBoxMarcador[3];
+  QComboBox *pComboBoxMarcadorMaximo, *pComboBoxMarcadorLA;
+  TAmostraCor *pShapeCorTelaMarcador[3], *pShapeCorImpressaoMarcador[3];
+  TAmostraCor *pShapeCorTelaMVV, *pShapeCorImpressaoMVV, *pShapeCorTelaFCMaxPrev, *pShapeCorImpressaoFCMaxPrev;
+  TAmostraCor *pShapeCorTelaCV, *pShapeCorImpressaoCV, *pShapeCorTelaCI, *pShapeCorImpressaoCI;
+  TAmostraCor *pDSProgressFCSubMax, *pDSProgressFCMax;
+  // Impressão.
+  TAmostraCor *pPanelBarraCabecalho, *pPanelBarraBloco, *pShapeFC, *pShapePas, *pShapeST, *pShapeDP;
+  QComboBox *pComboBoxEspessura, *pComboBoxTipoRegistroLongo, *pComboBoxEspessuraRegistro;
+  QComboBox *pComboBoxVelocidadeImpressaoTrechoRitmo, *pComboBoxEspessuraDaGrade;
+  QCheckBox *pCheckBoxRegistroComGrade, *pCheckBoxRegistroColorido, *pCheckBoxImpressaoMedias;
+  QCheckBox *pCheckBoxImpressaoOnLine, *bCheckBoxImprimePressaoNoECG;
+  TAmostraCor *pPanelCorMinorGrid, *pPanelCorMajorGrid, *pPanelCorTraco[4];
+  // DICOM.
+  QLineEdit *pEditServidorWorklist, *pEditPortaServidorWorklist, *pEditLocalAEWorklist, *pEditCalledAEWorklist;
+  QLineEdit *pEditServidorEnvio, *pEditPortaServidorEnvio, *pEditLocalAEEnvio, *pEditCalledAEEnvio;
+  QCheckBox* pCheckBoxApagaArquivos;
+  QComboBox* pComboBoxTipoDeImagemDicom;
+
+ protected:
+  void showEvent(QShowEvent* evento) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void done(int resultado) override;
 
  private:
   void CarregaChave(const TChaveConfiguracao& chave);
   // An integer key read by its own code: missing or not a number gives the default.
   int LeInteiro(const QString& secao, const QString& chave, int padrao) const;
   void GravaChave(const TChaveConfiguracao& chave);
+
+  void CriaPaginas();
+  void CriaPaginaErgometro();
+  void CriaPaginaAptidao();
+  void CriaPaginaAmbiente();
+  void CriaPaginaAmbienteCont();
+  void CriaPaginaNomesCanais();
+  void CriaPaginaMarcadores();
+  void CriaPaginaImpressao();
+  void CriaPaginaDicom();
+  void CriaVinculos();
+  void LigaEventos();
+  bool VerificaEntradas();
+  void CopiaControles();
+  void AposCopia();
+  void MostraNomesMarcadores();
+  void MostraNomesCanaisRegistroCurto();
+  void AjustaErgometroMostrado();
+  void MostraAnalisador();
+  void EscolheCorDe(TAmostraCor* amostra, bool fonte);
+  void SecaoDaTelaClick(QCheckBox* marcada);
+  void pRadioGroupNroCanaisClick();
+  void pComboBoxErgometroChange();
+  void pComboBoxControlaEsteiraChange();
+  void pComboBoxTipoAnalisadorChange();
+  void pComboBoxCanalGraficosChange();
+  void NomeCanalChange(QLineEdit* edit, int tag);
+  void NomeMarcadorChange(int t);
+  QString NomeCanal3DoEdit(int i) const;
+  void CriaPaginaUsuario();
+  void LigaUsuario();
+  // FormShow's steps for the clinic page; OK's post of the clinic row (false: the
+  // rule refused it and the dialog stays open).
+  void MostraUsuario();
+  bool GravaUsuario();
+  void CancelaTabelas();
+  TDataSource* FonteUsuarios_ = nullptr;
+  void CriaPaginaProtocolos();
+  void LigaProtocolos();
+  // The grids, titles and active-protocol name for the current protocol row.
+  void MostraProtocoloAtual(bool nomeAtivo);
+  int TipoErgometroMostrado() const;
+  TAtomico<int>& ProtocoloAtivoDoTipo();
+  TDataSource *FonteProtocolos_ = nullptr, *FonteEstagios_ = nullptr;
+
+  std::vector<TVinculoConfiguracao> Vinculos_;
+  int ResultadoModal_ = 0;
+  int Mostrando_ = 0;  // > 0 while controls are filled from the settings
 };
 
 // The one settings object, set by the program entry when it creates it.

@@ -481,6 +481,12 @@ QPrinter* TpDataModuleTolvex::GetDCImpressora() {
   return dcImpressora_.get();
 }
 
+std::optional<std::pair<int, int>> TpDataModuleTolvex::ResolucaoImpressora() {
+  QPrinter* impressora = GetDCImpressora();
+  if (!impressora) return std::nullopt;
+  return std::make_pair(impressora->logicalDpiX(), impressora->logicalDpiY());
+}
+
 void TpDataModuleTolvex::CriaDCImpressora() {
   ApagaDCImpressora();
   if (QPrinterInfo::availablePrinters().isEmpty()) return;
@@ -533,6 +539,13 @@ void TpDataModuleTolvex::AtualizaErgometrias() {
   try {
     if (pDatabaseTolvex->Consulta(existe, {"MASCARA"}).value(0).value(0).toInt() == 0)
       pDatabaseTolvex->ExecSQL("ALTER TABLE ERGOMETRIAS ADD MASCARA INTEGER");
+  } catch (const EDatabaseError& erro) {
+    MostraErroBD(erro, &pTableErgometrias, Unidade, __LINE__);
+  }
+  // Protocol names have up to 20 characters.
+  try {
+    if (!TamanhoDoCampoConfere("ERGOMETRIAS", "PROTOCOLO", 20))
+      AlteraTipoDoCampo("ERGOMETRIAS", "PROTOCOLO", "VARCHAR", 20);
   } catch (const EDatabaseError& erro) {
     MostraErroBD(erro, &pTableErgometrias, Unidade, __LINE__);
   }
@@ -694,23 +707,26 @@ void TpDataModuleTolvex::DefineProtocolosAtivos(int esteira, int bicicleta) {
 int TpDataModuleTolvex::DefineProtocoloAtivo(int tipoErgometro, int numero) {
   const QString palavra = tipoErgometro == 1 ? "Bicicleta" : "Esteira";
   const QString padrao = tipoErgometro == 1 ? "Astrand" : "Bruce";
-  const auto protocolos = pDatabaseTolvex->Consulta("SELECT NUMERO, ERGOMETRO, NOME FROM PROTOCOLOS");
+  if (pTableProtocolos.Active() && pTableProtocolos.Filtered()) FiltraProtocolos(tipoErgometro);
+  const auto doTipo = [&] {
+    return pDatabaseTolvex->Consulta("SELECT NUMERO, NOME FROM PROTOCOLOS WHERE ERGOMETRO = ?", {palavra});
+  };
+  auto protocolos = doTipo();
+  if (protocolos.isEmpty() && pTableProtocolos.Active()) {
+    RestauraProtocolosDeFabrica(tipoErgometro);
+    protocolos = doTipo();
+  }
   const auto procura = [&](auto&& aceita) -> std::optional<int> {
     for (const QVariantList& linha : protocolos)
       if (aceita(linha)) return linha.value(0).toInt();
     return std::nullopt;
   };
   std::optional<int> escolhido;
-  if (numero > 0)
-    escolhido = procura([&](const QVariantList& l) {
-      return l.value(1).toString() == palavra && l.value(0).toInt() == numero;
-    });
-  if (!escolhido)
-    escolhido = procura([&](const QVariantList& l) {
-      return l.value(1).toString() == palavra && l.value(2).toString() == padrao;
-    });
+  if (numero > 0) escolhido = procura([&](const QVariantList& l) { return l.value(0).toInt() == numero; });
+  if (!escolhido) escolhido = procura([&](const QVariantList& l) { return l.value(1).toString() == padrao; });
+  // Never a protocol of the other ergometer: its speeds would be read as loads.
   if (!escolhido && !protocolos.isEmpty()) escolhido = protocolos.first().value(0).toInt();
-  const int ativo = escolhido.value_or(0);
+  const int ativo = escolhido.value_or(-1);
   if (pTableProtocolos.Active() && ativo > 0) pTableProtocolos.Locate("NUMERO", ativo);
   return ativo;
 }
@@ -725,6 +741,16 @@ std::optional<double> TpDataModuleTolvex::EspacoMortoDaMascara(int id) {
   const auto linhas = pDatabaseTolvex->Consulta("SELECT ESPACO_MORTO FROM MASCARAS WHERE ID = ?", {id});
   if (linhas.isEmpty()) return std::nullopt;
   return linhas.first().value(0).toDouble();
+}
+
+QStringList TpDataModuleTolvex::ItensMascaras(int tipoAnalisador) {
+  QStringList itens;
+  if (!pDatabaseTolvex->Connected()) return itens;
+  for (const QVariantList& linha : pDatabaseTolvex->Consulta(
+           "SELECT NOME, ID FROM MASCARAS WHERE FOI_DELETADA = 0 AND ANALISADOR = ? ORDER BY ORDEM, ID",
+           {tipoAnalisador}))
+    itens << linha.value(0).toString() + QString(45, ' ') + "=" + QString::number(linha.value(1).toInt());
+  return itens;
 }
 
 // ---------------------------------------------------------------- error reporting

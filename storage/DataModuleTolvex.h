@@ -105,11 +105,22 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   void DefineNumeroDerivacoes(int numeroDerivacoes) override { NumeroDerivacoes = numeroDerivacoes; }
   void DefineErgometro(const QString& ergometro) override { Ergometro = ergometro; }
   void DefineProtocolosAtivos(int esteira, int bicicleta) override;
-  // The requested protocol of the type, else its "Bruce"/"Astrand", else the
-  // table's first protocol (0 when there is none); pTableProtocolos moves to it.
+  // The requested protocol of the type, else its "Bruce"/"Astrand", else the first
+  // protocol of the type (-1 when there is none); pTableProtocolos moves to it. A type
+  // without protocols gets the factory set first.
   int DefineProtocoloAtivo(int tipoErgometro, int numero) override;
   std::optional<int> NumeroUsuarioAtual() override;
   std::optional<double> EspacoMortoDaMascara(int id) override;
+  QStringList ItensMascaras(int tipoAnalisador) override;
+  TClientDataSet& TabelaProtocolos() override { return pTableProtocolos; }
+  TClientDataSet& TabelaEstagios() override { return pTableEstagios; }
+  TClientDataSet& TabelaUsuarios() override { return pTableUsuarios; }
+  std::optional<std::pair<int, int>> ResolucaoImpressora() override;
+  // The protocol tables of one ergometer type (0 treadmill, 1 cycle ergometer).
+  void FiltraProtocolos(int tipoErgometro) override;
+  void RemoveFiltrosProtocolos() override;
+  // Replaces the protocols of the type by the factory set; the other type's stay.
+  void RestauraProtocolosDeFabrica(int tipoErgometro) override;
 
   // Connection and tables.
   int ConectarBaseDeDados();  // 1 connected, 4 try again, 2 cancelled
@@ -235,7 +246,7 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   // Error reporting. Called from another thread, the report is shown later
   // on the GUI thread and the caller does not wait.
   void MostraErroBD(const std::exception& erro, const TClientDataSet* dataSet, const QString& unidade,
-                    int linha);
+                    int linha) override;
   TpFrmMensagemErro* pFrmMensagemErro() const { return frmMensagemErro_.get(); }
 
   // The application's rules for invalid entries (in place of a global

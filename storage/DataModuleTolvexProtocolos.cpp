@@ -312,3 +312,84 @@ void TpDataModuleTolvex::pTableEstagiosVelocidadeSetText(TField& campo, const QS
 void TpDataModuleTolvex::pTableEstagiosElevacaoSetText(TField& campo, const QString& texto) {
   GravaUmaDecimal(campo, texto);
 }
+
+void TpDataModuleTolvex::FiltraProtocolos(int tipoErgometro) {
+  const QString filtro = QString("Ergometro = '%1'").arg(tipoErgometro == 1 ? "Bicicleta" : "Esteira");
+  for (TClientDataSet* ds : {&pTableProtocolos, &pTableProtocolosDefault}) {
+    ds->SetFiltered(false);
+    ds->SetFilter(filtro);
+    ds->SetFiltered(true);
+  }
+}
+
+void TpDataModuleTolvex::RemoveFiltrosProtocolos() {
+  for (TClientDataSet* ds : {&pTableProtocolos, &pTableProtocolosDefault}) {
+    ds->SetFiltered(false);
+    ds->SetFilter({});
+  }
+}
+
+// Only the protocols of the type are replaced, filtered or not: the filter of the
+// type is put in place for the work and the previous one given back after it.
+void TpDataModuleTolvex::RestauraProtocolosDeFabrica(int tipoErgometro) {
+  const QString filtroAnterior = pTableProtocolos.Filter();
+  const bool filtrado = pTableProtocolos.Filtered();
+  FiltraProtocolos(tipoErgometro);
+  const bool confirmava = ConfirmaExclusao;
+  ConfirmaExclusao = false;
+  try {
+    // A delete that leaves its row (undone after a failure) ends the loop.
+    for (int restantes = pTableProtocolos.RecordCount(); restantes > 0;) {
+      pTableProtocolos.First();
+      pTableProtocolos.Delete();
+      const int agora = pTableProtocolos.RecordCount();
+      if (agora >= restantes) break;
+      restantes = agora;
+    }
+  } catch (const EDatabaseError& erro) {
+    MostraErroBD(erro, &pTableProtocolos, Unidade, __LINE__);
+  } catch (const EAbort&) {
+  }
+  ConfirmaExclusao = confirmava;
+  const auto maximo = pDatabaseTolvex->Consulta("SELECT MAX(NUMERO) FROM PROTOCOLOS");
+  const int maior = maximo.isEmpty() ? 0 : maximo.first().value(0).toInt();
+  pDatabaseTolvex->ExecSQL("SET GENERATOR NUMERO_PROXIMO_PROTOCOLO TO " + QString::number(maior));
+  for (pTableProtocolosDefault.First(); !pTableProtocolosDefault.Eof(); pTableProtocolosDefault.Next()) {
+    try {
+      pTableProtocolos.Append();
+      for (const char* campo : {"NOME", "ERGOMETRO", "TIPO", "TIPO_VELOCIDADE"})
+        pTableProtocolos.FieldByName(campo).SetAsString(pTableProtocolosDefault.FieldByName(campo).AsString());
+      pTableProtocolos.Post();
+    } catch (const EDatabaseError& erro) {
+      MostraErroBD(erro, &pTableProtocolos, Unidade, __LINE__);
+      pTableProtocolos.Cancel();
+      continue;
+    }
+    const int numero = pTableProtocolos.FieldByName("NUMERO").AsInteger();
+    for (pTableEstagiosDefault.First(); !pTableEstagiosDefault.Eof(); pTableEstagiosDefault.Next()) {
+      try {
+        pTableEstagios.Append();
+        pTableEstagios.FieldByName("NUMEROPROTOCOLO").SetAsInteger(numero);
+        for (const char* campo : {"TEMPO", "TEMPORAMPAPROVA"})
+          pTableEstagios.FieldByName(campo).SetAsString(pTableEstagiosDefault.FieldByName(campo).AsString());
+        for (const char* campo : {"VELOCIDADE", "ELEVACAO"}) {
+          const TField& origem = pTableEstagiosDefault.FieldByName(campo);
+          if (!origem.IsNull()) pTableEstagios.FieldByName(campo).SetAsFloat(origem.AsFloat());
+        }
+        pTableEstagios.Post();
+      } catch (const EDatabaseError& erro) {
+        MostraErroBD(erro, &pTableEstagios, Unidade, __LINE__);
+        pTableEstagios.Cancel();
+      }
+    }
+  }
+  if (filtrado) {
+    for (TClientDataSet* ds : {&pTableProtocolos, &pTableProtocolosDefault}) {
+      ds->SetFiltered(false);
+      ds->SetFilter(filtroAnterior);
+      ds->SetFiltered(true);
+    }
+  } else {
+    RemoveFiltrosProtocolos();
+  }
+}

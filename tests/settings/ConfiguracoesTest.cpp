@@ -7,6 +7,7 @@
 #include <map>
 
 #include "Dialogs.h"
+#include "TClientDataSet.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "frmDialogoConfigGerais.h"
 
@@ -39,6 +40,17 @@ class BaseFalsa : public TServicosBaseDeDados {
     if (id == 11 || id == 60) return 100.0;
     return std::nullopt;
   }
+  QStringList ItensMascaras(int) override { return {}; }
+  void FiltraProtocolos(int) override {}
+  void RemoveFiltrosProtocolos() override {}
+  void RestauraProtocolosDeFabrica(int) override {}
+  TClientDataSet& TabelaProtocolos() override { return protocolos; }
+  TClientDataSet& TabelaEstagios() override { return estagios; }
+  TClientDataSet& TabelaUsuarios() override { return usuarios; }
+  std::optional<std::pair<int, int>> ResolucaoImpressora() override { return resolucao; }
+  std::optional<std::pair<int, int>> resolucao;
+  void MostraErroBD(const std::exception&, const TClientDataSet*, const QString&, int) override {}
+  TClientDataSet protocolos{"protocolos"}, estagios{"estagios"}, usuarios{"usuarios"};
   int contador = 0, derivacoes = 0;
   QString ergometro;
   std::pair<int, int> ativos{0, 0}, pedido{-9, -9};

@@ -42,6 +42,8 @@ TEST_F(AtualizacoesTest, BaseAntigaRecebeAsQuatroAtualizacoes) {
   antiga.ExecSQL("ALTER TABLE PACIENTES ADD REGISTROCLINICO VARCHAR(15)");
   antiga.ExecSQL("INSERT INTO ERGOMETRIAS (NUMEROEXAME) VALUES (1)");
   antiga.ExecSQL("INSERT INTO ERGOMETRIAS (NUMEROEXAME) VALUES (2)");
+  antiga.ExecSQL("ALTER TABLE ERGOMETRIAS DROP PROTOCOLO");
+  antiga.ExecSQL("ALTER TABLE ERGOMETRIAS ADD PROTOCOLO VARCHAR(15)");
   antiga.Close();
   Conecta();
   TSQLConnection& c = *dm.pDatabaseTolvex;
@@ -61,6 +63,8 @@ TEST_F(AtualizacoesTest, BaseAntigaRecebeAsQuatroAtualizacoes) {
                   " WHERE RDB$CONSTRAINT_NAME = 'TITULOSDORELATORIO_PK          '"),
             1);
   EXPECT_TRUE(dm.TamanhoDoCampoConfere("PACIENTES", "REGISTROCLINICO", 30));
+  EXPECT_TRUE(dm.TamanhoDoCampoConfere("ERGOMETRIAS", "PROTOCOLO", 20));
+  c.ExecSQL("UPDATE ERGOMETRIAS SET PROTOCOLO = 'Balke (masculino)' WHERE NUMEROEXAME = 1");
   EXPECT_EQ(ContaAtualizacoes(c, "SELECT COUNT(*) FROM MASCARAS WHERE SISTEMA = 1 AND FOI_DELETADA = 0"), 61);
   struct Faixa {
     int analisador, quantos;
@@ -86,10 +90,10 @@ TEST_F(AtualizacoesTest, BaseCompletaSoConsulta) {
   Conecta();
   dm.FechaBaseDeDados();
   const QStringList comandos = Conecta();
-  ASSERT_EQ(comandos.size(), 5) << comandos.join("\n;\n").toStdString();
+  ASSERT_EQ(comandos.size(), 6) << comandos.join("\n;\n").toStdString();
   for (const QString& sql : comandos)
     EXPECT_TRUE(sql.startsWith("SELECT") || sql.startsWith("EXECUTE BLOCK")) << sql.toStdString();
-  EXPECT_EQ(comandos.filter("RDB$CHARACTER_LENGTH").size(), 1);
+  EXPECT_EQ(comandos.filter("RDB$CHARACTER_LENGTH").size(), 2);
 }
 
 TEST_F(AtualizacoesTest, AtualizacaoInterrompidaEReparadaPecaPorPeca) {

@@ -183,7 +183,11 @@ TEST(CalibradorMonitor, FigureShowsTheYellowMeasuringRectangle) {
   ASSERT_EQ(figura.size(), QSize(1152, 648));
   EXPECT_EQ(figura.pixelColor(0, 0), QColor(156, 90, 60));
   EXPECT_EQ(figura.pixelColor(35, 19), QColor(Qt::yellow));     // round(0.03 W), round(0.03 H)
-  EXPECT_EQ(figura.pixelColor(1117, 628), QColor(Qt::yellow));  // round(0.97 W) - 1, round(0.97 H) - 1
+  // 1082 x 609 pixels: the rectangle the manual calibration divides by.
+  EXPECT_EQ(figura.pixelColor(35 + 1082 - 1, 19 + 609 - 1), QColor(Qt::yellow));
+  EXPECT_EQ(figura.pixelColor(35 + 1082 - 1, 300), QColor(Qt::yellow));
+  EXPECT_EQ(figura.pixelColor(35 + 1082, 300), QColor(156, 90, 60));
+  EXPECT_EQ(figura.pixelColor(600, 19 + 609), QColor(156, 90, 60));
   EXPECT_EQ(figura.pixelColor(600, 300), QColor(156, 90, 60));
 }
 

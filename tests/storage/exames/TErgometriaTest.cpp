@@ -344,9 +344,9 @@ TEST_F(TErgometriaTest, ApagaExcluiOExameAtual) {
 
 }  // namespace
 
-// Texts longer than their columns (a factory protocol name, a channel name of
-// the settings, a worklist weight) are cut to the column's size, so the exam
-// is still stored.
+// Texts longer than their columns (a channel name of the settings, a worklist
+// weight) are cut to the column's size, so the exam is still stored; a factory
+// protocol name fits whole.
 TEST_F(TErgometriaTest, TextosLongosFicamNoTamanhoDaColunaEOExameEGravado) {
   PacienteNascidoEm(QDate(1970, 6, 15));
   console.modo = 30;
@@ -360,7 +360,7 @@ TEST_F(TErgometriaTest, TextosLongosFicamNoTamanhoDaColunaEOExameEGravado) {
   struct Caso {
     const char *tabela, *coluna, *valor;
   };
-  for (const Caso& caso : {Caso{"ERGOMETRIAS", "PROTOCOLO", "Balke (masculin"},
+  for (const Caso& caso : {Caso{"ERGOMETRIAS", "PROTOCOLO", "Balke (masculino)"},
                            Caso{"ERGOMETRIAS", "NOMECANAL4_13DER", "aVR-"},
                            Caso{"DICOMDATA", "DCM_PATIENTWEIGHT", "72.5000000"}}) {
     const auto linha = dm.pDatabaseTolvex->Consulta(

@@ -1,0 +1,2 @@
+// The shared database helpers, built into this test program.
+#include "../AmbienteBase.cpp"
