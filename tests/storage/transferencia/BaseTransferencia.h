@@ -27,6 +27,8 @@ class BaseTransferencia : public BaseExames {
   void InserePacienteEm(int numero, const QString& nome, const QDate& nascimento) {
     Executa("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO) VALUES (?, ?, ?, 'Feminino')",
             {nome, nascimento, numero});
+    while (dm.ProximoNumeroPaciente() < numero) {
+    }
   }
   void AbreExame(int paciente, int exame) {
     Recarrega(paciente);
@@ -65,9 +67,9 @@ class BaseTransferencia : public BaseExames {
       EXPECT_FALSE(ds->Active()) << ds->Name.toStdString();
   }
   // A small exam of patient 1 with number 40 and known values.
-  void ExameConhecido(const QString& nome, const QDate& nascimento, int ritmos) {
-    InserePacienteEm(1, nome, nascimento);
-    InsereExame(1, 40, ritmos);
+  void ExameConhecido(const QString& nome, const QDate& nascimento, int ritmos, int paciente = 1) {
+    InserePacienteEm(paciente, nome, nascimento);
+    InsereExame(paciente, 40, ritmos);
     Executa("UPDATE ERGOMETRIAS SET CV = -1, PESO = 72.5, LAUDO = ?, DURACAODAPROVA = '00:12:30' WHERE NUMEROEXAME = 40",
             {QByteArray("abc")});
     Executa("UPDATE REGISTROS SET NOTA = ?, AMOSTRAS = ?, MEDIAS = ?, CORES = ?, DATAHORA = ? WHERE NUMEROEXAME = 40",
@@ -75,6 +77,21 @@ class BaseTransferencia : public BaseExames {
              QDateTime(QDate(2015, 6, 15), QTime(10, 20, 30))});
     Executa("UPDATE RITMO SET RITMO_1 = ?, MEDIA_1 = ? WHERE NUMEROEXAME = 40",
             {QByteArray(4400, '\x44'), QByteArray(480, '\x55')});
-    AbreExame(1, 40);
+    AbreExame(paciente, 40);
+  }
+  // Exports that exam and leaves the patient and the exam open.
+  QString ExportaExameConhecido(const QString& nome, const QDate& nascimento, int ritmos, int paciente = 1) {
+    ExameConhecido(nome, nascimento, ritmos, paciente);
+    const QString caminho = NovoArquivo();
+    if (ritmos > 0) respostas.Responde(IDYES);
+    Roda(0, caminho);
+    respostas.Limpa();
+    return caminho;
+  }
+  // Starts over on a fresh database.
+  void TrocaDeBase() {
+    dm.FechaBaseDeDados();
+    GravaDBCLocal(NovaBaseVoran());
+    ASSERT_TRUE(dm.IniciaBaseDeDados());
   }
 };
