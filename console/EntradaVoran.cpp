@@ -13,6 +13,7 @@
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
 #include "TInstanciaUnica.h"
+#include "TransferenciaExame.h"
 #include "frmConfirmacao.h"
 #include "frmNota.h"
 #include "TRitmo.h"
@@ -83,11 +84,20 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     texto = nota.pEditNota->text();
     return ok;
   };
+  // Exam file transfers of the console's menu.
+  janelas.ExportarExame = [&dm](QWidget* dono) {
+    if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) ExportaExameDoConsole(*janela, dm);
+  };
+  janelas.ImportarExame = [&dm](QWidget* dono) {
+    if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) ImportaExameDoConsole(*janela, dm);
+  };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
       j.ConfirmaMudancaFase = {};
       j.Nota = {};
+      j.ExportarExame = {};
+      j.ImportarExame = {};
     }
   } desregistra{janelas};
 
