@@ -56,6 +56,7 @@ QString BaseComExame() {
       ritmo.exec();
     }
     c.Commit();
+    c.ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_PACIENTE RESTART WITH 1");
     TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
     dbc.WriteString("DataBase", "Tipo", "Local");
     dbc.WriteString("DataBase", "Local", arquivo);
