@@ -16,6 +16,10 @@
 #include "TransferenciaExame.h"
 #include "frmConfirmacao.h"
 #include "frmNota.h"
+#include "frmGraficos.h"
+#include "frmInclinacaoVExVCO2.h"
+#include "frmResultados.h"
+#include "frmTabela.h"
 #include "TRitmo.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmSobreTolvex.h"
@@ -84,6 +88,32 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     texto = nota.pEditNota->text();
     return ok;
   };
+  janelas.Calculos = [&dm](QWidget*) {
+    TpFrmCalculos calculos(dm);
+    calculos.pPageControl->setCurrentIndex(0);
+    calculos.exec();
+  };
+  janelas.Tabelas = [&dm](QWidget*) {
+    TpFrmTabela tabela(dm);
+    tabela.pPageControl->setCurrentIndex(0);
+    tabela.exec();
+  };
+  janelas.GraficosResultado = [&dm](QWidget*) {
+    TpFrmGraficos graficos(dm);
+    graficos.MontaGraficos();
+    graficos.exec();
+  };
+  janelas.InclinacaoVExVCO2 = [&dm](QWidget* dono) {
+    auto* principal = dynamic_cast<TpJanelaMonitorECG*>(dono);
+    TpFrmInclinacaoVExVCO2 inclinacao(dm, principal ? principal->ModoDoExame() : 0);
+    if (principal) inclinacao.HabilitaGravar = [principal] { principal->HabilitaSalvar(); };
+    inclinacao.exec();
+  };
+  // The hidden recomputation of the results: no window is shown.
+  janelas.CalculaIndicesDerivados = [&dm] {
+    TpFrmCalculos calculos(dm);
+    calculos.CalculaIndicesDerivados(true);
+  };
   // Exam file transfers of the console's menu.
   janelas.ExportarExame = [&dm](QWidget* dono) {
     if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) ExportaExameDoConsole(*janela, dm);
@@ -96,6 +126,11 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     ~Desregistra() {
       j.ConfirmaMudancaFase = {};
       j.Nota = {};
+      j.Calculos = {};
+      j.Tabelas = {};
+      j.GraficosResultado = {};
+      j.InclinacaoVExVCO2 = {};
+      j.CalculaIndicesDerivados = {};
       j.ExportarExame = {};
       j.ImportarExame = {};
     }
