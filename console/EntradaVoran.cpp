@@ -16,6 +16,7 @@
 #include "ServicosJanelas.h"
 #include "ServicosRevisao.h"
 #include "TInstanciaUnica.h"
+#include "TransferenciaExame.h"
 #include "frmConfirmacao.h"
 #include "frmNota.h"
 #include "frmGraficos.h"
@@ -124,6 +125,13 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   ServicosRevisao().Laudo = [](QWidget* dono) {
     if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
   };
+  // Exam file transfers of the console's menu.
+  janelas.ExportarExame = [&dm](QWidget* dono) {
+    if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) ExportaExameDoConsole(*janela, dm);
+  };
+  janelas.ImportarExame = [&dm](QWidget* dono) {
+    if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) ImportaExameDoConsole(*janela, dm);
+  };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
@@ -137,6 +145,8 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.Ritmo = {};
       j.Registros = {};
       ServicosRevisao() = {};
+      j.ExportarExame = {};
+      j.ImportarExame = {};
     }
   } desregistra{janelas};
 

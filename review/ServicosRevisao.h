@@ -9,6 +9,8 @@ class QWidget;
 struct TServicosRevisao {
   std::function<bool()> ExisteImpressora;
   std::function<void(QWidget* dono)> Laudo;
+  // Records were cut from the rhythm during review.
+  std::function<void()> RegistrosMudaram;
 };
 
 TServicosRevisao& ServicosRevisao();

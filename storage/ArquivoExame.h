@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <array>
+#include <exception>
+
+// The exam file (.tcp) at the byte level: UTF-16LE text without a byte-order
+// mark, a header that counts the blocks per table, then one block per row with
+// its fields as name;size;value;. Nothing here touches a dataset: the checking
+// pass gets the tables' field lists from the caller.
+
+constexpr int TabelasArquivoExame = 9;
+
+struct CampoArquivoExame {
+  QString Nome;
+  bool Blob = false;
+};
+
+struct TabelaArquivoExame {
+  QString Nome;  // the name used in messages
+  QList<CampoArquivoExame> Campos;
+};
+
+using EsquemaArquivoExame = std::array<TabelaArquivoExame, TabelasArquivoExame>;
+
+// Name of table n in the import's messages ("Pacientes", "Exames", ...).
+QString NomeTabelaArquivoExame(int tabela);
+
+// A reading or conversion failure that ends the import (reading primitives,
+// table numbers, integers).
+class EErroArquivoExame : public std::exception {
+ public:
+  explicit EErroArquivoExame(QString mensagem) : mensagem_(std::move(mensagem)), utf8_(mensagem_.toUtf8()) {}
+  const char* what() const noexcept override { return utf8_.constData(); }
+  QString Mensagem() const { return mensagem_; }
+
+ private:
+  QString mensagem_;
+  QByteArray utf8_;
+};
+
+// Not an exam file of an accepted version (edition word or version).
+class EFormatoArquivoExame : public EErroArquivoExame {
+ public:
+  using EErroArquivoExame::EErroArquivoExame;
+};
+
+// Appends the file's elements to a byte buffer.
+class TEscritorArquivoExame {
+ public:
+  explicit TEscritorArquivoExame(QByteArray& destino) : destino_(destino) {}
+  void Texto(const QString& texto);
+  void Numero(qint64 numero);
+  // The raw bytes, plus one zero byte when their count is odd.
+  void Bytes(const QByteArray& bytes);
+
+  // Edition word, version, LF and the counts title.
+  void Cabecalho();
+  void Contagem(int tabela, int blocos);
+  // Block marker, tag, field count and header end.
+  void InicioBloco(int tabela, int campos);
+  void CampoTexto(const QString& nome, const QString& valor);
+  void CampoBlob(const QString& nome, const QByteArray& valor);
+
+ private:
+  QByteArray& destino_;
+};
+
+// Reads the file's elements from an in-memory copy. Every count is checked
+// against the bytes left before anything is read or allocated.
+class TLeitorArquivoExame {
+ public:
+  explicit TLeitorArquivoExame(QByteArray dados) : dados_(std::move(dados)) {}
+
+  QString leAteSeparador();
+  QString leNumeroDeCaracteres(qint64 n);
+  QByteArray leNumeroDeBytes(qint64 n);
+  void pulaBytes(qint64 n);
+  // Skips TAB, LF, CR and blanks; never moves before the start of the data.
+  void pulaEspacos();
+  // Moves just past the next block marker (three LF), or to the end.
+  void procuraProximoBloco();
+
+  qint64 Posicao() const { return pos_; }
+  void VaiPara(qint64 posicao) { pos_ = posicao; }
+  qint64 Restante() const { return dados_.size() - pos_; }
+  qint64 Tamanho() const { return dados_.size(); }
+
+ private:
+  bool LeUnidade(char16_t& unidade);
+  QByteArray dados_;
+  qint64 pos_ = 0;
+};
+
+// A decimal integer without sign or with '-', within int32; raises the
+// conversion message otherwise.
+int InteiroArquivoExame(const QString& texto);
+
+// Header check and checking pass. On return the reader is back just after the
+// header. Raises EFormatoArquivoExame for the edition word and the version and
+// EErroArquivoExame when the data ends inside an element or a number is not one.
+struct VerificacaoArquivoExame {
+  bool Valido = true;
+  QString Mensagem;
+  std::array<int, TabelasArquivoExame> Contagens{};
+};
+VerificacaoArquivoExame VerificaArquivoExame(TLeitorArquivoExame& leitor, const EsquemaArquivoExame& esquema);
+
+// True when the blob sizes of one row fit the stored layout of its table
+// (size 0 always does); campo gets the first one that does not.
+bool TamanhosBlobValidos(int tabela, const QList<QPair<QString, qint64>>& tamanhos, QString& campo);
