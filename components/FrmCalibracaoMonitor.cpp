@@ -17,7 +17,7 @@
 #include "Dialogs.h"
 
 namespace {
-int Arredonda(double valor) { return static_cast<int>(std::trunc(valor + 0.5)); }
+int ArredondaPixel(double valor) { return static_cast<int>(std::trunc(valor + 0.5)); }
 
 bool PxPorCmSensato(double valor) {
   return std::isfinite(valor) && valor >= TpFrmCalibracaoMonitor::PxPorCmMinimo &&
@@ -162,10 +162,10 @@ void TpFrmCalibracaoMonitor::DesenhaFiguraCalibracao() {
   QPainter pintor(&figura);
   pintor.setBrush(fundo);
   pintor.setPen(QPen(Qt::yellow, 1));
-  pintor.drawRect(QRect(QPoint(Arredonda(0.03 * w), Arredonda(0.03 * h)),
-                        QPoint(Arredonda(0.97 * w) - 1, Arredonda(0.97 * h) - 1)));
-  const int c = Arredonda(0.1 * w);
-  const int d = Arredonda(0.75 * h);
+  pintor.drawRect(QRect(QPoint(ArredondaPixel(0.03 * w), ArredondaPixel(0.03 * h)),
+                        QPoint(ArredondaPixel(0.97 * w) - 1, ArredondaPixel(0.97 * h) - 1)));
+  const int c = ArredondaPixel(0.1 * w);
+  const int d = ArredondaPixel(0.75 * h);
   pintor.setPen(QPen(Qt::black, 1));
   pintor.drawRect(QRect(QPoint(c, d), QPoint(c + 250 - 1, d + 60 - 1)));
   QFont fonte("Arial");

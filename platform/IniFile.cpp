@@ -72,19 +72,19 @@ std::optional<Conteudo> Le(const QString& arquivo) {
   return conteudo;
 }
 
-bool Iguais(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool IguaisIni(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Index of the section's header line, or -1.
 qsizetype AchaSecao(const QList<Linha>& linhas, const QString& secao) {
   for (qsizetype i = 0; i < linhas.size(); ++i)
-    if (linhas[i].tipo == Linha::Tipo::Secao && Iguais(linhas[i].nome, secao)) return i;
+    if (linhas[i].tipo == Linha::Tipo::Secao && IguaisIni(linhas[i].nome, secao)) return i;
   return -1;
 }
 
 // Index of the key's line in the section starting at cabecalho, or -1.
 qsizetype AchaChave(const QList<Linha>& linhas, qsizetype cabecalho, const QString& nome) {
   for (qsizetype i = cabecalho + 1; i < linhas.size() && linhas[i].tipo != Linha::Tipo::Secao; ++i)
-    if (linhas[i].tipo == Linha::Tipo::Chave && Iguais(linhas[i].nome, nome)) return i;
+    if (linhas[i].tipo == Linha::Tipo::Chave && IguaisIni(linhas[i].nome, nome)) return i;
   return -1;
 }
 
@@ -199,7 +199,7 @@ QString MapeiaCaminhoWindows(const QString& caminho, const QString& base) {
       QStringList iguais;
       for (const QString& entrada :
            QDir(resultado).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (Iguais(entrada, parte)) iguais << entrada;
+        if (IguaisIni(entrada, parte)) iguais << entrada;
       if (iguais.size() == 1) nome = iguais.first();
     }
     resultado = resultado.isEmpty() || resultado.endsWith('/') ? resultado + nome : resultado + "/" + nome;

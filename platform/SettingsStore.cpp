@@ -78,7 +78,7 @@ qsizetype PrimeiroNaoEscapado(QStringView linha, QChar c, qsizetype de) {
   return -1;
 }
 
-bool Iguais(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool IguaisChave(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 template <typename S>
 const QString& NomeDe(const S& secao) {
   return secao.nome;
@@ -89,13 +89,13 @@ const QString& NomeDe(const std::pair<QString, QString>& valor) { return valor.f
 template <typename T>
 T* Acha(QList<T>& lista, const QString& nome) {
   for (T& item : lista)
-    if (Iguais(NomeDe(item), nome)) return &item;
+    if (IguaisChave(NomeDe(item), nome)) return &item;
   return nullptr;
 }
 template <typename T>
 const T* Acha(const QList<T>& lista, const QString& nome) {
   for (const T& item : lista)
-    if (Iguais(NomeDe(item), nome)) return &item;
+    if (IguaisChave(NomeDe(item), nome)) return &item;
   return nullptr;
 }
 
@@ -246,7 +246,7 @@ void TSettingsStore::DeleteKey(const QString& secao, const QString& nome) {
   Secao* s = Acha(novas, secao);
   if (!s) return;
   const auto antes = s->valores.size();
-  s->valores.removeIf([&](const auto& v) { return Iguais(v.first, nome); });
+  s->valores.removeIf([&](const auto& v) { return IguaisChave(v.first, nome); });
   if (s->valores.size() == antes) return;
   Grava(novas, NomeDaChave(secao, nome));
 }
@@ -255,7 +255,7 @@ void TSettingsStore::EraseSection(const QString& secao) {
   Sincroniza();
   QList<Secao> novas = secoes_;
   const auto antes = novas.size();
-  novas.removeIf([&](const Secao& s) { return Iguais(s.nome, secao); });
+  novas.removeIf([&](const Secao& s) { return IguaisChave(s.nome, secao); });
   if (novas.size() == antes) return;
   Grava(novas, QString("a seção \"%1\"").arg(secao));
 }

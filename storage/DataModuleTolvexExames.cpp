@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const Unidade = "DataModuleTolvex";
+const char* const UnidadeExames = "DataModuleTolvex";
 
 bool ViolacaoDeChave(const EDatabaseError& erro) {
   const auto* cliente = dynamic_cast<const EDBClient*>(&erro);
@@ -73,7 +73,7 @@ void TpDataModuleTolvex::AbreTabelasDoExame() {
     try {
       tabela->Open();
     } catch (const EDatabaseError& erro) {
-      MostraErroBD(erro, tabela, Unidade, __LINE__);
+      MostraErroBD(erro, tabela, UnidadeExames, __LINE__);
     }
   }
 }
@@ -85,7 +85,7 @@ void TpDataModuleTolvex::FechaTabelasDoExame() {
     try {
       tabela->Close();
     } catch (const EDatabaseError& erro) {
-      MostraErroBD(erro, tabela, Unidade, __LINE__);
+      MostraErroBD(erro, tabela, UnidadeExames, __LINE__);
     }
   }
 }
@@ -234,7 +234,7 @@ void TpDataModuleTolvex::pTableErgometriasPostError(TClientDataSet& ds, const ED
 void TpDataModuleTolvex::PostErrorExame(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao) {
   acao = TDataAction::daFail;
   if (!ViolacaoDeChave(erro)) {
-    MostraErroBD(erro, &ds, Unidade, __LINE__);
+    MostraErroBD(erro, &ds, UnidadeExames, __LINE__);
     return;
   }
   if (!AlterandoNumeroExame) {
@@ -292,7 +292,7 @@ void TpDataModuleTolvex::pTableExamesBeforeDelete(TClientDataSet& ds) {
   } catch (const std::exception& erro) {
     FechaTabelasDoExame();
     if (!aninhada) DesfazCascata();
-    MostraErroBD(erro, tabela, Unidade, __LINE__);
+    MostraErroBD(erro, tabela, UnidadeExames, __LINE__);
     Abort();
   }
   FechaTabelasDoExame();
@@ -337,7 +337,7 @@ void TpDataModuleTolvex::pTableExamesAfterDelete(TClientDataSet& ds) {
   } catch (const EDatabaseError& erro) {
     if (cascata_->paciente) throw;  // the patient deletion puts everything back
     DesfazCascata();
-    MostraErroBD(erro, &ds, Unidade, __LINE__);
+    MostraErroBD(erro, &ds, UnidadeExames, __LINE__);
     return;
   }
   if (!cascata_->paciente) cascata_.reset();
@@ -349,7 +349,7 @@ void TpDataModuleTolvex::pTablePacientesBeforeDelete(TClientDataSet& ds) {
     exames = pDatabaseTolvex->Consulta("SELECT TIPOEXAME FROM EXAMES WHERE NUMEROPACIENTE = ?",
                                        {ds.FieldByName("NUMERO").AsInteger()});
   } catch (const EDatabaseError& erro) {
-    MostraErroBD(erro, &ds, Unidade, __LINE__);
+    MostraErroBD(erro, &ds, UnidadeExames, __LINE__);
     Abort();
   }
   for (const QVariantList& exame : exames)
@@ -385,7 +385,7 @@ void TpDataModuleTolvex::pTablePacientesBeforeDelete(TClientDataSet& ds) {
   } catch (const std::exception& erro) {
     DesfazCascata();
     FechaTabelasDoPaciente();
-    if (!dynamic_cast<const EAbort*>(&erro)) MostraErroBD(erro, &pTableExames, Unidade, __LINE__);
+    if (!dynamic_cast<const EAbort*>(&erro)) MostraErroBD(erro, &pTableExames, UnidadeExames, __LINE__);
     Abort();
   }
   ConfirmaExclusao = true;
@@ -398,7 +398,7 @@ void TpDataModuleTolvex::pTablePacientesAfterDelete(TClientDataSet& ds) {
     try {
       pTableExames.Open();
     } catch (const EDatabaseError& erro) {
-      MostraErroBD(erro, &pTableExames, Unidade, __LINE__);
+      MostraErroBD(erro, &pTableExames, UnidadeExames, __LINE__);
     }
   });
   try {
@@ -406,7 +406,7 @@ void TpDataModuleTolvex::pTablePacientesAfterDelete(TClientDataSet& ds) {
     if (cascata_->transacaoPropria) pDatabaseTolvex->Commit();
   } catch (const EDatabaseError& erro) {
     DesfazCascata();
-    MostraErroBD(erro, &ds, Unidade, __LINE__);
+    MostraErroBD(erro, &ds, UnidadeExames, __LINE__);
     return;
   }
   cascata_.reset();
@@ -419,7 +419,7 @@ void TpDataModuleTolvex::DesfazCascata() {
     try {
       pDatabaseTolvex->Rollback();
     } catch (const EDatabaseError& erro) {
-      MostraErroBD(erro, &pTableExames, Unidade, __LINE__);
+      MostraErroBD(erro, &pTableExames, UnidadeExames, __LINE__);
     }
   }
   if (pTableExames.Active())
@@ -434,7 +434,7 @@ void TpDataModuleTolvex::FechaTabelasDoPaciente() {
     try {
       tabela->Close();
     } catch (const EDatabaseError& erro) {
-      MostraErroBD(erro, tabela, Unidade, __LINE__);
+      MostraErroBD(erro, tabela, UnidadeExames, __LINE__);
     }
   }
   ConfirmaExclusao = true;

@@ -16,8 +16,8 @@ TErgometria* pErgometria = nullptr;
 
 namespace {
 
-const char* const Unidade = "TErgometria";
-const char* const TituloPadrao = "Teste de Esforço Cardiopulmonar";
+const char* const UnidadeErgometria = "TErgometria";
+const char* const TituloPadraoErgometria = "Teste de Esforço Cardiopulmonar";
 
 TpDataModuleTolvex& DM() { return *pDataModuleTolvex; }
 TField& Campo(const char* nome) { return DM().pTableErgometrias.FieldByName(nome); }
@@ -125,7 +125,7 @@ void TErgometria::NovoExame() {
   try {
     dm.pTableExames.Append();
   } catch (const EDatabaseError& erro) {
-    dm.MostraErroBD(erro, &dm.pTableExames, Unidade, __LINE__);
+    dm.MostraErroBD(erro, &dm.pTableExames, UnidadeErgometria, __LINE__);
     return;
   }
   SetTipoExame("ERGOMETRIA");
@@ -137,7 +137,7 @@ void TErgometria::NovoExame() {
   try {
     dm.pTableErgometrias.Append();
   } catch (const EDatabaseError& erro) {
-    dm.MostraErroBD(erro, &dm.pTableErgometrias, Unidade, __LINE__);
+    dm.MostraErroBD(erro, &dm.pTableErgometrias, UnidadeErgometria, __LINE__);
     return;
   }
   IdadeEFCMaxPrevista();
@@ -150,7 +150,7 @@ void TErgometria::NovoExame() {
   try {
     dm.pTableErgometrias.Post();
   } catch (const EDatabaseError& erro) {
-    dm.MostraErroBD(erro, &dm.pTableErgometrias, Unidade, __LINE__);
+    dm.MostraErroBD(erro, &dm.pTableErgometrias, UnidadeErgometria, __LINE__);
     return;
   }
   NovoRitmo(GetNumeroExame());
@@ -164,7 +164,7 @@ void TErgometria::NovoExameDICOM(const QByteArray& accessionNumber, const QByteA
   try {
     dm.pTableExames.Append();
   } catch (const EDatabaseError& erro) {
-    dm.MostraErroBD(erro, &dm.pTableExames, Unidade, __LINE__);
+    dm.MostraErroBD(erro, &dm.pTableExames, UnidadeErgometria, __LINE__);
   }
   SetTipoExame("ERGOMETRIA");
   SetNumeroPaciente(pPaciente->GetNumero());
@@ -184,12 +184,12 @@ void TErgometria::NovoExameDICOM(const QByteArray& accessionNumber, const QByteA
     SetProcedimento(QString::fromLatin1(procedimento));
     dm.pTableDICOMData.Post();
   } catch (const EDatabaseError& erro) {
-    dm.MostraErroBD(erro, &dm.pTableDICOMData, Unidade, __LINE__);
+    dm.MostraErroBD(erro, &dm.pTableDICOMData, UnidadeErgometria, __LINE__);
   }
   try {
     dm.pTableErgometrias.Append();
   } catch (const EDatabaseError& erro) {
-    dm.MostraErroBD(erro, &dm.pTableErgometrias, Unidade, __LINE__);
+    dm.MostraErroBD(erro, &dm.pTableErgometrias, UnidadeErgometria, __LINE__);
   }
   IdadeEFCMaxPrevista();
   // A weight outside 5 to 500 kg leaves both columns alone, a height outside 0.5 to 3 m the height.
@@ -201,7 +201,7 @@ void TErgometria::NovoExameDICOM(const QByteArray& accessionNumber, const QByteA
   try {
     dm.pTableErgometrias.Post();
   } catch (const EDatabaseError& erro) {
-    dm.MostraErroBD(erro, &dm.pTableErgometrias, Unidade, __LINE__);
+    dm.MostraErroBD(erro, &dm.pTableErgometrias, UnidadeErgometria, __LINE__);
   }
   NovoRitmo(GetNumeroExame());
 }
@@ -212,7 +212,7 @@ void TErgometria::PreparaExame() {
   NovoRitmo(GetNumeroExame());
   if (!Anamnese->GetTituloDoRelatorio().isEmpty()) return;
   dm.pTableErgometrias.Edit();
-  Anamnese->SetTituloDoRelatorio(TituloPadrao);
+  Anamnese->SetTituloDoRelatorio(TituloPadraoErgometria);
   dm.pTableErgometrias.Post();
 }
 
@@ -237,7 +237,7 @@ bool TErgometria::AlteraNumeroExame(int32_t numero) {
       }
       ds.Post();
     } catch (const EDatabaseError& erro) {
-      dm.MostraErroBD(erro, &ds, Unidade, __LINE__);
+      dm.MostraErroBD(erro, &ds, UnidadeErgometria, __LINE__);
       return false;
     }
     return true;
@@ -252,7 +252,7 @@ bool TErgometria::AlteraNumeroExame(int32_t numero) {
   } catch (const EAbort&) {
     return false;  // the number is taken: the data module told the user
   } catch (const EDatabaseError& erro) {
-    dm.MostraErroBD(erro, &exames, Unidade, __LINE__);
+    dm.MostraErroBD(erro, &exames, UnidadeErgometria, __LINE__);
     return false;
   }
   NovoRitmo(numero);
@@ -273,7 +273,7 @@ bool TErgometria::MoveDetalhes(int32_t antigo, int32_t numero) {
         linhas.Post();
       }
     } catch (const EDatabaseError& erro) {
-      dm.MostraErroBD(erro, detalhe, Unidade, __LINE__);
+      dm.MostraErroBD(erro, detalhe, UnidadeErgometria, __LINE__);
       return false;
     }
   }
@@ -319,6 +319,6 @@ void TErgometria::Apaga() {
   } catch (const EAbort&) {
     // Refused or answered No: nothing more to do.
   } catch (const EDatabaseError& erro) {
-    dm.MostraErroBD(erro, &dm.pTableExames, Unidade, __LINE__);
+    dm.MostraErroBD(erro, &dm.pTableExames, UnidadeErgometria, __LINE__);
   }
 }

@@ -8,7 +8,7 @@ TPaciente* pPaciente = nullptr;
 
 namespace {
 
-const QString Unidade = "TPaciente";
+const QString UnidadePaciente = "TPaciente";
 
 TClientDataSet& Tabela() { return pDataModuleTolvex->pTablePacientes; }
 
@@ -24,7 +24,7 @@ void Protegido(F&& operacao, int linha) {
     operacao();
   } catch (const EAbort&) {
   } catch (const EDatabaseError& erro) {
-    pDataModuleTolvex->MostraErroBD(erro, &Tabela(), Unidade, linha);
+    pDataModuleTolvex->MostraErroBD(erro, &Tabela(), UnidadePaciente, linha);
   }
 }
 

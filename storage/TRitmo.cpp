@@ -21,7 +21,7 @@ TRitmoOffLine* pRitmoOffLine = nullptr;
 
 namespace {
 
-const QString Unidade = "TRitmo";
+const QString UnidadeRitmo = "TRitmo";
 
 template <class T>
 char* Poe(char* p, T valor) {
@@ -452,7 +452,7 @@ void TRitmoOffLine::SalvaRitmo() {
     }
   } catch (const EDatabaseError& erro) {
     if (tabela.State() != TDataSetState::dsBrowse && tabela.Active()) tabela.Cancel();
-    pDataModuleTolvex->MostraErroBD(erro, &tabela, Unidade, __LINE__);
+    pDataModuleTolvex->MostraErroBD(erro, &tabela, UnidadeRitmo, __LINE__);
   }
   pFrmProgresso = nullptr;
 }
@@ -473,7 +473,7 @@ void TRitmoOffLine::ApagaRitmo() {
         progresso->MostrarProgresso(++apagadas * 100 / total, {});
       }
     } catch (const EDatabaseError& erro) {
-      pDataModuleTolvex->MostraErroBD(erro, &tabela, Unidade, __LINE__);
+      pDataModuleTolvex->MostraErroBD(erro, &tabela, UnidadeRitmo, __LINE__);
       pFrmProgresso = nullptr;
       return;
     }

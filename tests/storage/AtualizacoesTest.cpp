@@ -10,7 +10,7 @@
 
 namespace {
 
-int Conta(TSQLConnection& conexao, const QString& sql) {
+int ContaAtualizacoes(TSQLConnection& conexao, const QString& sql) {
   return conexao.Consulta(sql).value(0).value(0).toInt();
 }
 
@@ -46,22 +46,22 @@ TEST_F(AtualizacoesTest, BaseAntigaRecebeAsQuatroAtualizacoes) {
   Conecta();
   TSQLConnection& c = *dm.pDatabaseTolvex;
   EXPECT_EQ(
-      Conta(c,
+      ContaAtualizacoes(c,
             "SELECT COUNT(*) FROM ERGOMETRIAS WHERE TITULODORELATORIO = 'Teste de Esforço Cardiopulmonar'"),
       2);
-  EXPECT_EQ(Conta(c,
+  EXPECT_EQ(ContaAtualizacoes(c,
                   "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ERGOMETRIAS'"
                   " AND RDB$FIELD_NAME = 'MASCARA'"),
             1);
   const auto titulos = c.Consulta("SELECT TITULO FROM TITULOSDORELATORIO");
   ASSERT_EQ(titulos.size(), 1);
   EXPECT_EQ(titulos[0][0].toString(), "Teste de Esforço Cardiopulmonar");
-  EXPECT_EQ(Conta(c,
+  EXPECT_EQ(ContaAtualizacoes(c,
                   "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS"
                   " WHERE RDB$CONSTRAINT_NAME = 'TITULOSDORELATORIO_PK          '"),
             1);
   EXPECT_TRUE(dm.TamanhoDoCampoConfere("PACIENTES", "REGISTROCLINICO", 30));
-  EXPECT_EQ(Conta(c, "SELECT COUNT(*) FROM MASCARAS WHERE SISTEMA = 1 AND FOI_DELETADA = 0"), 61);
+  EXPECT_EQ(ContaAtualizacoes(c, "SELECT COUNT(*) FROM MASCARAS WHERE SISTEMA = 1 AND FOI_DELETADA = 0"), 61);
   struct Faixa {
     int analisador, quantos;
   };
@@ -76,8 +76,8 @@ TEST_F(AtualizacoesTest, BaseAntigaRecebeAsQuatroAtualizacoes) {
   const auto nome = c.Consulta("SELECT NOME, ESPACO_MORTO FROM MASCARAS WHERE ID = 53");
   EXPECT_EQ(nome[0][0].toString(), "Bocal Preto");
   EXPECT_NEAR(nome[0][1].toDouble(), 1.0, 1e-6);
-  EXPECT_GT(Conta(c, "SELECT NEXT VALUE FOR GEN_MASCARAS_ID FROM RDB$DATABASE"), 1000);
-  EXPECT_EQ(Conta(c, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'MASCARAS_ANALISADOR_IDX'"), 1);
+  EXPECT_GT(ContaAtualizacoes(c, "SELECT NEXT VALUE FOR GEN_MASCARAS_ID FROM RDB$DATABASE"), 1000);
+  EXPECT_EQ(ContaAtualizacoes(c, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'MASCARAS_ANALISADOR_IDX'"), 1);
   EXPECT_TRUE(respostas.Perguntas().isEmpty());
 }
 
@@ -104,11 +104,11 @@ TEST_F(AtualizacoesTest, AtualizacaoInterrompidaEReparadaPecaPorPeca) {
   c.ExecSQL("DELETE FROM TITULOSDORELATORIO");
   dm.FechaBaseDeDados();
   Conecta();
-  EXPECT_EQ(Conta(c, "SELECT COUNT(*) FROM MASCARAS"), 61);
+  EXPECT_EQ(ContaAtualizacoes(c, "SELECT COUNT(*) FROM MASCARAS"), 61);
   EXPECT_EQ(c.Consulta("SELECT NOME FROM MASCARAS WHERE ID = 1").value(0).value(0).toString(), "Minha");
-  EXPECT_EQ(Conta(c, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'MASCARAS_ANALISADOR_IDX'"), 1);
-  EXPECT_EQ(Conta(c, "SELECT NEXT VALUE FOR GEN_MASCARAS_ID FROM RDB$DATABASE"), 1001);
-  EXPECT_EQ(Conta(c, "SELECT COUNT(*) FROM TITULOSDORELATORIO"), 0);  // no title comes back
+  EXPECT_EQ(ContaAtualizacoes(c, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'MASCARAS_ANALISADOR_IDX'"), 1);
+  EXPECT_EQ(ContaAtualizacoes(c, "SELECT NEXT VALUE FOR GEN_MASCARAS_ID FROM RDB$DATABASE"), 1001);
+  EXPECT_EQ(ContaAtualizacoes(c, "SELECT COUNT(*) FROM TITULOSDORELATORIO"), 0);  // no title comes back
 }
 
 TEST_F(AtualizacoesTest, RegistroClinicoNuncaEncolhe) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::unique_ptr<QLabel> Legenda(TColor cor) {
+std::unique_ptr<QLabel> LegendaMetabolico(TColor cor) {
   auto l = std::make_unique<QLabel>();
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, ParaQColor(cor));
@@ -64,7 +64,7 @@ struct Metabolico {
   void Serie(TEixo& eixo, const char* campo, TColor cor) {
     TVariavel* v = eixo.Add();
     v->Campo = {&amostras, campo};
-    legendas.push_back(Legenda(cor));
+    legendas.push_back(LegendaMetabolico(cor));
     v->Legenda = legendas.back().get();
   }
 };

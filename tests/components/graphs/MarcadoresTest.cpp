@@ -9,13 +9,13 @@
 namespace {
 
 // A graph with X over the rows of one column and Y over another.
-struct Cenario {
+struct CenarioMarcadores {
   TdvlGraph graph;
   TCursorMemoria dados{{"TEMPO", "VE", "VCO2"}};
   TCursorMemoria exame{{"INCLINACAOVEXVCO2", "OFFSETVEXVCO2"}};
   std::unique_ptr<TGrafico> g;
 
-  explicit Cenario(const char* x = "TEMPO", const char* y = "VE") {
+  explicit CenarioMarcadores(const char* x = "TEMPO", const char* y = "VE") {
     graph.XAxis()->SetNumberOfDivisions(5);
     graph.XAxis()->SetScalePerDivision(20);
     graph.YAxis()->SetNumberOfDivisions(5);
@@ -25,7 +25,7 @@ struct Cenario {
     g->EixoX->Add()->Campo = {&dados, x};
     g->EixoY->Add()->Campo = {&dados, y};
   }
-  ~Cenario() { ReferenciasGrafico().Exame = nullptr; }
+  ~CenarioMarcadores() { ReferenciasGrafico().Exame = nullptr; }
   void Linhas(int n) {
     for (int i = 1; i <= n; ++i) dados.AdicionaLinha({i * 1.0, 10.0 + i, 5.0 * i});
   }
@@ -45,7 +45,7 @@ TEST(Marcadores, InitialPositionsForTheTrendGraphs) {
       {0, {-1, -1, -1, -1, -1, -1, -1, -1, -1}},
   };
   for (const Caso& c : casos) {
-    Cenario s;
+    CenarioMarcadores s;
     s.Linhas(c.linhas);
     s.g->PosicionaMarcadoresIniciais();
     EXPECT_EQ(s.g->RegistroMarcador, c.registros) << c.linhas;
@@ -55,7 +55,7 @@ TEST(Marcadores, InitialPositionsForTheTrendGraphs) {
 }
 
 TEST(Marcadores, InitialPositionsForTheSlopeWindowFollowTheFirstPeak) {
-  Cenario s;
+  CenarioMarcadores s;
   const double ve[] = {50, 20, 40, 60, 60, 30};
   for (int i = 0; i < 6; ++i) s.dados.AdicionaLinha({i + 1.0, ve[i], 0});
   s.g->CalculaLimitesMetabolicos();
@@ -64,20 +64,20 @@ TEST(Marcadores, InitialPositionsForTheSlopeWindowFollowTheFirstPeak) {
   for (int slot : {4, 6, 8}) EXPECT_EQ(s.g->RegistroMarcador[slot], 4);
   EXPECT_EQ(s.g->RegistroMarcador[0], -1);
 
-  Cenario pico;
+  CenarioMarcadores pico;
   const double ve2[] = {90, 20, 40};
   for (int i = 0; i < 3; ++i) pico.dados.AdicionaLinha({i + 1.0, ve2[i], 0});
   pico.g->PosicionaMarcadoresIniciaisMetabolicos();
   EXPECT_EQ(pico.g->RegistroMarcador[4], 3);
 
-  Cenario dois;
+  CenarioMarcadores dois;
   dois.Linhas(2);
   dois.g->PosicionaMarcadoresIniciaisMetabolicos();
   for (int r : dois.g->RegistroMarcador) EXPECT_EQ(r, 1);
 }
 
 TEST(Marcadores, PlacingOnARecordOutsideTheDatasetChangesNothing) {
-  Cenario s;
+  CenarioMarcadores s;
   s.Linhas(4);
   s.g->MarcadorAtual = 1;
   s.g->PosicionaMarcadorNoRegistro(3);
@@ -106,7 +106,7 @@ TEST(Marcadores, PlacingByValue) {
       {"VCO2", 8, 0, 1},       // below the smallest: its record
   };
   for (const Caso& c : casos) {
-    Cenario s(c.eixoX);
+    CenarioMarcadores s(c.eixoX);
     s.Linhas(8);
     s.dados.SetRecNo(c.inicio);
     s.g->MarcadorAtual = 2;
@@ -117,7 +117,7 @@ TEST(Marcadores, PlacingByValue) {
 }
 
 TEST(Marcadores, NearestMarcadorAndItsDistance) {
-  Cenario s;
+  CenarioMarcadores s;
   s.Linhas(10);
   s.g->PosicionaMarcadoresIniciais();  // values 2, 5, 10
   const int xo = s.graph.Xorigin(), y = s.graph.Yorigin() - 10;
@@ -134,18 +134,18 @@ TEST(Marcadores, NearestMarcadorAndItsDistance) {
 }
 
 TEST(Marcadores, RecordOfTheMaximum) {
-  Cenario s("VCO2");
+  CenarioMarcadores s("VCO2");
   EXPECT_EQ(s.g->RegistroDoMaximo(), -1);
   const double vco2[] = {10, 30, 25, 30, 28};
   for (double v : vco2) s.dados.AdicionaLinha({0, 0, v});
   EXPECT_EQ(s.g->RegistroDoMaximo(), 2);
-  Cenario primeiro("VCO2");
+  CenarioMarcadores primeiro("VCO2");
   for (double v : {40.0, 30.0}) primeiro.dados.AdicionaLinha({0, 0, v});
   EXPECT_EQ(primeiro.g->RegistroDoMaximo(), -1);
 }
 
 TEST(Marcadores, ExclusiveOrLinesComeAndGoWithoutTouchingTheList) {
-  Cenario s;
+  CenarioMarcadores s;
   s.Linhas(10);
   s.g->PlotaTodos(false);
   s.g->PosicionaMarcadoresIniciais();
@@ -175,7 +175,7 @@ TEST(Marcadores, ExclusiveOrLinesComeAndGoWithoutTouchingTheList) {
 }
 
 TEST(Marcadores, MarcadorWithoutExclusiveOrEntersTheList) {
-  Cenario s;
+  CenarioMarcadores s;
   s.Linhas(3);
   s.g->PosicionaMarcadoresIniciais();
   s.g->MarcadorAtual = 2;
@@ -187,7 +187,7 @@ TEST(Marcadores, MarcadorWithoutExclusiveOrEntersTheList) {
 }
 
 TEST(Marcadores, RegressionLineRunsBetweenTheEndsOfTheWindow) {
-  Cenario s("VCO2", "VE");
+  CenarioMarcadores s("VCO2", "VE");
   s.exame.AdicionaLinha({30.0, 2.0});
   for (int i = 1; i <= 6; ++i) s.dados.AdicionaLinha({i * 1.0, 30.0 * (0.5 * i) + 2, 0.5 * i});
   s.g->PosicionaMarcadoresIniciais();  // slot 5 on record 2, slot 6 on the last
@@ -212,7 +212,7 @@ TEST(Marcadores, RegressionLineRunsBetweenTheEndsOfTheWindow) {
 }
 
 TEST(Marcadores, ReiniciaEscalasClearsEverySlot) {
-  Cenario s;
+  CenarioMarcadores s;
   s.Linhas(5);
   s.graph.YAxis()->SetScalePerDivision(99);
   s.g->PosicionaMarcadoresIniciais();

@@ -18,7 +18,7 @@ QImage Pagina300() {
   return pagina;
 }
 
-void Configura(TdvlGraph& g) {
+void ConfiguraImpressao(TdvlGraph& g) {
   g.XAxis()->SetNumberOfDivisions(6);
   g.XAxis()->SetDivisionWidth(100);
   g.YAxis()->SetNumberOfDivisions(5);
@@ -30,7 +30,7 @@ void Configura(TdvlGraph& g) {
 
 TEST(dvlGraphImpressao, BoxAndPaperPlotAreaAt300PixelsPerInch) {
   TdvlGraph g;
-  Configura(g);
+  ConfiguraImpressao(g);
   g.Repinta();
   QImage pagina = Pagina300();
   TCanvas canvas(&pagina);
@@ -56,7 +56,7 @@ TEST(dvlGraphImpressao, BoxAndPaperPlotAreaAt300PixelsPerInch) {
 
 TEST(dvlGraphImpressao, ReplayPrintsOnTheScaleOfEachAxisAndLeavesTheScreenAlone) {
   TdvlGraph g;
-  Configura(g);
+  ConfiguraImpressao(g);
   g.SetSecondYaxis(true);
   g.YAxis2()->SetScalePerDivision(100);
   g.SetPlotColor(clRed);
@@ -119,7 +119,7 @@ TEST(dvlGraphImpressao, PrintsOnAPrinterPage) {
   QPainter pintor(&pdf);
   TCanvas canvas(&pintor, 300, true);
   TdvlGraph g;
-  Configura(g);
+  ConfiguraImpressao(g);
   g.SetPenStyle(psDash);
   g.MoveScaledTo(0, 0);
   g.LineScaledTo(60, 50);
@@ -178,7 +178,7 @@ TEST(dvlGraphImpressao, SymbolsAreSixTimesLargerOnThePrinterOnly) {
 
 TEST(dvlGraphImpressao, PrintGridsKeepsTheControlProportions) {
   TdvlGraph g;
-  Configura(g);
+  ConfiguraImpressao(g);
   QImage pagina = Pagina300();
   TCanvas canvas(&pagina);
   g.PrinterCanvas = &canvas;

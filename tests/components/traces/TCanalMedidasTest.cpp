@@ -14,7 +14,7 @@
 namespace {
 
 // 6 samples per pixel at 25 mm/s, 5 units per pixel at 10 mm/mV.
-const TEscalasTracado Escalas{600, 40, 5, 2047};
+const TEscalasTracado EscalasMedidas{600, 40, 5, 2047};
 
 void Mouse(QWidget* w, QEvent::Type tipo, Qt::MouseButton botao, int x, int y = 50) {
   const Qt::MouseButtons seguros =
@@ -51,7 +51,7 @@ struct Vista {
     caixa = new TPaintBox(&janela);
     caixa->Color = clBlack;
     caixa->resize(largura, altura);
-    medidas = std::make_unique<TCanalMedidas>(caixa, amostras.data(), total, Escalas);
+    medidas = std::make_unique<TCanalMedidas>(caixa, amostras.data(), total, EscalasMedidas);
     medidas->OnFimMedida = [this](QObject* s) {
       EXPECT_EQ(s, nullptr);
       ++fins;
@@ -243,7 +243,7 @@ TEST(TCanalMedidasRitmo, StripTraceAndMeasuringViewOfOneBlock) {
   TPanel painel;
   painel.resize(400, 100);
   std::vector<std::int16_t> a(2400, 0);
-  TCanalMedidasRitmo r(caixa, a.data(), 2400, &painel, {0, 0, 400, 100}, 50, Escalas);
+  TCanalMedidasRitmo r(caixa, a.data(), 2400, &painel, {0, 0, 400, 100}, 50, EscalasMedidas);
   r.Desenha(a.data(), 2400, true, r.Destacado, r.InicioDestaque, r.TamanhoDestaque, false);
   EXPECT_EQ(r.TCanal::NumPontos(), 400);
   EXPECT_EQ(r.TCanalMedidas::NumPontos(), 400);
