@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -185,22 +184,6 @@ bool EscolheImpressora(QPrinter& impressora, QWidget* pai) {
   return dialogo.exec() == QDialog::Accepted;
 }
 
-bool EscolheFonte(QFont& fonte, QWidget* pai) {
-  if (RespondedorAtual()) {
-    PerguntaDialogo pergunta;
-    pergunta.tipo = PerguntaDialogo::Tipo::Fonte;
-    pergunta.fonte = fonte;
-    const RespostaTeste resposta = Pergunta(pergunta);
-    if (resposta.aceito) fonte = resposta.fonte;
-    return resposta.aceito;
-  }
-  bool aceito = false;
-  const QFont escolhida =
-      QFontDialog::getFont(&aceito, fonte, PaiOuAtiva(pai), {}, QFontDialog::ScalableFonts);
-  if (aceito) fonte = escolhida;
-  return aceito;
-}
-
 void InstalaRespondedor(Respondedor respondedor) { RespondedorAtual() = std::move(respondedor); }
 
 RespondedorFila::RespondedorFila() : anterior_(RespondedorAtual()) {
@@ -209,7 +192,6 @@ RespondedorFila::RespondedorFila() : anterior_(RespondedorAtual()) {
     if (!fila_.isEmpty()) return fila_.takeFirst();
     RespostaTeste resposta;
     resposta.cor = pergunta.cor;
-    resposta.fonte = pergunta.fonte;
     return resposta;
   });
 }

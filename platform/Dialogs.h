@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -52,30 +51,26 @@ QString FiltroQt(const QString& filtro);
 QString EscolhePasta(const QString& titulo, const QString& pasta = {}, QWidget* pai = nullptr);
 bool EscolheCor(TColor& cor, QWidget* pai = nullptr);
 bool EscolheImpressora(QPrinter& impressora, QWidget* pai = nullptr);
-// Font dialog (scalable faces, with effects) started on fonte; false when cancelled.
-bool EscolheFonte(QFont& fonte, QWidget* pai = nullptr);
 
 // One question asked of the user, as seen by a test responder.
 struct PerguntaDialogo {
-  enum class Tipo { Mensagem, AbrirArquivo, SalvarArquivo, Pasta, Cor, Impressora, Fonte };
+  enum class Tipo { Mensagem, AbrirArquivo, SalvarArquivo, Pasta, Cor, Impressora };
   Tipo tipo = Tipo::Mensagem;
   QString texto;   // message text, or the file dialog's filter
   QString titulo;  // caption
   QString pasta;   // file and folder dialogs: the starting folder or file
   TColor cor = 0;  // colour dialog: the preset colour
-  QFont fonte;     // font dialog: the preset font
   TipoBotoes botoes = MB_OK;
   IconeDialogo icone = IconeDialogo::Nenhum;
   int padrao = 0;
 };
 
 // What a responder answers: the button for messages; text for file dialogs
-// (empty = cancelled); colour, font and accepted flag for colour, font and print dialogs.
+// (empty = cancelled); colour and accepted flag for colour/print dialogs.
 struct RespostaTeste {
   int botao = IDOK;
   QString texto;
   TColor cor = 0;
-  QFont fonte;
   bool aceito = true;
 };
 
@@ -85,7 +80,7 @@ void InstalaRespondedor(Respondedor respondedor);
 
 // A responder for tests: answers from a queue in order and records every
 // question. With the queue empty it answers IDOK, cancels file and folder
-// dialogs, and accepts colour and font (keeping the preset) and print dialogs.
+// dialogs, and accepts colour (keeping the preset) and print dialogs.
 class RespondedorFila {
  public:
   RespondedorFila();
