@@ -15,6 +15,10 @@
 #include "TInstanciaUnica.h"
 #include "frmConfirmacao.h"
 #include "frmNota.h"
+#include "frmGraficos.h"
+#include "frmInclinacaoVExVCO2.h"
+#include "frmResultados.h"
+#include "frmTabela.h"
 #include "TRitmo.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmSobreTolvex.h"
@@ -83,11 +87,42 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     texto = nota.pEditNota->text();
     return ok;
   };
+  janelas.Calculos = [&dm](QWidget*) {
+    TpFrmCalculos calculos(dm);
+    calculos.pPageControl->setCurrentIndex(0);
+    calculos.exec();
+  };
+  janelas.Tabelas = [&dm](QWidget*) {
+    TpFrmTabela tabela(dm);
+    tabela.pPageControl->setCurrentIndex(0);
+    tabela.exec();
+  };
+  janelas.GraficosResultado = [&dm](QWidget*) {
+    TpFrmGraficos graficos(dm);
+    graficos.MontaGraficos();
+    graficos.exec();
+  };
+  janelas.InclinacaoVExVCO2 = [&dm](QWidget* dono) {
+    auto* principal = dynamic_cast<TpJanelaMonitorECG*>(dono);
+    TpFrmInclinacaoVExVCO2 inclinacao(dm, principal ? principal->ModoDoExame() : 0);
+    if (principal) inclinacao.HabilitaGravar = [principal] { principal->HabilitaSalvar(); };
+    inclinacao.exec();
+  };
+  // The hidden recomputation of the results: no window is shown.
+  janelas.CalculaIndicesDerivados = [&dm] {
+    TpFrmCalculos calculos(dm);
+    calculos.CalculaIndicesDerivados(true);
+  };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
       j.ConfirmaMudancaFase = {};
       j.Nota = {};
+      j.Calculos = {};
+      j.Tabelas = {};
+      j.GraficosResultado = {};
+      j.InclinacaoVExVCO2 = {};
+      j.CalculaIndicesDerivados = {};
     }
   } desregistra{janelas};
 

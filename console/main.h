@@ -47,6 +47,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   int ModoDoExame() const { return modo_; }
   int FechaExame();
   void SalvaExame();
+  // Enables the save button and menu item (a review window changed the exam).
+  void HabilitaSalvar();
   void AtualizaPreEsforcoEMaximos();
 
   // Exams.

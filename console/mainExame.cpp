@@ -100,6 +100,11 @@ void TpJanelaMonitorECG::NovoExame(int resultado) {
 
 // ---------------------------------------------------------------- closing and saving
 
+void TpJanelaMonitorECG::HabilitaSalvar() {
+  Habilita("pToolbarButtonSalvar", true);
+  Habilita("pMenuItemSalvar", true);
+}
+
 int TpJanelaMonitorECG::FechaExame() {
   const TJanelasConsole& j = JanelasConsole();
   if (j.LaudoVisivel && j.LaudoVisivel() && !(j.FechaLaudo && j.FechaLaudo())) return IDCANCEL;

@@ -102,7 +102,7 @@ std::uint32_t Rop(TPenMode modo, std::uint32_t p, std::uint32_t d) {
 }
 
 // On and off runs in pixels of the width-1 styled pens.
-const QVector<int>& Padrao(TPenStyle estilo) {
+const QVector<int>& PadraoTraco(TPenStyle estilo) {
   static const QVector<int> tracejado{18, 6}, pontilhado{3, 3}, tracoPonto{9, 6, 3, 6},
       tracoPontoPonto{9, 3, 3, 3, 3, 3}, vazio;
   switch (estilo) {
@@ -272,7 +272,7 @@ void TCanvas::MoveTo(int x, int y) { posicao_ = QPoint(x, y); }
 
 // Bresenham line without its end pixel; fase carries the style pattern across segments.
 void TCanvas::LinhaFina(QPoint de, QPoint para, int& fase) {
-  const QVector<int>& padrao = Padrao(Pen.Style);
+  const QVector<int>& padrao = PadraoTraco(Pen.Style);
   int total = 0;
   for (int n : padrao) total += n;
   const bool fundo = Brush.Style == bsSolid;

@@ -20,5 +20,6 @@ void TDBComboBox::DefineCampo(TDataSource* fonte, const QString& campo) { vincul
 
 void TDBComboBox::Carrega() {
   TField* campo = Campo();
-  setCurrentIndex(campo ? findText(campo->AsString()) : -1);
+  const Qt::MatchFlags modo = IgnoraCaixa ? Qt::MatchFixedString : Qt::MatchExactly | Qt::MatchCaseSensitive;
+  setCurrentIndex(campo ? findText(campo->AsString(), modo) : -1);
 }

@@ -13,6 +13,8 @@ class TDBComboBox : public QComboBox {
 
   void DefineCampo(TDataSource* fonte, const QString& campo);
   TField* Campo() const { return vinculo_->Campo(); }
+  // Match the field's text to the items without regard to case.
+  bool IgnoraCaixa = false;
 
  signals:
   void Alterado();  // the user picked an item

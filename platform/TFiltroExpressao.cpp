@@ -22,7 +22,7 @@ struct Simbolo {
   QString texto;
 };
 
-QList<Simbolo> Analisa(const QString& s) {
+QList<Simbolo> AnalisaExpressao(const QString& s) {
   QList<Simbolo> lista;
   int i = 0;
   while (i < s.size()) {
@@ -78,7 +78,7 @@ QList<Simbolo> Analisa(const QString& s) {
 
 class Leitor {
  public:
-  Leitor(const QString& texto) : texto_(texto), simbolos_(Analisa(texto)) {}
+  Leitor(const QString& texto) : texto_(texto), simbolos_(AnalisaExpressao(texto)) {}
 
   std::unique_ptr<TFiltroExpressao::No> Expressao() {
     auto no = Termo();

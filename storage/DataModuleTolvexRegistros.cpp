@@ -50,7 +50,9 @@ void TpDataModuleTolvex::VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minim
                      "Valor fora de faixa");
       return;
     }
-    edit->setText(QString::number(valor));
+    // Typed, not loaded: a data-aware edit takes it as the user's change.
+    edit->selectAll();
+    edit->insert(QString::number(valor));
     edit->setCursorPosition(inicio + 1);
     return;
   }

@@ -12,14 +12,14 @@ const QString UnidadePaciente = "TPaciente";
 
 TClientDataSet& Tabela() { return pDataModuleTolvex->pTablePacientes; }
 
-bool EmEdicao() {
+bool PacienteEmEdicao() {
   const TDataSetState estado = Tabela().State();
   return estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert;
 }
 
 // Runs a table operation; a database failure is logged, a refusal of the rules ends it.
 template <class F>
-void Protegido(F&& operacao, int linha) {
+void ProtegidoPaciente(F&& operacao, int linha) {
   try {
     operacao();
   } catch (const EAbort&) {
@@ -55,24 +55,24 @@ QString TPaciente::GetSexo() const { return Tabela().FieldByName("SEXO").AsStrin
 void TPaciente::SetSexo(const QString& sexo) { Tabela().FieldByName("SEXO").SetAsString(sexo); }
 
 void TPaciente::Edita() {
-  Protegido([] { Tabela().Edit(); }, __LINE__);
+  ProtegidoPaciente([] { Tabela().Edit(); }, __LINE__);
 }
 
 void TPaciente::Novo() {
   if (pServicosConsole) pServicosConsole->FechaExame();
-  Protegido([] { Tabela().Append(); }, __LINE__);
+  ProtegidoPaciente([] { Tabela().Append(); }, __LINE__);
 }
 
 void TPaciente::Cancela() {
-  if (EmEdicao()) Protegido([] { Tabela().Cancel(); }, __LINE__);
+  if (PacienteEmEdicao()) ProtegidoPaciente([] { Tabela().Cancel(); }, __LINE__);
 }
 
 void TPaciente::Apaga() {
-  Protegido([] { Tabela().Delete(); }, __LINE__);
+  ProtegidoPaciente([] { Tabela().Delete(); }, __LINE__);
 }
 
 void TPaciente::Grava() {
-  if (EmEdicao()) Tabela().Post();
+  if (PacienteEmEdicao()) Tabela().Post();
 }
 
 bool TPaciente::Localiza(const QString& nome, const QString& dataNascimento) {

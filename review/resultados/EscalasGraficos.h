@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <vector>
+
+// X scale per division (minutes) of the result graphs for a heart-rate series
+// of the given size in bytes (4 bytes a point, 4 points a minute).
+int EscalaXGraficos(int bytesSerieFC);
+
+// Y origin and scale per division of a graph showing values from menor to maior:
+// three divisions with 5 % room; never a zero scale.
+struct EixoYGrafico {
+  int origem = 0;
+  int escala = 1;
+};
+EixoYGrafico EixoYDaFaixa(int maior, int menor);
+
+// First pressure row (0-based) drawn: with several rows, the one before the first
+// row of phase 30 or more (the next-to-last when there is none); -1 without rows.
+int LinhaInicialPressao(const std::vector<int>& fases);
+
+// Points of the stored heart-rate (32-bit integers) and ST (32-bit floats) series,
+// read in step until the heart-rate series ends; a missing ST value repeats the
+// previous one (0 before the first).
+struct PontoTendencia {
+  int fc = 0;
+  float st = 0;
+};
+std::vector<PontoTendencia> PontosTendencia(const QByteArray& serieFC, const QByteArray& serieST);

@@ -1,0 +1,94 @@
+#include <QtEndian>
+#include <cstring>
+
+#include "BaseResultados.h"
+#include "dvlGraph.h"
+#include "frmGraficos.h"
+
+namespace {
+
+QByteArray SerieFC(const std::vector<qint32>& valores) {
+  QByteArray bytes(static_cast<int>(valores.size() * 4), '\0');
+  for (size_t i = 0; i < valores.size(); ++i) qToLittleEndian(valores[i], bytes.data() + 4 * i);
+  return bytes;
+}
+QByteArray SerieST(const std::vector<float>& valores) {
+  QByteArray bytes(static_cast<int>(valores.size() * 4), '\0');
+  for (size_t i = 0; i < valores.size(); ++i) {
+    quint32 bits;
+    std::memcpy(&bits, &valores[i], 4);
+    qToLittleEndian(bits, bytes.data() + 4 * i);
+  }
+  return bytes;
+}
+QStringList Comandos(TdvlGraph* g) {
+  QStringList lista;
+  g->getComandos(lista);
+  return lista;
+}
+
+class FrmGraficosTest : public BaseResultados {
+ protected:
+  void InserePressao(int n, int fase, int segundos, int pas, int pad, int dp) {
+    Executa("INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, SEGUNDOSTOTAL, PAS, PAD, DP) "
+            "VALUES (1, ?, ?, ?, ?, ?, ?)",
+            {n, fase, segundos, pas, pad, dp});
+  }
+};
+
+TEST_F(FrmGraficosTest, CurvasEEscalas) {
+  std::vector<qint32> fc(48, 100);
+  fc[0] = 80;
+  fc[10] = 160;
+  CriaExame({{"AMOSTRASFC", SerieFC(fc)}, {"AMOSTRASST", SerieST({-0.1f, 0.2f})}});
+  InserePressao(1, 10, 0, 120, 80, 9600);
+  InserePressao(2, 20, 60, 130, 80, 13000);
+  InserePressao(3, 30, 90, 160, 85, 20000);
+  InserePressao(4, 30, 150, 180, 90, 30000);
+  Abre();
+  TpFrmGraficos j(dm);
+  config.UnidadeAmplitude = 0;
+  j.MontaGraficos();
+  EXPECT_EQ(j.pSLGgraphST->XAxis()->ScalePerDivision(), 5);
+  EXPECT_EQ(j.pSLGgraphDP->XAxis()->ScalePerDivision(), 5);
+  EXPECT_EQ(j.pSLGgraphFC->YAxis()->OriginValue(), 80);
+  EXPECT_EQ(j.pSLGgraphFC->YAxis()->ScalePerDivision(), 28);
+  EXPECT_EQ(j.pSLGgraphST->Title(), "STY (mV)");
+  EXPECT_EQ(j.pSLGgraphST->YAxis()->ScalePerDivision(), 0.25);
+  // DP from the row before the first exercise row: 13000 to 30000.
+  EXPECT_EQ(j.pSLGgraphDP->YAxis()->OriginValue(), 13000);
+  EXPECT_EQ(j.pSLGgraphDP->YAxis()->ScalePerDivision(), 5950);
+
+  const QStringList fcCmd = Comandos(j.pSLGgraphFC);
+  ASSERT_EQ(fcCmd.count(), 1 + 2 * 48);
+  EXPECT_EQ(fcCmd[1], "pCanvas->MoveTo(0, 80);");
+  EXPECT_EQ(fcCmd[2], "pCanvas->LineTo(0,25, 80);");
+  EXPECT_EQ(fcCmd.last(), "pCanvas->LineTo(12, 100);");
+  // ST keeps its last value when its series is shorter.
+  EXPECT_EQ(Comandos(j.pSLGgraphST).last(), "pCanvas->LineTo(12, 0,200000002980232);");
+  const QStringList pa = Comandos(j.pSLGgraphPA);
+  ASSERT_EQ(pa.count(), 1 + 2 * 3);
+  EXPECT_EQ(pa[1], "pCanvas->MoveTo(1, 130);");
+  EXPECT_EQ(pa[3], "pCanvas->MoveTo(1,5, 160);");  // 90 s: a real division
+  EXPECT_EQ(pa[4], "pCanvas->LineTo(1,5, 85);");
+}
+
+TEST_F(FrmGraficosTest, SemAmostrasEUmaPressao) {
+  CriaExame({});
+  InserePressao(1, 40, 600, 150, 90, 15000);
+  Abre();
+  TpFrmGraficos j(dm);
+  const double escalaFC = j.pSLGgraphFC->YAxis()->ScalePerDivision();
+  config.UnidadeAmplitude = 1;
+  j.MontaGraficos();
+  EXPECT_EQ(j.pSLGgraphST->XAxis()->ScalePerDivision(), 1);
+  EXPECT_EQ(j.pSLGgraphFC->YAxis()->ScalePerDivision(), escalaFC);
+  EXPECT_EQ(Comandos(j.pSLGgraphFC).count(), 1);  // the colour only
+  EXPECT_EQ(j.pSLGgraphST->Title(), "STY (mm)");
+  EXPECT_EQ(j.pSLGgraphDP->YAxis()->OriginValue(), 15000);
+  EXPECT_EQ(j.pSLGgraphDP->YAxis()->ScalePerDivision(), 1);
+  EXPECT_EQ(Comandos(j.pSLGgraphPA).count(), 3);  // colour and one bar
+  EXPECT_EQ(Comandos(j.pSLGgraphDP).count(), 3);
+}
+
+}  // namespace

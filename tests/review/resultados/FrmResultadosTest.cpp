@@ -1,0 +1,200 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "BaseResultados.h"
+#include "TDBComboBox.h"
+#include "TDBEdit.h"
+#include "frmResultados.h"
+
+namespace {
+
+class FrmResultadosTest : public BaseResultados {
+ protected:
+  void SetUp() override {
+    BaseResultados::SetUp();
+    config.MarcadorMaximo = 2;
+    config.MarcadorLA = 0;
+    config.NomeMarcador[0] = "M1";
+    config.NomeMarcador[1] = "M2";
+    config.NomeMarcador[2] = "M3";
+    config.UnidadeVelocidade = 1;
+  }
+  std::unique_ptr<TpFrmCalculos> Janela() {
+    auto j = std::make_unique<TpFrmCalculos>(dm);
+    j->show();
+    QApplication::setActiveWindow(j.get());
+    return j;
+  }
+  static void MostraPagina(TpFrmCalculos& j, QWidget* w) {
+    for (int i = 0; i < j.pPageControl->count(); ++i)
+      if (j.pPageControl->widget(i)->isAncestorOf(w)) j.pPageControl->setCurrentIndex(i);
+  }
+  // Types into an edit and leaves it for another.
+  void Digita(TpFrmCalculos& j, const QString& coluna, const QString& texto, const QString& proxima = "ERGOMETRO") {
+    TDBEdit* e = j.Edit(coluna);
+    MostraPagina(j, e);
+    e->setFocus();
+    e->clear();
+    QTest::keyClicks(e, texto);
+    TDBEdit* outra = j.Edit(proxima);
+    MostraPagina(j, outra);
+    outra->setFocus();
+  }
+  TClientDataSet& ergo() { return dm.pTableErgometrias; }
+};
+
+TEST_F(FrmResultadosTest, MostraECalcula) {
+  CriaExame({{"VO2RELMAXAVAL", 35.0}, {"PSMAX", 180}, {"PSPREESF", 120}, {"FCMAXAVAL", 150}, {"FCMAXPREV", 0},
+             {"PESO", 70.0}, {"ERGOMETRO", "Bicicleta"}, {"IDADE", 30}, {"TABELA", "AHA"}});
+  auto j = Janela();
+  EXPECT_EQ(j->windowTitle(), "Resultados");
+  EXPECT_EQ(j->size(), QSize(600, 488));
+  EXPECT_EQ(j->pLabelVE->text(), "VE BTPS");
+  EXPECT_FALSE(j->pEditDistanciaPercorrida->isVisible());
+  EXPECT_EQ(j->pGroupBoxMarcador[0]->title(), "M1 (L.A.)");
+  EXPECT_EQ(j->pGroupBoxMarcador[2]->title(), QStringLiteral("M3 (Máximo)"));
+  EXPECT_EQ(j->pPaineis[4]->text(), "0,0");  // no predicted heart rate
+  EXPECT_EQ(ergo().State(), TDataSetState::dsEdit);
+  EXPECT_DOUBLE_EQ(ergo().FieldByName("VARIACAOPAS").AsFloat(), 6.0);
+  EXPECT_EQ(j->pDBComboBoxAptidao->currentText(), "boa");  // stored "Boa", matched without case
+  EXPECT_FALSE(j->Alterado);
+  EXPECT_FALSE(j->pBotaoRespostaPAS->isEnabled());
+}
+
+// Unchanged OK and Cancel undo only this window's edits: what another window left
+// pending, even an inserted row, is kept.
+TEST_F(FrmResultadosTest, OKSemAlteracaoECancelaPreservamOutrasEdicoes) {
+  CriaExame({{"PESO", 70.0}, {"VO2RELMAXAVAL", 35.0}, {"PSMAX", 180}, {"PSPREESF", 120}});
+  ergo().Edit();
+  ergo().FieldByName("PESO").SetAsFloat(80);
+  for (int resultado : {1, 2}) {
+    auto j = Janela();
+    EXPECT_FALSE(j->Alterado);
+    j->done(resultado);
+    EXPECT_EQ(ergo().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ergo().FieldByName("PESO").AsFloat(), 80.0);
+    EXPECT_TRUE(ergo().FieldByName("VARIACAOPAS").IsNull());  // computed at show, discarded
+  }
+  GravaERele();
+  EXPECT_EQ(ergo().FieldByName("PESO").AsFloat(), 80.0);
+
+  // A new exam's inserted row survives a cancelled window.
+  ApagaExame();
+  Executa("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO) VALUES ('B', '1980-01-01', 1, 'Feminino')");
+  Executa("INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE) VALUES (1, 'ERGOMETRIA', 1)");
+  Abre();
+  ASSERT_TRUE(ergo().IsEmpty());
+  ergo().Append();
+  ergo().FieldByName("PESO").SetAsFloat(65);
+  auto j = Janela();
+  j->done(2);
+  EXPECT_EQ(ergo().RecordCount(), 1);
+  EXPECT_EQ(ergo().FieldByName("PESO").AsFloat(), 65.0);
+}
+
+TEST_F(FrmResultadosTest, OKAposEdicaoGrava) {
+  CriaExame({{"PESO", 70.0}, {"VO2RELMAXAVAL", 35.0}, {"PSMAX", 180}, {"PSPREESF", 120}, {"PICODOESFORCOALTERADO", 0}});
+  auto j = Janela();
+  Digita(*j, "PSMAX", "190");
+  EXPECT_TRUE(j->Alterado);
+  EXPECT_NEAR(ergo().FieldByName("VARIACAOPAS").AsFloat(), 7.0, 1e-5);
+  EXPECT_EQ(ergo().FieldByName("PICODOESFORCOALTERADO").AsInteger(), 1);
+  j->pBotaoOK->click();
+  EXPECT_EQ(ergo().State(), TDataSetState::dsBrowse);
+  GravaERele();
+  EXPECT_EQ(ergo().FieldByName("PSMAX").AsInteger(), 190);
+  EXPECT_NEAR(ergo().FieldByName("VARIACAOPAS").AsFloat(), 7.0, 1e-5);
+
+  auto k = Janela();
+  Digita(*k, "PSMAX", "200");
+  k->pBotaoCancela->click();
+  EXPECT_EQ(ergo().FieldByName("PSMAX").AsInteger(), 190);
+}
+
+TEST_F(FrmResultadosTest, IntervalosRRContamComoAlteracao) {
+  CriaExame({{"PESO", 70.0}});
+  auto j = Janela();
+  Digita(*j, "INTERVALORRB", "800");
+  EXPECT_TRUE(j->Alterado);
+  j->done(1);
+  GravaERele();
+  EXPECT_EQ(ergo().FieldByName("INTERVALORRB").AsFloat(), 800.0);
+}
+
+TEST_F(FrmResultadosTest, DistanciaEmMilhas) {
+  CriaExame({{"PESO", 70.0}, {"ERGOMETRO", "Esteira"}, {"DISTANCIAPERCORRIDA", 10.0}});
+  config.UnidadeVelocidade = 0;
+  auto j = Janela();
+  EXPECT_TRUE(j->pEditDistanciaPercorrida->isVisible());
+  EXPECT_EQ(j->pEditDistanciaPercorrida->text(), "6,21");
+  EXPECT_EQ(j->pLabelUnidadeDistancia->text(), "Milhas");
+  Digita(*j, "PSMAX", "150");
+  j->done(1);
+  GravaERele();
+  EXPECT_EQ(ergo().FieldByName("DISTANCIAPERCORRIDA").AsFloat(), 10.0);
+
+  // Typing a distance in miles stores kilometres.
+  auto k = Janela();
+  k->pEditDistanciaPercorrida->setFocus();
+  k->pEditDistanciaPercorrida->selectAll();
+  QTest::keyClicks(k->pEditDistanciaPercorrida, "5");
+  k->Edit("ERGOMETRO")->setFocus();
+  k->done(1);
+  EXPECT_NEAR(ergo().FieldByName("DISTANCIAPERCORRIDA").AsFloat(), 8.04672, 1e-9);
+}
+
+TEST_F(FrmResultadosTest, TeclasDecimaisEFaixa) {
+  CriaExame({{"PESO", 0.0}, {"VO2ABSMARCADOR1", 1.0}, {"VO2RELMARCADOR1", 15.0}});
+  auto j = Janela();
+  TDBEdit* pot = j->Edit("POTMAXAVAL");
+  pot->setFocus();
+  pot->clear();
+  QTest::keyClicks(pot, "-12.5");
+  EXPECT_EQ(pot->text(), "12,5");
+  // PESO 0: leaving the marker's absolute VO2 gives a relative VO2 of 0.
+  Digita(*j, "VO2ABSMARCADOR1", "2", "VO2RELMARCADOR1");
+  EXPECT_EQ(ergo().FieldByName("VO2RELMARCADOR1").AsFloat(), 0.0);
+
+  TDBEdit* fc = j->Edit("FCMAXAVAL");
+  j->pPageControl->setCurrentIndex(0);
+  fc->setFocus();
+  fc->clear();
+  respostas.Responde(IDOK);
+  QTest::keyClicks(fc, "241");
+  EXPECT_EQ(fc->text(), "24");
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].texto, "O valor digitado deve estar entre 0 e 240.");
+  EXPECT_EQ(respostas.Perguntas()[0].titulo, "Valor fora de faixa");
+}
+
+TEST_F(FrmResultadosTest, ClasseManualETabela) {
+  CriaExame({{"PESO", 70.0}, {"VO2RELMAXAVAL", 35.0}, {"IDADE", 30}, {"TABELA", "AHA"}, {"GRUPOALTERADO", 0}},
+            "Masculino");
+  auto j = Janela();
+  EXPECT_EQ(ergo().FieldByName("APTIDAOCARDIORESPIRATORIA").AsString(), "Regular");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+  j->pDBComboBoxAptidao->setCurrentIndex(5);
+  emit j->pDBComboBoxAptidao->activated(5);
+  EXPECT_EQ(ergo().FieldByName("GRUPOALTERADO").AsInteger(), 1);
+  EXPECT_EQ(ergo().FieldByName("APTIDAOCARDIORESPIRATORIA").AsString(), "superior");
+  j->done(1);
+  // A hidden recomputation keeps the chosen class.
+  TpFrmCalculos oculta(dm);
+  oculta.CalculaIndicesDerivados(true);
+  EXPECT_EQ(ergo().FieldByName("APTIDAOCARDIORESPIRATORIA").AsString(), "superior");
+  EXPECT_EQ(ergo().State(), TDataSetState::dsBrowse);
+
+  // Changing the table reclassifies at once.
+  auto k = Janela();
+  emit k->pDBComboBoxTabelaEditavel->activated(0);
+  EXPECT_EQ(ergo().FieldByName("TABELA").AsString(), "Cooper");
+  EXPECT_EQ(ergo().FieldByName("APTIDAOCARDIORESPIRATORIA").AsString(), "Fraca");
+  EXPECT_EQ(ergo().FieldByName("GRUPOALTERADO").AsInteger(), 0);
+  EXPECT_TRUE(k->Alterado);
+}
+
+}  // namespace
