@@ -5,11 +5,16 @@
 #include "frmBiblioRespostaPA.h"
 #include "frmBiblioSimples.h"
 #include "frmBibliotecaDuasLinhas.h"
+#include "frmResultados.h"
 
-TBibliotecasRelatorio::TBibliotecasRelatorio() { pServicosBibliotecas = this; }
+TBibliotecasRelatorio::TBibliotecasRelatorio() {
+  pServicosBibliotecas = this;
+  TpFrmCalculos::BibliotecaRespostaPA() = AbreBibliotecaRespostaPA;
+}
 
 TBibliotecasRelatorio::~TBibliotecasRelatorio() {
   if (pServicosBibliotecas == this) pServicosBibliotecas = nullptr;
+  TpFrmCalculos::BibliotecaRespostaPA() = {};
 }
 
 namespace {

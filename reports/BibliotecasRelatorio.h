@@ -6,7 +6,8 @@ class QWidget;
 
 // The library dialogs as the anamnesis reaches them: each call creates the
 // dialog, assigns its global object, activates the page of that caption, shows
-// it modally and frees it. While an object lives it is pServicosBibliotecas.
+// it modally and frees it. While an object lives it is pServicosBibliotecas and
+// the results window's blood-pressure response library.
 class TBibliotecasRelatorio : public TServicosBibliotecas {
  public:
   TBibliotecasRelatorio();

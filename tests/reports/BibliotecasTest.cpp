@@ -14,6 +14,7 @@
 #include "frmBiblioRespostaPA.h"
 #include "frmBiblioSimples.h"
 #include "frmBibliotecaDuasLinhas.h"
+#include "frmResultados.h"
 
 namespace {
 
@@ -259,7 +260,8 @@ TEST_F(BibliotecasTest, ServicoAbreAPaginaPedidaComOObjetoGlobal) {
                         }});
   pServicosBibliotecas->AbreBiblioteca(TServicosBibliotecas::Tipo::UmaLinha, "Títulos do relatório");
   pServicosBibliotecas->AbreBiblioteca(TServicosBibliotecas::Tipo::DuasLinhas, "Medicamentos");
-  AbreBibliotecaRespostaPA(nullptr);
+  ASSERT_TRUE(TpFrmCalculos::BibliotecaRespostaPA());
+  TpFrmCalculos::BibliotecaRespostaPA()(nullptr);
   EXPECT_EQ(vistos, (QStringList{"Títulos do relatório", "Medicamentos", "PA"}));
   EXPECT_TRUE(pFrmBibliotecaUmaLinha.isNull());
   EXPECT_FALSE(dm.AnalisadorEscolhidoMascaras);
