@@ -15,15 +15,33 @@ QString MascaraQt(const QString& mascara, QChar* branco) {
     switch (c.unicode()) {
       case '!':
         break;
-      case '0': qt += '9'; break;
-      case '9': qt += '0'; break;
-      case 'L': qt += 'A'; break;
-      case 'l': qt += 'a'; break;
-      case 'A': qt += 'N'; break;
-      case 'a': qt += 'n'; break;
-      case 'C': qt += 'X'; break;
-      case 'c': qt += 'x'; break;
-      case '#': qt += '#'; break;
+      case '0':
+        qt += '9';
+        break;
+      case '9':
+        qt += '0';
+        break;
+      case 'L':
+        qt += 'A';
+        break;
+      case 'l':
+        qt += 'a';
+        break;
+      case 'A':
+        qt += 'N';
+        break;
+      case 'a':
+        qt += 'n';
+        break;
+      case 'C':
+        qt += 'X';
+        break;
+      case 'c':
+        qt += 'x';
+        break;
+      case '#':
+        qt += '#';
+        break;
       case '>':
       case '<':
         qt += c;
@@ -40,24 +58,21 @@ QString MascaraQt(const QString& mascara, QChar* branco) {
 }
 
 TDBEdit::TDBEdit(QWidget* pai) : QLineEdit(pai), vinculo_(new TVinculoCampo(this)) {
-  connect(vinculo_, &TVinculoCampo::Recarrega, this, [this] {
-    modificado_ = false;
-    Carrega();
-  });
-  connect(vinculo_, &TVinculoCampo::EstadoAlterado, this, [this] {
-    if (!vinculo_->Editando()) modificado_ = false;
-    if (!modificado_) Carrega();
-  });
-  connect(vinculo_, &TVinculoCampo::Grava, this, [this] {
-    if (!GravaTexto()) Abort();
-  });
+  vinculo_->Controla([this] { Carrega(); },
+                     [this] {
+                       TField* campo = Campo();
+                       const QString texto = mascarado_ && Vazio() ? QString() : Texto();
+                       campo->SetText(mascarado_ ? texto.trimmed() : texto);
+                     },
+                     [this](const std::exception& erro) {
+                       if (TDataSource::TratadorTextoInvalido)
+                         TDataSource::TratadorTextoInvalido(mascarado_ && Vazio() ? QString() : Texto(),
+                                                            *Campo());
+                       else
+                         TDataSource::MostraErro(this, erro);
+                     });
   connect(this, &QLineEdit::textEdited, this, [this] {
-    if (carregando_) return;
-    modificado_ = true;
-    if (!vinculo_->Edita()) {
-      modificado_ = false;
-      Carrega();
-    }
+    if (!carregando_) vinculo_->Alterou();
   });
   connect(this, &QLineEdit::textChanged, this, &TDBEdit::Alterado);
   connect(this, &QLineEdit::editingFinished, this, [this] { GravaTexto(); });
@@ -70,7 +85,7 @@ void TDBEdit::DefineMascara(const QString& mascara) {
   mascarado_ = !mascara.isEmpty();
   setInputMask(mascarado_ ? MascaraQt(mascara, &branco_) : QString());
   carregando_ = false;
-  Carrega();
+  vinculo_->Mostra();
 }
 
 QString TDBEdit::Texto() const {
@@ -93,34 +108,19 @@ void TDBEdit::Carrega() {
   if (campo && campo->DataSet()->ReadOnly) setReadOnly(true);
   const QString atual = mascarado_ ? (Vazio() ? QString() : Texto()) : text();
   if (atual == texto) return;
-  carregando_ = true;
   setText(texto);
-  carregando_ = false;
 }
 
 bool TDBEdit::GravaTexto() {
-  TField* campo = Campo();
-  if (!campo || !modificado_ || !vinculo_->Editando()) return true;
-  const QString texto = mascarado_ && Vazio() ? QString() : Texto();
-  try {
-    campo->SetText(mascarado_ ? texto.trimmed() : texto);
-  } catch (const std::exception& erro) {
-    if (TDataSource::TratadorTextoInvalido)
-      TDataSource::TratadorTextoInvalido(texto, *campo);
-    else
-      TDataSource::MostraErro(this, erro);
-    setFocus();
-    return false;
-  }
-  modificado_ = false;
-  Carrega();
+  const bool pendente = vinculo_->Modificado();
+  if (!vinculo_->GravaPendente()) return false;
+  if (pendente && !vinculo_->Modificado()) Carrega();
   return true;
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* evento) {
-  if (evento->key() == Qt::Key_Escape && modificado_) {
-    modificado_ = false;
-    Carrega();
+  if (evento->key() == Qt::Key_Escape && vinculo_->Modificado()) {
+    vinculo_->Descarta();
     evento->accept();
     return;
   }

@@ -38,8 +38,7 @@ class TDBEdit : public QLineEdit {
   TVinculoCampo* vinculo_;
   QChar branco_ = ' ';
   bool mascarado_ = false;
-  bool modificado_ = false;
-  bool carregando_ = false;
+  bool carregando_ = false;  // while the mask is set
 };
 
 // The Qt form of a class-library edit mask and its blank character.

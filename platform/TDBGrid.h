@@ -6,9 +6,12 @@
 
 #include "TDataSource.h"
 
-// Read-only grid over a data source: one row per row of the dataset's view,
-// the chosen columns by field name with their display texts. The selected row
-// follows the dataset's cursor and moves it when the user picks another row.
+// Grid over a data source: one row per row of the dataset's view (a row being
+// inserted is shown last), the chosen columns by field name with their display
+// texts. The selected row follows the dataset's cursor and moves it when the
+// user picks another row. Read-only unless made editable: then a cell edited
+// puts the dataset into edit state and writes its text into the field (a text
+// field's editor is limited to the field's size).
 class TDBGrid : public QTableView {
   Q_OBJECT
  public:
@@ -21,12 +24,14 @@ class TDBGrid : public QTableView {
   void DefineTituloColuna(int coluna, const QString& titulo);
   QString TituloColuna(int coluna) const;
   int LinhaAtual() const;  // 0-based, -1 when none
+  void DefineEditavel(bool editavel);
 
  signals:
   void DuploClique();  // on a row, after the cursor moved to it
 
  private:
   class Modelo;
+  class Delegado;
   void SegueCursor();
   Modelo* modelo_;
   bool seguindo_ = false;

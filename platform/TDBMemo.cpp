@@ -3,34 +3,19 @@
 #include "EDatabaseError.h"
 
 TDBMemo::TDBMemo(QWidget* pai) : QPlainTextEdit(pai), vinculo_(new TVinculoCampo(this)) {
-  connect(vinculo_, &TVinculoCampo::Recarrega, this, [this] {
-    modificado_ = false;
-    Carrega();
-  });
-  connect(vinculo_, &TVinculoCampo::EstadoAlterado, this, [this] {
-    if (!vinculo_->Editando()) modificado_ = false;
-    if (!modificado_) Carrega();
-  });
-  connect(vinculo_, &TVinculoCampo::Grava, this, [this] {
-    if (!GravaTexto()) Abort();
-  });
+  vinculo_->Controla([this] { Carrega(); }, [this] { Campo()->SetAsString(toPlainText()); });
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (!carregando_) {
+    if (!vinculo_->Carregando()) {
       const int limite = Limite();
       if (limite > 0 && toPlainText().size() > limite) {
-        carregando_ = true;
+        const QSignalBlocker bloqueio(this);
         const int posicao = std::min(textCursor().position(), limite);
         setPlainText(toPlainText().left(limite));
         QTextCursor cursor = textCursor();
         cursor.setPosition(posicao);
         setTextCursor(cursor);
-        carregando_ = false;
       }
-      modificado_ = true;
-      if (!vinculo_->Edita()) {
-        modificado_ = false;
-        Carrega();
-      }
+      vinculo_->Alterou();
     }
     emit Alterado();
   });
@@ -48,25 +33,10 @@ void TDBMemo::Carrega() {
   TField* campo = Campo();
   const QString texto = campo ? campo->AsString() : QString();
   if (campo && campo->DataSet()->ReadOnly) setReadOnly(true);
-  if (toPlainText() == texto) return;
-  carregando_ = true;
-  setPlainText(texto);
-  carregando_ = false;
+  if (toPlainText() != texto) setPlainText(texto);
 }
 
-bool TDBMemo::GravaTexto() {
-  TField* campo = Campo();
-  if (!campo || !modificado_ || !vinculo_->Editando()) return true;
-  try {
-    campo->SetAsString(toPlainText());
-  } catch (const std::exception& erro) {
-    TDataSource::MostraErro(this, erro);
-    setFocus();
-    return false;
-  }
-  modificado_ = false;
-  return true;
-}
+bool TDBMemo::GravaTexto() { return vinculo_->GravaPendente(); }
 
 void TDBMemo::focusOutEvent(QFocusEvent* evento) {
   GravaTexto();

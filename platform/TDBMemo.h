@@ -26,6 +26,4 @@ class TDBMemo : public QPlainTextEdit {
   void Carrega();
   int Limite() const;
   TVinculoCampo* vinculo_;
-  bool modificado_ = false;
-  bool carregando_ = false;
 };

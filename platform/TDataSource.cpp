@@ -1,6 +1,7 @@
 #include "TDataSource.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include "Dialogs.h"
 #include "EDatabaseError.h"
@@ -106,4 +107,61 @@ bool TVinculoCampo::Edita() {
     return false;
   }
   return Editando();
+}
+
+void TVinculoCampo::Controla(std::function<void()> mostra, std::function<void()> grava,
+                             std::function<void(const std::exception&)> recusa) {
+  mostra_ = std::move(mostra);
+  grava_ = std::move(grava);
+  recusa_ = std::move(recusa);
+  connect(this, &TVinculoCampo::Recarrega, this, [this] {
+    modificado_ = false;
+    Mostra();
+  });
+  connect(this, &TVinculoCampo::EstadoAlterado, this, [this] {
+    if (!Editando()) modificado_ = false;
+    Mostra();
+  });
+  connect(this, &TVinculoCampo::Grava, this, [this] {
+    if (!GravaPendente()) Abort();
+  });
+}
+
+void TVinculoCampo::Mostra() {
+  if (modificado_ || !mostra_) return;
+  carregando_ = true;
+  try {
+    mostra_();
+  } catch (...) {
+    carregando_ = false;
+    throw;
+  }
+  carregando_ = false;
+}
+
+void TVinculoCampo::Alterou() {
+  if (carregando_) return;
+  modificado_ = true;
+  if (!Edita()) Descarta();
+}
+
+void TVinculoCampo::Descarta() {
+  modificado_ = false;
+  Mostra();
+}
+
+bool TVinculoCampo::GravaPendente() {
+  if (!Campo() || !modificado_ || !Editando() || !grava_) return true;
+  try {
+    grava_();
+  } catch (const std::exception& erro) {
+    if (recusa_)
+      recusa_(erro);
+    else
+      TDataSource::MostraErro(parent(), erro);
+    if (auto* controle = qobject_cast<QWidget*>(parent())) controle->setFocus();
+    return false;
+  }
+  modificado_ = false;
+  return true;
 }

@@ -33,11 +33,11 @@ class TDataSource : public QObject {
   static void MostraErro(QObject* controle, const std::exception& erro);
 
  signals:
-  void DadosAlterados();        // rows, order, filter or open state
-  void RegistroAlterado();      // another row
-  void EstadoAlterado();        // browse, edit, insert or closed
+  void DadosAlterados();    // rows, order, filter or open state
+  void RegistroAlterado();  // another row
+  void EstadoAlterado();    // browse, edit, insert or closed
   void CampoAlterado(TField* campo);
-  void AtualizaRegistro();      // before a post: controls write what they hold (a throw stops it)
+  void AtualizaRegistro();  // before a post: controls write what they hold (a throw stops it)
 
  private:
   void Recebe(TEventoDados evento, TField* campo);
@@ -61,13 +61,37 @@ class TVinculoCampo : public QObject {
   // showing why) when it cannot.
   bool Edita();
 
+  // A control that holds a text of its own until it is written: mostra shows
+  // the field anew (the control's change signals are to be ignored while
+  // Carregando()), grava writes what the control holds into the field (a throw
+  // is a refusal: recusa shows it, the control keeps the focus). From then on
+  // the binding keeps the modified flag: a reload drops it, a post writes the
+  // pending text first and a change made while the dataset cannot enter edit
+  // state is undone.
+  void Controla(std::function<void()> mostra, std::function<void()> grava,
+                std::function<void(const std::exception&)> recusa = {});
+  bool Modificado() const { return modificado_; }
+  bool Carregando() const { return carregando_; }
+  // The user changed the control's text.
+  void Alterou();
+  // Drops the pending text and shows the field again.
+  void Descarta();
+  // Writes the pending text; false when the field refused it.
+  bool GravaPendente();
+  // Shows the field anew unless a pending text is kept.
+  void Mostra();
+
  signals:
-  void Recarrega();         // the control shows the field anew
-  void Grava();             // the control writes its pending text into the field
+  void Recarrega();  // the control shows the field anew
+  void Grava();      // the control writes its pending text into the field
   void EstadoAlterado();
 
  private:
   QPointer<TDataSource> fonte_;
   QString nomeCampo_;
   QList<QMetaObject::Connection> ligacoes_;
+  std::function<void()> mostra_, grava_;
+  std::function<void(const std::exception&)> recusa_;
+  bool modificado_ = false;
+  bool carregando_ = false;
 };

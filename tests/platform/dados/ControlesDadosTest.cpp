@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDate>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,8 +75,12 @@ TEST_F(ControlesDadosTest, FindNearestNaOrdemEMaiusculasDoIndice) {
   struct Caso {
     QString chave, nome;
   };
-  for (const Caso& caso : std::vector<Caso>{{"AN", "Ana"}, {"and", "André"}, {"br", "Bruno"},
-                                            {"", "Ana"}, {"Anb", "André"}, {"zz", "Bruno"}}) {
+  for (const Caso& caso : std::vector<Caso>{{"AN", "Ana"},
+                                            {"and", "André"},
+                                            {"br", "Bruno"},
+                                            {"", "Ana"},
+                                            {"Anb", "André"},
+                                            {"zz", "Bruno"}}) {
     pessoas.FindNearest({caso.chave});
     EXPECT_EQ(Nome(), caso.nome) << caso.chave.toStdString();
   }
@@ -135,6 +141,47 @@ TEST_F(ControlesDadosTest, GradeSegueOCursorEMoveOCursor) {
   EXPECT_EQ(grade.model()->rowCount(), 1);
   pessoas.Close();
   EXPECT_EQ(grade.model()->rowCount(), 0);
+}
+
+TEST_F(ControlesDadosTest, GradeEditavelGravaNoCampoEMostraALinhaInserida) {
+  TDBGrid grade;
+  grade.DefineFonte(&fonte);
+  grade.AdicionaColuna("NOME");
+  grade.AdicionaColuna("NOTA");
+  grade.resize(300, 200);
+  grade.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grade));
+  // Read-only unless asked.
+  EXPECT_FALSE(grade.model()->setData(grade.model()->index(1, 1), "x"));
+  EXPECT_EQ(pessoas.State(), TDataSetState::dsBrowse);
+
+  grade.DefineEditavel(true);
+  const QModelIndex nota = grade.model()->index(1, 1);
+  grade.setCurrentIndex(nota);
+  grade.edit(nota);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->maxLength(), 30);
+  QTest::keyClicks(editor, "alergia");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();  // the view commits the editor's text from the event loop
+  EXPECT_EQ(pessoas.State(), TDataSetState::dsEdit);
+  EXPECT_EQ(Nome(), "André");
+  EXPECT_EQ(pessoas.FieldByName("NOTA").AsString(), "alergia");
+  EXPECT_EQ(grade.model()->index(1, 1).data().toString(), "alergia");
+  pessoas.Post();
+
+  // A row being appended is shown last and stays current while its cells are typed.
+  pessoas.Append();
+  pessoas.FieldByName("NUMERO").SetAsInteger(9);
+  ASSERT_EQ(grade.model()->rowCount(), 4);
+  EXPECT_EQ(grade.currentIndex().row(), 3);
+  EXPECT_TRUE(grade.model()->setData(grade.model()->index(3, 0), "Zélia"));
+  EXPECT_EQ(pessoas.State(), TDataSetState::dsInsert);
+  EXPECT_EQ(grade.model()->index(3, 0).data().toString(), "Zélia");
+  pessoas.Post();
+  EXPECT_EQ(grade.model()->rowCount(), 4);
+  EXPECT_EQ(grade.model()->index(3, 0).data().toString(), "Zélia");
 }
 
 TEST_F(ControlesDadosTest, EditDigitadoVaiAoCampoAoGravar) {

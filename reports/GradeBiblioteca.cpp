@@ -1,0 +1,90 @@
+#include "GradeBiblioteca.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "DataModuleTolvex.h"
+#include "EDatabaseError.h"
+
+TGradeBiblioteca::TGradeBiblioteca(TDataSource* fonte, QWidget* pai) : TDBGrid(pai) {
+  DefineFonte(fonte);
+  DefineEditavel(true);
+  horizontalHeader()->hide();
+  horizontalHeader()->setStretchLastSection(true);
+}
+
+void TGradeBiblioteca::keyPressEvent(QKeyEvent* evento) {
+  TClientDataSet* tabela = Fonte() ? Fonte()->DataSet() : nullptr;
+  if (evento->key() == Qt::Key_Down) {
+    if (tabela && tabela->Active()) {
+      try {
+        tabela->Next();
+      } catch (const std::exception& erro) {
+        TDataSource::MostraErro(this, erro);
+      }
+    }
+    evento->accept();
+    return;
+  }
+  if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+    // From a cell's editor the view commits first; closeEditor confirms then.
+    if (state() != QAbstractItemView::EditingState) emit Confirmado();
+    evento->accept();
+    return;
+  }
+  TDBGrid::keyPressEvent(evento);
+}
+
+void TGradeBiblioteca::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) {
+  TDBGrid::closeEditor(editor, dica);
+  if (dica == QAbstractItemDelegate::SubmitModelCache) emit Confirmado();
+}
+
+bool OperacaoBiblioteca(TClientDataSet& tabela, const QString& unidade, int linha,
+                        const std::function<void()>& operacao) {
+  try {
+    operacao();
+    return true;
+  } catch (const EAbort&) {
+    if (tabela.State() == TDataSetState::dsEdit || tabela.State() == TDataSetState::dsInsert) tabela.Cancel();
+  } catch (const std::exception& erro) {
+    pDataModuleTolvex->MostraErroBD(erro, &tabela, unidade, linha);
+  }
+  return false;
+}
+
+bool PostaBiblioteca(TClientDataSet& tabela, const QString& unidade, int linha) {
+  if (tabela.State() != TDataSetState::dsEdit && tabela.State() != TDataSetState::dsInsert) return true;
+  return OperacaoBiblioteca(tabela, unidade, linha, [&tabela] { tabela.Post(); });
+}
+
+QLabel* CabecalhoBiblioteca(const QString& texto) {
+  auto* cabecalho = new QLabel(texto);
+  cabecalho->setFrameShape(QFrame::Panel);
+  cabecalho->setAlignment(Qt::AlignCenter);
+  return cabecalho;
+}
+
+TBotoesBiblioteca CriaBotoesBiblioteca() {
+  TBotoesBiblioteca b{new QPushButton("&Ok"), new QPushButton("&Inserir"), new QPushButton("&Deletar"),
+                      new QHBoxLayout};
+  b.linha->addStretch();
+  for (QPushButton* botao : {b.inserir, b.deletar, b.ok}) {
+    botao->setAutoDefault(false);
+    b.linha->addWidget(botao);
+  }
+  return b;
+}
+
+bool SelecionaPaginaDaBiblioteca(QTabWidget* paginas, const QString& titulo) {
+  for (int i = 0; i < paginas->count(); ++i)
+    if (paginas->tabText(i) == titulo) {
+      paginas->setCurrentIndex(i);
+      return true;
+    }
+  return false;
+}
