@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ConsoleConfiguracao.h"
+#include "BibliotecasRelatorio.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
 #include "NavegacaoRevisao.h"
@@ -125,6 +126,8 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   ServicosRevisao().Laudo = [](QWidget* dono) {
     if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
   };
+  // The phrase and list libraries, for the anamnesis and the results window.
+  TBibliotecasRelatorio bibliotecas;
   // Exam file transfers of the console's menu.
   janelas.ExportarExame = [&dm](QWidget* dono) {
     if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) ExportaExameDoConsole(*janela, dm);

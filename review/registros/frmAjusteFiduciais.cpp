@@ -233,7 +233,9 @@ void TpFrmAjusteFiduciais::MoveCursor(int cursor, int x) {
 
 bool TpFrmAjusteFiduciais::eventFilter(QObject* alvo, QEvent* e) {
   if (alvo == pPanelFiduciais && Tracado) {
-    auto* m = static_cast<QMouseEvent*>(e);
+    const bool rato = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+                      e->type() == QEvent::MouseButtonRelease;
+    auto* m = rato ? static_cast<QMouseEvent*>(e) : nullptr;
     if (e->type() == QEvent::MouseButtonPress) {
       Tracado->DesmarcaCursores();
       CursorAtual = CursorMaisPerto(m->position().toPoint().x(), m->position().toPoint().y());

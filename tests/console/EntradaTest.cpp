@@ -15,6 +15,7 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EntradaVoran.h"
+#include "ServicosBibliotecas.h"
 #include "SettingsStore.h"
 #include "TEletro.h"
 #include "TestEnv.h"
@@ -39,12 +40,13 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
   respostas.Responde(IDYES);  // exit question
   int modo = -1, segunda = -1;
   QString legenda;
-  bool restaurou = false, continuou = false;
+  bool restaurou = false, continuou = false, bibliotecas = false;
   QStringList antesDeSair;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     modo = janela.ModoDoExame();
     legenda = janela.windowTitle();
+    bibliotecas = pServicosBibliotecas != nullptr;
     janela.showMinimized();
     // A second start asks this one to restore its window and ends with 0.
     QProcess outra;
@@ -67,6 +69,8 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
   EXPECT_TRUE(QFile::exists(PastaDadosVoran() + "/DB/TOLVEXVORAN.FDB"));
   EXPECT_EQ(modo, 0);
   EXPECT_EQ(legenda, "Tolvex Voran Windows");
+  EXPECT_TRUE(bibliotecas);
+  EXPECT_EQ(pServicosBibliotecas, nullptr);
   EXPECT_EQ(segunda, 0);
   EXPECT_TRUE(restaurou);
   EXPECT_TRUE(continuou);
