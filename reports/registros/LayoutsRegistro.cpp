@@ -548,10 +548,21 @@ DefinicaoLayout LayoutsRegistroUma(bool medias) {
   return d;
 }
 
+const std::map<QString, BlocoRegistro>& LayoutsRegistroBlocos() {
+  static const std::map<QString, BlocoRegistro> blocos = LayoutsRegistroCriaBlocos();
+  return blocos;
+}
+
 }  // namespace
 
+std::vector<QString> NomesBlocosRegistro() {
+  std::vector<QString> nomes;
+  for (const auto& [nome, bloco] : LayoutsRegistroBlocos()) nomes.push_back(nome);
+  return nomes;
+}
+
 const BlocoRegistro& BlocoDeRegistro(const QString& nome) {
-  static const std::map<QString, BlocoRegistro> blocos = LayoutsRegistroCriaBlocos();
+  const auto& blocos = LayoutsRegistroBlocos();
   const auto i = blocos.find(nome);
   if (i == blocos.end()) throw std::out_of_range("bloco de registro desconhecido: " + nome.toStdString());
   return i->second;

@@ -44,6 +44,7 @@ struct BlocoRegistro {
 };
 // The record blocks, the two data lines and the resting-ECG header.
 const BlocoRegistro& BlocoDeRegistro(const QString& nome);
+std::vector<QString> NomesBlocosRegistro();
 
 // Which lead a trace or label takes.
 enum CanalEspecial {
