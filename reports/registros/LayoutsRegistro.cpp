@@ -318,21 +318,23 @@ void LayoutsRegistroRotulosDerivacao(DefinicaoLayout& d, const QString& sufixo, 
     d.Rotulos.push_back({"pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)] + sufixo, texto, c});
 }
 
+// One trace of the table.
+TracadoLayout LayoutsRegistroTracado(bool media, int bloco, const QString& quadro, RegraBase base = RegraBase::Calculada,
+                                     int posicao = 0, int cor = -1) {
+  TracadoLayout t;
+  t.Media = media;
+  t.Bloco = bloco;
+  t.Quadro = quadro;
+  t.Base = base;
+  t.Posicao = posicao;
+  t.Cor = cor;
+  return t;
+}
+
 // Twelve strips, six stacked in each of two frames; the rhythm row.
 void LayoutsRegistroDozeFaixas(DefinicaoLayout& d, const QString& q0, const QString& q1, const QString& ritmo) {
-  for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Bloco = c;
-    t.Quadro = c < 6 ? q0 : q1;
-    t.Posicao = c % 6;
-    t.Base = RegraBase::Sextos;
-    d.Tracados.push_back(t);
-  }
-  TracadoLayout r;
-  r.Bloco = CanalDoRitmo;
-  r.Quadro = ritmo;
-  r.Cor = 12;
-  d.Tracados.push_back(r);
+  for (int c = 0; c < 12; ++c) d.Tracados.push_back(LayoutsRegistroTracado(false, c, c < 6 ? q0 : q1, RegraBase::Sextos, c % 6));
+  d.Tracados.push_back(LayoutsRegistroTracado(false, CanalDoRitmo, ritmo, RegraBase::Calculada, 0, 12));
 }
 
 DefinicaoLayout LayoutsRegistroLongo() {
@@ -349,21 +351,10 @@ DefinicaoLayout LayoutsRegistroLongo() {
   d.TituloA = "pLabelTituloSTY";
   d.TituloB = "pLabelTituloAmpR";
   LayoutsRegistroDozeFaixas(d, "pShapeCanais0a5", "pShapeCanais6a11", "pShapeCM5");
-  for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Media = true;
-    t.Bloco = c;
-    t.Quadro = c < 6 ? "pShapeMedias0a5" : "pShapeMedias6a11";
-    t.Posicao = c % 6;
-    t.Base = RegraBase::Sextos;
-    d.Tracados.push_back(t);
-  }
-  TracadoLayout r;
-  r.Media = true;
-  r.Bloco = CanalDoRitmo;
-  r.Quadro = "pShapeSTY";
-  r.Cor = 12;
-  d.Tracados.push_back(r);
+  for (int c = 0; c < 12; ++c)
+    d.Tracados.push_back(
+        LayoutsRegistroTracado(true, c, c < 6 ? "pShapeMedias0a5" : "pShapeMedias6a11", RegraBase::Sextos, c % 6));
+  d.Tracados.push_back(LayoutsRegistroTracado(true, CanalDoRitmo, "pShapeSTY", RegraBase::Calculada, 0, 12));
   d.Rodape = "pPanelCopyright";
   return d;
 }
@@ -407,32 +398,15 @@ DefinicaoLayout LayoutsRegistroCurto() {
     d.CopiasTituloB.push_back("pLabel" + QString::number(k) + "Medida2Curto");
   }
   const std::array<int, 4> faixas = {CanalCurto0, CanalCurto1, CanalCurto2, CanalDoRitmo};
-  for (int k = 0; k < 4; ++k) {
-    TracadoLayout t;
-    t.Bloco = faixas[static_cast<std::size_t>(k)];
-    t.Quadro = "pShapeCurto";
-    t.Posicao = k;
-    t.Base = RegraBase::Oitavos;
-    if (k == 3) t.Cor = 12;
-    d.Tracados.push_back(t);
-  }
+  for (int k = 0; k < 4; ++k)
+    d.Tracados.push_back(LayoutsRegistroTracado(false, faixas[static_cast<std::size_t>(k)], "pShapeCurto",
+                                                RegraBase::Oitavos, k, k == 3 ? 12 : -1));
   for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Media = true;
-    t.Bloco = c;
-    t.Quadro = "pShapeMediasCurto";
-    t.Coluna = c % 3;
-    t.Posicao = c / 3;
-    t.Base = RegraBase::Oitavos;
-    d.Tracados.push_back(t);
+    d.Tracados.push_back(LayoutsRegistroTracado(true, c, "pShapeMediasCurto", RegraBase::Oitavos, c / 3));
+    d.Tracados.back().Coluna = c % 3;
   }
-  TracadoLayout a;
-  a.Media = true;
-  a.Bloco = CanalDoRitmo;
-  a.Quadro = "pShapeCM5Curto";
-  a.Cor = 12;
-  a.Ampliado = true;
-  d.Tracados.push_back(a);
+  d.Tracados.push_back(LayoutsRegistroTracado(true, CanalDoRitmo, "pShapeCM5Curto", RegraBase::Calculada, 0, 12));
+  d.Tracados.back().Ampliado = true;
   return d;
 }
 
@@ -443,22 +417,11 @@ DefinicaoLayout LayoutsRegistroCurtoSM() {
   d.Rotulos.push_back({"pLabelCM5CurtoSM", TextoRotulo::Derivacao, CanalDoRitmo});
   const std::array<QString, 4> caixas = {"pPaintBoxCanais0a2CurtoSM", "pPaintBoxCanais3a5CurtoSM",
                                          "pPaintBoxCanais6a8CurtoSM", "pPaintBoxCanais9a11CurtoSM"};
-  for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Bloco = c;
-    t.Quadro = caixas[static_cast<std::size_t>(c / 3)];
-    t.Posicao = c % 3;
-    t.Base = RegraBase::Oitavos;
-    d.Tracados.push_back(t);
-  }
-  TracadoLayout r;
-  r.Bloco = CanalDoRitmo;
-  r.Quadro = "pShapeRegistroCurtoSM";
-  r.DireitaDe = caixas[3];
-  r.Posicao = 3;
-  r.Base = RegraBase::Oitavos;
-  r.Cor = 12;
-  d.Tracados.push_back(r);
+  for (int c = 0; c < 12; ++c)
+    d.Tracados.push_back(
+        LayoutsRegistroTracado(false, c, caixas[static_cast<std::size_t>(c / 3)], RegraBase::Oitavos, c % 3));
+  d.Tracados.push_back(LayoutsRegistroTracado(false, CanalDoRitmo, "pShapeRegistroCurtoSM", RegraBase::Oitavos, 3, 12));
+  d.Tracados.back().DireitaDe = caixas[3];
   return d;
 }
 
@@ -468,18 +431,9 @@ DefinicaoLayout LayoutsRegistroRepouso() {
   for (int n = 1; n <= 13; ++n) d.Grade.push_back("pShape" + QString::number(n) + "rep");
   LayoutsRegistroRotulosDerivacao(d, "Rep");
   d.Rotulos.push_back({"pLabelRitmoRep", TextoRotulo::Derivacao, CanalRitmoGravado});
-  for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Bloco = c;
-    t.Quadro = "pShape" + QString::number(c + 1) + "rep";
-    t.Base = RegraBase::Metade;
-    d.Tracados.push_back(t);
-  }
-  TracadoLayout r;
-  r.Bloco = CanalRitmoGravado;
-  r.Quadro = "pShape13rep";
-  r.Cor = 12;
-  d.Tracados.push_back(r);
+  for (int c = 0; c < 12; ++c)
+    d.Tracados.push_back(LayoutsRegistroTracado(false, c, "pShape" + QString::number(c + 1) + "rep", RegraBase::Metade));
+  d.Tracados.push_back(LayoutsRegistroTracado(false, CanalRitmoGravado, "pShape13rep", RegraBase::Calculada, 0, 12));
   d.Rodape = "pPanelCopyright";
   return d;
 }
@@ -514,13 +468,9 @@ DefinicaoLayout LayoutsRegistroTres(bool medias) {
     d.CopiasTituloB = {"pLabel3D2Medida2", "pLabel3D3Medida2"};
   }
   for (int media = 0; media <= (medias ? 1 : 0); ++media)
-    for (std::size_t k = 0; k < 3; ++k) {
-      TracadoLayout t;
-      t.Media = media == 1;
-      t.Bloco = static_cast<int>(k);
-      t.Quadro = "pShape3D" + sufixo[k] + (medias ? (media ? "Med" : "") : "SM");
-      d.Tracados.push_back(t);
-    }
+    for (std::size_t k = 0; k < 3; ++k)
+      d.Tracados.push_back(LayoutsRegistroTracado(media == 1, static_cast<int>(k),
+                                                  "pShape3D" + sufixo[k] + (medias ? (media ? "Med" : "") : "SM")));
   return d;
 }
 
