@@ -75,7 +75,7 @@ void ImpressaoRegistrosCaminho(benchmark::State& state, bool tiff) {
   std::vector<RegistroImpressao> registros;
   for (std::uint32_t k = 0; k < 10; ++k) registros.push_back(ImpressaoRegistrosRegistro(s, m, k + 1));
   QTemporaryDir saida;
-  double pico = 0, segundos = 0;
+  double pico = 0, segundos = 0, desenho = 0;
   for (auto _ : state) {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
@@ -83,15 +83,20 @@ void ImpressaoRegistrosCaminho(benchmark::State& state, bool tiff) {
     const auto inicio = std::chrono::steady_clock::now();
     TpFrmRelatorio relatorio;
     CriaBlocosRegistros(relatorio, nullptr);
+    // The record loops' page header: the short data line.
+    relatorio.Cabecalho1 = relatorio.Bloco("pPanelDadosBasicos");
     relatorio.IniciaPaginaImagem();
     relatorio.IniciaDocumento("Registros");
     ComposicaoRelatorio composicao(relatorio);
     for (QString& nome : composicao.Nomes) nome = "CM5 ";
-    for (const RegistroImpressao& r : registros) ImprimeRegistro(LayoutRegistro::Longo, r, OpcoesRegistro{}, s, m, composicao);
+    for (const RegistroImpressao& r : registros)
+      ImprimeRegistro(LayoutRegistro::Longo, r, OpcoesRegistro{}, s, m, composicao);
     relatorio.FinalizaDocumento();
     relatorio.PaginasImagem.Guarda();
+    desenho = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    QImage pagina;
     for (int p = 0; p < relatorio.NumeroDePaginasImagem; ++p) {
-      const QImage pagina = relatorio.PaginasImagem.Pagina(p);
+      relatorio.PaginasImagem.LePagina(p, pagina);
       const QString arquivo = saida.filePath(QString("pagina%1.%2").arg(p).arg(tiff ? "tif" : "jpg"));
       if (tiff) {
         GravaTIFF(pagina, arquivo, 300);
@@ -107,6 +112,7 @@ void ImpressaoRegistrosCaminho(benchmark::State& state, bool tiff) {
     state.counters["paginas"] = relatorio.NumeroDePaginasImagem;
   }
   state.counters["segundos"] = segundos;
+  state.counters["desenho_s"] = desenho;
   state.counters["pico_MB"] = pico;
   state.counters["pico/limite"] = pico / 400.0;
   state.counters["tempo/limite"] = segundos / 3.0;
