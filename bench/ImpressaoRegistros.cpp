@@ -101,9 +101,8 @@ void ImpressaoRegistrosCaminho(benchmark::State& state, bool tiff) {
       if (tiff) {
         GravaTIFF(pagina, arquivo, 300);
       } else {
-        QImageWriter w(arquivo, "jpeg");
+        QImageWriter w(arquivo, "jpeg");  // the export's JPEG pages: quality 90, baseline
         w.setQuality(90);
-        w.setProgressiveScanWrite(true);
         w.write(pagina);
       }
     }
