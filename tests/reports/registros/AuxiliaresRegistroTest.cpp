@@ -1,15 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QtEndian>
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "ArquivoRitmoTeste.h"
 #include "DadosRegistro.h"
 #include "PaginasRitmo.h"
-#include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
-#include "TestEnv.h"
 
 namespace {
 
@@ -78,7 +72,6 @@ TEST(AuxiliaresRegistro, ValoresDoRegistroVerificados) {
   EXPECT_FLOAT_EQ(MontaMedida(2, {}, 0.25f, 13, 0).Valores[12], 0.0f);
 }
 
-// A recorder file of strips whose samples count their position in the rhythm.
 class PaginasRitmoTest : public ::testing::Test {
  protected:
   static constexpr int S = 4400, M = 480;
@@ -86,37 +79,11 @@ class PaginasRitmoTest : public ::testing::Test {
     if (!TValoresProporcionaisAAmostragem::Existe()) TValoresProporcionaisAAmostragem::CriaInstancia(600);
     TValoresProporcionaisAAmostragem::PegaInstancia()->AlteraTaxaDeAmostragem(600);
   }
-  void TearDown() override {
-    if (fd_ > 0) ::close(fd_);
-  }
-  // Strip k in channel 2, phase 30 until strip 2, then 40; the channel moves to 7 at strip 3.
   TRitmoOffLine& Arquivo(int faixas) {
-    const QString nome = TestEnv::NovaPasta() + "/ritmo.tmp";
-    QFile f(nome);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    char cabecalho[4];
-    qToLittleEndian<std::int32_t>(77, cabecalho);
-    f.write(cabecalho, 4);
-    QByteArray registro(TamanhoRegistroRitmo(S, M), 0);
-    for (int k = 0; k < faixas; ++k) {
-      TFaixaRitmo t;
-      t.Aloca(S, M);
-      t.CanalRitmo = k >= 3 ? 7 : 2;
-      for (int i = 0; i < S; ++i) t.Amostras[static_cast<std::size_t>(t.CanalRitmo)][static_cast<std::size_t>(i)] =
-          static_cast<std::int16_t>((k * S + i) % 30000);
-      t.Fase = k >= 2 ? 40 : 30;
-      t.Minutos = k;
-      t.Segundos = 7;
-      t.Serializa(registro.data());
-      f.write(registro);
-    }
-    f.close();
-    fd_ = ::open(nome.toLocal8Bit().constData(), O_RDONLY);
-    ritmo_ = std::make_unique<TRitmoOffLine>(fd_, faixas);
-    return *ritmo_;
+    arquivo_ = std::make_unique<ArquivoRitmoTeste>(faixas, S, M);
+    return *arquivo_->Ritmo;
   }
-  int fd_ = -1;
-  std::unique_ptr<TRitmoOffLine> ritmo_;
+  std::unique_ptr<ArquivoRitmoTeste> arquivo_;
 };
 
 TEST_F(PaginasRitmoTest, VinteECincoFaixasDaoTrezeLinhasEmDuasPaginas) {
