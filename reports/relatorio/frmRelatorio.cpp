@@ -46,6 +46,7 @@ TpFrmRelatorio::TpFrmRelatorio()
     : pDataSourceUsuarios(std::make_unique<TDataSource>(pDataModuleTolvex ? &pDataModuleTolvex->pTableUsuarios
                                                                           : nullptr)) {
   CriaAbaDados();
+  CriaAbaGraficos();
   CriaCarimboGrade();
   Cabecalho1 = pPanelCabecalho;
   VerificaImpressoras();

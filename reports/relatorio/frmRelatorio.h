@@ -94,6 +94,7 @@ class TpFrmRelatorio {
 
  private:
   void CriaAbaDados();
+  void CriaAbaGraficos();
   void CriaCarimboGrade();
   // Block-relative y to page y: below the block painted last.
   int TopoAbsoluto(int top) const;
