@@ -4,6 +4,7 @@
 
 #include "Impressoras.h"
 #include "PaginasGraficos.h"
+#include "TGrafico.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "TestEnv.h"
 #include "frmRelatorio.h"
@@ -96,4 +97,68 @@ TEST_F(PaginasGraficosTest, CancelStopsThePage) {
   graficos->Poll = [](int p) { return p == 40; };
   EXPECT_FALSE(graficos->ImprimeGraficos({}));
   EXPECT_EQ(rel->NumeroPagina, 1);
+}
+
+// The console's plot objects copied onto the two metabolic pages.
+TEST_F(PaginasGraficosTest, MetabolicPagesCopyTheConsoleGraphsAndTheirKeys) {
+  TCursorMemoria gas({"TEMPO", "VE", "VC", "FC"});
+  for (int i = 0; i < 20; ++i) gas.AdicionaLinha({i * 0.25, 10.0 + i * 3, 1.0 + i * 0.1, 80.0 + i * 4});
+  std::vector<std::unique_ptr<TdvlGraph>> controles;
+  std::vector<std::unique_ptr<TGrafico>> objetos;
+  std::vector<std::unique_ptr<QLabel>> legendas;
+  for (int n = 0; n < 16; ++n) {
+    controles.push_back(std::make_unique<TdvlGraph>());
+    controles.back()->resize(300, 260);
+    objetos.push_back(std::make_unique<TGrafico>(controles.back().get()));
+    TGrafico& g = *objetos.back();
+    legendas.push_back(std::make_unique<QLabel>("t"));
+    TVariavel* x = g.EixoX->Add();
+    x->Campo = {&gas, "TEMPO"};
+    x->Legenda = legendas.back().get();
+    for (const char* campo : {"VE", "FC"}) {
+      legendas.push_back(std::make_unique<QLabel>(campo));
+      TVariavel* y = g.EixoY->Add();
+      y->Campo = {&gas, campo};
+      y->Legenda = legendas.back().get();
+    }
+    if (n == 0) {
+      legendas.push_back(std::make_unique<QLabel>("PAS/PAD"));
+      TVariavel* y2 = g.EixoY2->Add();
+      y2->Campo = {&gas, "VC"};
+      y2->Legenda = legendas.back().get();
+    }
+    g.EixoX->Escala = 1;
+    g.EixoY->Escala = 20;
+    graficos->GraficosConsole[static_cast<std::size_t>(n)] = &g;
+  }
+  TDadosGraficosExame dados;
+  dados.CV = 0;
+  dados.CI = 12;
+  std::vector<int> polls;
+  graficos->Poll = [&](int p) {
+    polls.push_back(p);
+    return false;
+  };
+  ASSERT_TRUE(graficos->ImprimeGraficosMetabolicos(dados));
+  EXPECT_EQ(rel->NumeroPagina, 2);
+  EXPECT_EQ(polls.front(), 15);
+  EXPECT_EQ(polls.back(), 14 * 5 + 25);
+  EXPECT_TRUE(graficos->GraficosFalhos.isEmpty());
+  TBloco* p1 = rel->Bloco("pPanelGraficosMetabolicos");
+  TBloco* p2 = rel->Bloco("pPanelGraficosMetabolicosCont");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoFC"))->Caption, "VE");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoPASPAD"))->Caption, "PAS/PAD");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoVO2"))->Caption, "VE");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoVCO2"))->Caption, "FC");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoVCO2"))->Font.Color, TColor(16711680));
+  EXPECT_FALSE(p2->Controle("pShapeGraficosMarcadorContCV")->Visible);  // no CV: no CV key
+  EXPECT_FALSE(p2->Controle("pLabelMarcadorContCV")->Visible);
+  EXPECT_TRUE(p2->Controle("pShapeGraficosMarcadorContCI")->Visible);
+
+  graficos->MarcadoresNosGraficos = false;
+  ASSERT_TRUE(graficos->ImprimeGraficoMetabolicoGrande(dados));
+  TBloco* grande = rel->Bloco("pPanelGraficoMetabolicoGrande");
+  EXPECT_FALSE(grande->Controle("pLabelMarcadorGrande1")->Visible);
+  EXPECT_EQ(static_cast<TRotuloBloco*>(grande->Controle("pLabelMarcadorGrandeVariavel1"))->Caption, "MVV");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(grande->Controle("pLabelGraficoGrandeX"))->Caption, "t");
 }
