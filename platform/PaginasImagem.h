@@ -29,6 +29,7 @@ class TPaginasImagem {
   // Stores the page being drawn, if any; false when it could not be written.
   bool Guarda();
   QImage* Atual() { return atual_ ? &*atual_ : nullptr; }
+  bool TemAtual() const { return atual_.has_value(); }
   int IndiceAtual() const { return indiceAtual_; }
 
   bool Ocupada(int indice) const;

@@ -274,10 +274,12 @@ TEST_F(ComposicaoTest, SavedPagesAndTheirFormats) {
 TEST_F(ComposicaoTest, PrinterModeWithoutAPrinterDrawsNowhere) {
   ModoImagem();
   rel->NovaPagina();
-  rel->PaginasImagem.Limpa();  // the pages are gone
+  rel->LiberaPaginasImagem();  // the pages are gone
+  EXPECT_EQ(rel->CanvasPagina(), nullptr);
+  EXPECT_EQ(rel->NumeroDePaginasImagem, 0);
   rel->TemImpressora = false;
-  rel->IniciaImpressora();  // no printer: printer mode does nothing
-  rel->ModoImagemAtivo = false;
+  rel->IniciaImpressora();  // no printer: printer mode without a surface
+  EXPECT_FALSE(rel->ModoImagemAtivo);
   rel->IniciaDocumento("sem impressora");
   EXPECT_EQ(rel->CanvasPagina(), nullptr);
   TBloco* b = rel->NovoBloco("Dados", "pPanelNada", 504, 20);
