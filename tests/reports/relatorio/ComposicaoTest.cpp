@@ -245,6 +245,11 @@ TEST_F(ComposicaoTest, SavedPagesAndTheirFormats) {
       continue;
     }
     ASSERT_TRUE(ok) << caso.arquivo;
+    if (caso.formato == 1) {
+      QFile jpeg(arquivo);
+      ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(jpeg.readAll().contains("\xFF\xC2"));  // progressive frame
+    }
     QImageReader leitor(arquivo);
     EXPECT_EQ(leitor.format(), QByteArray(caso.tipo));
     const QImage lida = leitor.read();
