@@ -74,6 +74,12 @@ bool TPaginasImagem::GuardaPagina(const QImage& pagina) {
 
 QImage* TPaginasImagem::Abre(int indice, QSize tamanho) {
   if (indice < 0 || indice >= MaximoPaginas) return nullptr;
+  // The page being drawn keeps its bitmap when its size stays.
+  if (indice == indiceAtual_ && atual_ && atual_->size() == tamanho) return &*atual_;
+  if (indice == indiceAtual_) {
+    atual_.reset();
+    indiceAtual_ = -1;
+  }
   // The finished page's memory serves the new page: a fresh page-sized block costs
   // a page fault per 4 KiB.
   std::optional<QImage> anterior = std::move(atual_);

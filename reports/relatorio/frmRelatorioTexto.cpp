@@ -110,7 +110,9 @@ int TpFrmRelatorio::ImprimeRichText(QTextEdit* richEdit, int left, int top, int 
 
 std::int32_t TpFrmRelatorio::AlturaRichText(QTextEdit* richEdit, int left, int right, int primeiro) {
   if (primeiro < 0 || !richEdit || richEdit->document()->isEmpty()) return 0;
-  std::unique_ptr<QTextDocument> copia(richEdit->document()->clone());
+  // Formatted as printed: through the same RTF copy.
+  auto copia = std::make_unique<QTextDocument>();
+  LeRTF(EscreveRTF(richEdit->document()), copia.get());
   QImage dispositivo(1, 1, QImage::Format_RGB32);
   dispositivo.setDotsPerMeterX(static_cast<int>(ResolucaoX / 0.0254f + 0.5f));
   dispositivo.setDotsPerMeterY(static_cast<int>(ResolucaoY / 0.0254f + 0.5f));
