@@ -2,13 +2,13 @@
 // images and written out, once as TIFF files and once as JPEG files; the peak
 // memory of each path is measured from a reset high-water mark.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QDir>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
-#include <malloc.h>
 #include <string>
 
 #include "ComposicaoRelatorio.h"
@@ -34,12 +34,15 @@ RegistroImpressao ImpressaoRegistrosRegistro(int s, int m, std::uint32_t semente
   p.Unidades1mV = 384;
   p.Semente = semente;
   SimEcgSintetico ecg(p);
-  std::vector<std::int16_t> amostras(static_cast<std::size_t>(12 * s)), medias(static_cast<std::size_t>(13 * m));
+  std::vector<std::int16_t> amostras(static_cast<std::size_t>(12 * s)),
+      medias(static_cast<std::size_t>(13 * m));
   for (int i = 0; i < s; ++i) {
     const auto v = ecg.Proxima();
     for (int k = 0; k < SimEcgSintetico::NCanais; ++k) {
       const int c = SimEcgSintetico::CanaisEletro[static_cast<std::size_t>(k)];
-      if (c < 12) amostras[static_cast<std::size_t>(c * s + i)] = static_cast<std::int16_t>(v[static_cast<std::size_t>(k)]);
+      if (c < 12)
+        amostras[static_cast<std::size_t>(c * s + i)] =
+            static_cast<std::int16_t>(v[static_cast<std::size_t>(k)]);
     }
   }
   for (int c = 0; c < 12; ++c)
@@ -50,8 +53,8 @@ RegistroImpressao ImpressaoRegistrosRegistro(int s, int m, std::uint32_t semente
   const long long r = ecg.AmostraDoPicoR(1);
   for (int c = 0; c < 13; ++c)
     for (int i = 0; i < m; ++i)
-      medias[static_cast<std::size_t>(c * m + i)] =
-          amostras[static_cast<std::size_t>(std::min(c, 11) * s + std::clamp<long long>(r - m / 2 + i, 0, s - 1))];
+      medias[static_cast<std::size_t>(c * m + i)] = amostras[static_cast<std::size_t>(
+          std::min(c, 11) * s + std::clamp<long long>(r - m / 2 + i, 0, s - 1))];
   RegistroImpressao reg;
   reg.NumeroDerivacoes = 12;
   reg.Velocidade = 25;
@@ -60,9 +63,12 @@ RegistroImpressao ImpressaoRegistrosRegistro(int s, int m, std::uint32_t semente
   reg.FC = static_cast<int>(p.Bpm);
   reg.ComprimentoMedias = m;
   reg.Sensibilidade = QByteArray(13, 10);
-  reg.Amostras = QByteArray(reinterpret_cast<const char*>(amostras.data()), static_cast<qsizetype>(amostras.size() * 2));
-  reg.Medias = QByteArray(reinterpret_cast<const char*>(medias.data()), static_cast<qsizetype>(medias.size() * 2));
-  const float valores[13] = {0.1f, 0.2f, -0.1f, 0.05f, 0.1f, 0.15f, -0.05f, 0.1f, 0.2f, 0.1f, 0.1f, 0.12f, 0.1f};
+  reg.Amostras =
+      QByteArray(reinterpret_cast<const char*>(amostras.data()), static_cast<qsizetype>(amostras.size() * 2));
+  reg.Medias =
+      QByteArray(reinterpret_cast<const char*>(medias.data()), static_cast<qsizetype>(medias.size() * 2));
+  const float valores[13] = {0.1f, 0.2f, -0.1f, 0.05f, 0.1f,  0.15f, -0.05f,
+                             0.1f, 0.2f, 0.1f,  0.1f,  0.12f, 0.1f};
   for (auto& blob : reg.Medidas) blob = QByteArray(reinterpret_cast<const char*>(valores), 52);
   return reg;
 }

@@ -1,11 +1,11 @@
 #include "PaginasImagem.h"
 
+#include <zlib.h>
+
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QDataStream>
-#include <cstring>
 #include <vector>
-#include <zlib.h>
 
 #include "PastaPrivada.h"
 
@@ -61,7 +61,8 @@ bool TPaginasImagem::GuardaPagina(const QImage& pagina) {
     z.avail_out = static_cast<uInt>(bloco.size());
     r = deflate(&z, Z_FINISH);
     const auto n = static_cast<qint64>(bloco.size() - z.avail_out);
-    ok = (r == Z_OK || r == Z_STREAM_END || r == Z_BUF_ERROR) && saida.write(reinterpret_cast<const char*>(bloco.data()), n) == n;
+    ok = (r == Z_OK || r == Z_STREAM_END || r == Z_BUF_ERROR) &&
+         saida.write(reinterpret_cast<const char*>(bloco.data()), n) == n;
   }
   deflateEnd(&z);
   if (!ok || !saida.flush()) {
@@ -133,7 +134,8 @@ bool TPaginasImagem::LePagina(int indice, QImage& destino) const {
   std::vector<Bytef> bloco(1 << 20);
   int r = Z_OK;
   while (r == Z_OK) {
-    const qint64 lidos = entrada.read(reinterpret_cast<char*>(bloco.data()), static_cast<qint64>(bloco.size()));
+    const qint64 lidos =
+        entrada.read(reinterpret_cast<char*>(bloco.data()), static_cast<qint64>(bloco.size()));
     if (lidos <= 0) break;
     z.next_in = bloco.data();
     z.avail_in = static_cast<uInt>(lidos);

@@ -8,7 +8,7 @@ void CriaBlocosRegistros(TpFrmRelatorio& relatorio, TDataSource* registros) {
     const BlocoRegistro& desenho = BlocoDeRegistro(nome);
     TBloco* b = relatorio.NovoBloco("Registros", nome, desenho.Largura, desenho.Altura);
     for (const ElementoBloco& e : desenho.Elementos) {
-      const auto alinhamento = e.Alinhamento == AlinhaDireita ? taDireita
+      const auto alinhamento = e.Alinhamento == AlinhaDireita  ? taDireita
                                : e.Alinhamento == AlinhaCentro ? taCentro
                                                                : taEsquerda;
       const int altura = e.H > 0 ? e.H : e.Fonte + 2;
@@ -17,7 +17,8 @@ void CriaBlocosRegistros(TpFrmRelatorio& relatorio, TDataSource* registros) {
           b->Rotulo(e.Nome, e.X, e.Y, e.W, altura, e.Texto, e.Fonte, alinhamento)->Font.Bold = e.Negrito;
           break;
         case TipoElemento::TextoDados:
-          b->TextoBD(e.Nome, e.X, e.Y, e.W, altura, registros, e.Texto, e.Fonte, alinhamento)->Font.Bold = e.Negrito;
+          b->TextoBD(e.Nome, e.X, e.Y, e.W, altura, registros, e.Texto, e.Fonte, alinhamento)->Font.Bold =
+              e.Negrito;
           break;
         case TipoElemento::Forma:
         case TipoElemento::Caixa: {
@@ -62,9 +63,13 @@ void ComposicaoRelatorio::DefineVisivel(const QString& rotulo, bool visivel) {
   if (TControleBloco* c = Controle(rotulo)) c->Visible = visivel;
 }
 
-std::vector<LinhaPressao> ComposicaoRelatorio::LinhasPressao() { return Pressao ? Pressao() : std::vector<LinhaPressao>{}; }
+std::vector<LinhaPressao> ComposicaoRelatorio::LinhasPressao() {
+  return Pressao ? Pressao() : std::vector<LinhaPressao>{};
+}
 
-void ComposicaoRelatorio::ImprimePainel(const QString& bloco) { relatorio_.ImprimePainel(relatorio_.Bloco(bloco)); }
+void ComposicaoRelatorio::ImprimePainel(const QString& bloco) {
+  relatorio_.ImprimePainel(relatorio_.Bloco(bloco));
+}
 
 QRect ComposicaoRelatorio::Retangulo(const QString& elemento) const {
   const TControleBloco* c = relatorio_.UltimoBloco ? relatorio_.UltimoBloco->Controle(elemento) : nullptr;
@@ -92,8 +97,8 @@ void ComposicaoRelatorio::RedimensionaGrade(int largura, int altura) {
 
 void ComposicaoRelatorio::DesenhaTracado(const QRect& r, int linhaDeBase, const std::int16_t* amostras, int n,
                                          std::uint32_t cor, float velocidade, int ganho) {
-  relatorio_.DesenhaTracado(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), linhaDeBase, amostras, n, cor,
-                            velocidade, ganho);
+  relatorio_.DesenhaTracado(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), linhaDeBase, amostras, n,
+                            cor, velocidade, ganho);
 }
 
 void ComposicaoRelatorio::ForcaNovaPagina() { relatorio_.ForcaNovaPagina(); }

@@ -56,7 +56,8 @@ void ImpressaoRitmo::Cabecalhos(const QString& titulo, const QString& velocidade
 }
 
 void ImpressaoRitmo::Caneta() {
-  if (TCanvas* c = relatorio_.CanvasPagina()) c->Pen.Width = relatorio_.ModoImagemAtivo ? 2 : EspessuraTracado;
+  if (TCanvas* c = relatorio_.CanvasPagina())
+    c->Pen.Width = relatorio_.ModoImagemAtivo ? 2 : EspessuraTracado;
 }
 
 EscalaTracado ImpressaoRitmo::EscalaPagina() const {
@@ -68,7 +69,8 @@ EscalaTracado ImpressaoRitmo::EscalaPagina() const {
 void ImpressaoRitmo::ImprimeRitmoComprimido(const LeitorFaixaRitmo& leitor, int faixas, bool inteiro,
                                             int bandeiraInicio, int bandeiraFim) {
   const int total = faixas * S;
-  const FaixaAmostras faixa = inteiro ? FaixaAmostras{0, total} : TrechoDasBandeiras(bandeiraInicio, bandeiraFim, total);
+  const FaixaAmostras faixa =
+      inteiro ? FaixaAmostras{0, total} : TrechoDasBandeiras(bandeiraInicio, bandeiraFim, total);
   const int linhas = LinhasRitmoComprimido(faixa.Fim - faixa.Inicio, S);
   if (linhas < 1) return;
   Cabecalhos(QString::fromUtf8(inteiro ? "Traçado de Ritmo" : "Trecho do Traçado de Ritmo"), "12,5 mm/s");
@@ -110,7 +112,8 @@ void ImpressaoRitmo::ImprimeRitmoComprimido(const LeitorFaixaRitmo& leitor, int 
     relatorio_.ImprimePainel(bloco);
     Caneta();
     relatorio_.DesenhaTracado(topo->Left, topo->Top, topo->Left + topo->Width, base->Top,
-                              (base->Top - topo->Top) / 2 + rotulos[0]->Height, buffer.data(), 2 * S, clBlack, 12.5f, 5);
+                              (base->Top - topo->Top) / 2 + rotulos[0]->Height, buffer.data(), 2 * S, clBlack,
+                              12.5f, 5);
     if (plano.Rodape) relatorio_.ImprimePainel(relatorio_.pPanelCopyright);
   }
   relatorio_.ForcaNovaPagina();
@@ -137,8 +140,10 @@ void ImpressaoRitmo::ImprimeTrechoRitmoNormal(const LeitorFaixaRitmo& leitor, in
     const int direita = q->Left + q->Width, fundo = q->Top + q->Height;
     relatorio_.DesenhaGrade(q->Left, q->Top, direita, fundo);
     Caneta();
-    const int linhaBase = CalculaLinhaDeBase(buffer.data(), S, 10, q->Left, q->Top, direita, fundo, EscalaPagina());
-    relatorio_.DesenhaTracado(q->Left, q->Top, direita, fundo, linhaBase, buffer.data(), S, clBlack, 25.0f, 10);
+    const int linhaBase =
+        CalculaLinhaDeBase(buffer.data(), S, 10, q->Left, q->Top, direita, fundo, EscalaPagina());
+    relatorio_.DesenhaTracado(q->Left, q->Top, direita, fundo, linhaBase, buffer.data(), S, clBlack, 25.0f,
+                              10);
   }
   nota->Visible = true;
   relatorio_.ImprimePainel(relatorio_.pPanelCopyright);
@@ -157,9 +162,10 @@ void ImpressaoRitmo::ImprimeRegistrosRitmo(TClientDataSet& registrosRitmo) {
     Cancelado(indice * 100 / linhas);
     auto campo = [&](const char* nome) { return registrosRitmo.FieldByName(nome).AsInteger(); };
     const int sensibilidade = campo("SENSIBILIDADE");
-    dados->Caption = TextoRegistroRitmo(campo("FASE"), campo("MINUTOS"), campo("SEGUNDOS"),
-                                        Nomes[static_cast<std::size_t>(CanalRitmoValido(campo("CANALRITMO"), 13))],
-                                        sensibilidade, campo("FC"), campo("FILTROMUSCULAR") != 0, campo("FILTRO60HZ") != 0);
+    dados->Caption = TextoRegistroRitmo(
+        campo("FASE"), campo("MINUTOS"), campo("SEGUNDOS"),
+        Nomes[static_cast<std::size_t>(CanalRitmoValido(campo("CANALRITMO"), 13))], sensibilidade,
+        campo("FC"), campo("FILTROMUSCULAR") != 0, campo("FILTRO60HZ") != 0);
     const std::vector<std::int16_t> amostras =
         LeBlocos(registrosRitmo.FieldByName("AMOSTRA").AsBytes(), 1, S, Escala.ValorSemDados);
     relatorio_.ImprimePainel(bloco);
@@ -167,8 +173,8 @@ void ImpressaoRitmo::ImprimeRegistrosRitmo(TClientDataSet& registrosRitmo) {
     const int direita = q->Left + q->Width, fundo = q->Top + q->Height;
     relatorio_.DesenhaGrade(q->Left, q->Top, direita, fundo);
     Caneta();
-    const int linhaBase =
-        CalculaLinhaDeBase(amostras.data(), S, sensibilidade, q->Left, q->Top, direita, fundo, EscalaPagina());
+    const int linhaBase = CalculaLinhaDeBase(amostras.data(), S, sensibilidade, q->Left, q->Top, direita,
+                                             fundo, EscalaPagina());
     relatorio_.DesenhaTracado(q->Left, q->Top, direita, fundo, linhaBase, amostras.data(), S, clBlack, 25.0f,
                               sensibilidade);
   }

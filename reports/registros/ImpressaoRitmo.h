@@ -36,7 +36,8 @@ class ImpressaoRitmo {
   // faixas strips read by leitor; the flags are sample positions in the whole rhythm.
   void ImprimeRitmoComprimido(const LeitorFaixaRitmo& leitor, int faixas, bool inteiro, int bandeiraInicio,
                               int bandeiraFim);
-  void ImprimeTrechoRitmoNormal(const LeitorFaixaRitmo& leitor, int faixas, int bandeiraInicio, int bandeiraFim);
+  void ImprimeTrechoRitmoNormal(const LeitorFaixaRitmo& leitor, int faixas, int bandeiraInicio,
+                                int bandeiraFim);
   void ImprimeRegistrosRitmo(TClientDataSet& registrosRitmo);
 
  private:

@@ -73,7 +73,8 @@ FaixaAmostras TrechoDasBandeiras(int bandeiraInicio, int bandeiraFim, int total)
 
 namespace {
 
-QString PaginasRitmoRotulo(const InfoFaixaRitmo& f, int fase, int canal, const std::array<QString, CanaisImpressao>& nomes) {
+QString PaginasRitmoRotulo(const InfoFaixaRitmo& f, int fase, int canal,
+                           const std::array<QString, CanaisImpressao>& nomes) {
   QString t;
   if (f.Fase != fase) t += NomeDaFase(f.Fase) + " ";
   t += f.Tempo;
@@ -84,7 +85,8 @@ QString PaginasRitmoRotulo(const InfoFaixaRitmo& f, int fase, int canal, const s
 }  // namespace
 
 RotulosLinhaRitmo MontaRotulosLinha(const TrechoRitmoLido& trecho, int& ultimaFase, int& ultimoCanal,
-                                    const std::array<QString, CanaisImpressao>& nomes, const PosicaoRotulosRitmo& pos) {
+                                    const std::array<QString, CanaisImpressao>& nomes,
+                                    const PosicaoRotulosRitmo& pos) {
   RotulosLinhaRitmo r;
   if (trecho.Faixas.empty()) return r;
   const auto& f = trecho.Faixas;
@@ -112,15 +114,18 @@ RotulosLinhaRitmo MontaRotulosLinha(const TrechoRitmoLido& trecho, int& ultimaFa
 QString TextoBlocoTrecho(const TrechoRitmoLido& trecho, const std::array<QString, CanaisImpressao>& nomes) {
   if (trecho.Faixas.empty()) return {};
   const InfoFaixaRitmo& f = trecho.Faixas.front();
-  const bool muscular = std::any_of(trecho.Faixas.begin(), trecho.Faixas.end(), [](const auto& x) { return x.Muscular; });
-  const bool rede = std::any_of(trecho.Faixas.begin(), trecho.Faixas.end(), [](const auto& x) { return x.Rede; });
-  return NomeDaFase(f.Fase) + "  " + f.Tempo + nomes[static_cast<std::size_t>(std::clamp(f.Canal, 0, CanaisImpressao - 1))] +
+  const bool muscular =
+      std::any_of(trecho.Faixas.begin(), trecho.Faixas.end(), [](const auto& x) { return x.Muscular; });
+  const bool rede =
+      std::any_of(trecho.Faixas.begin(), trecho.Faixas.end(), [](const auto& x) { return x.Rede; });
+  return NomeDaFase(f.Fase) + "  " + f.Tempo +
+         nomes[static_cast<std::size_t>(std::clamp(f.Canal, 0, CanaisImpressao - 1))] +
          (muscular ? " Musc.  " : "") + (rede ? "Rede" : "");
 }
 
-QString TextoRegistroRitmo(int fase, int minutos, int segundos, const QString& nomeCanal, int sensibilidade, int fc,
-                           bool muscular, bool rede) {
+QString TextoRegistroRitmo(int fase, int minutos, int segundos, const QString& nomeCanal, int sensibilidade,
+                           int fc, bool muscular, bool rede) {
   return NomeDaFase(fase) + " " + FormataTempo(minutos, segundos) + " " + nomeCanal + " " +
-         QString::number(sensibilidade) + " mm/mV  " + QString::number(fc) + " bpm  " + (muscular ? "Musc.  " : "") +
-         (rede ? "Rede  " : "");
+         QString::number(sensibilidade) + " mm/mV  " + QString::number(fc) + " bpm  " +
+         (muscular ? "Musc.  " : "") + (rede ? "Rede  " : "");
 }

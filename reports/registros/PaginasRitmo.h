@@ -28,7 +28,7 @@ struct InfoFaixaRitmo {
 };
 struct TrechoRitmoLido {
   int Lidas = 0;
-  std::vector<InfoFaixaRitmo> Faixas;  // strips taken, in order
+  std::vector<InfoFaixaRitmo> Faixas;      // strips taken, in order
   int InicioFaixa2 = 0, InicioFaixa3 = 0;  // buffer positions; 0 when absent
 };
 // The consecutive samples from position p up to fim, at most capacidade (2 S
@@ -58,17 +58,18 @@ struct RotulosLinhaRitmo {
   std::array<int, 3> X{};
 };
 struct PosicaoRotulosRitmo {
-  int X1 = 0;                 // label 1's x
-  int DireitaSeparador = 0;   // the top separator's right edge
+  int X1 = 0;                // label 1's x
+  int DireitaSeparador = 0;  // the top separator's right edge
   double ResolucaoX = 300;
   int Taxa = 600;
   std::function<int(const QString&)> Largura;
 };
 // ultimaFase and ultimoCanal carry from line to line (-300 at the start).
 RotulosLinhaRitmo MontaRotulosLinha(const TrechoRitmoLido& trecho, int& ultimaFase, int& ultimoCanal,
-                                    const std::array<QString, CanaisImpressao>& nomes, const PosicaoRotulosRitmo& pos);
+                                    const std::array<QString, CanaisImpressao>& nomes,
+                                    const PosicaoRotulosRitmo& pos);
 
 // Data label of an excerpt block at 25 mm/s and of a record cut from the rhythm.
 QString TextoBlocoTrecho(const TrechoRitmoLido& trecho, const std::array<QString, CanaisImpressao>& nomes);
-QString TextoRegistroRitmo(int fase, int minutos, int segundos, const QString& nomeCanal, int sensibilidade, int fc,
-                           bool muscular, bool rede);
+QString TextoRegistroRitmo(int fase, int minutos, int segundos, const QString& nomeCanal, int sensibilidade,
+                           int fc, bool muscular, bool rede);

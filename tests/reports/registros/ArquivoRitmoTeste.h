@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QFile>
-#include <QtEndian>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QtEndian>
 #include <memory>
 
 #include "TRitmo.h"

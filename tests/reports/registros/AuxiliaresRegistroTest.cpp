@@ -32,17 +32,23 @@ TEST(AuxiliaresRegistro, LinhaDeBase) {
   };
   // 384 units = 1 mV = 118 px at 10 mm/mV.
   const Caso casos[] = {
-      {{0, 0, 0}, 10, 100, 300, 100},               // flat 0: half the band
-      {{}, 10, 100, 300, 100},                      // no data: centred
-      {{32767, 32767}, 10, 100, 300, 100},          // only no-data samples: centred
-      {{384, -384, 32767}, 10, 0, 300, 150},        // range centred, no-data left out
-      {{384, 0}, 10, 0, 300, 150 + 59},             // d 118, e 0
-      {{384, 0}, 5, 0, 300, 150},                   // 5 mm/mV: k = 0, centred
-      {{1536, -384}, 10, 0, 300, 300 - 118},        // too tall, lower excursion smaller: bottom on the band's bottom
-      {{384, -1536}, 10, 0, 300, 118},              // upper smaller: top on the band's top
+      {{0, 0, 0}, 10, 100, 300, 100},         // flat 0: half the band
+      {{}, 10, 100, 300, 100},                // no data: centred
+      {{32767, 32767}, 10, 100, 300, 100},    // only no-data samples: centred
+      {{384, -384, 32767}, 10, 0, 300, 150},  // range centred, no-data left out
+      {{384, 0}, 10, 0, 300, 150 + 59},       // d 118, e 0
+      {{384, 0}, 5, 0, 300, 150},             // 5 mm/mV: k = 0, centred
+      {{1536, -384},
+       10,
+       0,
+       300,
+       300 - 118},                      // too tall, lower excursion smaller: bottom on the band's bottom
+      {{384, -1536}, 10, 0, 300, 118},  // upper smaller: top on the band's top
   };
   for (const Caso& k : casos)
-    EXPECT_EQ(CalculaLinhaDeBase(k.a.data(), static_cast<int>(k.a.size()), k.ganho, 0, k.topo, 100, k.base, e), k.esperado)
+    EXPECT_EQ(
+        CalculaLinhaDeBase(k.a.data(), static_cast<int>(k.a.size()), k.ganho, 0, k.topo, 100, k.base, e),
+        k.esperado)
         << k.a.size() << " " << k.esperado;
 }
 
@@ -119,9 +125,11 @@ TEST_F(PaginasRitmoTest, BandeirasPresasAoRitmo) {
 TEST_F(PaginasRitmoTest, LinhaNoMeioDaFaixaTemTresRotulosNaFronteiraDois) {
   const auto leitor = LeitorDeRitmo(Arquivo(5));
   std::array<QString, CanaisImpressao> nomes;
-  for (int c = 0; c < CanaisImpressao; ++c) nomes[static_cast<std::size_t>(c)] = NomeCanalImpressao("C" + QString::number(c));
+  for (int c = 0; c < CanaisImpressao; ++c)
+    nomes[static_cast<std::size_t>(c)] = NomeCanalImpressao("C" + QString::number(c));
   std::vector<std::int16_t> buffer;
-  PosicaoRotulosRitmo pos{200, 2200, 300, 600, [](const QString& t) { return 10 * static_cast<int>(t.size()); }};
+  PosicaoRotulosRitmo pos{200, 2200, 300, 600,
+                          [](const QString& t) { return 10 * static_cast<int>(t.size()); }};
   int fase = -300, canal = -300;
 
   int p = S / 2;
@@ -161,7 +169,8 @@ TEST_F(PaginasRitmoTest, LinhaNoMeioDaFaixaTemTresRotulosNaFronteiraDois) {
 }
 
 TEST(AuxiliaresRegistro, TextoDoRegistroDoRitmo) {
-  EXPECT_EQ(TextoRegistroRitmo(30, 5, 7, "CM5 ", 10, 120, true, true), "Esf. 05:07 CM5  10 mm/mV  120 bpm  Musc.  Rede  ");
+  EXPECT_EQ(TextoRegistroRitmo(30, 5, 7, "CM5 ", 10, 120, true, true),
+            "Esf. 05:07 CM5  10 mm/mV  120 bpm  Musc.  Rede  ");
 }
 
 }  // namespace

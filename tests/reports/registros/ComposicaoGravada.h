@@ -71,11 +71,13 @@ class ComposicaoGravada : public ComposicaoRegistro {
   bool ModoImagemAtivo() const override { return Imagem; }
   void LarguraCaneta(int l) override { Caneta = l; }
   void DesenhaGrade(const QRect& r) override {
-    Chamadas << "grade " + QString::number(r.x()) + "," + QString::number(r.y()) + " " + QString::number(Tile.width());
+    Chamadas << "grade " + QString::number(r.x()) + "," + QString::number(r.y()) + " " +
+                    QString::number(Tile.width());
   }
   QSize TileGrade() override { return Tile; }
   void RedimensionaGrade(int w, int h) override { Tile = QSize(w, h); }
-  void DesenhaTracado(const QRect& r, int base, const std::int16_t* a, int n, std::uint32_t cor, float v, int g) override {
+  void DesenhaTracado(const QRect& r, int base, const std::int16_t* a, int n, std::uint32_t cor, float v,
+                      int g) override {
     Tracados.push_back({r, base, std::vector<std::int16_t>(a, a + n), cor, v, g});
   }
   void ForcaNovaPagina() override { Chamadas << "pagina"; }

@@ -13,7 +13,8 @@ constexpr int S = 4400, M = 480;
 QByteArray Blocos(int blocos, int tamanho) {
   std::vector<std::int16_t> v(static_cast<std::size_t>(blocos * tamanho));
   for (int b = 0; b < blocos; ++b)
-    for (int i = 0; i < tamanho; ++i) v[static_cast<std::size_t>(b * tamanho + i)] = static_cast<std::int16_t>(100 * b + 1);
+    for (int i = 0; i < tamanho; ++i)
+      v[static_cast<std::size_t>(b * tamanho + i)] = static_cast<std::int16_t>(100 * b + 1);
   return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size() * 2));
 }
 
@@ -40,7 +41,8 @@ RegistroImpressao Registro(int derivacoes, int canalRitmo = 4) {
   const int blocos = derivacoes == 13 ? 13 : derivacoes;
   r.Amostras = Blocos(blocos, S);
   r.Medias = Blocos(derivacoes == 12 ? 13 : blocos, M);
-  r.Medidas = {Floats({1.5f, 2.5f}), Floats({0.1f, -0.2f}), Floats({0.3f}), Floats({1.25f, 0, 0, 0, 0, 0, 2.0f})};
+  r.Medidas = {Floats({1.5f, 2.5f}), Floats({0.1f, -0.2f}), Floats({0.3f}),
+               Floats({1.25f, 0, 0, 0, 0, 0, 2.0f})};
   r.MedidasRitmo = {9.0f, 0.7f, 0.8f, 3.5f};
   return r;
 }
@@ -76,7 +78,8 @@ TEST(LayoutsRegistro, EscolhaPelasDerivacoesTipoEConfiguracao) {
                         {1, 1, 0, true, LayoutRegistro::Longo},
                         {3, 2, 1, true, LayoutRegistro::TresDerivacoes},
                         {3, 1, 0, false, LayoutRegistro::TresDerivacoesSemMedias}};
-  for (const Caso& k : casos) EXPECT_EQ(EscolheLayout(k.n, k.tipo, k.longo, k.medias), k.esperado) << k.n << " " << k.tipo;
+  for (const Caso& k : casos)
+    EXPECT_EQ(EscolheLayout(k.n, k.tipo, k.longo, k.medias), k.esperado) << k.n << " " << k.tipo;
   EXPECT_EQ(LayoutUmaDerivacao(true), LayoutRegistro::UmaDerivacao);
   EXPECT_EQ(LayoutUmaDerivacao(false), LayoutRegistro::UmaDerivacaoSemMedias);
 }
@@ -92,7 +95,8 @@ TEST(LayoutsRegistro, TabelasNomeiamElementosDosSeusBlocos) {
     for (const auto& t : d.Tracados) nomes << t.Quadro;
     for (const QString* t : {&d.TituloA, &d.TituloB, &d.GradeAmpliada})
       if (!t->isEmpty()) nomes << *t;
-    for (const auto& n : nomes) EXPECT_NE(b.Elemento(n), nullptr) << d.Bloco.toStdString() << " " << n.toStdString();
+    for (const auto& n : nomes)
+      EXPECT_NE(b.Elemento(n), nullptr) << d.Bloco.toStdString() << " " << n.toStdString();
     for (const auto& e : b.Elementos) EXPECT_LE(e.X + e.W, b.Largura) << e.Nome.toStdString();
   }
 }
@@ -115,7 +119,8 @@ TEST_F(LayoutsRegistroTest, LongoRotulosSeparadorDuploEUnidades) {
   EXPECT_EQ(c.Textos["pLabelST12"], "3,50");
   EXPECT_EQ(c.Textos["pLabelAmplR12"], "7,00");
   EXPECT_EQ(c.Textos["pLabelFase"], "Esf.");
-  EXPECT_EQ(c.Chamadas.filter("painel").join("|"), "painel pPanelDadosRegistro|painel pPanelRegistroLongo|painel pPanelCopyright");
+  EXPECT_EQ(c.Chamadas.filter("painel").join("|"),
+            "painel pPanelDadosRegistro|painel pPanelRegistroLongo|painel pPanelCopyright");
   EXPECT_EQ(c.Chamadas.last(), "progresso 100");
   EXPECT_TRUE(c.Chamadas.contains("pagina"));
 }
@@ -129,8 +134,9 @@ TEST_F(LayoutsRegistroTest, OutrosLayoutsUmBrancoNoRotulo) {
   ASSERT_TRUE(Imprime(LayoutRegistro::LongoPaisagem, Registro(13)));
   EXPECT_EQ(c.Textos["pLabelDIPaisagem"], "DI   10mm/mV");
   EXPECT_EQ(c.Textos["pLabelFasePaisagem"], "Esf.");
-  EXPECT_EQ(c.Chamadas.filter("painel").mid(5).join("|"),
-            "painel pPanelDadosRegistroPaisagem|painel pPanelRegistroLongoPaisagem|painel pPanelCopyrightPaisagem");
+  EXPECT_EQ(
+      c.Chamadas.filter("painel").mid(5).join("|"),
+      "painel pPanelDadosRegistroPaisagem|painel pPanelRegistroLongoPaisagem|painel pPanelCopyrightPaisagem");
 }
 
 // The rhythm row shows CANALRITMO with 12 leads and channel 12 with 13, in channel 12's colour.

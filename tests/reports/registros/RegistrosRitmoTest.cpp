@@ -18,7 +18,8 @@ class RegistrosRitmoTest : public BaseRelatorio {
     linhas.CommandText = "REGISTROSRITMO";
     linhas.Open();
   }
-  void Linha(int numero, int fase, int sensibilidade, bool musc, bool rede, const QString& nota, int amostras) {
+  void Linha(int numero, int fase, int sensibilidade, bool musc, bool rede, const QString& nota,
+             int amostras) {
     linhas.Append();
     auto campo = [this](const char* n) -> TField& { return linhas.FieldByName(n); };
     campo("NUMEROEXAME").SetAsInteger(1);
