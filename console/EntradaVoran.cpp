@@ -14,6 +14,7 @@
 #include "BibliotecasRelatorio.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
+#include "JanelasEsteira.h"
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
@@ -187,6 +188,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   splash->repaint();
 
   TpJanelaMonitorECG janela(dm, config);
+  TJanelasEsteira janelasEsteira(janela, config);
   TConsoleConfiguracao servicosConfiguracao(janela);
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {

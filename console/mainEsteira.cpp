@@ -9,9 +9,11 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
+#include "EntradaDecimal.h"
 #include "Numbers.h"
 #include "RegrasEsteira.h"
 #include "TEsteira.h"
+#include "frmK300.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 
@@ -22,6 +24,9 @@ void TpJanelaMonitorECG::CriaEsteira() {
   esteira_->OnFalha = [this](TEsteira*, FalhaEsteira falha) {
     if (falha == FalhaEsteira::PortaPerdida && CronometroRodando())
       dm_.Protege(this, [this] { pBotaoIniciaParaCronoClick(); });
+  };
+  esteira_->OnResposta = [](TEsteira* sender, const std::uint8_t* bytes, int quantidade) {
+    if (pFrmK300) pFrmK300->TrataResposta(sender, bytes, quantidade);
   };
   esteira_->SetPorta(config_.PortaSerial);
   esteira_->SetModelo(config_.Modelo);
