@@ -11,9 +11,10 @@
 #include "main.h"
 
 TJanelasEsteira::TJanelasEsteira(TpJanelaMonitorECG& janela, TpFrmDialogoConfigGerais& config)
-    : controles_(&janela), k300_(config, &janela) {
+    : controles_(&janela), k300_(config, &janela), servicos_(janela), comandos_(servicos_, &janela) {
   pFrmControles = &controles_;
   pFrmK300 = &k300_;
+  pFrmEsteira = &comandos_;
   controles_.ReiniciarEsteira = [&janela] { janela.ReiniciarEsteira(); };
   k300_.Esteira = [&janela] { return janela.Esteira(); };
   TJanelasConsole& j = JanelasConsole();
@@ -45,6 +46,7 @@ TJanelasEsteira::TJanelasEsteira(TpJanelaMonitorECG& janela, TpFrmDialogoConfigG
     return true;
   };
   j.Kelvanor300 = [this](QWidget*) { k300_.show(); };
+  j.ComandosEsteira = [this](QWidget*) { comandos_.exec(); };
 }
 
 TJanelasEsteira::~TJanelasEsteira() {
@@ -52,6 +54,8 @@ TJanelasEsteira::~TJanelasEsteira() {
   j.Controles = {};
   j.AjusteDaRampa = {};
   j.Kelvanor300 = {};
+  j.ComandosEsteira = {};
+  pFrmEsteira = nullptr;
   pFrmControles = nullptr;
   pFrmK300 = nullptr;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ServicosEsteiraJanela.h"
 #include "frmControles.h"
+#include "frmEsteira.h"
 #include "frmK300.h"
 
 class TpFrmDialogoConfigGerais;
 class TpJanelaMonitorECG;
 
 // The treadmill dialogs of the console (controls, ramp adjustment, Kelvanor 300
-// maintenance), registered with the console while they live.
+// maintenance, command panel), registered with the console while they live.
 class TJanelasEsteira {
  public:
   TJanelasEsteira(TpJanelaMonitorECG& janela, TpFrmDialogoConfigGerais& config);
@@ -18,4 +20,6 @@ class TJanelasEsteira {
  private:
   TpFrmControles controles_;
   TpFrmK300 k300_;
+  TServicosEsteiraJanela servicos_;
+  TpFrmEsteira comandos_;
 };

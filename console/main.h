@@ -230,6 +230,7 @@ class TpJanelaMonitorECG : public QMainWindow {
 
  private:
   class TServicosDaJanela;
+  friend class TServicosEsteiraJanela;
 
   void CriaMenus();
   void CriaBarraFerramentas();
