@@ -91,9 +91,12 @@ void TpJanelaMonitorECG::pEditVelocidadeExit() {
   const bool bicicleta = config_.TipoErgometro != 0;
   const TEntradaEsteira r = AvaliaEntradaVelocidade(numero, VelocidadeTreino, bicicleta, config_.UnidadeVelocidade,
                                                     esteira_ ? esteira_->VelocidadeMaxima() : 0);
-  if (!r.Aceita) MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
+  // The previous text is back before the message takes the focus (whose loss runs this again).
   edit->setText(r.Texto);
-  if (!r.Aceita) return;
+  if (!r.Aceita) {
+    MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
+    return;
+  }
   VelocidadeTreino = r.Valor;
   if (!bicicleta && CronometroRodando() && esteira_) {
     esteira_->SetVelocidade(VelocidadeTreino);
@@ -105,9 +108,11 @@ void TpJanelaMonitorECG::pEditInclinacaoExit() {
   auto* edit = qobject_cast<QLineEdit*>(Controle("pEditInclinacao"));
   const double numero = StrToFloat(edit->text());
   const TEntradaEsteira r = AvaliaEntradaInclinacao(numero, InclinacaoTreino, config_.InclinacaoMaximaEsteira);
-  if (!r.Aceita) MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
   edit->setText(r.Texto);
-  if (!r.Aceita) return;
+  if (!r.Aceita) {
+    MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
+    return;
+  }
   InclinacaoTreino = r.Valor;
   if (CronometroRodando() && esteira_) esteira_->SetInclinacao(InclinacaoTreino);
   AtualizaLinhasEsteira(false, false, false);
