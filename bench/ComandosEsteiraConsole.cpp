@@ -23,12 +23,7 @@
 #include "EntradaVoran.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
-#include "SimEsteiraEG700X.h"
-#include "SimEsteiraKR320.h"
-#include "SimEsteiraKT.h"
-#include "SimEsteiraKelvanor.h"
-#include "SimEsteiraRT300.h"
-#include "SimEsteiraTrackmaster.h"
+#include "SimuladoresEsteira.h"
 #include "TEsteira.h"
 #include "TestEnv.h"
 #include "frmEsteira.h"
@@ -51,29 +46,6 @@ QString NovaPasta() {
 namespace {
 using BenchRelogio = std::chrono::steady_clock;
 
-std::unique_ptr<SimEsteira> BenchSimulador(int modelo) {
-  switch (modelo) {
-    case ESTEIRA_EG700X:
-      return std::make_unique<SimEsteiraEG700X>();
-    case ESTEIRA_TRACKMASTER:
-      return std::make_unique<SimEsteiraTrackmaster>();
-    case ESTEIRA_KELVANOR:
-    case ESTEIRA_KELVANOR_300:
-      return std::make_unique<SimEsteiraKelvanor>(modelo);
-    case ESTEIRA_RT300:
-      return std::make_unique<SimEsteiraRT300>();
-    case ESTEIRA_KR320:
-      return std::make_unique<SimEsteiraKR320>();
-    default:
-      return std::make_unique<SimEsteiraKT>(modelo);
-  }
-}
-
-double BenchPercentil(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
-}
-
 // Keeps the GUI loop running until the simulator has more than `antes` bytes; ms elapsed.
 double BenchEsperaByte(const SimEsteira& sim, qsizetype antes, BenchRelogio::time_point inicio) {
   const auto fim = inicio + std::chrono::seconds(2);
@@ -89,7 +61,7 @@ void BenchEspera(int ms) {
 }
 
 void BenchFamilia(TpJanelaMonitorECG& janela, int modelo, int repeticoes) {
-  std::unique_ptr<SimEsteira> sim = BenchSimulador(modelo);
+  std::unique_ptr<SimEsteira> sim = CriaSimulador(modelo);
   sim->LigaPorta(3);
   TEsteira* e = janela.Esteira();
   e->SetModelo(modelo);
@@ -124,9 +96,9 @@ void BenchFamilia(TpJanelaMonitorECG& janela, int modelo, int repeticoes) {
   }
   e->Habilita(false);
   std::printf("%-14s entrada p50 %7.2f p99 %7.2f | repouso p50 %7.2f p99 %7.2f | rampa p50 %7.2f p99 %7.2f ms\n",
-              TabelaModelosEsteira[modelo].Nome, BenchPercentil(entrada, 0.5), BenchPercentil(entrada, 0.99),
-              BenchPercentil(repouso, 0.5), BenchPercentil(repouso, 0.99), BenchPercentil(rampa, 0.5),
-              BenchPercentil(rampa, 0.99));
+              TabelaModelosEsteira[modelo].Nome, Percentil(entrada, 0.5), Percentil(entrada, 0.99),
+              Percentil(repouso, 0.5), Percentil(repouso, 0.99), Percentil(rampa, 0.5),
+              Percentil(rampa, 0.99));
   std::fflush(stdout);
 }
 }  // namespace

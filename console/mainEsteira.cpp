@@ -77,12 +77,7 @@ bool TpJanelaMonitorECG::FiltroEntradasEsteira(QObject* alvo, QEvent* e) {
     sai();
     return true;
   }
-  if (tecla->text().size() != 1) return false;
-  const QChar digitado = tecla->text()[0];
-  const QChar aceito = TeclaEntradaEsteira(digitado, Formato().SeparadorDecimal);
-  if (aceito == digitado) return false;
-  if (!aceito.isNull()) qobject_cast<QLineEdit*>(alvo)->insert(aceito);
-  return true;
+  return FiltraTeclaEntradaEsteira(qobject_cast<QLineEdit*>(alvo), tecla);
 }
 
 void TpJanelaMonitorECG::pEditVelocidadeExit() {

@@ -112,14 +112,15 @@ void TpFrmAjusteDaRampa::pEditVelDesejadaExit() {
     return;
   }
   const float v = static_cast<float>(dados_.Mph ? valor * FrmAjusteKmPorMilha : valor);
-  if (v >= 0 && v <= dados_.VelocidadeMaxima) {
-    const float vo2 = VO2Esteira(coeficientes_, dados_.VelocidadeAtual, dados_.InclinacaoAtual);
-    InclinacaoDesejada = InclinacaoParaVO2(coeficientes_, vo2, v, dados_.InclinacaoMaxima);
-    VelocidadeDesejada = v;
-  } else {
-    VelocidadeDesejada = dados_.VelocidadeAtual;
-    InclinacaoDesejada = dados_.InclinacaoAtual;
-  }
+  const bool aceita = v >= 0 && v <= dados_.VelocidadeMaxima;
+  const float vo2 = VO2Esteira(coeficientes_, dados_.VelocidadeAtual, dados_.InclinacaoAtual);
+  Propoe(aceita, v, aceita ? InclinacaoParaVO2(coeficientes_, vo2, v, dados_.InclinacaoMaxima) : 0);
+}
+
+// The proposed pair, or the current targets when the entry was refused.
+void TpFrmAjusteDaRampa::Propoe(bool aceita, float velocidade, float inclinacao) {
+  VelocidadeDesejada = aceita ? velocidade : dados_.VelocidadeAtual;
+  InclinacaoDesejada = aceita ? inclinacao : dados_.InclinacaoAtual;
   MostraDesejados();
   TextoVelocidadeAnterior = pEditVelDesejada->text();
   TextoInclinacaoAnterior = pEditInclinacaoDesejada->text();
@@ -128,17 +129,9 @@ void TpFrmAjusteDaRampa::pEditVelDesejadaExit() {
 void TpFrmAjusteDaRampa::pEditInclinacaoDesejadaExit() {
   if (pEditInclinacaoDesejada->text() == TextoInclinacaoAnterior) return;
   const float g = static_cast<float>(StrToFloat(pEditInclinacaoDesejada->text()));
-  if (g >= 0 && g <= dados_.InclinacaoMaximaEsteira) {
-    const float vo2 = VO2Esteira(coeficientes_, dados_.VelocidadeAtual, dados_.InclinacaoAtual);
-    VelocidadeDesejada = VelocidadeParaVO2(coeficientes_, vo2, g, dados_.VelocidadeMaxima);
-    InclinacaoDesejada = g;
-  } else {
-    VelocidadeDesejada = dados_.VelocidadeAtual;
-    InclinacaoDesejada = dados_.InclinacaoAtual;
-  }
-  MostraDesejados();
-  TextoVelocidadeAnterior = pEditVelDesejada->text();
-  TextoInclinacaoAnterior = pEditInclinacaoDesejada->text();
+  const bool aceita = g >= 0 && g <= dados_.InclinacaoMaximaEsteira;
+  const float vo2 = VO2Esteira(coeficientes_, dados_.VelocidadeAtual, dados_.InclinacaoAtual);
+  Propoe(aceita, aceita ? VelocidadeParaVO2(coeficientes_, vo2, g, dados_.VelocidadeMaxima) : 0, g);
 }
 
 // A text that is not a number gets the conversion message and changes nothing.
@@ -172,12 +165,7 @@ bool TpFrmAjusteDaRampa::eventFilter(QObject* alvo, QEvent* e) {
         Protege(sai);
         return true;
       }
-      if (tecla->text().size() != 1) return false;
-      const QChar digitado = tecla->text()[0];
-      const QChar aceito = TeclaEntradaEsteira(digitado, Formato().SeparadorDecimal);
-      if (aceito == digitado) return false;
-      if (!aceito.isNull()) qobject_cast<QLineEdit*>(alvo)->insert(aceito);
-      return true;
+      return FiltraTeclaEntradaEsteira(qobject_cast<QLineEdit*>(alvo), tecla);
     }
     default:
       return false;

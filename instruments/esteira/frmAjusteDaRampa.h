@@ -49,6 +49,7 @@ class TpFrmAjusteDaRampa : public QDialog {
 
  private:
   void MostraDesejados();
+  void Propoe(bool aceita, float velocidade, float inclinacao);
   void Protege(void (TpFrmAjusteDaRampa::*manipulador)());
   TDadosAjusteRampa dados_;
   TCoeficientesVO2 coeficientes_;
