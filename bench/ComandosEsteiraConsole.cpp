@@ -132,6 +132,8 @@ int main(int argc, char** argv) {
     janela.ParametrosRampa.VelocidadeFinal = 20;
     janela.ParametrosRampa.PassosVelocidade = 1;
     janela.VelocidadeRampa = 5;
+    // The belt held ("Limitar"): releasing the rest speed then moves no phase of the console.
+    pFrmEsteira->pSpeedButtonLimitacao->setChecked(true);
     carga.start(10);
     const int repeticoes = argc > 1 ? std::max(5, atoi(argv[1])) : 50;
     for (int modelo : {ESTEIRA_KT_ATL, ESTEIRA_EG700X, ESTEIRA_TRACKMASTER, ESTEIRA_KELVANOR, ESTEIRA_KELVANOR_300,
