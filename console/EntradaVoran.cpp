@@ -15,6 +15,7 @@
 #include "frmRelatorio.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
+#include "JanelasEsteira.h"
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
@@ -195,6 +196,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   splash->repaint();
 
   TpJanelaMonitorECG janela(dm, config);
+  TJanelasEsteira janelasEsteira(janela, config);
   TConsoleConfiguracao servicosConfiguracao(janela);
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {
