@@ -12,6 +12,7 @@
 
 #include "ConsoleConfiguracao.h"
 #include "BibliotecasRelatorio.h"
+#include "frmRelatorio.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
 #include "NavegacaoRevisao.h"
@@ -154,6 +155,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   };
   // The phrase and list libraries, for the anamnesis and the results window.
   TBibliotecasRelatorio bibliotecas;
+  // The report page form lives until the program ends; its page images go with it.
+  TpFrmRelatorio relatorio;
+  pFrmRelatorio = &relatorio;
   // Exam file transfers of the console's menu.
   janelas.ExportarExame = [&dm](QWidget* dono) {
     if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) ExportaExameDoConsole(*janela, dm);
