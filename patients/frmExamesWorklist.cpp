@@ -40,6 +40,11 @@ constexpr int ColunaEstado = 14;
 
 void FrmExamesWorklistProcessa() { QApplication::processEvents(); }
 
+// The birth date as the patient table's key reads it, whatever the locale.
+QString FrmExamesWorklistNascimento(const TClientDataSet& andamento) {
+  return ParaQDateTime(andamento.FieldByName("DATANASCIMENTO").AsDateTime()).toString("dd/MM/yyyy");
+}
+
 void FrmExamesWorklistAlerta(const QString& texto, QWidget* pai) {
   MostraMensagem(texto, "Alerta", MB_OK, IconeDialogo::Informacao, 0, pai);
 }
@@ -366,7 +371,7 @@ void TpFrmExamesWorklist::CopiaParaRotulos() {
   pLabelNumeroExame->setText(a.FieldByName("NUMEROEXAME").AsString());
   pLabelNumeroPaciente->setText(a.FieldByName("IDPACIENTE").AsString());
   pLabelNomePaciente->setText(a.FieldByName("NOME").AsString());
-  pLabelDataNascimento->setText(a.FieldByName("DATANASCIMENTO").AsString());
+  pLabelDataNascimento->setText(FrmExamesWorklistNascimento(a));
 }
 
 void TpFrmExamesWorklist::pDBGridAndamentoCellClick() { CopiaParaRotulos(); }
@@ -489,7 +494,7 @@ void TpFrmExamesWorklist::pButtonEnviarTodosClick() {
   TClientDataSet& andamento = dm_.pClientDataSetAndamento;
   for (andamento.First(); !andamento.Eof(); andamento.Next())
     linhas.push_back({andamento.FieldByName("NUMEROEXAME").AsString(), andamento.FieldByName("IDPACIENTE").AsString(),
-                      andamento.FieldByName("NOME").AsString(), andamento.FieldByName("DATANASCIMENTO").AsString(),
+                      andamento.FieldByName("NOME").AsString(), FrmExamesWorklistNascimento(andamento),
                       andamento.FieldByName("DCM_STUDYINSTANCEUID").AsString()});
   EnviandoTodos = true;
   bool naoEnviados = false;
