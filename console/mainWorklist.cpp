@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
 
 #include "DataModuleTolvex.h"
 #include "EDatabaseError.h"
@@ -53,8 +52,8 @@ void TpJanelaMonitorECG::pToolbarButtonWorklistClick() {
       delete w.pFrmPaciente.data();
       return;
     }
-    if (escolha == 11) dm_.ExameDeRepouso = true;
     if (escolha == 9 && JanelasConsole().Anamnese) JanelasConsole().Anamnese(this, true);
+    // A resting ECG (11) takes 12 leads and its predicted maximum heart rate on entering the mode.
     MudaModo(MODO_EXAME);
   } else if (escolha == 10) {
     ergometria_->PreparaExame();

@@ -332,6 +332,26 @@ bool TpFrmExamesWorklist::UIDValidoOuAvisa(const QString& uid) {
   return false;
 }
 
+int TpFrmExamesWorklist::PreenchePacienteDoItem(const QStringList& c, bool novoExame) {
+  if (dm_.ProcuraExamePorStudyUID(c[3]) != 0) {
+    MostraMensagem("Exame já foi realizado", "Tolvex", MB_OK, IconeDialogo::Nenhum, 0, this);
+    return -1;
+  }
+  if (!UIDValidoOuAvisa(c[3])) return -1;
+  bool achado = false;
+  try {
+    achado = dm_.LocalizaPaciente(c[0], c[2]);
+  } catch (const EDatabaseError&) {
+    // A birth date that is not a date finds nobody.
+  }
+  delete pFrmPaciente.data();
+  // A new exam's patient window belongs to this window; an association's has no owner.
+  pFrmPaciente = new TpFrmPaciente(novoExame ? this : nullptr);
+  pFrmPaciente->PermiteNovoExame = novoExame;
+  return pFrmPaciente->PreencheDoWorklist(c[0].toLatin1(), c[2].toLatin1(), c[1].toLatin1(), c[4].toLatin1(),
+                                          achado);
+}
+
 void TpFrmExamesWorklist::pStringGridWorklistDblClick() {
   const QStringList c = LinhaSelecionada();
   if (PressionaMonitor) PressionaMonitor();
@@ -343,22 +363,7 @@ void TpFrmExamesWorklist::pStringGridWorklistDblClick() {
     FrmExamesWorklistAlerta(MensagemEmAndamento, this);
     return;
   }
-  if (dm_.ProcuraExamePorStudyUID(c[3]) != 0) {
-    MostraMensagem("Exame já foi realizado", "Tolvex", MB_OK, IconeDialogo::Nenhum, 0, this);
-    return;
-  }
-  if (!UIDValidoOuAvisa(c[3])) return;
-  bool achado = false;
-  try {
-    achado = dm_.LocalizaPaciente(c[0], c[2]);
-  } catch (const EDatabaseError&) {
-    // A birth date that is not a date finds nobody.
-  }
-  delete pFrmPaciente.data();
-  pFrmPaciente = new TpFrmPaciente(this);
-  pFrmPaciente->PermiteNovoExame = true;
-  const int resultado = ResultadoPaciente =
-      pFrmPaciente->PreencheDoWorklist(c[0].toLatin1(), c[2].toLatin1(), c[1].toLatin1(), c[4].toLatin1(), achado);
+  const int resultado = ResultadoPaciente = PreenchePacienteDoItem(c, true);
   if (resultado == PacienteAceito || resultado == NovoExameErgometrico || resultado == NovoExameRepouso)
     done(resultado);
   else if (resultado == AbrirExameSelecionado)
@@ -401,23 +406,9 @@ void TpFrmExamesWorklist::pButtonAssociarWorklistClick() {
     FrmExamesWorklistAlerta("É necessário escolher algum exame do Worklist para associar.", this);
     return;
   }
-  if (dm_.ProcuraExamePorStudyUID(c[3]) != 0) {
-    MostraMensagem("Exame já foi realizado", "Tolvex", MB_OK, IconeDialogo::Nenhum, 0, this);
-    return;
-  }
-  if (!UIDValidoOuAvisa(c[3])) return;
-  bool achado = false;
-  try {
-    achado = pPaciente->Localiza(c[0], c[2]);
-  } catch (const EDatabaseError&) {
-    // A birth date that is not a date finds nobody.
-  }
+  const int resultado = PreenchePacienteDoItem(c, false);
   delete pFrmPaciente.data();
-  pFrmPaciente = new TpFrmPaciente(nullptr);
-  pFrmPaciente->PermiteNovoExame = false;
-  const int resultado =
-      pFrmPaciente->PreencheDoWorklist(c[0].toLatin1(), c[2].toLatin1(), c[1].toLatin1(), c[4].toLatin1(), achado);
-  delete pFrmPaciente.data();
+  if (resultado < 0) return;
   if (resultado == SelecaoCancelada) {
     FrmExamesWorklistAlerta("É necessário cadastrar novo paciente para poder associar exame.", this);
     return;

@@ -75,6 +75,8 @@ class TpFrmExamesWorklist : public QDialog {
  private:
   void CopiaParaRotulos();
   bool UIDValidoOuAvisa(const QString& uid);
+  // -1 when the item cannot become an exam (the user was told); else the patient window's result.
+  int PreenchePacienteDoItem(const QStringList& celulas, bool novoExame);
   void ReabreAndamento();
   TpDataModuleTolvex& dm_;
   TpFrmDialogoConfigGerais& config_;
