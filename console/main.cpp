@@ -27,6 +27,7 @@
 #include "GeometriaTelas.h"
 #include "MenusConsole.h"
 #include "TCanalECG.h"
+#include "TGrafico.h"
 #include "TPanel.h"
 #include "TeclasConsole.h"
 #include "TEletro.h"
@@ -338,6 +339,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
     p->setObjectName(pagina);
     paginaEsquerda_->addWidget(p);
   }
+  CriaTendencias(paginaEsquerda_->widget(0));
   horizontal->addWidget(paginaEsquerda_);
   telas_ = new QStackedWidget(meio);
   telas_->setObjectName("pPageControlTelas");
@@ -358,6 +360,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
   grade->setRowStretch(0, 5);
   grade->setRowStretch(1, 1);
   telas_->addWidget(monitor);
+  CriaGraficosMetabolicos();
   timerTela_ = new QTimer(this);
   timerTela_->setInterval(16);
   connect(timerTela_, &QTimer::timeout, this, [this] {
@@ -670,6 +673,7 @@ bool TpJanelaMonitorECG::event(QEvent* e) {
 
 bool TpJanelaMonitorECG::eventFilter(QObject* alvo, QEvent* e) {
   if (FiltroEntradasPressao(alvo, e)) return true;
+  if (FiltroGraficos(alvo, e)) return true;
   // The speed labels answer a click as the speed menu item does.
   if (e->type() == QEvent::MouseButtonRelease &&
       (alvo == Controle("pLabelVelocidade") || alvo == Controle("pLabelVelocidadeBarraSup"))) {
