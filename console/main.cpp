@@ -578,6 +578,8 @@ void TpJanelaMonitorECG::FormActivate() {
   LimitacaoAtiva = VelRepousoAtiva = false;
   IniciaEletro();
   CriaCanais(!SemEletro);
+  AplicaCoresTendencias();
+  AtualizaNomesMarcadores();
 
   ValorPAS = 120;
   ValorPAD = 80;
@@ -860,6 +862,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
     EntraModoFinalizado();
   }
 
+  PreparaGraficosDoModo(modo);
   const ContextoModo contexto = Contexto();
   AplicaHabilitacao(HabilitacaoPorModo(modo, contexto));
   // The settings dialog's pages are shown or hidden, its other controls enabled or disabled.

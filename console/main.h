@@ -271,6 +271,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void RedesenhaGrafico(TGrafico& g);
   void MarcadorAtualDeTodos(int m);
   bool FiltroGraficos(QObject* alvo, QEvent* e);
+  void PreparaGraficosDoModo(int modo);
   QPushButton* NovoBotao(QWidget* pai, const QString& nome, const QString& legenda);
   void Registra(const QString& nome, QObject* controle);
   void Liga(const QString& nome, std::function<void()> manipulador, std::function<bool()> disponivel = {});

@@ -297,7 +297,7 @@ void TpJanelaMonitorECG::GravaPosicaoMarcador(int n) {
       coluna("DPMARCADOR").SetAsInteger(a.FieldByName("DP").AsInteger());
     }
     e.Post();
-    if (a.Active()) a.GotoBookmark(marca);
+    if (a.Active() && a.BookmarkValid(marca)) a.GotoBookmark(marca);
   } catch (const std::exception& erro) {
     dm_.MostraErroBD(erro, &e, "main", 0);
     return;

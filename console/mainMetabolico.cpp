@@ -499,3 +499,39 @@ bool TpJanelaMonitorECG::FiltroGraficos(QObject* alvo, QEvent* e) {
   if (marcador.isValid()) dm_.Protege(this, [&] { pShapeMarcador1MouseDown(marcador.toInt()); });
   return false;
 }
+
+// What each console mode does to the gas graphs.
+void TpJanelaMonitorECG::PreparaGraficosDoModo(int modo) {
+  const auto ajustaEixos = [this] {
+    AjustaUnidadeVO2();
+    AjustaEixoST();
+    AjustaEixoPotencia();
+    AjustaRotulosVE(false);
+  };
+  const auto reiniciaMarcadores = [this] {
+    MostraValoresAmostraGas(0);
+    AtualizaMarcadoresGas();
+    AtualizaQuadrosMarcadores();
+  };
+  if (modo == MODO_OCIOSO) {
+    ajustaEixos();
+    for (auto& g : graficos_) g->ReiniciaEscalas();
+    if (Acao("pMenuItemMarcadores")->isChecked()) pMenuItemMarcadoresClick();
+    reiniciaMarcadores();
+  } else if (modo == MODO_EXAME) {
+    reiniciaMarcadores();
+    UltimaPAS = UltimaPAD = -1;
+  } else if (modo == MODO_REVISAO) {
+    ajustaEixos();
+    reiniciaMarcadores();
+    for (auto& g : graficos_) {
+      if (cursorAmostrasGas_->RecordCount() == 0)
+        g->DesenhaReferencias();
+      else
+        g->PlotaTodos(false);
+    }
+  } else if (modo == MODO_FINALIZADO) {
+    TGrafico& c = *Grafico(GraficoCentral);
+    if (c.MarcadoresMostrados) MostraValoresAmostraGas(c.PegaRegistroMarcador());
+  }
+}
