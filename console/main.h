@@ -272,6 +272,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void MarcadorAtualDeTodos(int m);
   bool FiltroGraficos(QObject* alvo, QEvent* e);
   void PreparaGraficosDoModo(int modo);
+  class TCanalECG* CanalDaFaixa(int canal) const;
   QPushButton* NovoBotao(QWidget* pai, const QString& nome, const QString& legenda);
   void Registra(const QString& nome, QObject* controle);
   void Liga(const QString& nome, std::function<void()> manipulador, std::function<bool()> disponivel = {});

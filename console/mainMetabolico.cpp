@@ -256,6 +256,11 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
     p->setObjectName(QString("pPanelCanal%1Graficos").arg(k));
     p->Color = clBlack;
     p->setMinimumHeight(60);
+    p->OnPaint = [this, k](TPanel*) {
+      if (k == 1) pPaintBoxCanal1GraficosPaint();
+      if (k == 2) pPaintBoxCanal2GraficosPaint();
+      if (k == 3) pPaintBoxCanal3GraficosPaint();
+    };
     baixo->addWidget(p, 1);
   }
   auto* media = new TPanel(pagina);
@@ -285,20 +290,23 @@ void TpJanelaMonitorECG::pMenuItemGraficosMetClick() {
   const bool graficos = !item->isChecked();
   item->setChecked(graficos);
   telas_->setCurrentIndex(graficos ? 1 : 0);
-  if (!SemEletro && config_.NumeroDerivacoes != 1 && !canaisECG_.empty()) {
+  if (!SemEletro && config_.NumeroDerivacoes != 1) {
     auto* pai = telas_->widget(1);
     if (graficos) {
       for (int k = 0; k < 3; ++k) {
         auto* painel = pai->findChild<TPanel*>(QString("pPanelCanal%1Graficos").arg(k + 1));
-        TCanalECG& canal = *canaisECG_[static_cast<std::size_t>(config_.CanalGrafico[k])];
-        canal.AlteraPainel(painel);
-        canal.AlteraLinhaDeBase(2 * painel->height() / 3);
-        canal.LigaBarraApagadora(config_.EspessuraBarraApagadora);
+        TCanalECG* canal = CanalDaFaixa(config_.CanalGrafico[k]);
+        if (!canal) continue;
+        canal->AlteraPainel(painel);
+        canal->AlteraLinhaDeBase(2 * painel->height() / 3);
+        canal->LigaBarraApagadora(config_.EspessuraBarraApagadora);
       }
     } else {
-      for (int k = 0; k < 3; ++k) canaisECG_[static_cast<std::size_t>(config_.CanalGrafico[k])]->DesligaBarraApagadora();
+      for (int k = 0; k < 3; ++k)
+        if (TCanalECG* canal = CanalDaFaixa(config_.CanalGrafico[k])) canal->DesligaBarraApagadora();
       DistribuiCanais();
-      for (int c : {0, 6, 12}) canaisECG_[static_cast<std::size_t>(c)]->LigaBarraApagadora(config_.EspessuraBarraApagadora);
+      for (int c : {0, 6, 12})
+        if (TCanalECG* canal = CanalDaFaixa(c)) canal->LigaBarraApagadora(config_.EspessuraBarraApagadora);
       for (auto& canal : canaisECG_) {
         canal->ApagaBarra();
         canal->ZeraPontos();
@@ -309,27 +317,33 @@ void TpJanelaMonitorECG::pMenuItemGraficosMetClick() {
 }
 
 namespace {
-void MainMetabolicoRepintaFaixa(TCanalECG* canal) {
-  if (!canal) return;
+// Only a trace that lies on the strip's panel is repainted there.
+void MainMetabolicoRepintaFaixa(TCanalECG* canal, const char* painel) {
+  if (!canal || !canal->Painel() || canal->Painel()->objectName() != painel) return;
   canal->UsaCorDeFundo();
   canal->RestauraCaneta();
 }
 }  // namespace
 
+TCanalECG* TpJanelaMonitorECG::CanalDaFaixa(int canal) const {
+  return canal >= 0 && canal < static_cast<int>(canaisECG_.size()) ? canaisECG_[static_cast<std::size_t>(canal)].get()
+                                                                    : nullptr;
+}
+
 void TpJanelaMonitorECG::pPaintBoxCanal1GraficosPaint() {
   if (canaisECG_.empty()) return;
   const int c = config_.NumeroDerivacoes == 1 ? 0 : static_cast<int>(config_.CanalGrafico[0]);
-  MainMetabolicoRepintaFaixa(canaisECG_[static_cast<std::size_t>(c)].get());
+  MainMetabolicoRepintaFaixa(CanalDaFaixa(c), "pPanelCanal1Graficos");
 }
 
 void TpJanelaMonitorECG::pPaintBoxCanal2GraficosPaint() {
   if (canaisECG_.empty()) return;
-  MainMetabolicoRepintaFaixa(canaisECG_[static_cast<std::size_t>(config_.CanalGrafico[1])].get());
+  MainMetabolicoRepintaFaixa(CanalDaFaixa(config_.CanalGrafico[1]), "pPanelCanal2Graficos");
 }
 
 void TpJanelaMonitorECG::pPaintBoxCanal3GraficosPaint() {
   if (canaisECG_.empty()) return;
-  MainMetabolicoRepintaFaixa(canaisECG_[static_cast<std::size_t>(config_.CanalGrafico[2])].get());
+  MainMetabolicoRepintaFaixa(CanalDaFaixa(config_.CanalGrafico[2]), "pPanelCanal3Graficos");
 }
 
 // ---------------------------------------------------------------- central graph
