@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AplicacaoConfiguracoes.h"
 #include "CronometroExame.h"
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
@@ -307,4 +308,38 @@ void TpJanelaMonitorECG::AjustaRotulosVE(bool atualizaPaineis) {
   PosicionaRotulosEixos(1, false);
   PosicionaRotulosEixos(10, false);
   if (comCentral) PosicionaRotulosEixos(GraficoCentral, true);
+}
+
+// What a settings change does to the trend and gas graphs.
+void TpJanelaMonitorECG::AplicaConfiguracoesGraficos(const TInstantaneoConfiguracao& antes,
+                                                     const TInstantaneoConfiguracao& depois) {
+  if (modo_ == MODO_EXAME && Fase == 30 && antes.UnidadeAmplitude != depois.UnidadeAmplitude) RedesenhaTendencias();
+  TGrafico& central = *Grafico(GraficoCentral);
+  const int atual = central.MarcadorAtual;
+  const TColor cores[3] = {static_cast<TColor>(static_cast<int>(config_.CorTelaMarcador1)),
+                           static_cast<TColor>(static_cast<int>(config_.CorTelaMarcador2)),
+                           static_cast<TColor>(static_cast<int>(config_.CorTelaMarcador3))};
+  for (int k = 0; k < 3; ++k) {
+    central.MarcadorAtual = k;
+    if (central.PegaCorMarcador() == cores[k]) continue;
+    for (auto& g : graficos_) {
+      g->MarcadorAtual = k;
+      g->AlteraCorMarcador(cores[k]);
+    }
+  }
+  AjustaUnidadeVO2();
+  AjustaEixoST();
+  AjustaEixoPotencia();
+  AjustaRotulosVE(true);
+  MarcadorAtualDeTodos(atual);
+  if ((modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO) && central.MarcadoresMostrados)
+    MostraValoresAmostraGas(central.PegaRegistroMarcador());
+  AtualizaQuadrosMarcadores();
+  AtualizaNomesMarcadores();
+  const TClientDataSet& e = dm_.pTableErgometrias;
+  if (modo_ == MODO_OCIOSO || !e.Active() || e.RecordCount() == 0) return;
+  for (int k = 1; k <= 3; ++k)
+    if (e.FieldByName(QString("POSICAOMARCADOR%1").arg(k)).AsInteger() <= 0) return;
+  if (antes.MarcadorMaximo != depois.MarcadorMaximo) CopiaMarcadorParaMaxAval();
+  if (antes.MarcadorLA != depois.MarcadorLA) CopiaMarcadorParaLAAval();
 }
