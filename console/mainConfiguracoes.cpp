@@ -29,6 +29,7 @@ void TpJanelaMonitorECG::AplicaConfiguracoes(const QString& pagina) {
   AlteraNumeroDerivacoes(config_.NumeroDerivacoes);
   minimizacaoInstalada_ = config_.PararECGAoMinimizar;
   AplicaControlesConfigurados();
+  AplicaConfiguracoesGraficos(antes, depois);
   if (modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO) HabilitaSalvarComPendencias();
 }
 
