@@ -273,8 +273,10 @@ void TpJanelaMonitorECG::MudaFase(int fase) {
       }
       Habilita("pEditVelocidade", true);
       Habilita("pEditInclinacao", true);
+      PreparaAnalisador();
       break;
     case 30:
+      if (anterior == 10) PreparaAnalisador();
       EntraEsforco(anterior);
       break;
     case 40:
