@@ -80,12 +80,6 @@ void TVO2Minimo::Adiciona(float vo2) {
   }
 }
 
-int AtividadeMetaSoft(const QString& condicionamento) {
-  if (condicionamento == "Ativo") return 3;
-  if (condicionamento == "Atleta") return 4;
-  return 1;
-}
-
 LegendasGas LegendasGasDoTipo(int tipo) {
   if (tipo == 5 || tipo == 7) return {"PetO2", "PetCO2", "PetO2(mmHg)", "PetCO2(mmHg)", "mmHg"};
   return {"FeO2", "FeCO2", "FeO2(%)", "FeCO2(%)", "%"};

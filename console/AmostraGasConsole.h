@@ -48,9 +48,6 @@ class TVO2Minimo {
   float valor_ = 0;
 };
 
-// Activity code of the analyzer program's patient record for the exam's conditioning.
-int AtividadeMetaSoft(const QString& condicionamento);
-
 // Gas captions by analyzer type: the graph labels and the value boxes.
 struct LegendasGas {
   QString O2, CO2, CaixaO2, CaixaCO2, Unidade;

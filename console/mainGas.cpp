@@ -345,7 +345,7 @@ bool TpJanelaMonitorECG::SelecionaPacienteMetaSoft() {
   p.Masculino = paciente_->GetSexo() == "Masculino";
   p.Altura = ergometria_->Anamnese->GetEstatura();
   p.Peso = ergometria_->Anamnese->GetPeso();
-  p.Atividade = AtividadeMetaSoft(ergometria_->Anamnese->GetCondicionamento());
+  p.Atividade = RegistrosMetaSoft::CodigoAtividade(ergometria_->Anamnese->GetCondicionamento());
   p.OrdemMascara = ergometria_->Anamnese->Mascara.ORDEM;
   ok = m->EnviaPaciente(p);
   if (ok && tipo == 7) {
