@@ -298,6 +298,10 @@ class TpJanelaMonitorECG : public QMainWindow {
   void LigaParserAnalisador();
   void AplicaLegendasGas(int tipo);
   void BuscaAmbienteMetaSoft();
+  // The exercise phase code of the analyzer program (types 5 to 7; nothing otherwise).
+  void FaseEsforcoMetaSoft(int fase);
+  // Clock start: the program's running test or rest measurement switches to exercise.
+  void IniciaEsforcoMetaSoft();
   TConexaoEletro::Ganchos GanchosConexao(TpFrmProgresso* progresso);
   TConexaoEletro NovaConexao(TpFrmProgresso* progresso);
   void EmpurraEstadoParaEletro();

@@ -372,6 +372,21 @@ void TpJanelaMonitorECG::MetaSoftTimeToSendData() {
     m->EnviaDadosEsteira(velocidade, inclinacao, FCAtual, pas, pad);
 }
 
+void TpJanelaMonitorECG::FaseEsforcoMetaSoft(int fase) {
+  if (gas_->MetaSoft) gas_->MetaSoft->SetFaseEsforco(static_cast<std::uint8_t>(fase));
+}
+
+void TpJanelaMonitorECG::IniciaEsforcoMetaSoft() {
+  TMetaSoft* m = gas_->MetaSoft.get();
+  if (!m || (Fase != 20 && Fase != 30)) return;
+  if (!(m->Flags() & (TMetaSoft::BitTeste | TMetaSoft::BitRepouso))) return;
+  {
+    MainGasCursorEspera cursor;
+    m->IniciaEsforco();
+  }
+  if (gas_->MetaSoft.get() == m) m->SetFaseEsforco(Fase == 20 ? 0 : 1);
+}
+
 // ---------------------------------------------------------------- buttons
 
 void TpJanelaMonitorECG::pBotaoDisparaAnalisadorClick() {

@@ -2,6 +2,7 @@
 #include <termios.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimMetaSoft.h"
+#include "SimMetalyzer.h"
 #include "SimOximetro.h"
 #include "SimTeem.h"
 #include "SimVO2000.h"
@@ -125,9 +127,11 @@ struct GasFimTeste {
 TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
   PastasNovas pastas;
   GasFimTeste fim;
-  PreparaBaseGas(0, 6);
+  PreparaBaseGas(0, 6, true, 1, 7);
   SimTeem teem(false);
   ASSERT_TRUE(teem.LigaPorta(6));
+  SimOximetro oximetro;
+  ASSERT_TRUE(oximetro.LigaPorta(7));
   GasRegistraJanelasPaciente();
   RespondedorFila respostas;
   int exame = 0, amostrasParado = -1, linhasParado = -1;
@@ -154,6 +158,8 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
     QTest::keyClick(&janela, Qt::Key_F1);
     for (int s = 0; s < 210; ++s) janela.OnTimerCronometro();
     QCoreApplication::processEvents();
+    oximetro.Envia(":=100 x\n");
+    ASSERT_TRUE(GasEspera([&] { return Texto(janela, "pPanelSpO2") == "100"; }));
     teem.EnviaQuadro(120, 108, 3600);
     ASSERT_TRUE(GasEspera([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }));
     ve = Texto(janela, "pPanelVE");
@@ -202,7 +208,7 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
   EXPECT_EQ(a[5].toDouble(), -1.0);
   EXPECT_EQ(a[6].toDouble(), -1.0);
   EXPECT_EQ(a[7].toDouble(), 7.0);
-  EXPECT_EQ(a[8].toDouble(), -1.0);
+  EXPECT_EQ(a[8].toDouble(), 100.0);
   EXPECT_NEAR(a[9].toDouble(), 3.5, 1e-6);
   EXPECT_NEAR(a[10].toDouble(), 5.909, 0.0005);
   EXPECT_NEAR(a[11].toDouble(), 16.0, 1e-4);
@@ -515,4 +521,59 @@ TEST(GasConsole, AplicaConfiguracoesSubstituiAnalisador) {
   EXPECT_EQ(intervalo, TIntervaloMetaSoft::_30seg);
   EXPECT_EQ(perguntas, QStringList{"Não foi possível encontrar o sistema Cortex MetaSoft.\n"
                                    "Verifique se o mesmo encontra-se carregado."});
+}
+
+// MetaLyzer II start without the ambient-air check: Cancel ends, No starts, Yes runs the
+// check dialog first; a self-test makes the start fail with its message.
+TEST(GasConsole, MetalyzerPerguntaDeCalibracao) {
+  PastasNovas pastas;
+  GasFimTeste fim;
+  PreparaBaseGas(4, 9);
+  SimMetalyzer analisador;
+  ASSERT_TRUE(analisador.LigaPorta(9));
+  GasRegistraJanelasPaciente();
+  RespondedorFila respostas;
+  QList<bool> medindo;
+  int dialogos = 0;
+  QStringList perguntas;
+  QString legendaFalha;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    NovoExameEmEsforco(janela);
+    respostas.Limpa();
+    auto* botao = qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"));
+    const auto clica = [&](std::optional<int> resposta) {
+      if (resposta) respostas.Responde(*resposta);
+      botao->click();
+      QTest::qWait(20);
+      QCoreApplication::processEvents();
+      medindo << janela.RelogioGasAtivo;
+    };
+    clica(IDCANCEL);
+    clica(IDNO);
+    clica(std::nullopt);  // stops
+    {
+      RoteiroModal check({[&](QWidget* w) {
+        ++dialogos;
+        qobject_cast<QDialog*>(w)->reject();
+      }});
+      clica(IDYES);
+    }
+    clica(std::nullopt);
+    analisador.AutoTeste(true);
+    clica(IDNO);
+    legendaFalha = Legenda(janela, "pBotaoDisparaAnalisador");
+    perguntas = respostas.Textos();
+    respostas.Responde(IDNO);
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(medindo, (QList<bool>{false, true, false, true, false, false}));
+  EXPECT_EQ(dialogos, 1);
+  const QString pergunta = "O Metalyzer II não foi calibrado.\nDeseja executar o procedimento de calibração?";
+  EXPECT_EQ(perguntas, (QStringList{pergunta, pergunta, pergunta, pergunta,
+                                    "O analisador está executando o procedimento de auto-teste."}));
+  EXPECT_EQ(legendaFalha, "Reset");
 }
