@@ -577,3 +577,92 @@ TEST(GasConsole, MetalyzerPerguntaDeCalibracao) {
                                     "O analisador está executando o procedimento de auto-teste."}));
   EXPECT_EQ(legendaFalha, "Reset");
 }
+
+// "Metasoft MxC" whose program never answers the ambient request: the wait ends within its
+// limit and the exam's pressure and temperature stay empty; the workload goes out as 801.
+TEST(GasConsole, MetaSoftSemAmbienteEDadosDaEsteira) {
+  PastasNovas pastas;
+  GasFimTeste fim;
+  CanalDoTeste canal;
+  PreparaBaseGas(6, 4);
+  SimMetaSoft sim;
+  sim.Ambiente(false);
+  GasRegistraJanelasPaciente();
+  RespondedorFila respostas;
+  int exame = 0, cargas = -1;
+  qint64 esperaMs = -1;
+  QList<QVariantList> linhas, erg;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    NovoExameEmEsforco(janela);
+    exame = pErgometria->GetNumeroExame();
+    QTest::keyClick(&janela, Qt::Key_F1);
+    respostas.Responde(IDNO);
+    qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->click();
+    ASSERT_TRUE(GasEspera([&] { return janela.RelogioGasAtivo; }));
+    janela.Gas().LimiteAmbiente = 300;
+    QElapsedTimer relogio;
+    relogio.start();
+    EnviaRespiracao(sim, 1000);
+    EnviaRespiracao(sim, 1400);  // the mixing chamber reports every second record
+    ASSERT_TRUE(GasEspera([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }));
+    esperaMs = relogio.elapsed();
+    janela.MetaSoftTimeToSendData();
+    cargas = sim.Contagem(801);
+    FechaESalva(janela, respostas);
+    linhas = Consulta("SELECT VO2, FEO2 FROM AMOSTRASGAS WHERE NUMEROEXAME = ?", exame);
+    erg = Consulta("SELECT PRESSAO, TEMPERATURA FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_LT(esperaMs, 5000);
+  EXPECT_EQ(cargas, 1);
+  ASSERT_EQ(linhas.size(), 1);
+  EXPECT_NEAR(linhas[0][0].toDouble(), 1.2, 1e-5);
+  EXPECT_NEAR(linhas[0][1].toDouble(), 16.5, 1e-4);  // FEO2 of the mixing chamber
+  ASSERT_EQ(erg.size(), 1);
+  EXPECT_TRUE(erg[0][0].isNull());
+  EXPECT_TRUE(erg[0][1].isNull());
+}
+
+// "Metasoft Studio" always asks for the sensor adjustment first; the wait dialog tells so,
+// and closing it without a result leaves the analyzer stopped.
+TEST(GasConsole, MetaSoftStudioAjusteDeSensores) {
+  PastasNovas pastas;
+  GasFimTeste fim;
+  CanalDoTeste canal;
+  PreparaBaseGas(7, 4);
+  SimMetaSoft sim;
+  sim.ResultadoCalibracao(std::nullopt);
+  GasRegistraJanelasPaciente();
+  RespondedorFila respostas;
+  QString mensagem, botaoDialogo;
+  bool medindo = true;
+  int calibracoes = -1;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    NovoExameEmEsforco(janela);
+    {
+      RoteiroModal dialogo({[&](QWidget* w) {
+        mensagem = w->findChild<QLabel*>("pLabelMensagem")->text();
+        auto* b = w->findChild<QPushButton*>("pBotaoCancelar");
+        botaoDialogo = b->text();
+        b->click();
+      }});
+      qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->click();
+    }
+    QCoreApplication::processEvents();
+    medindo = janela.RelogioGasAtivo;
+    calibracoes = sim.Contagem(776);
+    respostas.Responde(IDNO);
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(mensagem, "Inicie o processo de ajuste de sensores no MetaSoft Studio.");
+  EXPECT_EQ(botaoDialogo, "&Ok");
+  EXPECT_FALSE(medindo);
+  EXPECT_GE(calibracoes, 1);
+}
