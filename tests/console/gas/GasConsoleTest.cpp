@@ -85,6 +85,14 @@ bool GasEspera(const std::function<bool()>& pronto, int vezes = 500) {
   return pronto();
 }
 
+// The settings dialog answered by the test: the change is made and marked.
+void GasDialogoAltera(const std::function<void(TpFrmDialogoConfigGerais&)>& altera) {
+  JanelasConsole().Configuracoes = [altera](QWidget*, const QString&) {
+    altera(*pFrmDialogoConfigGerais);
+    pFrmDialogoConfigGerais->AlteracoesPendentes = true;
+  };
+}
+
 QString Texto(TpJanelaMonitorECG& janela, const char* nome) {
   return qobject_cast<QLabel*>(janela.Controle(nome))->text();
 }
@@ -99,6 +107,7 @@ QString Legenda(TpJanelaMonitorECG& janela, const char* nome) {
 
 // A new exam taken straight into exercise (the analyzer preparation of that phase runs).
 void NovoExameEmEsforco(TpJanelaMonitorECG& janela) {
+  GasRegistraJanelasPaciente();
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
   janela.Acao("pMenuItemNovo")->trigger();
   RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
@@ -363,9 +372,10 @@ TEST(GasConsole, OximetroFamiliaBNoTeste) {
   };
   QList<Visto> vistos;
   termios linha{};
-  QString foraDoTeste;
+  QString foraDoTeste, novaPorta, fechadaOcioso = "aberta";
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    GasRegistraJanelasPaciente();
     janela.Acao("pMenuItemNovo")->trigger();
     const TColor antes = Cor(janela, "pShapeOximetro");
     janela.TrataEventoOximetro(EV_OXIMETRO_NORMAL);  // phase 10: not live
@@ -389,12 +399,25 @@ TEST(GasConsole, OximetroFamiliaBNoTeste) {
     for (int i = 0; i < 25; ++i) janela.pTimerTimeoutOximetroTimer();
     ASSERT_TRUE(GasEspera([&] { return Texto(janela, "pPanelSpO2").isEmpty(); }));
     vistos.push_back({Texto(janela, "pPanelSpO2"), Cor(janela, "pShapeOximetro")});
+    // Another port in the settings during the exercise: closed and reopened at once.
+    SimOximetro outro;
+    ASSERT_TRUE(outro.LigaPorta(8));
+    GasDialogoAltera([](TpFrmDialogoConfigGerais& c) { c.PortaOximetro = 8; });
+    janela.AplicaConfiguracoes("pTabSheetOximetro");
+    outro.Envia(":=93 x\n");
+    EXPECT_TRUE(GasEspera([&] { return Texto(janela, "pPanelSpO2") == "93"; }));
+    novaPorta = Texto(janela, "pPanelSpO2");
     respostas.Responde(IDNO);
     janela.Acao("pMenuItemFechar")->trigger();
+    GasDialogoAltera([](TpFrmDialogoConfigGerais& c) { c.PortaOximetro = 7; });
+    janela.AplicaConfiguracoes("pTabSheetOximetro");
+    fechadaOcioso = janela.Gas().pComOximetro->Active() ? "aberta" : "fechada";
     respostas.Responde(IDYES);
     janela.close();
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(novaPorta, "93");
+  EXPECT_EQ(fechadaOcioso, "fechada");
   EXPECT_EQ(foraDoTeste, "=");
   EXPECT_EQ(cfgetispeed(&linha), B1200);  // a pseudo-terminal keeps the speed only
   const QList<std::pair<QString, TColor>> esperados = {
@@ -475,8 +498,8 @@ TEST(GasConsole, VO2000MudoAposIniciar) {
 }
 
 // The settings application replaces the analyzer object: "Metasoft MxC" to "Metasoft BxB"
-// recreates the link with the breath-by-breath captions; without the program it says so,
-// and the new interval reaches the link.
+// recreates the link with the breath-by-breath captions; a new interval alone reaches the
+// link; without the program it says so.
 TEST(GasConsole, AplicaConfiguracoesSubstituiAnalisador) {
   PastasNovas pastas;
   GasFimTeste fim;
@@ -495,18 +518,18 @@ TEST(GasConsole, AplicaConfiguracoesSubstituiAnalisador) {
     mixing6 = janela.Gas().MetaSoft->MixingChamber();
     const int conexoes = sim->Contagem(800);
     respostas.Limpa();
-    pFrmDialogoConfigGerais->TipoAnalisador = 5;
-    janela.SubstituiAnalisador();
+    GasDialogoAltera([](TpFrmDialogoConfigGerais& c) { c.TipoAnalisador = 5; });
+    janela.AplicaConfiguracoes("pTabSheetAnalisador");
     outroObjeto = sim->EsperaRegistros(4, 2000) && sim->Contagem(800) == conexoes + 1;
     caixas << caixa();
     mixing5 = janela.Gas().MetaSoft->MixingChamber();
     conectado5 = janela.Gas().MetaSoft->Flags() & TMetaSoft::BitConectado;
-    pFrmDialogoConfigGerais->IntervaloAnalisador = 2;
-    janela.AplicaIntervaloAnalisador();
+    GasDialogoAltera([](TpFrmDialogoConfigGerais& c) { c.IntervaloAnalisador = 2; });
+    janela.AplicaConfiguracoes("pTabSheetAnalisador");
     intervalo = janela.Gas().MetaSoft->Intervalo();
     sim.reset();
-    pFrmDialogoConfigGerais->TipoAnalisador = 7;
-    janela.SubstituiAnalisador();
+    GasDialogoAltera([](TpFrmDialogoConfigGerais& c) { c.TipoAnalisador = 7; });
+    janela.AplicaConfiguracoes("pTabSheetAnalisador");
     caixas << caixa();
     perguntas = respostas.Textos();
     respostas.Responde(IDYES);
