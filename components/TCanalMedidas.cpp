@@ -187,6 +187,8 @@ void TCanalMedidas::Pinta() {
   linhaMostrada_ = false;
   cursorMostrado_ = false;
   TCanvas* c = caixa_->Canvas();
+  c->Brush = TBrush{caixa_->Color, bsSolid};
+  c->FillRect(QRect(QPoint(0, 0), c->Size()));
   const TPen antes = c->Pen;
   if (numPontos_ > 1) {
     c->Pen = TPen{CorTracado, 1, psSolid, pmCopy};

@@ -2,7 +2,10 @@
 
 #include <QMouseEvent>
 
-TPaintBox::TPaintBox(QWidget* pai) : TCanvasWidget(pai) { setMouseTracking(true); }
+TPaintBox::TPaintBox(QWidget* pai) : TCanvasWidget(pai) {
+  setMouseTracking(true);
+  UsaFundoTransparente();
+}
 
 void TPaintBox::SetCursor(int cursor) {
   cursor_ = cursor;
@@ -11,7 +14,6 @@ void TPaintBox::SetCursor(int cursor) {
 
 void TPaintBox::Renderiza(TCanvas& canvas) {
   canvas.Brush = TBrush{Color, bsSolid};
-  canvas.FillRect(QRect(QPoint(0, 0), canvas.Size()));
   if (OnPaint) OnPaint();
 }
 

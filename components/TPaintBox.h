@@ -4,7 +4,8 @@
 
 #include "CanvasWidget.h"
 
-// Paint box control with drag mode dmAutomatic: a left press starts a drag at once, so
+// Paint box control: it draws nothing of its own (what lies beneath shows through);
+// OnPaint draws on its canvas, whose brush takes Color. Drag mode dmAutomatic: a left press starts a drag at once, so
 // the press, the moves with the button held and the release arrive as OnStartDrag,
 // OnDragOver and OnEndDrag; other buttons arrive as OnMouseDown.
 class TPaintBox : public TCanvasWidget {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "Numbers.h"
 
@@ -96,12 +97,14 @@ void TdvlGraph::SetSecondYaxis(bool v) { Muda(secondYaxis_, v); }
 void TdvlGraph::SetLRmargin(int v) {
   if (lrMargin_ == std::abs(v)) return;
   lrMargin_ = std::abs(v);
+  Invalida();
   Repinta();
 }
 
 void TdvlGraph::SetTBmargin(int v) {
   if (tbMargin_ == std::abs(v)) return;
   tbMargin_ = std::abs(v);
+  Invalida();
   Repinta();
 }
 
@@ -114,6 +117,14 @@ void TdvlGraph::GaranteLayout() {
 TCanvas& TdvlGraph::Tela() { return alvo_ ? *alvo_ : *Canvas(); }
 
 void TdvlGraph::CalculaDimensoes() {
+  // The second axis follows the first one's divisions; copied here, never while painting,
+  // and without notifying (that would lay the control out again).
+  if (secondYaxis_) {
+    auto aviso = std::exchange(yAxis2_.OnChange, nullptr);
+    yAxis2_.SetNumberOfDivisions(yAxis_.NumberOfDivisions());
+    yAxis2_.SetDivisionWidth(yAxis_.DivisionWidth());
+    yAxis2_.OnChange = std::move(aviso);
+  }
   plotWidth_ = xAxis_.NumberOfDivisions() * xAxis_.DivisionWidth();
   plotHeight_ = yAxis_.NumberOfDivisions() * yAxis_.DivisionWidth();
   escalaX_ = static_cast<float>(xAxis_.DivisionWidth() / xAxis_.ScalePerDivision());
@@ -154,7 +165,7 @@ void TdvlGraph::CalculaDimensoes() {
   layoutPendente_ = false;
 }
 
-void TdvlGraph::Prepara() { CalculaDimensoes(); }
+void TdvlGraph::Prepara() { GaranteLayout(); }
 
 void TdvlGraph::Renderiza(TCanvas& canvas) {
   const int w = width(), h = height();
@@ -261,11 +272,7 @@ void TdvlGraph::Grade(TCanvas& canvas, int l, int t, int w, int hh, int larguraM
 
   DesenhaEixo(canvas, xAxis_, l, b + 1, r, b);
   DesenhaEixo(canvas, yAxis_, l, b, l, t);
-  if (secondYaxis_) {
-    yAxis2_.SetNumberOfDivisions(yAxis_.NumberOfDivisions());
-    yAxis2_.SetDivisionWidth(yAxis_.DivisionWidth());
-    DesenhaEixo(canvas, yAxis2_, r, b, r, t);
-  }
+  if (secondYaxis_) DesenhaEixo(canvas, yAxis2_, r, b, r, t);
 }
 
 void TdvlGraph::DesenhaEixo(TCanvas& canvas, TAxis& eixo, int x1, int y1, int x2, int y2) {

@@ -64,6 +64,8 @@ struct TJanelasConsole {
   std::function<TResultadoControles(QWidget* dono, bool beepLigado)> Controles;
   // Ramp-adjust dialog: speed (km/h), grade (%) and load (W); true on OK.
   std::function<bool(QWidget* dono, float& velocidade, float& inclinacao, float& carga)> AjusteDaRampa;
+  // Caption of a label of the report page (pLabelVEMaximo, pLabelTabelaVE, ...).
+  std::function<void(const QString& rotulo, const QString& texto)> RotuloRelatorio;
   // Treadmill maintenance dialog.
   std::function<void(QWidget* dono)> Kelvanor300;
 };

@@ -27,6 +27,7 @@
 #include "GeometriaTelas.h"
 #include "MenusConsole.h"
 #include "TCanalECG.h"
+#include "TGrafico.h"
 #include "TPanel.h"
 #include "TeclasConsole.h"
 #include "TEletro.h"
@@ -340,6 +341,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
     p->setObjectName(pagina);
     paginaEsquerda_->addWidget(p);
   }
+  CriaTendencias(paginaEsquerda_->widget(0));
   horizontal->addWidget(paginaEsquerda_);
   telas_ = new QStackedWidget(meio);
   telas_->setObjectName("pPageControlTelas");
@@ -360,6 +362,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
   grade->setRowStretch(0, 5);
   grade->setRowStretch(1, 1);
   telas_->addWidget(monitor);
+  CriaGraficosMetabolicos();
   timerTela_ = new QTimer(this);
   timerTela_->setInterval(16);
   connect(timerTela_, &QTimer::timeout, this, [this] {
@@ -577,6 +580,8 @@ void TpJanelaMonitorECG::FormActivate() {
   LimitacaoAtiva = VelRepousoAtiva = false;
   IniciaEletro();
   CriaCanais(!SemEletro);
+  AplicaCoresTendencias();
+  AtualizaNomesMarcadores();
 
   ValorPAS = 120;
   ValorPAD = 80;
@@ -646,6 +651,7 @@ bool TpJanelaMonitorECG::event(QEvent* e) {
 
 bool TpJanelaMonitorECG::eventFilter(QObject* alvo, QEvent* e) {
   if (FiltroEntradasPressao(alvo, e) || FiltroEntradasEsteira(alvo, e)) return true;
+  if (FiltroGraficos(alvo, e)) return true;
   // The speed labels answer a click as the speed menu item does.
   if (e->type() == QEvent::MouseButtonRelease &&
       (alvo == Controle("pLabelVelocidade") || alvo == Controle("pLabelVelocidadeBarraSup"))) {
@@ -839,6 +845,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
     EntraModoFinalizado();
   }
 
+  PreparaGraficosDoModo(modo);
   const ContextoModo contexto = Contexto();
   AplicaHabilitacao(HabilitacaoPorModo(modo, contexto));
   // The settings dialog's pages are shown or hidden, its other controls enabled or disabled.

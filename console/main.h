@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPoint>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@
 #include "GasConsole.h"
 #include "ServicosJanelas.h"
 #include "TEscalasTracado.h"
+#include "ValoresGas.h"
 #include "Types.h"
 
 class QAction;
@@ -31,6 +33,10 @@ class QStackedWidget;
 class QToolBar;
 class QWidget;
 class TDvlTimer;
+class TdvlGraph;
+class TGrafico;
+class TPaintBox;
+class ICursorDados;
 class TEletro;
 class TErgometria;
 class TEsteira;
@@ -216,7 +222,48 @@ class TpJanelaMonitorECG : public QMainWindow {
   void TrataEventoOximetro(int codigo);
   TGasConsole& Gas() { return *gas_; }
   bool RelogioGasAtivo = false;
-  float Potencia = 0;  // the console's current power (W)
+
+  // Trend graphs, exercise power and unit-dependent axes (mainGraficos.cpp).
+  void AplicaCoresTendencias();
+  void RedesenhaTendencias();
+  void AdicionaPontoTendencia(bool primeiro);
+  void AdicionaPressaoTendencia(bool limpa);
+  void CalculaPotencia(float velocidadeOuCarga, float inclinacao);
+  void AjustaEixoST();
+  void AjustaEixoPotencia();
+  void AjustaRotulosVE(bool atualizaPaineis);
+  TdvlGraph *pSLGgraphST = nullptr, *pSLGgraphFC = nullptr, *pSLGgraphPA = nullptr;
+
+  // Metabolic graphs (mainMetabolico.cpp): sixteen plot objects, the central one last.
+  static constexpr int GraficoCentral = 15;
+  void pMenuItemGraficosMetClick();
+  void pPaintBoxCanal1GraficosPaint();
+  void pPaintBoxCanal2GraficosPaint();
+  void pPaintBoxCanal3GraficosPaint();
+  void pSLGgraphGraficosMouseDown(int tag, Qt::MouseButton botao);
+  void PosicionaRotulosEixos(int indice, bool largo);
+  void AjustaUnidadeVO2();
+  void GravaPressaoNaAmostra();
+  void pShapeMarcador1MouseDown(int tag);
+  TGrafico* Grafico(int indice) const { return graficos_[static_cast<std::size_t>(indice)].get(); }
+  ICursorDados* CursorAmostrasGas() const { return cursorAmostrasGas_.get(); }
+  int EsquerdaAreaCentral = 0, DireitaAreaCentral = 0;
+
+  // Gas-graph markers and the values at a marker (mainMarcadores.cpp).
+  void MostraValoresAmostraGas(int registro);
+  void AtualizaQuadrosMarcadores();
+  void AtualizaNomesMarcadores();
+  void CopiaMarcadorParaMaxAval();
+  void CopiaMarcadorParaLAAval();
+  void GravaPosicaoMarcador(int n);
+  void AtualizaMarcadoresGas();
+  void pPaintBoxGCMouseDown(Qt::MouseButton botao, int x, int y);
+  bool pPaintBoxGCDragOver(int x, int y);
+  void pPaintBoxGCEndDrag();
+  void pMenuItemMarcadoresClick();
+  void pSLGgraphCentroPaint();
+  void pMenuItemInclinacaoVExVCO2Click();
+  TValoresGas ValoresGas;
 
   // Menu handlers that other code and tests run directly.
   void pMenuItemSobreClick();
@@ -266,6 +313,13 @@ class TpJanelaMonitorECG : public QMainWindow {
   void CriaMenus();
   void CriaBarraFerramentas();
   void CriaPaineis();
+  void CriaTendencias(QWidget* pagina);
+  void CriaGraficosMetabolicos();
+  void LigaArrasteMarcadores();
+  void RedesenhaGrafico(TGrafico& g);
+  void MarcadorAtualDeTodos(int m);
+  bool FiltroGraficos(QObject* alvo, QEvent* e);
+  void PreparaGraficosDoModo(int modo);
   QPushButton* NovoBotao(QWidget* pai, const QString& nome, const QString& legenda);
   void Registra(const QString& nome, QObject* controle);
   void Liga(const QString& nome, std::function<void()> manipulador, std::function<bool()> disponivel = {});
@@ -399,6 +453,18 @@ class TpJanelaMonitorECG : public QMainWindow {
   QWidget* barraFCSuperior_ = nullptr;
   QStackedWidget* paginaEsquerda_ = nullptr;
   QStackedWidget* telas_ = nullptr;
+
+  std::vector<std::unique_ptr<TGrafico>> graficos_;
+  std::unique_ptr<ICursorDados> cursorAmostrasGas_;
+  TPaintBox* pPaintBoxGC_ = nullptr;
+  QPoint pressaoGC_;
+  bool pressaoNoMarcador_ = false, arrasteIniciado_ = false, marcadorMoveu_ = false;
+  int ultimoXArraste_ = -1;
+  struct PontoTendencia {
+    float Tempo = 0;
+    int FC = 0;
+    float ST = 0;
+  } anteriorRedesenho_, anteriorPonto_;
 
   int modo_ = -1;
   bool mudandoModo_ = false;

@@ -563,6 +563,7 @@ void TpJanelaMonitorECG::TrataTickCronometro(int segundos, unsigned geracao) {
   if (a.PontoTendencia && StreamFC && StreamST) {
     AnexaInt32(*StreamFC, FCAtual);
     AnexaFloat32(*StreamST, STTendencia);
+    AdicionaPontoTendencia(ContadorTendencia < 29);
   }
   Distancia += a.Distancia;
   if (a.Registro) AutomaticoRegistro();

@@ -19,6 +19,7 @@
 #include "ProtocoloTeem.h"
 #include "ProtocoloVO2000.h"
 #include "TErgometria.h"
+#include "TGrafico.h"
 #include "TMetaSoft.h"
 #include "TMetalyzerII.h"
 #include "TPaciente.h"
@@ -647,7 +648,7 @@ void TpJanelaMonitorECG::ProcessaResultadoGas() {
     }
   }
 
-  const TextosPaineisGas t = FormataPaineisGas(r, config_.Usar_ml_por_kg_por_min, Potencia);
+  const TextosPaineisGas t = FormataPaineisGas(r, config_.Usar_ml_por_kg_por_min, ValoresGas.Potencia);
   const std::pair<const char*, const QString*> paineis[] = {
       {"pPanelVE", &t.VE},           {"pPanelVEVO2", &t.VEVO2},   {"pPanelVEVCO2", &t.VEVCO2},
       {"pPanelFEO2", &t.FEO2},       {"pPanelFECO2", &t.FECO2},   {"pPanelVC", &t.VC},
@@ -666,8 +667,8 @@ void TpJanelaMonitorECG::ProcessaResultadoGas() {
   x.SpO2 = spo2;
   x.PAS = UltimaPAS;
   x.PAD = UltimaPAD;
-  x.Potencia = Potencia;
-  x.PotenciaRel = peso > 0 ? Potencia / peso : 0.0f;
+  x.Potencia = ValoresGas.Potencia;
+  x.PotenciaRel = ValoresGas.PotenciaRel;
   x.STmm = STTendencia * 10.0f;
   x.STmV = STTendencia;
   x.DP = DuploProduto;
@@ -687,6 +688,7 @@ void TpJanelaMonitorECG::ProcessaResultadoGas() {
     dm_.MostraErroBD(erro, &amostras, "main", 3601);
     return;
   }
+  for (int i = 0; i <= GraficoCentral; ++i) Grafico(i)->AdicionaPonto(false);
   UltimaPAS = UltimaPAD = -1;
   Habilita("pMenuItemMarcadores", true);
   Habilita("pSpeedButtonMarcadores", true);

@@ -240,6 +240,10 @@ void TpJanelaMonitorECG::pBotaoRegistroPressaoClick() {
     return;
   }
   if (Fase == 30 || Fase == 40) AtualizaDuploProduto();
+  if (!ExameDeRepouso) {
+    AdicionaPressaoTendencia(t.RecordCount() <= 1);
+    GravaPressaoNaAmostra();
+  }
 }
 
 void TpJanelaMonitorECG::AtualizaDuploProduto() {

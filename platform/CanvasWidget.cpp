@@ -14,8 +14,11 @@ void TCanvasWidget::AjustaImagem() {
   const QSize tamanho = size().expandedTo(QSize(1, 1));
   if (canvas_ && imagem_.size() == tamanho) return;
   TCanvas* antigo = canvas_.get();
-  imagem_ = QImage(tamanho, QImage::Format_RGB32);
-  imagem_.fill(palette().color(QPalette::Window));
+  imagem_ = QImage(tamanho, transparente_ ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (transparente_)
+    imagem_.fill(Qt::transparent);
+  else
+    imagem_.fill(palette().color(QPalette::Window));
   auto novo = std::make_unique<TCanvas>(&imagem_);
   if (antigo) {
     novo->Pen = antigo->Pen;
@@ -27,9 +30,18 @@ void TCanvasWidget::AjustaImagem() {
   desatualizada_ = true;
 }
 
+void TCanvasWidget::UsaFundoTransparente() {
+  transparente_ = true;
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setAttribute(Qt::WA_NoSystemBackground);
+  canvas_.reset();
+  AjustaImagem();
+}
+
 void TCanvasWidget::RenderizaAgora() {
   Prepara();
   AjustaImagem();
+  if (transparente_) imagem_.fill(Qt::transparent);
   Renderiza(*canvas_);
   desatualizada_ = false;
 }

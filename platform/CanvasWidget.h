@@ -27,6 +27,9 @@ class TCanvasWidget : public QWidget {
   virtual void Renderiza(TCanvas& canvas);
   // Makes the backing image the widget's size (a new image is blank until rendered).
   void AjustaImagem();
+  // The widget draws nothing of its own: its image starts transparent at every render,
+  // so what lies beneath shows wherever nothing was drawn.
+  void UsaFundoTransparente();
   void paintEvent(QPaintEvent* evento) override;
   void resizeEvent(QResizeEvent* evento) override;
 
@@ -35,4 +38,5 @@ class TCanvasWidget : public QWidget {
   QImage imagem_;
   std::unique_ptr<TCanvas> canvas_;
   bool desatualizada_ = true;
+  bool transparente_ = false;
 };

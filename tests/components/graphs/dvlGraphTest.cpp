@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "Numbers.h"
 #include "dvlGraph.h"
 
@@ -354,4 +356,28 @@ TEST(dvlGraph, OnPaintRunsAfterTheReplay) {
   };
   g.Repinta();
   EXPECT_EQ(chamadas, 1);
+}
+
+// The second axis copies the first one's divisions when the control is laid out, never
+// while it paints: a shown graph repainted with a second axis keeps its drawing surface.
+TEST(dvlGraph, ShownGraphRepaintedWithASecondAxisKeepsItsSurface) {
+  TdvlGraph g;
+  Configura(g, 4, 40, 5, 30);
+  g.YAxis2()->SetScalePerDivision(2);
+  g.SetPlotBackGroundColor(clBlack);
+  g.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  g.SetSecondYaxis(true);
+  const QSize tamanho = g.size();
+  g.repaint();
+  EXPECT_EQ(g.size(), tamanho);
+  EXPECT_EQ(g.YAxis2()->NumberOfDivisions(), 5);
+  EXPECT_EQ(g.YAxis2()->TextosNumeros().size(), 6);
+  const QRect area = g.PlotArea();
+  EXPECT_EQ(g.Imagem().size(), g.size());
+  EXPECT_EQ(g.Canvas()->Pixel(area.left() + 3, area.top() + 3), clBlack);
+  g.YAxis()->SetNumberOfDivisions(6);
+  g.repaint();
+  EXPECT_EQ(g.YAxis2()->NumberOfDivisions(), 6);
+  EXPECT_EQ(g.Imagem().size(), g.size());
 }

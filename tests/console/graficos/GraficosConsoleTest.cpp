@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "CursorDados.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "DvlTimer.h"
+#include "EntradaVoran.h"
+#include "Numbers.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "SimModuloUSB.h"
+#include "TEletro.h"
+#include "TErgometria.h"
+#include "TGrafico.h"
+#include "TPaciente.h"
+#include "TPaintBox.h"
+#include "dvlGraph.h"
+#include "frmDialogoConfigGerais.h"
+#include "main.h"
+
+namespace {
+void PreparaBaseGraficos() {
+  GravaDBCLocal(NovaBaseVoran());
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Geral", "Tipo Analisador", 0);
+  registro.WriteBool("Ergometro", "ControleAutomatico", false);
+  registro.WriteBool("Registro", "RegistroAutomaticoAtivo", false);
+  registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
+  TJanelasConsole& j = JanelasConsole();
+  j.NovoPaciente = [](QWidget*, bool) {
+    pPaciente->Novo();
+    pPaciente->SetNome("Paciente Graficos");
+    pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
+    pPaciente->SetSexo("Masculino");
+    pPaciente->Grava();
+    return 9;
+  };
+  j.Anamnese = [](QWidget*, bool) {
+    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
+    erg.Edit();
+    erg.FieldByName("PESO").SetAsFloat(80);
+    erg.FieldByName("ESTATURA").SetAsFloat(170);
+    erg.Post();
+  };
+}
+
+// Gas sample k (1-based) of the exam: TEMPO k/2 minutes.
+void AnexaAmostraGas(int k) {
+  TClientDataSet& a = pDataModuleTolvex->pTableAmostrasGas;
+  a.Append();
+  a.FieldByName("NUMEROEXAME").SetAsInteger(pErgometria->GetNumeroExame());
+  a.FieldByName("NUMEROAMOSTRA").SetAsInteger(k);
+  a.FieldByName("TEMPO").SetAsFloat(k * 0.5);
+  a.FieldByName("TEMPOMINUTOS").SetAsDateTime(k * 30 / 86400.0);
+  a.FieldByName("FC").SetAsFloat(100.7 + k);
+  a.FieldByName("VO2").SetAsFloat(1 + 0.1 * k);
+  a.FieldByName("VO2REL").SetAsFloat(10 + k);
+  a.FieldByName("POTENCIA").SetAsFloat(20 * k);
+  a.FieldByName("POTENCIAREL").SetAsFloat(0.25 * k);
+  a.FieldByName("VE").SetAsFloat(20 + k);
+  a.FieldByName("DP").SetAsInteger(10000 + k);
+  a.FieldByName("ESTAGIO").SetAsString(QString("E%1").arg(k));
+  a.Post();
+}
+
+double Coluna(const char* nome) { return pDataModuleTolvex->pTableErgometrias.FieldByName(nome).AsFloat(); }
+
+// Pixel of the central graph's marker m in the overlay, as the plot object computes it.
+int PixelMarcador(TGrafico& c, int m) {
+  const TAxis& x = *c.Grafico->XAxis();
+  return static_cast<int>((c.ValorMarcador[static_cast<std::size_t>(m)] - x.OriginValue()) *
+                          (c.Grafico->Xend() - c.Grafico->Xorigin()) / (x.NumberOfDivisions() * x.ScalePerDivision()));
+}
+
+void Arrasta(TPaintBox* caixa, QPoint de, QPoint para) {
+  QTest::mousePress(caixa, Qt::LeftButton, {}, de);
+  QTest::mouseMove(caixa, para);
+  QTest::mouseRelease(caixa, Qt::LeftButton, {}, para);
+}
+
+// X of each bar (a MoveTo whose Y is a systolic value) in the pressure trend.
+QMap<int, double> BarrasPressao(TdvlGraph* g) {
+  QStringList comandos;
+  g->getComandos(comandos);
+  QMap<int, double> barras;
+  static const QRegularExpression mover(R"(MoveTo\((.*), (\d+)\);)");
+  for (const QString& c : comandos) {
+    const auto m = mover.match(c);
+    if (m.hasMatch()) barras.insert(m.captured(2).toInt(), QString(m.captured(1)).replace(',', '.').toDouble());
+  }
+  return barras;
+}
+}  // namespace
+
+TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
+  PastasNovas pastas;
+  PreparaBaseGraficos();
+  SimModuloUSB modulo;
+  modulo.TocaEcg({});
+  RespondedorFila respostas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
+    TClientDataSet& amostras = pDataModuleTolvex->pTableAmostrasGas;
+    ASSERT_TRUE(amostras.Active());
+
+    // Power from the exam's weight (80 kg).
+    pFrmDialogoConfigGerais->Potencia = 1;
+    janela.CalculaPotencia(5, 10);
+    EXPECT_EQ(janela.findChild<QLabel*>("pPanelPotencia")->text(), "2,32");
+    pFrmDialogoConfigGerais->Potencia = 0;
+    janela.CalculaPotencia(5, 10);
+    EXPECT_EQ(janela.findChild<QLabel*>("pPanelPotencia")->text(), "185,6");
+    EXPECT_NEAR(janela.ValoresGas.Potencia, 185.59, 0.01);
+
+    // Trends: 11 points keep 1 minute per division; the twelfth point, at 180 s, makes it 2.
+    for (int k = 0; k < 11; ++k) {
+      AnexaInt32(*janela.StreamFC, 100 + k);
+      AnexaFloat32(*janela.StreamST, 0.1f);
+    }
+    janela.RedesenhaTendencias();
+    EXPECT_EQ(janela.pSLGgraphST->XAxis()->ScalePerDivision(), 1);
+    AnexaInt32(*janela.StreamFC, 111);
+    AnexaFloat32(*janela.StreamST, 0.1f);
+    janela.ContadorTendencia = 180;
+    janela.FCAtual = 120;
+    janela.STTendencia = 0.1f;
+    janela.AdicionaPontoTendencia(false);
+    EXPECT_EQ(janela.pSLGgraphFC->XAxis()->ScalePerDivision(), 2);
+    EXPECT_EQ(janela.pSLGgraphPA->XAxis()->ScalePerDivision(), 2);
+    // The mm unit: axis -5..5 mm, the stream keeps mV.
+    pFrmDialogoConfigGerais->UnidadeAmplitude = 1;
+    const QByteArray st = *janela.StreamST;
+    janela.RedesenhaTendencias();
+    EXPECT_EQ(janela.pSLGgraphST->YAxis()->OriginValue(), -5);
+    EXPECT_EQ(janela.pSLGgraphST->YAxis()->Maximo(), 5);
+    EXPECT_EQ(*janela.StreamST, st);
+    EXPECT_EQ(janela.findChild<QLabel*>("pStaticTextTituloGraficoST")->text(), "STY (mm)");
+    pFrmDialogoConfigGerais->UnidadeAmplitude = 0;
+
+    // Pressure bars after a redraw: from the last record before exercise, each at its trend time.
+    TClientDataSet& pressao = pDataModuleTolvex->pTableRegistrosPressao;
+    const struct {
+      int fase, segundos, pas;
+    } registros[] = {{10, 5, 141}, {10, 50, 142}, {30, 59, 143}, {30, 119, 144}, {40, 29, 145}};
+    int n = 0;
+    for (const auto& r : registros) {
+      pressao.Append();
+      pressao.FieldByName("NUMEROEXAME").SetAsInteger(pErgometria->GetNumeroExame());
+      pressao.FieldByName("NUMEROREGISTRO").SetAsInteger(++n);
+      pressao.FieldByName("FASE").SetAsInteger(r.fase);
+      pressao.FieldByName("SEGUNDOSTOTAL").SetAsInteger(r.segundos);
+      pressao.FieldByName("PAS").SetAsInteger(r.pas);
+      pressao.FieldByName("PAD").SetAsInteger(80);
+      pressao.Post();
+    }
+    janela.TempoFimEsforco = 300;
+    janela.RedesenhaTendencias();
+    const QMap<int, double> barras = BarrasPressao(janela.pSLGgraphPA);
+    EXPECT_FALSE(barras.contains(141));
+    EXPECT_NEAR(barras.value(142), 1 / 60.0, 1e-4);
+    EXPECT_NEAR(barras.value(143), 1.0, 1e-4);
+    EXPECT_NEAR(barras.value(144), 2.0, 1e-4);
+    EXPECT_NEAR(barras.value(145), 330 / 60.0, 1e-4);
+
+    // Pressure into the latest gas sample.
+    janela.UltimaPAS = 150;
+    janela.UltimaPAD = 95;
+    janela.GravaPressaoNaAmostra();  // phase 10
+    EXPECT_EQ(janela.UltimaPAS, -1);
+    janela.Fase = 30;
+    janela.UltimaPAS = 150;
+    janela.UltimaPAD = 95;
+    janela.GravaPressaoNaAmostra();  // no sample yet: kept for the next one
+    EXPECT_EQ(janela.UltimaPAS, 150);
+    for (int k = 1; k <= 10; ++k) AnexaAmostraGas(k);
+    janela.DuploProduto = 18000;
+    janela.GravaPressaoNaAmostra();
+    EXPECT_EQ(janela.UltimaPAS, -1);
+    EXPECT_EQ(janela.UltimaPAD, -1);
+    EXPECT_EQ(amostras.RecNo(), 10);
+    EXPECT_EQ(amostras.FieldByName("PAS").AsFloat(), 150);
+    EXPECT_EQ(amostras.FieldByName("PAD").AsFloat(), 95);
+    EXPECT_EQ(amostras.FieldByName("DP").AsInteger(), 18000);
+    amostras.SetRecNo(9);
+    EXPECT_TRUE(amostras.FieldByName("PAS").IsNull());
+    amostras.Last();
+    janela.Fase = 10;
+
+    // Markers switched on for the first time: rows 2, 5 and 10, stored, copied to the results.
+    janela.pMenuItemMarcadoresClick();
+    TGrafico& central = *janela.Grafico(TpJanelaMonitorECG::GraficoCentral);
+    EXPECT_TRUE(central.MarcadoresMostrados);
+    EXPECT_EQ(Coluna("POSICAOMARCADOR1"), 2);
+    EXPECT_EQ(Coluna("POSICAOMARCADOR2"), 5);
+    EXPECT_EQ(Coluna("POSICAOMARCADOR3"), 10);
+    EXPECT_EQ(Coluna("FCMARCADOR1"), 102);
+    EXPECT_EQ(Coluna("DPMARCADOR3"), 18000);
+    for (const char* c : {"FCMARCADOR3", "VO2RELMARCADOR3", "POTENCIAMARCADOR3", "VEMARCADOR3", "DPMARCADOR3"}) {
+      const QString maximo = QString(c).replace("MARCADOR3", "MAXAVAL").replace("POTENCIAMAXAVAL", "POTMAXAVAL");
+      EXPECT_EQ(Coluna(c), Coluna(maximo.toLatin1().constData())) << c;
+    }
+    EXPECT_EQ(Coluna("VO2RELLAAVAL"), Coluna("VO2RELMARCADOR1"));
+    EXPECT_EQ(Coluna("FCLAAVAL"), 102);
+    EXPECT_EQ(pDataModuleTolvex->pTableErgometrias.FieldByName("ESTAGIOLAAVAL").AsString(), "E2");
+    EXPECT_EQ(central.MarcadorAtual, 0);
+    for (int i = 0; i < TpJanelaMonitorECG::GraficoCentral; ++i)
+      EXPECT_EQ(janela.Grafico(i)->RegistroMarcador[1], 5) << i;
+
+    // The drag on the overlay: 9 px grabs, 10 px does not, a vertical drag moves nothing.
+    auto* caixa = janela.findChild<TPaintBox*>("pPaintBoxGC");
+    const int p0 = PixelMarcador(central, 0);
+    const int y = caixa->height() / 2;
+    Arrasta(caixa, QPoint(p0 + 10, y), QPoint(p0 + 60, y));
+    EXPECT_EQ(Coluna("POSICAOMARCADOR1"), 2);
+    Arrasta(caixa, QPoint(p0 + 2, y), QPoint(p0 + 2, y + 40));
+    EXPECT_EQ(Coluna("POSICAOMARCADOR1"), 2);
+    EXPECT_EQ(central.RegistroMarcador[0], 2);
+    const int passo = PixelMarcador(central, 1) - PixelMarcador(central, 0);  // three rows
+    Arrasta(caixa, QPoint(p0 + 9, y), QPoint(p0 + 9 + passo / 3 + 2, y));
+    EXPECT_EQ(Coluna("POSICAOMARCADOR1"), 3);
+    EXPECT_EQ(Coluna("FCLAAVAL"), 103);
+    EXPECT_EQ(janela.Grafico(4)->RegistroMarcador[0], 3);
+
+    // The legend picks the current marker only while the markers are shown.
+    janela.pShapeMarcador1MouseDown(2);
+    for (int i = 0; i <= TpJanelaMonitorECG::GraficoCentral; ++i) EXPECT_EQ(janela.Grafico(i)->MarcadorAtual, 2);
+
+    // The pressure graph copied into the centre shows one PAS/PAD caption.
+    QTest::mouseClick(janela.findChild<TdvlGraph*>("pSLGgraphFCPAMet"), Qt::RightButton);
+    EXPECT_TRUE(central.EixoX->Item(0)->Campo.E("TEMPO"));
+    EXPECT_TRUE(central.EixoY->Item(0)->Campo.E("VEVO2"));
+    QTest::mouseClick(janela.findChild<TdvlGraph*>("pSLGgraphFCPAMet"), Qt::LeftButton);
+    EXPECT_TRUE(central.EixoY->Item(0)->Campo.E("FC"));
+    ASSERT_EQ(central.EixoY2->Count(), 2);
+    EXPECT_TRUE(central.Grafico->SecondYaxis());
+    EXPECT_EQ(janela.findChild<QLabel*>("pLabelY2GC1")->text(), "PAS/PAD");
+    EXPECT_FALSE(janela.findChild<QLabel*>("pLabelY2GC1")->isHidden());
+    EXPECT_TRUE(janela.findChild<QLabel*>("pLabelY2GC2")->isHidden());
+    EXPECT_EQ(central.RegistroMarcador[0], 3);
+    EXPECT_EQ(central.MarcadorAtual, 2);
+    QTest::mouseClick(janela.findChild<TdvlGraph*>("pSLGgraphRMet"), Qt::LeftButton);
+    EXPECT_FALSE(central.Grafico->SecondYaxis());
+    EXPECT_TRUE(janela.findChild<QLabel*>("pLabelY2GC1")->isHidden());
+
+    // Values at a sample, and cleared.
+    janela.MostraValoresAmostraGas(3);
+    EXPECT_EQ(janela.findChild<QLabel*>("pPanelCrono")->text(), "01:30");
+    EXPECT_EQ(janela.ValoresGas.FC, 103);
+    janela.MostraValoresAmostraGas(0);
+    EXPECT_EQ(janela.findChild<QLabel*>("pPanelCrono")->text(), "00:00");
+    EXPECT_EQ(janela.ValorBorg, 7);
+    EXPECT_EQ(janela.ValoresGas.VE, -1);
+
+    respostas.Responde(IDNO);  // do not save the exam
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+}
+
+// Markers switched on over three samples and over none.
+TEST(GraficosConsole, MarcadoresPadraoComPoucasAmostras) {
+  for (int amostras : {3, 0}) {
+    PastasNovas pastas;
+    PreparaBaseGraficos();
+    SimModuloUSB modulo;
+    modulo.TocaEcg({});
+    RespondedorFila respostas;
+    QList<int> posicoes;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+      janela.Acao("pMenuItemNovo")->trigger();
+      for (int k = 1; k <= amostras; ++k) AnexaAmostraGas(k);
+      janela.pMenuItemMarcadoresClick();
+      for (const char* c : {"POSICAOMARCADOR1", "POSICAOMARCADOR2", "POSICAOMARCADOR3"})
+        posicoes << static_cast<int>(Coluna(c));
+      respostas.Responde(IDNO);
+      janela.Acao("pMenuItemFechar")->trigger();
+      respostas.Responde(IDYES);
+      janela.close();
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+    JanelasConsole() = {};
+    EXPECT_EQ(posicoes, amostras == 3 ? (QList<int>{2, 2, 3}) : (QList<int>{-1, -1, -1})) << amostras;
+  }
+}
