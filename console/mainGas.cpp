@@ -401,7 +401,7 @@ void TpJanelaMonitorECG::pBotaoDisparaAnalisadorClick() {
   const auto vivo = [&] { return g.MetaSoft.get() == metaSoft && g.Metalyzer.get() == metalyzer; };
   const auto resultado = [&](bool ok, int sucesso) {
     PostaEventoAnalisador(ok ? sucesso : EV_ANALISADOR_FALHA);
-    EsperaProcessandoEventos(0);
+    QCoreApplication::processEvents();
   };
   if (RelogioGasAtivo || g.AnalisadorEmReset) {
     const bool reset = !RelogioGasAtivo;
@@ -489,7 +489,7 @@ void TpJanelaMonitorECG::pBotaoAutoCalClick() {
       dialogo.pBotaoCancelar->setText("&Ok");
     }
     if (g.MetaSoft.get() == m) dialogo.exec();
-    EsperaProcessandoEventos(0);
+    QCoreApplication::processEvents();
     return;
   }
   if (TMetalyzerII* mz = g.Metalyzer.get()) {
