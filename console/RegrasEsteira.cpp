@@ -2,12 +2,6 @@
 
 #include "Numbers.h"
 
-QChar TeclaEntradaEsteira(QChar tecla, QChar separadorDecimal) {
-  if (tecla == '-') return {};
-  if (tecla == '.' || tecla == ',') return separadorDecimal;
-  return tecla;
-}
-
 TEntradaEsteira AvaliaEntradaVelocidade(double numero, float anterior, bool bicicleta, int unidadeVelocidade,
                                         float velocidadeMaxima) {
   TEntradaEsteira r;

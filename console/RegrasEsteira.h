@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QChar>
 #include <QString>
 
 #include "EstagiosProtocolo.h"
 
 // Rules of the console's treadmill entries and ramps, without widgets.
-
-// A key typed in the speed or grade entry: '.' and ',' become the decimal separator,
-// '-' is dropped (null result); any other key passes unchanged.
-QChar TeclaEntradaEsteira(QChar tecla, QChar separadorDecimal);
 
 constexpr float CargaMaximaBicicleta = 1000;
 

@@ -309,6 +309,7 @@ class TpJanelaMonitorECG : public QMainWindow {
 
  private:
   class TServicosDaJanela;
+  friend class TServicosEsteiraJanela;
 
   void CriaMenus();
   void CriaBarraFerramentas();

@@ -80,6 +80,8 @@ void TpJanelaMonitorECG::AplicaEsteiraConfigurada(const TInstantaneoConfiguracao
                            "e que não esteja sendo usada por um outro dispositivo.")
                        .arg(esteira_->NumeroPorta()),
                    "Erro", MB_OK, IconeDialogo::Erro, 0, this);
+  // The reopened belt holds nothing: the stage clock no longer skips its stage ends.
+  LimitacaoAtiva = VelRepousoAtiva = false;
 }
 
 // The first lead's name goes to the open exam; false when the database refused it.

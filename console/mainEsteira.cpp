@@ -9,9 +9,11 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
+#include "EntradaDecimal.h"
 #include "Numbers.h"
 #include "RegrasEsteira.h"
 #include "TEsteira.h"
+#include "frmK300.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 
@@ -22,6 +24,9 @@ void TpJanelaMonitorECG::CriaEsteira() {
   esteira_->OnFalha = [this](TEsteira*, FalhaEsteira falha) {
     if (falha == FalhaEsteira::PortaPerdida && CronometroRodando())
       dm_.Protege(this, [this] { pBotaoIniciaParaCronoClick(); });
+  };
+  esteira_->OnResposta = [](TEsteira* sender, const std::uint8_t* bytes, int quantidade) {
+    if (pFrmK300) pFrmK300->TrataResposta(sender, bytes, quantidade);
   };
   esteira_->SetPorta(config_.PortaSerial);
   esteira_->SetModelo(config_.Modelo);
@@ -72,12 +77,7 @@ bool TpJanelaMonitorECG::FiltroEntradasEsteira(QObject* alvo, QEvent* e) {
     sai();
     return true;
   }
-  if (tecla->text().size() != 1) return false;
-  const QChar digitado = tecla->text()[0];
-  const QChar aceito = TeclaEntradaEsteira(digitado, Formato().SeparadorDecimal);
-  if (aceito == digitado) return false;
-  if (!aceito.isNull()) qobject_cast<QLineEdit*>(alvo)->insert(aceito);
-  return true;
+  return FiltraTeclaEntradaEsteira(qobject_cast<QLineEdit*>(alvo), tecla);
 }
 
 void TpJanelaMonitorECG::pEditVelocidadeExit() {
@@ -86,9 +86,12 @@ void TpJanelaMonitorECG::pEditVelocidadeExit() {
   const bool bicicleta = config_.TipoErgometro != 0;
   const TEntradaEsteira r = AvaliaEntradaVelocidade(numero, VelocidadeTreino, bicicleta, config_.UnidadeVelocidade,
                                                     esteira_ ? esteira_->VelocidadeMaxima() : 0);
-  if (!r.Aceita) MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
+  // The previous text is back before the message takes the focus (whose loss runs this again).
   edit->setText(r.Texto);
-  if (!r.Aceita) return;
+  if (!r.Aceita) {
+    MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
+    return;
+  }
   VelocidadeTreino = r.Valor;
   if (!bicicleta && CronometroRodando() && esteira_) {
     esteira_->SetVelocidade(VelocidadeTreino);
@@ -100,9 +103,11 @@ void TpJanelaMonitorECG::pEditInclinacaoExit() {
   auto* edit = qobject_cast<QLineEdit*>(Controle("pEditInclinacao"));
   const double numero = StrToFloat(edit->text());
   const TEntradaEsteira r = AvaliaEntradaInclinacao(numero, InclinacaoTreino, config_.InclinacaoMaximaEsteira);
-  if (!r.Aceita) MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
   edit->setText(r.Texto);
-  if (!r.Aceita) return;
+  if (!r.Aceita) {
+    MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
+    return;
+  }
   InclinacaoTreino = r.Valor;
   if (CronometroRodando() && esteira_) esteira_->SetInclinacao(InclinacaoTreino);
   AtualizaLinhasEsteira(false, false, false);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -174,7 +175,14 @@ QColor ParaQColor(TColor cor) {
 
 TColor DeQColor(const QColor& cor) { return RGB(cor.red(), cor.green(), cor.blue()); }
 
-TCanvas::TCanvas(QImage* imagem) : TCanvas(imagem, false, 96) {
+// Pixels per inch an image declares (96 for a new image).
+static int CanvasPppDaImagem(const QImage* imagem) {
+  if (!imagem || imagem->isNull()) return 96;
+  const int ppp = static_cast<int>(std::lround(imagem->dotsPerMeterY() * 0.0254));
+  return ppp > 0 ? ppp : 96;
+}
+
+TCanvas::TCanvas(QImage* imagem) : TCanvas(imagem, false, CanvasPppDaImagem(imagem)) {
   if (imagem_ && !imagem_->isNull() && imagem_->format() != QImage::Format_RGB32 &&
       imagem_->format() != QImage::Format_ARGB32)
     *imagem_ = imagem_->convertToFormat(QImage::Format_RGB32);
@@ -216,7 +224,8 @@ void TCanvas::Avisa() {
 
 QFont TCanvas::FonteQt() const {
   QFont f(Font.Name);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(Font.Size * pppFonte_ / 72.0))));
+  f.setPixelSize(Font.Height > 0 ? Font.Height
+                                  : std::max(1, static_cast<int>(std::lround(Font.Size * pppFonte_ / 72.0))));
   f.setBold(Font.Bold);
   f.setItalic(Font.Italic);
   f.setUnderline(Font.Underline);
@@ -272,7 +281,9 @@ void TCanvas::MoveTo(int x, int y) { posicao_ = QPoint(x, y); }
 
 // Bresenham line without its end pixel; fase carries the style pattern across segments.
 void TCanvas::LinhaFina(QPoint de, QPoint para, int& fase) {
-  const QVector<int>& padrao = PadraoTraco(Pen.Style);
+  // The runs are 96-dpi pixels, stretched to the device's resolution.
+  QVector<int> padrao = PadraoTraco(Pen.Style);
+  for (int& n : padrao) n = std::max(1, static_cast<int>(std::lround(n * pppDispositivo_ / 96.0)));
   int total = 0;
   for (int n : padrao) total += n;
   const bool fundo = Brush.Style == bsSolid;
@@ -362,6 +373,71 @@ void TCanvas::Polyline(const QVector<QPoint>& pontos) {
     }
   }
   Avisa();
+}
+
+void TCanvas::Linhas(const QVector<QLine>& linhas) {
+  if (linhas.isEmpty()) return;
+  if (Pen.Style != psClear) {
+    if (imagem_ && Pen.Width <= 1) {
+      for (const QLine& l : linhas) {
+        int fase = 0;
+        LinhaFina(l.p1(), l.p2(), fase);
+      }
+    } else if (imagem_ && Pen.Mode != pmCopy) {
+      for (const QLine& l : linhas) LinhaLarga(l.p1(), l.p2());
+    } else if (imagem_ && !imagem_->isNull() && Pen.Style == psSolid) {
+      CarimbaLinhas(linhas);
+    } else {
+      PintaDireto([&](QPainter& p) {
+        p.setPen(QPen(ParaQColor(Pen.Color), std::max(1, Pen.Width), EstiloQt(Pen.Style, Pen.Width), Qt::RoundCap,
+                      Qt::RoundJoin));
+        for (const QLine& l : linhas)
+          if (l.p1() == l.p2())
+            p.drawPoint(l.p1());
+          else
+            p.drawLine(l);
+      });
+    }
+  }
+  posicao_ = linhas.last().p2();
+  Avisa();
+}
+
+// Wide solid lines in copy mode on an image: each distinct segment (its end minus
+// its start) is rasterised once and its pixels stamped at every start, since the
+// non-antialiased raster of a segment moves with it by whole pixels.
+void TCanvas::CarimbaLinhas(const QVector<QLine>& linhas) {
+  const int w = Pen.Width;
+  const QRect area = AreaUtil();
+  const QRgb cor = 0xFF000000u | Rgb24(Pen.Color);
+  std::map<std::pair<int, int>, QVector<QPoint>> formas;
+  for (const QLine& l : linhas) {
+    const QPoint d = l.p2() - l.p1();
+    auto [forma, nova] = formas.try_emplace({d.x(), d.y()});
+    if (nova) {
+      const QPoint origem(w + 2 + std::max(0, -d.x()), w + 2 + std::max(0, -d.y()));
+      QImage mascara(std::abs(d.x()) + 2 * w + 5, std::abs(d.y()) + 2 * w + 5, QImage::Format_Grayscale8);
+      mascara.fill(0);
+      {
+        QPainter p(&mascara);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::white, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (d.isNull())
+          p.drawPoint(origem);
+        else
+          p.drawLine(origem, origem + d);
+      }
+      for (int y = 0; y < mascara.height(); ++y) {
+        const uchar* m = mascara.constScanLine(y);
+        for (int x = 0; x < mascara.width(); ++x)
+          if (m[x]) forma->second.append(QPoint(x, y) - origem);
+      }
+    }
+    for (const QPoint& o : forma->second) {
+      const QPoint q = l.p1() + o;
+      if (area.contains(q)) reinterpret_cast<QRgb*>(imagem_->scanLine(q.y()))[q.x()] = cor;
+    }
+  }
 }
 
 // Fill and outline of one closed figure; in a raster mode other than copy the outline's
@@ -497,6 +573,11 @@ void TCanvas::Draw(int x, int y, const QImage& imagem) {
   Avisa();
 }
 
+void TCanvas::DesenhaComPintor(const std::function<void(QPainter&)>& desenho) {
+  PintaDireto(desenho);
+  Avisa();
+}
+
 void TCanvas::SetClipRect(const QRect& r) { clip_ = r; }
 
 void TCanvas::ClearClipRect() { clip_.reset(); }
@@ -542,6 +623,13 @@ void TCanvasGravador::Polyline(const QVector<QPoint>& pontos) {
   for (const QPoint& p : pontos) a << p.x() << p.y();
   Grava("Polyline", a);
   TCanvas::Polyline(pontos);
+}
+
+void TCanvasGravador::Linhas(const QVector<QLine>& linhas) {
+  QVector<int> a;
+  for (const QLine& l : linhas) a << l.x1() << l.y1() << l.x2() << l.y2();
+  Grava("Linhas", a);
+  TCanvas::Linhas(linhas);
 }
 
 void TCanvasGravador::Polygon(const QVector<QPoint>& pontos) {

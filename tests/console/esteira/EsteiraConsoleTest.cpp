@@ -110,6 +110,7 @@ struct CasoConfiguracao {
   QString Mensagem;       // "caption: text" shown, empty for none
   int MenuKelvanor300;    // -1 untouched, 0 hidden, 1 shown
   bool NadaEnviado = false;
+  bool Reaberta = false;  // the treadmill reopened, its hold flags cleared
 };
 
 class AplicacaoConfiguracoes : public ::testing::TestWithParam<CasoConfiguracao> {};
@@ -121,7 +122,11 @@ TEST_P(AplicacaoConfiguracoes, Tabela) {
     Configuracao().AlteracoesPendentes = true;  // an earlier dialog was confirmed
     const int reinicios = Assenta(sim);
     DialogoResponde(caso.Altera, caso.Ok);
+    janela.LimitacaoAtiva = janela.VelRepousoAtiva = true;
     janela.AplicaConfiguracoes("pTabSheetGeral");
+    EXPECT_EQ(janela.LimitacaoAtiva, !caso.Reaberta);
+    EXPECT_EQ(janela.VelRepousoAtiva, !caso.Reaberta);
+    janela.LimitacaoAtiva = janela.VelRepousoAtiva = false;
     QTest::qWait(300);
     EXPECT_EQ(sim.Reinicios() - reinicios, caso.Reinicios);
     if (caso.NadaEnviado) {
@@ -154,21 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
                                            "configuração do eletro tenha efeito."),
                          -1, true},
         CasoConfiguracao{"PortaAusente", [](TpFrmDialogoConfigGerais& c) { c.PortaSerial = 7; }, true, 0, MSG_COM7,
-                         -1},
+                         -1, false, true},
         CasoConfiguracao{"Kelvanor300ComLubrificacao",
                          [](TpFrmDialogoConfigGerais& c) {
                            c.Modelo = ESTEIRA_KELVANOR_300;
                            c.LubrificacaoAutomatica = true;
                          },
-                         true, 0, {}, 1},
+                         true, 0, {}, 1, false, true},
         CasoConfiguracao{"Kelvanor300SemLubrificacao",
                          [](TpFrmDialogoConfigGerais& c) {
                            c.Modelo = ESTEIRA_KELVANOR_300;
                            c.LubrificacaoAutomatica = false;
                          },
-                         true, 0, {}, 0},
+                         true, 0, {}, 0, false, true},
         CasoConfiguracao{"MudarOModeloReabre", [](TpFrmDialogoConfigGerais& c) { c.Modelo = ESTEIRA_KT_SATL; },
-                         true, 1, {}, 0},
+                         true, 1, {}, 0, false, true},
         CasoConfiguracao{"Bicicleta", [](TpFrmDialogoConfigGerais& c) { c.TipoErgometro = 1; }, true, 0, {}, 0}),
     [](const ::testing::TestParamInfo<CasoConfiguracao>& info) { return std::string(info.param.Nome); });
 
