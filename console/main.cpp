@@ -77,6 +77,7 @@ TpJanelaMonitorECG::TpJanelaMonitorECG(TpDataModuleTolvex& dm, TpFrmDialogoConfi
   CriaMenus();
   CriaBarraFerramentas();
   CriaPaineis();
+  CriaControlesGas();
   qApp->installEventFilter(this);
   setWindowTitle(LegendaJanela);
 
@@ -92,6 +93,8 @@ TpJanelaMonitorECG::~TpJanelaMonitorECG() {
   // Timers first (waiting for a callback in flight), then the devices, then the data.
   for (TDvlTimer* t : {timerCronometro_, timerRampaVelocidade_, timerRampaInclinacao_}) t->Desabilitar();
   timerTela_->stop();
+  gas_->pTimerTimeoutAnalisador->stop();
+  gas_->pTimerTimeoutOximetro->stop();
   canaisECG_.clear();
   if (eletro_) {
     eletro_->Comando(ComandoParar);
@@ -99,6 +102,7 @@ TpJanelaMonitorECG::~TpJanelaMonitorECG() {
   }
   delete esteira_;
   esteira_ = nullptr;
+  gas_.reset();
   if (pErgometria == ergometria_.get()) pErgometria = nullptr;
   if (pPaciente == paciente_.get()) pPaciente = nullptr;
   ergometria_.reset();
@@ -585,11 +589,10 @@ void TpJanelaMonitorECG::FormActivate() {
   qobject_cast<QLineEdit*>(Controle("pEditPAS"))->setText(QString::number(ValorPAS));
   qobject_cast<QLineEdit*>(Controle("pEditPAD"))->setText(QString::number(ValorPAD));
 
-  // Analyzer program link: no analyzer program runs on this system.
-  const int tipoAnalisador = config_.TipoAnalisador;
-  if (tipoAnalisador >= 5 && tipoAnalisador <= 7)
+  if (!ConfiguraAnalisador())
     MostraMensagem("Não foi possível encontrar o Metasoft.\nVerifique se o mesmo está carregado.", "Atenção!",
                    MB_OK, IconeDialogo::Aviso, 0, this);
+  AbreOximetro(false);
 
   Cronometro.Zera();
   FimDoEstagio = 0;
@@ -741,6 +744,12 @@ void TpJanelaMonitorECG::TrataMensagem(unsigned msg, std::intptr_t wparam, std::
     case WM_EVENTO_ELETRO:
       TrataMensagemEletro(static_cast<int>(wparam), static_cast<int>(lparam));
       break;
+    case WM_EVENTO_ANALISADOR:
+      TrataEventoAnalisador(static_cast<int>(wparam));
+      break;
+    case WM_EVENTO_OXIMETRO:
+      TrataEventoOximetro(static_cast<int>(wparam));
+      break;
     default:
       break;
   }
@@ -804,6 +813,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   }
   modo_ = modo;
   config_.ExameEmAndamento = modo == MODO_EXAME;
+  ReiniciaAnalisador(modo);
 
   if (modo == MODO_OCIOSO) {
     dm_.FechaTabelasDoExame();

@@ -18,6 +18,7 @@
 #include "ImpressaoOnLine.h"
 #include "ModosConsole.h"
 #include "ServicosConsole.h"
+#include "GasConsole.h"
 #include "ServicosJanelas.h"
 #include "TEscalasTracado.h"
 #include "ValoresGas.h"
@@ -40,6 +41,8 @@ class TEletro;
 class TErgometria;
 class TEsteira;
 class TPaciente;
+struct AmostraMetaSoft;
+struct RegistroCopyData;
 class TpDataModuleTolvex;
 class TpFrmDialogoConfigGerais;
 class TpFrmProgresso;
@@ -198,6 +201,34 @@ class TpJanelaMonitorECG : public QMainWindow {
   int DuploProduto = 0;
   TImpressaoOnLine ImpressaoOnLine;
 
+  // Gas analyzer and oximeter (units mainGas.cpp, mainOximetro.cpp).
+  // The analyzer set-up by type; false only when the analyzer program was not found
+  // (each caller tells that its own way).
+  bool ConfiguraAnalisador();
+  void PreparaAnalisador();
+  void ReiniciaAnalisador(int modo);
+  void SubstituiAnalisador();
+  void ReabreOximetroAposConfiguracao();
+  void AplicaIntervaloAnalisador();
+  void pComAnalisadorRxBuf();
+  void pTimerTimeoutAnalisadorTimer();
+  void pBotaoDisparaAnalisadorClick();
+  void pBotaoAutoCalClick();
+  void TrataEventoAnalisador(int codigo);
+  void TrataCopyData(const RegistroCopyData& registro);
+  void MetalyzerDataReady(float VEBTPS, float VO2STPD, float VCO2STPD, float FeO2, float FeCO2, float FreqResp);
+  void MetalyzerCalDataReady(float FO2, float FCO2);
+  void MetaSoftDataReady(const AmostraMetaSoft& amostra);
+  void MetaSoftCalDone(int iResultado);
+  bool SelecionaPacienteMetaSoft();
+  void MetaSoftTimeToSendData();
+  void AbreOximetro(bool abre);
+  void pComOximetroRxBuf();
+  void pTimerTimeoutOximetroTimer();
+  void TrataEventoOximetro(int codigo);
+  TGasConsole& Gas() { return *gas_; }
+  bool RelogioGasAtivo = false;
+
   // Trend graphs, exercise power and unit-dependent axes (mainGraficos.cpp).
   void AplicaCoresTendencias();
   void RedesenhaTendencias();
@@ -350,6 +381,17 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   void DistribuiCanais();
   void CriaControlesEletro();
+  void CriaControlesGas();
+  void ProcessaResultadoGas();
+  bool AoVivoGas() const;
+  void PostaEventoAnalisador(int codigo);
+  void LigaParserAnalisador();
+  void AplicaLegendasGas(int tipo);
+  void BuscaAmbienteMetaSoft();
+  // The exercise phase code of the analyzer program (types 5 to 7; nothing otherwise).
+  void FaseEsforcoMetaSoft(int fase);
+  // Clock start: the program's running test or rest measurement switches to exercise.
+  void IniciaEsforcoMetaSoft();
   TConexaoEletro::Ganchos GanchosConexao(TpFrmProgresso* progresso);
   TConexaoEletro NovaConexao(TpFrmProgresso* progresso);
   void EmpurraEstadoParaEletro();
@@ -406,6 +448,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   std::unique_ptr<TErgometria> ergometria_;
   std::unique_ptr<TPaciente> paciente_;
   std::unique_ptr<TEletro> eletro_;
+  std::unique_ptr<TGasConsole> gas_;
   TEsteira* esteira_ = nullptr;  // owned by the window
   TDvlTimer* timerCronometro_ = nullptr;
   TDvlTimer* timerRampaVelocidade_ = nullptr;

@@ -22,6 +22,7 @@ void TpJanelaMonitorECG::AplicaConfiguracoes(const QString& pagina) {
   AplicaProtocoloConfigurado(antes, depois);
   if (!config_.AlteracoesPendentes) return;
   if (DispositivosAlterados(antes, depois)) AplicaDispositivos(antes, depois);
+  AplicaIntervaloAnalisador();
   const bool variasDerivacoes = config_.NumeroDerivacoes != 1;
   Habilita("pMenuItemBarradeFerramentas", variasDerivacoes);
   Habilita("pMenuItemBarradeDetalhes", variasDerivacoes);
@@ -46,7 +47,10 @@ void TpJanelaMonitorECG::AplicaProtocoloConfigurado(const TInstantaneoConfigurac
 
 void TpJanelaMonitorECG::AplicaDispositivos(const TInstantaneoConfiguracao& antes,
                                             const TInstantaneoConfiguracao& depois) {
+  AbreOximetro(false);
+  if (antes.TipoAnalisador != depois.TipoAnalisador) SubstituiAnalisador();
   AplicaEsteiraConfigurada(antes, depois);
+  ReabreOximetroAposConfiguracao();
 }
 
 // The treadmill follows its settings; it is reopened (which resets the belt) only when

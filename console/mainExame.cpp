@@ -271,6 +271,14 @@ void TpJanelaMonitorECG::EntraModoFinalizado() {
         .SetAsDateTime(EncodeTime(TempoFimEsforco / 3600 % 24, TempoFimEsforco / 60 % 60, TempoFimEsforco % 60, 0));
     erg.FieldByName("PICODOESFORCOALTERADO").SetAsInteger(0);
     erg.FieldByName("GRUPOALTERADO").SetAsInteger(0);
+    const TCalorimetria& calorias = gas_->Calorimetria;
+    erg.FieldByName("CALORIASFAT").SetAsFloat(calorias.KcalFAT);
+    erg.FieldByName("CALORIASCHO").SetAsFloat(calorias.KcalCHO);
+    erg.FieldByName("CALORIASTOT").SetAsFloat(calorias.KcalTotal());
+    erg.FieldByName("GRAMASFAT").SetAsFloat(calorias.GramasFAT);
+    erg.FieldByName("GRAMASCHO").SetAsFloat(calorias.GramasCHO);
+    erg.FieldByName("GRAMASTOT").SetAsFloat(calorias.GramasTotal());
+    erg.FieldByName("VO2MINIMO").SetAsFloat(gas_->VO2Minimo.Valor());
     erg.Post();
   } catch (const EDatabaseError& erro) {
     dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 2691);

@@ -273,8 +273,10 @@ void TpJanelaMonitorECG::MudaFase(int fase) {
       }
       Habilita("pEditVelocidade", true);
       Habilita("pEditInclinacao", true);
+      PreparaAnalisador();
       break;
     case 30:
+      if (anterior == 10) PreparaAnalisador();
       EntraEsforco(anterior);
       break;
     case 40:
@@ -302,6 +304,7 @@ void TpJanelaMonitorECG::EntraEsforco(int faseAnterior) {
     if (CronometroRodando() && modo_ == MODO_EXAME) {
       if (pRitmoOnLine) pRitmoOnLine->IniciaGravacao();
       EsforcoIniciado = true;
+      FaseEsforcoMetaSoft(1);
     }
   };
   if (ProtocoloRampa()) {
@@ -347,6 +350,7 @@ void TpJanelaMonitorECG::EntraRecuperacao() {
   ParaRampa();
   pBotaoZeraCronoClick();
   Habilita("pBotaoFase", false);
+  FaseEsforcoMetaSoft(2);
   if (!EsteiraAutomatica()) {
     MostraPaginaFase(0);
     TextoControle("pLabelManobraEstagio", "Estágio");
@@ -486,8 +490,10 @@ void TpJanelaMonitorECG::IniciaParaCrono(bool comandaEstagio) {
       if (Fase == 30) EstadoEsteira = "Par Ex";
     }
     if (rampaCorrendo) ParaRampa();
+    FaseEsforcoMetaSoft(3);
   } else {
     TextoControle("pBotaoIniciaParaCrono", "Parar (F1)");
+    IniciaEsforcoMetaSoft();
     timerCronometro_->Habilitar();
     Habilita("pToolbarButtonRitmo", false);
     Habilita("pMenuItemRitmo", false);

@@ -32,20 +32,11 @@ void CalculaDerivadosGas(int tipo, ResultadoGas& r, float fc, float peso, float 
 }
 
 bool LocalizaNutricao(TClientDataSet& tabela, double rq, LinhaNutricao& linha) {
+  if (tabela.IsEmpty()) return false;
+  if (tabela.IndexFieldNames().compare("RQ", Qt::CaseInsensitive) != 0) tabela.SetIndexFieldNames("RQ");
   // The quotient comes from single-precision values: 0.9 must find the row 0.90.
   constexpr double folga = 1e-6;
-  tabela.First();
-  if (tabela.Eof()) return false;
-  int melhor = -1, ultimo = -1;
-  double chaveMelhor = 0, chaveUltimo = 0;
-  for (int i = 0; !tabela.Eof(); tabela.Next(), ++i) {
-    const double chave = tabela.FieldByName("RQ").AsFloat();
-    if (ultimo < 0 || chave > chaveUltimo) ultimo = i, chaveUltimo = chave;
-    if (chave >= rq - folga && (melhor < 0 || chave < chaveMelhor)) melhor = i, chaveMelhor = chave;
-  }
-  const int alvo = melhor >= 0 ? melhor : ultimo;
-  tabela.First();
-  for (int i = 0; i < alvo; ++i) tabela.Next();
+  tabela.FindNearest({rq - folga});
   linha.RQ = tabela.FieldByName("RQ").AsFloat();
   linha.CalL = tabela.FieldByName("CAL_L").AsFloat();
   linha.PorcentagemCHO = tabela.FieldByName("PORCENTAGEMCHO").AsFloat();

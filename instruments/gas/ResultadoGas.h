@@ -19,8 +19,9 @@ struct LinhaNutricao {
   double RQ = 0, CalL = 0, PorcentagemCHO = 0, PorcentagemFAT = 0, GramasCHO = 0, GramasFAT = 0;
 };
 
-// The NUTRICAO row for a quotient: the first (in RQ order) whose RQ is not below it, the
-// last when every RQ is below; positions the table there. False when it has no rows.
+// The NUTRICAO row for a quotient by the table's nearest-key search on RQ: the first whose
+// RQ is not below it, the last when every RQ is below; the table stays there. False when
+// it has no rows.
 bool LocalizaNutricao(TClientDataSet& tabela, double rq, LinhaNutricao& linha);
 
 struct CaloriasMinuto {

@@ -5,7 +5,12 @@
 #include "EsperaEventos.h"
 
 TMetaSoft::TMetaSoft(QObject* dono) : QObject(dono), canal_(this), temporizadorMedia_(this) {
-  canal_.OnRegistro = [this](const RegistroCopyData& registro) { TrataResposta(registro); };
+  canal_.OnRegistro = [this](const RegistroCopyData& registro) {
+    if (OnRegistro)
+      OnRegistro(registro);
+    else
+      TrataResposta(registro);
+  };
   // A peer that went away will not answer: the wait in progress ends.
   canal_.OnDesconexao = [this] { sinais_->abortar = true; };
   temporizadorMedia_.AjustarFiIntervalo(20000);

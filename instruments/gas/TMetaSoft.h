@@ -60,6 +60,8 @@ class TMetaSoft : public QObject {
   EventoCalibracao OnCalDone;
   EventoDados OnDataReady;
   Evento OnTimeToSendData;
+  // Where the peer's records go (the owner's WM_COPYDATA handler); TrataResposta when empty.
+  std::function<void(const RegistroCopyData&)> OnRegistro;
 
   // Limits (ms): a send; a reply wait (every wait ends within it); the ambient request's send.
   int LimiteEnvio = 10000;
@@ -89,6 +91,7 @@ class TMetaSoft : public QObject {
   std::int32_t Pressao() const { return pressao_; }
   float Temperatura() const { return temperatura_; }
   bool AmbienteRecebido() const { return ambienteRecebido_; }
+  void SetAmbienteRecebido(bool recebido) { ambienteRecebido_ = recebido; }
 
   // Timer handlers, also fired directly by tests.
   void TemporizadorMediaTimer();
