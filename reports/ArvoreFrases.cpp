@@ -7,7 +7,8 @@
 #include "Dialogs.h"
 #include "EDatabaseError.h"
 
-TArvoreFrases::TArvoreFrases(TpDataModuleTolvex& dm, QString unidade) : dm_(dm), unidade_(std::move(unidade)) {}
+TArvoreFrases::TArvoreFrases(TpDataModuleTolvex& dm, QString unidade)
+    : dm_(dm), unidade_(std::move(unidade)) {}
 
 TClientDataSet& TArvoreFrases::Frases() const { return dm_.pTableFrases; }
 
@@ -96,7 +97,8 @@ void TArvoreFrases::Carrega() {
         for (frases.First(); !frases.Eof(); frases.Next()) {
           const QString grupo = frases.FieldByName("GRUPO").AsString();
           const QString mnemonico = frases.FieldByName("MNEMONICO").AsString();
-          auto it = std::find_if(lidos.begin(), lidos.end(), [&](const TGrupoFrases& g) { return g.Nome == grupo; });
+          auto it = std::find_if(lidos.begin(), lidos.end(),
+                                 [&](const TGrupoFrases& g) { return g.Nome == grupo; });
           if (it == lidos.end()) {
             lidos.append({grupo, {}});
             it = lidos.end() - 1;
@@ -147,7 +149,8 @@ int TArvoreFrases::CriaFrase(int grupo) {
 }
 
 bool TArvoreFrases::RenomeiaFrase(int grupo, int frase, const QString& nome) {
-  if (grupo < 0 || grupo >= grupos_.size() || frase < 0 || frase >= grupos_[grupo].Frases.size()) return false;
+  if (grupo < 0 || grupo >= grupos_.size() || frase < 0 || frase >= grupos_[grupo].Frases.size())
+    return false;
   if (nome.isEmpty()) return false;
   TGrupoFrases& g = grupos_[grupo];
   if (g.Frases.contains(nome) || ExisteLinha(g.Nome, nome)) {
@@ -177,7 +180,8 @@ bool TArvoreFrases::RenomeiaGrupo(int grupo, const QString& nome) {
     QStringList mnemonicos;
     TClientDataSet& frases = Frases();
     for (frases.First(); !frases.Eof(); frases.Next())
-      if (frases.FieldByName("GRUPO").AsString() == antigo) mnemonicos << frases.FieldByName("MNEMONICO").AsString();
+      if (frases.FieldByName("GRUPO").AsString() == antigo)
+        mnemonicos << frases.FieldByName("MNEMONICO").AsString();
     for (const QString& mnemonico : mnemonicos) {
       if (!Localiza(antigo, mnemonico)) continue;
       frases.Edit();
@@ -191,12 +195,15 @@ bool TArvoreFrases::RenomeiaGrupo(int grupo, const QString& nome) {
 }
 
 bool TArvoreFrases::ApagaFrase(int grupo, int frase) {
-  if (grupo < 0 || grupo >= grupos_.size() || frase < 0 || frase >= grupos_[grupo].Frases.size()) return false;
+  if (grupo < 0 || grupo >= grupos_.size() || frase < 0 || frase >= grupos_[grupo].Frases.size())
+    return false;
   TGrupoFrases& g = grupos_[grupo];
   const QString nome = g.Frases[frase];
   const QString pergunta = "A Frase " + nome + " está prestes a ser Excluída.\nUma vez Excluída," +
-                           " não poderá mais ser utilizada.\n" + "Confirma a Exclusão da Frase " + nome + " ?";
-  if (MostraMensagem(pergunta, "Confirmar Exclusão de Frase", MB_YESNO, IconeDialogo::Pergunta, IDNO) != IDYES)
+                           " não poderá mais ser utilizada.\n" + "Confirma a Exclusão da Frase " + nome +
+                           " ?";
+  if (MostraMensagem(pergunta, "Confirmar Exclusão de Frase", MB_YESNO, IconeDialogo::Pergunta, IDNO) !=
+      IDYES)
     return false;
   const bool ok = Protegido(__LINE__, [&] {
     if (!LocalizaFrase(grupo, frase)) return;
@@ -260,7 +267,8 @@ int TArvoreFrases::MoveFrase(int grupo, int frase, int grupoAlvo) {
 }
 
 bool TArvoreFrases::LocalizaFrase(int grupo, int frase) {
-  if (grupo < 0 || grupo >= grupos_.size() || frase < 0 || frase >= grupos_[grupo].Frases.size()) return false;
+  if (grupo < 0 || grupo >= grupos_.size() || frase < 0 || frase >= grupos_[grupo].Frases.size())
+    return false;
   bool achou = false;
   Protegido(__LINE__, [&] { achou = Localiza(grupos_[grupo].Nome, grupos_[grupo].Frases[frase]); });
   return achou;

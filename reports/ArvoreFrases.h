@@ -60,7 +60,7 @@ class TArvoreFrases {
 
  private:
   bool ExisteLinha(const QString& grupo, const QString& mnemonico) const;  // any library
-  bool ExisteGrupo(const QString& grupo) const;                             // any library
+  bool ExisteGrupo(const QString& grupo) const;                            // any library
   bool Localiza(const QString& grupo, const QString& mnemonico);
   // Runs passos on FRASES in one transaction; false (all undone) when a row was refused.
   bool EmTransacao(int linha, const std::function<void()>& passos);

@@ -60,15 +60,17 @@ QStringList ListaDeFontes() {
 TFormatacaoTexto::TFormatacaoTexto(QTextEdit* editor, QWidget* dono) : QObject(dono), editor_(editor) {
   pBotaoNegrito = BotaoFormatacao(dono, "pBotaoNegrito", "Negrito", "Negrito|Texto em negrito", true);
   pBotaoItalico = BotaoFormatacao(dono, "pBotaoItalico", "Itálico", "Itálico|Texto em itálico", true);
-  pBotaoSublinhado = BotaoFormatacao(dono, "pBotaoSublinhado", "Sublin.", "Sublinhado|Texto sublinhado", true);
-  pBotaoAlinharEsquerda =
-      BotaoFormatacao(dono, "pBotaoAlinharEsquerda", "Al.Esq.", "Alinhar à esquerda|Alinha o parágrafo à esquerda", true);
-  pBotaoAlinharCentralizado =
-      BotaoFormatacao(dono, "pBotaoAlinharCentralizado", "Centr.", "Centralizar|Centraliza o parágrafo", true);
-  pBotaoAlinharDireita =
-      BotaoFormatacao(dono, "pBotaoAlinharDireita", "Al.Dir.", "Alinhar à direita|Alinha o parágrafo à direita", true);
+  pBotaoSublinhado =
+      BotaoFormatacao(dono, "pBotaoSublinhado", "Sublin.", "Sublinhado|Texto sublinhado", true);
+  pBotaoAlinharEsquerda = BotaoFormatacao(dono, "pBotaoAlinharEsquerda", "Al.Esq.",
+                                          "Alinhar à esquerda|Alinha o parágrafo à esquerda", true);
+  pBotaoAlinharCentralizado = BotaoFormatacao(dono, "pBotaoAlinharCentralizado", "Centr.",
+                                              "Centralizar|Centraliza o parágrafo", true);
+  pBotaoAlinharDireita = BotaoFormatacao(dono, "pBotaoAlinharDireita", "Al.Dir.",
+                                         "Alinhar à direita|Alinha o parágrafo à direita", true);
   pBotaoBullets = BotaoFormatacao(dono, "pBotaoBullets", "Tópic.", "Tópicos|Parágrafo com marcador", true);
-  pBotaoFonte = BotaoFormatacao(dono, "pBotaoFonte", "&Fonte", "Fonte|Escolhe a fonte do texto selecionado", false);
+  pBotaoFonte =
+      BotaoFormatacao(dono, "pBotaoFonte", "&Fonte", "Fonte|Escolhe a fonte do texto selecionado", false);
   auto* alinhamento = new QButtonGroup(this);
   alinhamento->setExclusive(true);
   for (QToolButton* botao : {pBotaoAlinharEsquerda, pBotaoAlinharCentralizado, pBotaoAlinharDireita})

@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSet>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -150,8 +150,9 @@ void TpFrmLaudo::CriaControles() {
   pDBRichEditLaudo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pDBRichEditLaudo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pDBRichEditLaudo->DefineCampo(pDataSourceLaudo, "LAUDO");
-  DicaLaudo(pDBRichEditLaudo,
-            "|Elabore o laudo nessa região. Você pode digitar ou arrastar frases a partir da Árvore de Frases.");
+  DicaLaudo(
+      pDBRichEditLaudo,
+      "|Elabore o laudo nessa região. Você pode digitar ou arrastar frases a partir da Árvore de Frases.");
   pDBRichEditLaudo->viewport()->installEventFilter(this);
   pDBRichEditLaudo->installEventFilter(this);
   pDBRichEditLaudo->setFixedWidth(LarguraEditorPixels(LarguraPaginaMm, logicalDpiX()));
@@ -183,8 +184,9 @@ void TpFrmLaudo::CriaControles() {
   pArvoreFrases->setContextMenuPolicy(Qt::CustomContextMenu);
   pArvoreFrases->installEventFilter(this);
   pArvoreFrases->viewport()->installEventFilter(this);
-  DicaLaudo(pArvoreFrases,
-            "|Clique com o botão direito do mouse para inserir, deletar e editar Frases ou Grupos de Frases ");
+  DicaLaudo(
+      pArvoreFrases,
+      "|Clique com o botão direito do mouse para inserir, deletar e editar Frases ou Grupos de Frases ");
   auto* caixa = new QVBoxLayout(pGroupBoxArvore);
   caixa->addWidget(pArvoreFrases);
 
@@ -204,12 +206,14 @@ void TpFrmLaudo::CriaControles() {
   auto* barra = new QToolBar("Navegação", this);
   barra->setObjectName("pToolbarNavegacao");
   addToolBar(barra);
-  pToolbarButtonArvore = BotaoLaudo(barra, "pToolbarButtonArvore", "Árvore", "Árvore|Menu da árvore de frases");
+  pToolbarButtonArvore =
+      BotaoLaudo(barra, "pToolbarButtonArvore", "Árvore", "Árvore|Menu da árvore de frases");
   pToolbarButtonArvore->setPopupMode(QToolButton::InstantPopup);
   barra->addSeparator();
   pToolbarButtonRecortar =
       BotaoLaudo(barra, "pToolbarButtonRecortar", "&Recort.", "Recortar|Recorta o texto selecionado");
-  pToolbarButtonCopiar = BotaoLaudo(barra, "pToolbarButtonCopiar", "&Copiar", "Copiar|Copia o texto selecionado");
+  pToolbarButtonCopiar =
+      BotaoLaudo(barra, "pToolbarButtonCopiar", "&Copiar", "Copiar|Copia o texto selecionado");
   pToolbarButtonColar = BotaoLaudo(barra, "pToolbarButtonColar", "C&olar", "Colar|Cola o texto no cursor");
   barra->addSeparator();
   barra->addWidget(pFormatacao->pComboBoxListaDeFontes);
@@ -250,16 +254,19 @@ void TpFrmLaudo::CriaControles() {
     barraEditor->setValue(barraEditor->value() + (valor - primeira) * passo);
   });
   connect(pArvoreFrases, &QTreeWidget::itemDoubleClicked, this, [this] { ObservarConteudo(); });
-  connect(pArvoreFrases, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { pPopupMenuArvore->popup(pArvoreFrases->viewport()->mapToGlobal(pos)); });
+  connect(pArvoreFrases, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    pPopupMenuArvore->popup(pArvoreFrases->viewport()->mapToGlobal(pos));
+  });
 }
 
 void TpFrmLaudo::CriaMenuArvore() {
   pPopupMenuArvore = new QMenu(this);
   pPopupMenuArvore->setObjectName("pPopupMenuArvore");
-  pMenuItemInserirFrase = pPopupMenuArvore->addAction("Inserir Frase no &Texto", this, &TpFrmLaudo::InsereFrase);
+  pMenuItemInserirFrase =
+      pPopupMenuArvore->addAction("Inserir Frase no &Texto", this, &TpFrmLaudo::InsereFrase);
   pMenuItemCriarFrase = pPopupMenuArvore->addAction("Criar nova &Frase", this, &TpFrmLaudo::CriaFrase);
-  pMenuItemCriarGrupo = pPopupMenuArvore->addAction("&Criar novo Grupo de Frases", this, &TpFrmLaudo::CriaGrupo);
+  pMenuItemCriarGrupo =
+      pPopupMenuArvore->addAction("&Criar novo Grupo de Frases", this, &TpFrmLaudo::CriaGrupo);
   pPopupMenuArvore->addSeparator();
   pMenuItemObservar =
       pPopupMenuArvore->addAction("&Observar conteúdo da Frase", this, &TpFrmLaudo::ObservarConteudo);
@@ -269,14 +276,15 @@ void TpFrmLaudo::CriaMenuArvore() {
   pPopupMenuArvore->addSeparator();
   pMenuItemRenomear = pPopupMenuArvore->addAction("Re&nomear", this, &TpFrmLaudo::Renomear);
   pMenuItemRenomear->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
-  pMenuItemAtualizarArvore = pPopupMenuArvore->addAction("&Atualizar Árvore", this, &TpFrmLaudo::CarregaArvore);
+  pMenuItemAtualizaArvore =
+      pPopupMenuArvore->addAction("&Atualizar Árvore", this, &TpFrmLaudo::CarregaArvore);
   for (QAction* acao : pPopupMenuArvore->actions()) addAction(acao);
   connect(pPopupMenuArvore, &QMenu::aboutToShow, this, &TpFrmLaudo::AtualizaMenuArvore);
   pToolbarButtonArvore->setMenu(pPopupMenuArvore);
 }
 
-void TpFrmLaudo::HabilitaAtualizarArvore() { pMenuItemAtualizarArvore->setEnabled(true); }
-void TpFrmLaudo::DesabilitaAtualizarArvore() { pMenuItemAtualizarArvore->setEnabled(false); }
+void TpFrmLaudo::HabilitaAtualizarArvore() { pMenuItemAtualizaArvore->setEnabled(true); }
+void TpFrmLaudo::DesabilitaAtualizarArvore() { pMenuItemAtualizaArvore->setEnabled(false); }
 
 // ---------------------------------------------------------------- tree
 
@@ -373,8 +381,8 @@ void TpFrmLaudo::ObservarConteudo() {
 
 void TpFrmLaudo::AtualizaMenuArvore() {
   const bool vazia = pArvoreFrases->topLevelItemCount() == 0;
-  for (QAction* acao : {pMenuItemInserirFrase, pMenuItemCriarFrase, pMenuItemObservar, pMenuItemDeletar,
-                        pMenuItemRenomear})
+  for (QAction* acao :
+       {pMenuItemInserirFrase, pMenuItemCriarFrase, pMenuItemObservar, pMenuItemDeletar, pMenuItemRenomear})
     acao->setEnabled(!vazia);
   if (vazia) return;
   if (!pArvoreFrases->currentItem()) pArvoreFrases->setCurrentItem(pArvoreFrases->topLevelItem(0));
@@ -468,13 +476,20 @@ void TpFrmLaudo::showEvent(QShowEvent* evento) {
   arvore_.AtivaFiltro();
   pDBRichEditLaudo->setFocus();
   try {
-    Protege(__LINE__, [&dm] {
-      const TDataSetState estado = dm.pTableErgometrias.State();
-      if (estado != TDataSetState::dsEdit && estado != TDataSetState::dsInsert) dm.pTableErgometrias.Edit();
-    }, dm.pTableErgometrias);
-    Protege(__LINE__, [&dm] {
-      if (!dm.pTableDICOMData.IsEmpty()) dm.pTableDICOMData.Edit();
-    }, dm.pTableDICOMData);
+    Protege(
+        __LINE__,
+        [&dm] {
+          const TDataSetState estado = dm.pTableErgometrias.State();
+          if (estado != TDataSetState::dsEdit && estado != TDataSetState::dsInsert)
+            dm.pTableErgometrias.Edit();
+        },
+        dm.pTableErgometrias);
+    Protege(
+        __LINE__,
+        [&dm] {
+          if (!dm.pTableDICOMData.IsEmpty()) dm.pTableDICOMData.Edit();
+        },
+        dm.pTableDICOMData);
   } catch (const EAbort&) {
     return;
   }
@@ -502,22 +517,34 @@ bool TpFrmLaudo::Fecha() {
   };
   try {
     if (pDBRichEditLaudo->Modified()) {
-      Protege(__LINE__, [&] {
-        if (editando(ergometrias)) ergometrias.Post();
-      }, ergometrias);
-      Protege(__LINE__, [&] {
-        if (!editando(dicom) || dicom.FieldByName("DCM_STATUSEXAME").AsInteger() == 2) return;
-        const bool vazio = pDBRichEditLaudo->toPlainText().trimmed().isEmpty();
-        dicom.FieldByName("DCM_STATUSEXAME").SetAsInteger(vazio ? 0 : 1);
-        dicom.Post();
-      }, dicom);
+      Protege(
+          __LINE__,
+          [&] {
+            if (editando(ergometrias)) ergometrias.Post();
+          },
+          ergometrias);
+      Protege(
+          __LINE__,
+          [&] {
+            if (!editando(dicom) || dicom.FieldByName("DCM_STATUSEXAME").AsInteger() == 2) return;
+            const bool vazio = pDBRichEditLaudo->toPlainText().trimmed().isEmpty();
+            dicom.FieldByName("DCM_STATUSEXAME").SetAsInteger(vazio ? 0 : 1);
+            dicom.Post();
+          },
+          dicom);
     } else {
-      Protege(__LINE__, [&] {
-        if (editando(ergometrias)) ergometrias.Cancel();
-      }, ergometrias);
-      Protege(__LINE__, [&] {
-        if (!dicom.IsEmpty()) dicom.Cancel();
-      }, dicom);
+      Protege(
+          __LINE__,
+          [&] {
+            if (editando(ergometrias)) ergometrias.Cancel();
+          },
+          ergometrias);
+      Protege(
+          __LINE__,
+          [&] {
+            if (!dicom.IsEmpty()) dicom.Cancel();
+          },
+          dicom);
     }
   } catch (const EAbort&) {
     // Logged; the window closes all the same.
@@ -525,9 +552,9 @@ bool TpFrmLaudo::Fecha() {
   const int modo = pServicosConsole ? pServicosConsole->ModoDoExame() : 0;
   if ((modo == 20 || modo == 30) && HabilitaSalvarConsole) {
     bool pendente = false;
-    for (const TClientDataSet* ds : {&dm.pTableErgometrias, &dm.pTableExames, &dm.pTableRegRitmo,
-                                     &dm.pTableRegistros, &dm.pTableRegistrosPressao, &dm.pTableAmostrasGas,
-                                     &dm.pTableDICOMData})
+    for (const TClientDataSet* ds :
+         {&dm.pTableErgometrias, &dm.pTableExames, &dm.pTableRegRitmo, &dm.pTableRegistros,
+          &dm.pTableRegistrosPressao, &dm.pTableAmostrasGas, &dm.pTableDICOMData})
       pendente = pendente || (ds->Active() && ds->ChangeCount() >= 1);
     if (pendente) HabilitaSalvarConsole();
   }
@@ -569,7 +596,7 @@ bool TpFrmLaudo::eventFilter(QObject* objeto, QEvent* evento) {
     arraste->accept();
     if (tipo == QEvent::Drop) {
       QWidget* alvo = objeto == pArvoreFrases->viewport() ? static_cast<QWidget*>(pArvoreFrases)
-                                                         : static_cast<QWidget*>(pDBRichEditLaudo);
+                                                          : static_cast<QWidget*>(pDBRichEditLaudo);
       const QPoint pos = arraste->position().toPoint();
       QTimer::singleShot(0, this, [this, alvo, pos] { FimDoArraste(alvo, pos); });
     }
@@ -578,7 +605,8 @@ bool TpFrmLaudo::eventFilter(QObject* objeto, QEvent* evento) {
     if (tipo == QEvent::MouseMove) {
       const int x = static_cast<QMouseEvent*>(evento)->position().toPoint().x();
       if (RedimensionandoArvore)
-        pGroupBoxArvore->setFixedWidth(std::clamp(x, LaudoLargMinimaArvore, std::max(LaudoLargMinimaArvore, width() - 20)));
+        pGroupBoxArvore->setFixedWidth(
+            std::clamp(x, LaudoLargMinimaArvore, std::max(LaudoLargMinimaArvore, width() - 20)));
       else
         pGroupBoxArvore->setCursor(pGroupBoxArvore->width() - x <= PapelBordaArvore ? Qt::SplitHCursor
                                                                                     : Qt::ArrowCursor);

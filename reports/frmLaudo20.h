@@ -76,11 +76,13 @@ class TpFrmLaudo : public QMainWindow {
   QWidget* pPanelPapelLaudo = nullptr;
   QScrollBar* pScrollBarHorizontal = nullptr;
   QScrollBar* pScrollBarVertical = nullptr;
-  QToolButton *pToolbarButtonArvore = nullptr, *pToolbarButtonRecortar = nullptr, *pToolbarButtonCopiar = nullptr, *pToolbarButtonColar = nullptr;
+  QToolButton *pToolbarButtonArvore = nullptr, *pToolbarButtonRecortar = nullptr,
+              *pToolbarButtonCopiar = nullptr, *pToolbarButtonColar = nullptr;
   QToolButton* pToolbarButtonSair = nullptr;
   QMenu* pPopupMenuArvore = nullptr;
-  QAction *pMenuItemInserirFrase = nullptr, *pMenuItemCriarFrase = nullptr, *pMenuItemCriarGrupo = nullptr, *pMenuItemObservar = nullptr,
-      *pMenuItemDeletar = nullptr, *pMenuItemRenomear = nullptr, *pMenuItemAtualizarArvore = nullptr;
+  QAction *pMenuItemInserirFrase = nullptr, *pMenuItemCriarFrase = nullptr, *pMenuItemCriarGrupo = nullptr,
+          *pMenuItemObservar = nullptr, *pMenuItemDeletar = nullptr, *pMenuItemRenomear = nullptr,
+          *pMenuItemAtualizaArvore = nullptr;
 
   bool RedimensionandoArvore = false;
 

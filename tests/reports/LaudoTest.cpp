@@ -54,11 +54,13 @@ class LaudoTest : public BaseRelatorio {
   }
 
   void CriaExame(const QByteArray& laudo = {}, QVariant statusDicom = {}) {
-    Executa("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO, REGISTROCLINICO)"
-            " VALUES ('Maria da Conceição', ?, 1, 'Feminino', 'R1')",
-            {QDate(1970, 5, 1)});
-    Executa("INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA) VALUES (1, 'ERGOMETRIA', 1, ?)",
-            {QDate(2024, 6, 15)});
+    Executa(
+        "INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO, REGISTROCLINICO)"
+        " VALUES ('Maria da Conceição', ?, 1, 'Feminino', 'R1')",
+        {QDate(1970, 5, 1)});
+    Executa(
+        "INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA) VALUES (1, 'ERGOMETRIA', 1, ?)",
+        {QDate(2024, 6, 15)});
     Executa("INSERT INTO ERGOMETRIAS (NUMEROEXAME, LAUDO) VALUES (1, ?)",
             {laudo.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(laudo)});
     if (statusDicom.isValid())
@@ -75,13 +77,15 @@ class LaudoTest : public BaseRelatorio {
     dm.AbreTabelasDoExame();
   }
   void Frase(const QString& grupo, const QString& mnemonico, const QString& supergrupo = "Laudo") {
-    Executa("INSERT INTO FRASES (GRUPO, MNEMONICO, SUPERGRUPO) VALUES (?, ?, ?)", {grupo, mnemonico, supergrupo});
+    Executa("INSERT INTO FRASES (GRUPO, MNEMONICO, SUPERGRUPO) VALUES (?, ?, ?)",
+            {grupo, mnemonico, supergrupo});
   }
   // The report rows in key order as "GRUPO/MNEMONICO" ("+" when TEXTO is set).
   QStringList Linhas() {
     QStringList linhas;
-    for (const QVariantList& l : dm.pDatabaseTolvex->Consulta(
-             "SELECT GRUPO, MNEMONICO, TEXTO FROM FRASES WHERE SUPERGRUPO = 'Laudo' ORDER BY GRUPO, MNEMONICO"))
+    for (const QVariantList& l :
+         dm.pDatabaseTolvex->Consulta("SELECT GRUPO, MNEMONICO, TEXTO FROM FRASES WHERE SUPERGRUPO = 'Laudo' "
+                                      "ORDER BY GRUPO, MNEMONICO"))
       linhas << l[0].toString() + "/" + l[1].toString() + (l[2].isNull() ? "" : "+");
     return linhas;
   }
@@ -184,7 +188,8 @@ TEST_F(LaudoTest, RenomearRecusaNomesEmUsoERenomeiaOGrupoInteiro) {
            Caso{1, -1, "Indicação", "Já existe um Grupo de Frases com o nome Indicação", "Advertência!"},
        }) {
     respostas.Limpa();
-    const bool ok = c.frase >= 0 ? arvore.RenomeiaFrase(c.grupo, c.frase, c.nome) : arvore.RenomeiaGrupo(c.grupo, c.nome);
+    const bool ok =
+        c.frase >= 0 ? arvore.RenomeiaFrase(c.grupo, c.frase, c.nome) : arvore.RenomeiaGrupo(c.grupo, c.nome);
     EXPECT_FALSE(ok) << c.nome.toStdString();
     ASSERT_EQ(respostas.Perguntas().size(), 1);
     EXPECT_EQ(respostas.Perguntas()[0].texto, c.mensagem);
@@ -287,9 +292,9 @@ TEST_F(LaudoTest, JanelaMostraArvoreMenusEMensagens) {
   EXPECT_TRUE(laudo.pMenuItemDeletar->isEnabled());
   EXPECT_TRUE(laudo.pMenuItemInserirFrase->isEnabled());
   laudo.DesabilitaAtualizarArvore();
-  EXPECT_FALSE(laudo.pMenuItemAtualizarArvore->isEnabled());
+  EXPECT_FALSE(laudo.pMenuItemAtualizaArvore->isEnabled());
   laudo.HabilitaAtualizarArvore();
-  EXPECT_TRUE(laudo.pMenuItemAtualizarArvore->isEnabled());
+  EXPECT_TRUE(laudo.pMenuItemAtualizaArvore->isEnabled());
 
   // Delete on a group with phrases.
   arvore->setCurrentItem(arvore->topLevelItem(0));
@@ -300,15 +305,16 @@ TEST_F(LaudoTest, JanelaMostraArvoreMenusEMensagens) {
 
   // Font size box: 6 to 30.
   QLineEdit* tamanho = laudo.pFormatacao->pEditTamanhoFonte;
-  for (const auto& [texto, aceito] : {std::pair<QString, bool>{"5", false}, {"31", false}, {"abc", false},
-                                      {"6", true}, {"30", true}}) {
+  for (const auto& [texto, aceito] :
+       {std::pair<QString, bool>{"5", false}, {"31", false}, {"abc", false}, {"6", true}, {"30", true}}) {
     respostas.Limpa();
     tamanho->setFocus();
     tamanho->selectAll();
     QTest::keyClicks(tamanho, texto);
     laudo.pDBRichEditLaudo->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(respostas.Textos(), aceito ? QStringList() : QStringList{"O tamanho da fonte deve estar entre 6 e 30"})
+    EXPECT_EQ(respostas.Textos(),
+              aceito ? QStringList() : QStringList{"O tamanho da fonte deve estar entre 6 e 30"})
         << texto.toStdString();
     if (aceito) {
       EXPECT_EQ(laudo.pDBRichEditLaudo->textCursor().charFormat().fontPointSize(), texto.toInt());
@@ -404,7 +410,8 @@ TEST_F(LaudoTest, FecharAlteradoPostaEMarcaOStatusDicom) {
     int modo;
     bool salvar;
   };
-  for (const Caso& c : {Caso{0, "Normal", 1, 20, true}, Caso{1, "", 0, 30, true}, Caso{2, "Normal", 2, 10, false}}) {
+  for (const Caso& c :
+       {Caso{0, "Normal", 1, 20, true}, Caso{1, "", 0, 30, true}, Caso{2, "Normal", 2, 10, false}}) {
     Executa("DELETE FROM DICOMDATA");
     Executa("DELETE FROM ERGOMETRIAS");
     Executa("DELETE FROM EXAMES");
