@@ -14,6 +14,7 @@
 #include "BibliotecasRelatorio.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
+#include "LaudoConsole.h"
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
@@ -187,6 +188,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   splash->repaint();
 
   TpJanelaMonitorECG janela(dm, config);
+  TLaudoConsole laudo(janela, config.ArquivoRegistro.get());
   TConsoleConfiguracao servicosConfiguracao(janela);
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {
@@ -205,9 +207,11 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   janela.show();
   QTimer::singleShot(0, &janela, [&] {
     dm.Protege(&janela, [&] { janela.FormActivate(); });
+    laudo.RestauraGeometria();
     splash.reset();
     if (opcoes.AoIniciar) opcoes.AoIniciar(janela);
   });
   QApplication::exec();
+  dm.Protege(&janela, [&] { laudo.GravaGeometria(); });
   return 0;
 }
