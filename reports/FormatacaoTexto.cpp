@@ -19,8 +19,8 @@ const char* const TFormatacaoTexto::MensagemTamanho = "O tamanho da fonte deve e
 
 namespace {
 
-constexpr int TamanhoMinimo = 6;
-constexpr int TamanhoMaximo = 30;
+constexpr int TamanhoFonteMinimo = 6;
+constexpr int TamanhoFonteMaximo = 30;
 
 QToolButton* BotaoFormatacao(QWidget* dono, const char* nome, const QString& texto, const QString& dica,
                              bool alterna) {
@@ -47,7 +47,7 @@ int TamanhoFonteDigitado(const QString& texto) {
   return ok ? tamanho : 0;
 }
 
-bool TamanhoFonteValido(int tamanho) { return tamanho >= TamanhoMinimo && tamanho <= TamanhoMaximo; }
+bool TamanhoFonteValido(int tamanho) { return tamanho >= TamanhoFonteMinimo && tamanho <= TamanhoFonteMaximo; }
 
 QStringList ListaDeFontes() {
   QStringList fontes;
@@ -90,7 +90,7 @@ TFormatacaoTexto::TFormatacaoTexto(QTextEdit* editor, QWidget* dono) : QObject(d
   pEditTamanhoFonte->installEventFilter(this);
   pUpDownTamanhoFonte = new QSpinBox(dono);
   pUpDownTamanhoFonte->setObjectName("pUpDownTamanhoFonte");
-  pUpDownTamanhoFonte->setRange(TamanhoMinimo, TamanhoMaximo);
+  pUpDownTamanhoFonte->setRange(TamanhoFonteMinimo, TamanhoFonteMaximo);
   pUpDownTamanhoFonte->setValue(8);
   pUpDownTamanhoFonte->setMaximumWidth(18);
 

@@ -435,6 +435,61 @@ TEST_F(LaudoTest, FecharAlteradoPostaEMarcaOStatusDicom) {
   }
 }
 
+// Renaming in place and dropping a phrase on the tree, as the user does them.
+TEST_F(LaudoTest, RenomearNoLugarEArrastarNaArvore) {
+  Frase("Grupo1", "Frase1");
+  Frase("Grupo2", "");
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  const auto renomeia = [&](QTreeWidgetItem* item, const QString& nome) {
+    arvore->setCurrentItem(item);
+    laudo.pMenuItemRenomear->trigger();
+    auto* editor = arvore->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, nome);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  renomeia(arvore->topLevelItem(0)->child(0), "Frase1");  // unchanged name confirmed
+  EXPECT_EQ(respostas.Textos(), QStringList{"Já existe uma Frase com o nome Frase1 neste Grupo de Frases."});
+  renomeia(arvore->topLevelItem(1), "Final");
+  EXPECT_EQ(arvore->topLevelItem(1)->text(0), "Final");
+  EXPECT_EQ(Linhas(), (QStringList{"Final/", "Grupo1/Frase1"}));
+
+  // Dropped on the other group's node: moved, the source group keeps its placeholder.
+  arvore->setCurrentItem(arvore->topLevelItem(0)->child(0));
+  laudo.FimDoArraste(arvore, arvore->visualItemRect(arvore->topLevelItem(1)).center());
+  EXPECT_EQ(arvore->topLevelItem(0)->childCount(), 0);
+  ASSERT_EQ(arvore->topLevelItem(1)->childCount(), 1);
+  EXPECT_EQ(arvore->currentItem()->text(0), "Frase1");
+  EXPECT_EQ(Linhas(), (QStringList{"Final/Frase1", "Grupo1/"}));
+  laudo.close();
+}
+
+// The phrase dialog closed without OK leaves the phrase's text as it was.
+TEST_F(LaudoTest, DialogoDaFraseCanceladoNaoGrava) {
+  Frase("Grupo1", "Frase1");
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  laudo.pArvoreFrases->setCurrentItem(laudo.pArvoreFrases->topLevelItem(0)->child(0));
+  RoteiroModal roteiro({[](QWidget* janela) {
+    auto* dialogo = qobject_cast<TpFrmFraseLaudo*>(janela);
+    ASSERT_NE(dialogo, nullptr);
+    QTest::keyClicks(dialogo->pDBRichEditFrase, "descartado");
+    dialogo->pBotaoCancelar->click();
+  }});
+  laudo.ObservarConteudo();
+  EXPECT_EQ(roteiro.Executados(), 1);
+  EXPECT_EQ(dm.pTableFrases.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(Linhas(), QStringList{"Grupo1/Frase1"});
+  laudo.close();
+}
+
 // A library dialog shown meanwhile leaves its own filter and tag: the editor sets its again.
 TEST_F(LaudoTest, AtivacaoDevolveOFiltroDasFrasesDoLaudo) {
   CriaExame();
