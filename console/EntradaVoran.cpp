@@ -131,19 +131,20 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   ServicosRevisao().Laudo = [](QWidget* dono) {
     if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
   };
-  // The patient window decides what the console does next (its modal result).
-  janelas.NovoPaciente = [](QWidget* dono, bool permiteNovoExame) {
+  // The patient window decides what the console does next (its modal result). A registration
+  // made before the entry (a test's stand-in) is kept.
+  if (!janelas.NovoPaciente) janelas.NovoPaciente = [](QWidget* dono, bool permiteNovoExame) {
     TpFrmPaciente paciente(dono);
     paciente.PermiteNovoExame = permiteNovoExame;
     return paciente.NovoPaciente();
   };
-  janelas.AbrirExame = [](QWidget* dono, bool permiteNovoExame) {
+  if (!janelas.AbrirExame) janelas.AbrirExame = [](QWidget* dono, bool permiteNovoExame) {
     TpFrmPaciente paciente(dono);
     paciente.PermiteNovoExame = permiteNovoExame;
     return paciente.AbrirExame();
   };
   // The anamnesis opens on the exam data with the weight focused; a new exam leaves through OK only.
-  janelas.Anamnese = [](QWidget* dono, bool novoExame) {
+  if (!janelas.Anamnese) janelas.Anamnese = [](QWidget* dono, bool novoExame) {
     TpFrmAnamnese anamnese;
     auto* principal = qobject_cast<TpJanelaMonitorECG*>(dono);
     const int modo = principal ? principal->ModoDoExame() : 0;
