@@ -47,7 +47,9 @@ int TamanhoFonteDigitado(const QString& texto) {
   return ok ? tamanho : 0;
 }
 
-bool TamanhoFonteValido(int tamanho) { return tamanho >= TamanhoFonteMinimo && tamanho <= TamanhoFonteMaximo; }
+bool TamanhoFonteValido(int tamanho) {
+  return tamanho >= TamanhoFonteMinimo && tamanho <= TamanhoFonteMaximo;
+}
 
 QStringList ListaDeFontes() {
   QStringList fontes;
@@ -111,6 +113,20 @@ TFormatacaoTexto::TFormatacaoTexto(QTextEdit* editor, QWidget* dono) : QObject(d
   });
   connect(editor_, &QTextEdit::cursorPositionChanged, this, &TFormatacaoTexto::Sincroniza);
   connect(editor_, &QTextEdit::currentCharFormatChanged, this, &TFormatacaoTexto::Sincroniza);
+}
+
+QList<QWidget*> TFormatacaoTexto::Controles() const {
+  return {pComboBoxListaDeFontes,
+          pEditTamanhoFonte,
+          pUpDownTamanhoFonte,
+          pBotaoFonte,
+          pBotaoNegrito,
+          pBotaoItalico,
+          pBotaoSublinhado,
+          pBotaoAlinharEsquerda,
+          pBotaoAlinharCentralizado,
+          pBotaoAlinharDireita,
+          pBotaoBullets};
 }
 
 void TFormatacaoTexto::Sincroniza() {

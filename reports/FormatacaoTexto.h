@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -7,6 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QTextEdit;
+class QWidget;
 class QToolButton;
 
 // Text size accepted by the size box, from its text; 0 when the text is no
@@ -34,6 +36,9 @@ class TFormatacaoTexto : public QObject {
   QComboBox* pComboBoxListaDeFontes;
   QLineEdit* pEditTamanhoFonte;
   QSpinBox* pUpDownTamanhoFonte;
+
+  // The controls in toolbar order: font list, size box, up-down, font dialog, styles, alignments, bullets.
+  QList<QWidget*> Controles() const;
 
   bool AtualizandoBotoes = false;
   // Sets the buttons, size and font name from the selection.

@@ -33,14 +33,7 @@ TpFrmFraseLaudo::TpFrmFraseLaudo(QWidget* dono) : QDialog(dono) {
   pBotaoCancelar = new QPushButton("&Cancelar", this);
 
   auto* barra = new QHBoxLayout;
-  barra->addWidget(pFormatacao->pComboBoxListaDeFontes);
-  barra->addWidget(pFormatacao->pEditTamanhoFonte);
-  barra->addWidget(pFormatacao->pUpDownTamanhoFonte);
-  for (QToolButton* botao : {pFormatacao->pBotaoFonte, pFormatacao->pBotaoNegrito, pFormatacao->pBotaoItalico,
-                             pFormatacao->pBotaoSublinhado, pFormatacao->pBotaoAlinharEsquerda,
-                             pFormatacao->pBotaoAlinharCentralizado, pFormatacao->pBotaoAlinharDireita,
-                             pFormatacao->pBotaoBullets})
-    barra->addWidget(botao);
+  for (QWidget* controle : pFormatacao->Controles()) barra->addWidget(controle);
   barra->addStretch();
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();

@@ -216,14 +216,7 @@ void TpFrmLaudo::CriaControles() {
       BotaoLaudo(barra, "pToolbarButtonCopiar", "&Copiar", "Copiar|Copia o texto selecionado");
   pToolbarButtonColar = BotaoLaudo(barra, "pToolbarButtonColar", "C&olar", "Colar|Cola o texto no cursor");
   barra->addSeparator();
-  barra->addWidget(pFormatacao->pComboBoxListaDeFontes);
-  barra->addWidget(pFormatacao->pEditTamanhoFonte);
-  barra->addWidget(pFormatacao->pUpDownTamanhoFonte);
-  for (QToolButton* botao : {pFormatacao->pBotaoFonte, pFormatacao->pBotaoNegrito, pFormatacao->pBotaoItalico,
-                             pFormatacao->pBotaoSublinhado, pFormatacao->pBotaoAlinharEsquerda,
-                             pFormatacao->pBotaoAlinharCentralizado, pFormatacao->pBotaoAlinharDireita,
-                             pFormatacao->pBotaoBullets})
-    barra->addWidget(botao);
+  for (QWidget* controle : pFormatacao->Controles()) barra->addWidget(controle);
   barra->addSeparator();
   pToolbarButtonSair = BotaoLaudo(barra, "pToolbarButtonSair", "Sair", "Sair|Fecha o laudo");
   statusBar()->setObjectName("pStatusBar");
