@@ -112,6 +112,7 @@ TFormatacaoTexto::TFormatacaoTexto(QTextEdit* editor, QWidget* dono) : QObject(d
     AplicaTamanho(tamanho);
   });
   connect(editor_, &QTextEdit::cursorPositionChanged, this, &TFormatacaoTexto::Sincroniza);
+  connect(editor_, &QTextEdit::selectionChanged, this, &TFormatacaoTexto::Sincroniza);
   connect(editor_, &QTextEdit::currentCharFormatChanged, this, &TFormatacaoTexto::Sincroniza);
 }
 

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +20,7 @@
 #include "RtfEscritor.h"
 #include "RtfLeitor.h"
 #include "ServicosConsole.h"
+#include "SettingsStore.h"
 #include "frmBibliotecaDuasLinhas.h"
 #include "frmLaudo20.h"
 
@@ -468,6 +471,48 @@ TEST_F(LaudoTest, RenomearNoLugarEArrastarNaArvore) {
   EXPECT_EQ(arvore->currentItem()->text(0), "Frase1");
   EXPECT_EQ(Linhas(), (QStringList{"Final/Frase1", "Grupo1/"}));
   laudo.close();
+}
+
+// Clipboard buttons follow the selection, the tree column follows the mouse on its frame, an
+// empty tree leaves only the group and refresh items, and the toolbar positions are kept.
+TEST_F(LaudoTest, BarraEColunaDaArvoreSeguemOUsuario) {
+  CriaExame();
+  {
+    TpFrmLaudo laudo;
+    Mostra(laudo);
+    QTest::keyClicks(laudo.pDBRichEditLaudo, "abc");
+    EXPECT_FALSE(laudo.pToolbarButtonCopiar->isEnabled());
+    laudo.pDBRichEditLaudo->selectAll();
+    EXPECT_TRUE(laudo.pToolbarButtonCopiar->isEnabled());
+    EXPECT_TRUE(laudo.pToolbarButtonRecortar->isEnabled());
+
+    QGroupBox* caixa = laudo.pGroupBoxArvore;
+    const int y = 3;  // on the frame, above the tree
+    QTest::mouseMove(caixa, QPoint(caixa->width() - 2, y));
+    EXPECT_EQ(caixa->cursor().shape(), Qt::SplitHCursor);
+    QTest::mouseMove(caixa, QPoint(caixa->width() / 2, y));
+    EXPECT_EQ(caixa->cursor().shape(), Qt::ArrowCursor);
+    QTest::mousePress(caixa, Qt::LeftButton, {}, QPoint(caixa->width() - 2, y));
+    QMouseEvent arraste(QEvent::MouseMove, QPointF(5, y), caixa->mapToGlobal(QPointF(5, y)), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(caixa, &arraste);
+    EXPECT_EQ(caixa->width(), 10);
+    QTest::mouseRelease(caixa, Qt::LeftButton, {}, QPoint(5, y));
+    EXPECT_FALSE(laudo.RedimensionandoArvore);
+
+    respostas.Limpa();
+    laudo.pArvoreFrases->setCurrentItem(laudo.pArvoreFrases->topLevelItem(0));
+    laudo.Deletar();  // Grupo1, without phrases
+    EXPECT_TRUE(respostas.Perguntas().isEmpty());
+    laudo.AtualizaMenuArvore();
+    for (QAction* item : {laudo.pMenuItemInserirFrase, laudo.pMenuItemCriarFrase, laudo.pMenuItemObservar,
+                          laudo.pMenuItemDeletar, laudo.pMenuItemRenomear})
+      EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(laudo.pMenuItemCriarGrupo->isEnabled());
+    EXPECT_TRUE(laudo.pMenuItemAtualizaArvore->isEnabled());
+    laudo.close();
+  }
+  EXPECT_FALSE(TSettingsStore("Laudo").ReadString("Laudo", "Barras").isEmpty());
 }
 
 // The phrase dialog closed without OK leaves the phrase's text as it was.
