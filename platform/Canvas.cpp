@@ -174,7 +174,14 @@ QColor ParaQColor(TColor cor) {
 
 TColor DeQColor(const QColor& cor) { return RGB(cor.red(), cor.green(), cor.blue()); }
 
-TCanvas::TCanvas(QImage* imagem) : TCanvas(imagem, false, 96) {
+// Pixels per inch an image declares (96 for a new image).
+static int CanvasPppDaImagem(const QImage* imagem) {
+  if (!imagem || imagem->isNull()) return 96;
+  const int ppp = static_cast<int>(std::lround(imagem->dotsPerMeterY() * 0.0254));
+  return ppp > 0 ? ppp : 96;
+}
+
+TCanvas::TCanvas(QImage* imagem) : TCanvas(imagem, false, CanvasPppDaImagem(imagem)) {
   if (imagem_ && !imagem_->isNull() && imagem_->format() != QImage::Format_RGB32 &&
       imagem_->format() != QImage::Format_ARGB32)
     *imagem_ = imagem_->convertToFormat(QImage::Format_RGB32);
@@ -216,7 +223,8 @@ void TCanvas::Avisa() {
 
 QFont TCanvas::FonteQt() const {
   QFont f(Font.Name);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(Font.Size * pppFonte_ / 72.0))));
+  f.setPixelSize(Font.Height > 0 ? Font.Height
+                                  : std::max(1, static_cast<int>(std::lround(Font.Size * pppFonte_ / 72.0))));
   f.setBold(Font.Bold);
   f.setItalic(Font.Italic);
   f.setUnderline(Font.Underline);
@@ -272,7 +280,9 @@ void TCanvas::MoveTo(int x, int y) { posicao_ = QPoint(x, y); }
 
 // Bresenham line without its end pixel; fase carries the style pattern across segments.
 void TCanvas::LinhaFina(QPoint de, QPoint para, int& fase) {
-  const QVector<int>& padrao = PadraoTraco(Pen.Style);
+  // The runs are 96-dpi pixels, stretched to the device's resolution.
+  QVector<int> padrao = PadraoTraco(Pen.Style);
+  for (int& n : padrao) n = std::max(1, static_cast<int>(std::lround(n * pppDispositivo_ / 96.0)));
   int total = 0;
   for (int n : padrao) total += n;
   const bool fundo = Brush.Style == bsSolid;
@@ -361,6 +371,32 @@ void TCanvas::Polyline(const QVector<QPoint>& pontos) {
         PintaComMascara(Pen.Color, Pen.Mode, traco);
     }
   }
+  Avisa();
+}
+
+void TCanvas::Linhas(const QVector<QLine>& linhas) {
+  if (linhas.isEmpty()) return;
+  if (Pen.Style != psClear) {
+    if (imagem_ && Pen.Width <= 1) {
+      for (const QLine& l : linhas) {
+        int fase = 0;
+        LinhaFina(l.p1(), l.p2(), fase);
+      }
+    } else if (imagem_ && Pen.Mode != pmCopy) {
+      for (const QLine& l : linhas) LinhaLarga(l.p1(), l.p2());
+    } else {
+      PintaDireto([&](QPainter& p) {
+        p.setPen(QPen(ParaQColor(Pen.Color), std::max(1, Pen.Width), EstiloQt(Pen.Style, Pen.Width), Qt::RoundCap,
+                      Qt::RoundJoin));
+        for (const QLine& l : linhas)
+          if (l.p1() == l.p2())
+            p.drawPoint(l.p1());
+          else
+            p.drawLine(l);
+      });
+    }
+  }
+  posicao_ = linhas.last().p2();
   Avisa();
 }
 
@@ -497,6 +533,11 @@ void TCanvas::Draw(int x, int y, const QImage& imagem) {
   Avisa();
 }
 
+void TCanvas::DesenhaComPintor(const std::function<void(QPainter&)>& desenho) {
+  PintaDireto(desenho);
+  Avisa();
+}
+
 void TCanvas::SetClipRect(const QRect& r) { clip_ = r; }
 
 void TCanvas::ClearClipRect() { clip_.reset(); }
@@ -542,6 +583,13 @@ void TCanvasGravador::Polyline(const QVector<QPoint>& pontos) {
   for (const QPoint& p : pontos) a << p.x() << p.y();
   Grava("Polyline", a);
   TCanvas::Polyline(pontos);
+}
+
+void TCanvasGravador::Linhas(const QVector<QLine>& linhas) {
+  QVector<int> a;
+  for (const QLine& l : linhas) a << l.x1() << l.y1() << l.x2() << l.y2();
+  Grava("Linhas", a);
+  TCanvas::Linhas(linhas);
 }
 
 void TCanvasGravador::Polygon(const QVector<QPoint>& pontos) {
