@@ -16,6 +16,7 @@
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
 #include "JanelasEsteira.h"
+#include "LaudoConsole.h"
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
@@ -202,6 +203,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
 
   TpJanelaMonitorECG janela(dm, config);
   TJanelasEsteira janelasEsteira(janela, config);
+  TLaudoConsole laudo(janela, config.ArquivoRegistro.get());
   TConsoleConfiguracao servicosConfiguracao(janela);
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {
@@ -220,9 +222,11 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   janela.show();
   QTimer::singleShot(0, &janela, [&] {
     dm.Protege(&janela, [&] { janela.FormActivate(); });
+    laudo.RestauraGeometria();
     splash.reset();
     if (opcoes.AoIniciar) opcoes.AoIniciar(janela);
   });
   QApplication::exec();
+  dm.Protege(&janela, [&] { laudo.GravaGeometria(); });
   return 0;
 }

@@ -50,6 +50,8 @@ struct TJanelasConsole {
   // Report editor: visible, and asked to close (true when it closed).
   std::function<bool()> LaudoVisivel;
   std::function<bool()> FechaLaudo;
+  // Report editor's tree refresh command enabled (true) or disabled.
+  std::function<void(bool habilita)> AtualizarArvoreLaudo;
   // DICOM.
   std::function<void(QWidget* dono)> Worklist, EnviarDicom;
   // "Tem certeza?" before a phase change: true for "&Sim".

@@ -284,6 +284,7 @@ void TpJanelaMonitorECG::EntraModoFinalizado() {
     dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 2691);
   }
   if (JanelasConsole().CalculaIndicesDerivados) JanelasConsole().CalculaIndicesDerivados();
+  if (JanelasConsole().AtualizarArvoreLaudo) JanelasConsole().AtualizarArvoreLaudo(true);
 }
 
 void TpJanelaMonitorECG::AtualizaPreEsforcoEMaximos() {

@@ -236,6 +236,7 @@ void TpJanelaMonitorECG::MudaFase(int fase) {
       if (esteira_ && esteira_->Habilitada()) esteira_->Habilita(false);
       LimitacaoAtiva = VelRepousoAtiva = false;
       ParaRampa();
+      if (JanelasConsole().AtualizarArvoreLaudo) JanelasConsole().AtualizarArvoreLaudo(true);
       break;
     case 5:
     case 10:
@@ -270,6 +271,7 @@ void TpJanelaMonitorECG::MudaFase(int fase) {
         TextoControle("pEditVelocidade", FormatFloat("0.0", 0));
         TextoControle("pEditInclinacao", FormatFloat("0.0", 0));
         TextoControle("pUnidadeVelocidadeTreino", ExibeMph() ? "mph" : "km/h");
+        if (JanelasConsole().AtualizarArvoreLaudo) JanelasConsole().AtualizarArvoreLaudo(false);
       }
       Habilita("pEditVelocidade", true);
       Habilita("pEditInclinacao", true);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -182,6 +183,21 @@ bool EscolheImpressora(QPrinter& impressora, QWidget* pai) {
   }
   QPrintDialog dialogo(&impressora, PaiOuAtiva(pai));
   return dialogo.exec() == QDialog::Accepted;
+}
+
+bool EscolheFonte(QFont& fonte, QWidget* pai) {
+  if (RespondedorAtual()) {
+    PerguntaDialogo pergunta;
+    pergunta.tipo = PerguntaDialogo::Tipo::Fonte;
+    pergunta.texto = fonte.toString();
+    const RespostaTeste resposta = Pergunta(pergunta);
+    if (resposta.aceito && !resposta.texto.isEmpty()) fonte.fromString(resposta.texto);
+    return resposta.aceito;
+  }
+  bool ok = false;
+  const QFont escolhida = QFontDialog::getFont(&ok, fonte, PaiOuAtiva(pai), {}, QFontDialog::ScalableFonts);
+  if (ok) fonte = escolhida;
+  return ok;
 }
 
 void InstalaRespondedor(Respondedor respondedor) { RespondedorAtual() = std::move(respondedor); }

@@ -8,6 +8,7 @@
 
 class QWidget;
 class QPrinter;
+class QFont;
 
 // Every message box of the program goes through MostraMensagem. Buttons and
 // results use the system's values so that code reads as the message rules say.
@@ -51,12 +52,14 @@ QString FiltroQt(const QString& filtro);
 QString EscolhePasta(const QString& titulo, const QString& pasta = {}, QWidget* pai = nullptr);
 bool EscolheCor(TColor& cor, QWidget* pai = nullptr);
 bool EscolheImpressora(QPrinter& impressora, QWidget* pai = nullptr);
+// Font dialog (scalable faces, with effects) starting at fonte; fonte takes the choice.
+bool EscolheFonte(QFont& fonte, QWidget* pai = nullptr);
 
 // One question asked of the user, as seen by a test responder.
 struct PerguntaDialogo {
-  enum class Tipo { Mensagem, AbrirArquivo, SalvarArquivo, Pasta, Cor, Impressora };
+  enum class Tipo { Mensagem, AbrirArquivo, SalvarArquivo, Pasta, Cor, Impressora, Fonte };
   Tipo tipo = Tipo::Mensagem;
-  QString texto;   // message text, or the file dialog's filter
+  QString texto;   // message text, the file dialog's filter, or the preset font (QFont::toString)
   QString titulo;  // caption
   QString pasta;   // file and folder dialogs: the starting folder or file
   TColor cor = 0;  // colour dialog: the preset colour
@@ -66,7 +69,8 @@ struct PerguntaDialogo {
 };
 
 // What a responder answers: the button for messages; text for file dialogs
-// (empty = cancelled); colour and accepted flag for colour/print dialogs.
+// (empty = cancelled); colour and accepted flag for colour/print dialogs; for
+// the font dialog the accepted flag and the font (QFont::toString, empty keeps the preset).
 struct RespostaTeste {
   int botao = IDOK;
   QString texto;

@@ -242,6 +242,11 @@ void TClientDataSet::DefineFormatoCampo(const QString& nome, const QString& exib
   AplicaFormatos();
 }
 
+void TClientDataSet::MantemTextoVazio(const QString& nome) {
+  textoVazio_.insert(nome.toUpper());
+  AplicaFormatos();
+}
+
 void TClientDataSet::AplicaFormatos() {
   for (auto it = formatos_.cbegin(); it != formatos_.cend(); ++it)
     if (TField* campo = FindField(it.key())) {
@@ -249,6 +254,8 @@ void TClientDataSet::AplicaFormatos() {
       campo->EditFormat = it->edicao;
       campo->EditMask = it->mascara;
     }
+  for (const QString& nome : textoVazio_)
+    if (TField* campo = FindField(nome)) campo->MantemTextoVazio = true;
 }
 
 QVariant TClientDataSet::ValorCampo(int indice) const {
@@ -542,6 +549,7 @@ void TClientDataSet::CloneCursor(TClientDataSet& origem) {
     campos_.back()->MinValue = campo->MinValue;
   }
   formatos_ = origem.formatos_;
+  textoVazio_ = origem.textoVazio_;
   AplicaFormatos();
   indiceAtivo_ = origem.indiceAtivo_;
   ordemCampos_ = origem.ordemCampos_;

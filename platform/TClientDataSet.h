@@ -91,6 +91,8 @@ class TClientDataSet {
   // field exists (at once, or when Open creates the fields).
   void DefineFormatoCampo(const QString& nome, const QString& exibicao, const QString& edicao,
                           const QString& mascara = {});
+  // A text field that keeps empty text as '' instead of NULL, applied like the formats.
+  void MantemTextoVazio(const QString& nome);
 
   void AddIndex(const QString& nome, const QStringList& campos, unsigned opcoes = 0);
   QString IndexName() const { return indiceAtivo_; }
@@ -215,6 +217,7 @@ class TClientDataSet {
   };
   void AplicaFormatos();
   QHash<QString, Formato> formatos_;
+  QSet<QString> textoVazio_;
   std::shared_ptr<Armazem> armazem_;
   std::vector<std::unique_ptr<TField>> campos_;
   TDataSetState estado_ = TDataSetState::dsInactive;

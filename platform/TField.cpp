@@ -78,7 +78,7 @@ QVariant TField::Converte(const QVariant& valor) const {
     case TFieldType::ftString: {
       // A text keeps at most the column's characters, as the database would refuse more.
       const QString texto = Size > 0 ? CortaNoTamanho(valor.toString(), Size) : valor.toString();
-      return texto.isEmpty() ? QVariant() : QVariant(texto);
+      return texto.isEmpty() && !MantemTextoVazio ? QVariant() : QVariant(texto);
     }
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:

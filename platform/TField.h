@@ -15,8 +15,9 @@ enum class TFieldType { ftString, ftSmallint, ftInteger, ftFloat, ftDate, ftTime
 // One column of a client dataset's current row. Values live in the dataset;
 // a field only reads and writes its column of the current row.
 //
-// Empty text written to a text field stores NULL, as the class library does; a
-// longer text than the field's Size keeps its first Size characters.
+// Empty text written to a text field stores NULL, as the class library does,
+// unless the field keeps empty text (a NOT NULL column whose empty text is a
+// value); a longer text than the field's Size keeps its first Size characters.
 // Text form of dates and times: "dd/mm/yyyy", "hh:nn:ss".
 class TField {
  public:
@@ -29,6 +30,7 @@ class TField {
   const int Size;
   const bool Calculated;
   bool Required = false;
+  bool MantemTextoVazio = false;  // text fields: '' stays '' (read, written, searched)
   std::optional<double> MinValue;
   QString DisplayFormat;  // FormatFloat / FormatDateTime pattern of DisplayText
   QString EditFormat;     // FormatFloat pattern of Text (numbers)

@@ -348,6 +348,8 @@ void TpDataModuleTolvex::ConfiguraTabelas() {
   pTableEstagiosDefault.ReadOnly = true;
   pTableFrases.AddIndex("Primario", {"GRUPO", "MNEMONICO"}, ixPrimary);
   pTableFrases.SetFiltered(true);
+  // A report group without phrases keeps one row with an empty MNEMONICO.
+  pTableFrases.MantemTextoVazio("MNEMONICO");
   pTableUsuarios.AddIndex("Primario", {"NUMERO", "NOME"}, ixPrimary);
   for (TClientDataSet* nomes : {&pTableResponsaveis, &pTableSolicitantes, &pTableConvenios})
     nomes->AddIndex("Primario", {"NOME"}, semCaixa);
@@ -838,6 +840,7 @@ void TpDataModuleTolvex::LigaRegrasBiblioteca() {
   pTableFrases.BeforeInsert = [this](TClientDataSet& ds) { pTableFrasesBeforeInsert(ds); };
   pTableFrases.AfterInsert = [this](TClientDataSet& ds) { pTableFrasesAfterInsert(ds); };
   pTableFrases.BeforeDelete = [this](TClientDataSet& ds) { pTableFrasesBeforeDelete(ds); };
+  pTableFrases.BeforePost = [this](TClientDataSet& ds) { pTableFrasesBeforePost(ds); };
   pTableFrases.OnPostError = std::bind(&TpDataModuleTolvex::pTableFrasesPostError, this, _1, _2, _3);
   pTableResponsaveis.BeforePost = [this](TClientDataSet& ds) { pTableResponsaveisBeforePost(ds); };
   pTableResponsaveis.BeforeDelete = [this](TClientDataSet& ds) { pTableResponsaveisBeforeDelete(ds); };
@@ -868,6 +871,12 @@ void TpDataModuleTolvex::pTableFrasesAfterInsert(TClientDataSet& ds) {
   if (ds.Tag == TagLaudo) return;
   ds.FieldByName("GRUPO").SetAsString(QString::fromUtf8(Bibliotecas[ds.Tag].grupo));
   ds.FieldByName("MNEMONICO").SetAsString(MnemonicoNovaFrase);
+}
+
+void TpDataModuleTolvex::pTableFrasesBeforePost(TClientDataSet& ds) {
+  // Only a report group's placeholder row has an empty name; elsewhere it is a blank name.
+  TField& mnemonico = ds.FieldByName("MNEMONICO");
+  if (ds.FieldByName("SUPERGRUPO").AsString() != "Laudo" && mnemonico.AsString().isEmpty()) mnemonico.Clear();
 }
 
 void TpDataModuleTolvex::pTableFrasesBeforeDelete(TClientDataSet& ds) {

@@ -148,6 +148,7 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   // Library table rules (bound to the datasets by the constructor).
   void pTableFrasesBeforeInsert(TClientDataSet& ds);
   void pTableFrasesAfterInsert(TClientDataSet& ds);
+  void pTableFrasesBeforePost(TClientDataSet& ds);
   void pTableFrasesBeforeDelete(TClientDataSet& ds);
   void pTableFrasesPostError(TClientDataSet& ds, const EDatabaseError& erro, TDataAction& acao);
   void pTableResponsaveisBeforePost(TClientDataSet& ds);

@@ -16,6 +16,8 @@ const QStringList Esquema = {
     " HORA TIME, QUANDO TIMESTAMP, FOTO BLOB SUB_TYPE 0, CONSTRAINT PK_PESSOAS PRIMARY KEY (NOME, NASC))",
     "CREATE TABLE ITENS (NUMEROPESSOA INTEGER NOT NULL, ITEM INTEGER NOT NULL, TEXTO VARCHAR(20),"
     " CONSTRAINT PK_ITENS PRIMARY KEY (NUMEROPESSOA, ITEM))",
+    "CREATE TABLE ROTULOS (GRUPO VARCHAR(20) NOT NULL, NOME VARCHAR(20) NOT NULL,"
+    " CONSTRAINT PK_ROTULOS PRIMARY KEY (GRUPO, NOME))",
 };
 
 int ContaLinhas(TSQLConnection& conexao, const QString& tabela) {
@@ -439,3 +441,51 @@ TEST(ConexaoTest, BaseInexistenteFalhaComMensagem) {
 }
 
 }  // namespace
+
+// A NOT NULL text column whose empty text is a value: '' is written, read back,
+// searched, updated by and deleted by; the other text columns keep '' as NULL.
+TEST_F(DataSetTest, TextoVazioMantidoSoOndePedido) {
+  TClientDataSet rotulos("pTableRotulos");
+  rotulos.Connection = conexao.get();
+  rotulos.CommandText = "ROTULOS";
+  rotulos.AddIndex("Primario", {"GRUPO", "NOME"}, ixPrimary);
+  rotulos.MantemTextoVazio("NOME");
+  rotulos.Open();
+  rotulos.Append();
+  rotulos.FieldByName("GRUPO").SetAsString("G1");
+  rotulos.FieldByName("NOME").SetAsString("");
+  EXPECT_FALSE(rotulos.FieldByName("NOME").IsNull());
+  rotulos.Post();
+  rotulos.Append();
+  rotulos.FieldByName("GRUPO").SetAsString("");  // not kept: NULL, refused as required
+  rotulos.FieldByName("NOME").SetAsString("x");
+  try {
+    rotulos.Post();
+    ADD_FAILURE() << "empty GRUPO accepted";
+  } catch (const EDBClient& erro) {
+    EXPECT_EQ(erro.ErrorCode(), CodigoValorRequerido);
+  }
+  rotulos.Cancel();
+  rotulos.ApplyUpdates(0);
+  QSqlQuery q(conexao->Banco());
+  ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM ROTULOS WHERE GRUPO = 'G1' AND NOME = ''") && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
+
+  rotulos.Close();
+  rotulos.Open();
+  TClientDataSet clone("clone");
+  clone.CloneCursor(rotulos);
+  for (TClientDataSet* ds : {&rotulos, &clone}) {
+    ASSERT_TRUE(ds->Locate({"GRUPO", "NOME"}, {"G1", ""})) << ds->Name.toStdString();
+    EXPECT_FALSE(ds->FieldByName("NOME").IsNull());
+  }
+  rotulos.Edit();
+  rotulos.FieldByName("GRUPO").SetAsString("G2");
+  rotulos.Post();
+  rotulos.ApplyUpdates(0);  // found by its original key, empty NOME included
+  ASSERT_TRUE(q.exec("SELECT GRUPO FROM ROTULOS WHERE NOME = ''") && q.next());
+  EXPECT_EQ(q.value(0).toString(), "G2");
+  rotulos.Delete();
+  rotulos.ApplyUpdates(0);
+  EXPECT_EQ(ContaLinhas(*conexao, "ROTULOS"), 0);
+}

@@ -66,7 +66,9 @@ TEST_F(BibliotecaTest, MnemonicoRepetidoOuVazioDescartaANovaFrase) {
   };
   for (const Caso& caso :
        {Caso{"Avaliação 1", "Este mnemônico já está sendo usado.\nPor favor, escolha um outro."},
-        Caso{QVariant(), "O menemônico não pode ficar em branco.\nPor favor, escolha um outro."}}) {
+        Caso{QVariant(), "O menemônico não pode ficar em branco.\nPor favor, escolha um outro."},
+        // Empty text is kept for report placeholders only: a library phrase still needs a name.
+        Caso{QString(""), "O menemônico não pode ficar em branco.\nPor favor, escolha um outro."}}) {
     respostas.Limpa();
     frases.Append();
     frases.FieldByName("MNEMONICO").SetValue(caso.mnemonico);

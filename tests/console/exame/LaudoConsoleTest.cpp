@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+#include <QToolButton>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "DBRichEditDVL.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "EntradaVoran.h"
+#include "Numbers.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "TErgometria.h"
+#include "TPaciente.h"
+#include "frmLaudo20.h"
+#include "main.h"
+
+namespace {
+
+// The patient and anamnesis windows stand-ins: a new patient and exam with weight and height,
+// and the exam the patient table stands on opened for review.
+void RegistraPacienteLaudo() {
+  TJanelasConsole& j = JanelasConsole();
+  j.NovoPaciente = [](QWidget*, bool) {
+    pPaciente->Novo();
+    pPaciente->SetNome("Paciente do Laudo");
+    pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
+    pPaciente->SetSexo("Masculino");
+    pPaciente->Grava();
+    return 9;
+  };
+  j.AbrirExame = [](QWidget*, bool) { return 10; };
+  j.Anamnese = [](QWidget*, bool) {
+    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
+    erg.Edit();
+    erg.FieldByName("PESO").SetAsFloat(70);
+    erg.FieldByName("ESTATURA").SetAsFloat(170);
+    erg.Post();
+  };
+}
+
+QString LaudoDoExame(int exame) {
+  const QByteArray rtf = pDataModuleTolvex->pDatabaseTolvex
+                             ->Consulta("SELECT LAUDO FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame})
+                             .value(0)
+                             .value(0)
+                             .toByteArray();
+  return QString::fromLatin1(rtf);
+}
+
+}  // namespace
+
+// The console closes the editor, posting its text, before it asks to save the exam; in review
+// the editor closed with changes enables the save commands. The editor's geometry is read at
+// the first activation and written at the end.
+TEST(LaudoConsole, FecharOExamePostaOLaudoEGeometriaNoRegistro) {
+  PastasNovas pastas;
+  GravaDBCLocal(NovaBaseVoran());
+  {
+    TSettingsStore registro(TSettingsStore::ChavePrincipal);
+    registro.WriteInteger("Laudo", "WindowState", 0);
+    registro.WriteInteger("Laudo", "Left", 20);
+    registro.WriteInteger("Laudo", "Top", 100);
+    registro.WriteInteger("Laudo", "Width", 900);
+    registro.WriteInteger("Laudo", "Height", 400);
+  }
+  RespondedorFila respostas;
+  QRect restaurada;
+  bool visivel = false, fechadoAoFecharExame = false, salvarAntes = true, salvarDepois = false;
+  int exame = 0, modoRevisao = -1;
+  QString gravadoAoFechar, gravadoNaRevisao;
+  QStringList perguntas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    RegistraPacienteLaudo();
+    restaurada = pFrmLaudo->geometry();
+    janela.Acao("pMenuItemNovo")->trigger();
+    exame = pErgometria->GetNumeroExame();
+    janela.Acao("pMenuItemEmissaoLaudo")->trigger();
+    visivel = pFrmLaudo->isVisible();
+    QTest::keyClicks(pFrmLaudo->pDBRichEditLaudo, "Teste normal");
+    respostas.Responde(IDYES);  // save the exam
+    janela.Acao("pMenuItemFechar")->trigger();
+    fechadoAoFecharExame = !pFrmLaudo->isVisible();
+    gravadoAoFechar = LaudoDoExame(exame);
+
+    // In review: the editor closed with changes enables the save commands.
+    janela.Acao("pMenuItemAbrir")->trigger();
+    modoRevisao = janela.ModoDoExame();
+    salvarAntes = janela.Habilitado("pMenuItemSalvar");
+    janela.Acao("pMenuItemEmissaoLaudo")->trigger();
+    pFrmLaudo->pDBRichEditLaudo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pFrmLaudo->pDBRichEditLaudo, " revisto");
+    pFrmLaudo->pToolbarButtonSair->click();
+    salvarDepois = janela.Habilitado("pMenuItemSalvar");
+    janela.Acao("pMenuItemSalvar")->trigger();
+    gravadoNaRevisao = LaudoDoExame(exame);
+    pFrmLaudo->showNormal();
+    pFrmLaudo->setGeometry(30, 120, 800, 300);
+    perguntas = respostas.Textos();
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(restaurada, QRect(20, 100, 900, 400));
+  EXPECT_TRUE(visivel);
+  EXPECT_TRUE(fechadoAoFecharExame);
+  EXPECT_TRUE(gravadoAoFechar.contains("Teste normal")) << gravadoAoFechar.toStdString();
+  EXPECT_EQ(modoRevisao, 20);
+  EXPECT_FALSE(salvarAntes);
+  EXPECT_TRUE(salvarDepois);
+  EXPECT_TRUE(gravadoNaRevisao.contains("Teste normal revisto")) << gravadoNaRevisao.toStdString();
+  EXPECT_TRUE(perguntas.contains("O exame atual não foi salvo!\nDeseja salvá-lo?"));
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  EXPECT_EQ(registro.ReadInteger("Laudo", "WindowState", -1), 0);
+  EXPECT_EQ(registro.ReadInteger("Laudo", "Width", -1), 800);
+  EXPECT_EQ(registro.ReadInteger("Laudo", "Height", -1), 300);
+  EXPECT_EQ(registro.ReadInteger("Laudo", "Top", -1), 120);
+}

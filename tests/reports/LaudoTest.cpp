@@ -1,0 +1,557 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "ArvoreFrases.h"
+#include "BaseRelatorio.h"
+#include "DBRichEditDVL.h"
+#include "FormatacaoTexto.h"
+#include "FrmFraseLaudo20.h"
+#include "RtfEscritor.h"
+#include "RtfLeitor.h"
+#include "ServicosConsole.h"
+#include "SettingsStore.h"
+#include "frmBibliotecaDuasLinhas.h"
+#include "frmLaudo20.h"
+
+namespace {
+
+// Types a text with accents as key events carrying their characters.
+void DigitaLaudo(QWidget* alvo, const QString& texto) {
+  for (const QChar c : texto) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(alvo, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(alvo, &release);
+  }
+}
+
+class ConsoleLaudoTeste : public TServicosConsole {
+ public:
+  void FechaExame() override {}
+  int ModoDoExame() const override { return modo; }
+  int modo = 0;
+};
+
+// A patient with one exam (and its DICOM row when asked), the report phrases filtered.
+class LaudoTest : public BaseRelatorio {
+ protected:
+  void SetUp() override {
+    BaseRelatorio::SetUp();
+    TpFrmLaudo::ArvoreNaoCarregada = true;
+    pServicosConsole = &console;
+  }
+  void TearDown() override {
+    pServicosConsole = nullptr;
+    BaseRelatorio::TearDown();
+  }
+
+  void CriaExame(const QByteArray& laudo = {}, QVariant statusDicom = {}) {
+    Executa(
+        "INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO, REGISTROCLINICO)"
+        " VALUES ('Maria da Conceição', ?, 1, 'Feminino', 'R1')",
+        {QDate(1970, 5, 1)});
+    Executa(
+        "INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA) VALUES (1, 'ERGOMETRIA', 1, ?)",
+        {QDate(2024, 6, 15)});
+    Executa("INSERT INTO ERGOMETRIAS (NUMEROEXAME, LAUDO) VALUES (1, ?)",
+            {laudo.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(laudo)});
+    if (statusDicom.isValid())
+      Executa("INSERT INTO DICOMDATA (NUMEROEXAME, DCM_STATUSEXAME) VALUES (1, ?)", {statusDicom});
+    Abre();
+    Reabre(dm.pTableFrases);
+  }
+  void Abre() {
+    dm.FechaTabelasDoExame();
+    dm.pTableExames.Close();
+    dm.pTablePacientes.Close();
+    dm.pTablePacientes.Open();
+    dm.pTableExames.Open();
+    dm.AbreTabelasDoExame();
+  }
+  void Frase(const QString& grupo, const QString& mnemonico, const QString& supergrupo = "Laudo") {
+    Executa("INSERT INTO FRASES (GRUPO, MNEMONICO, SUPERGRUPO) VALUES (?, ?, ?)",
+            {grupo, mnemonico, supergrupo});
+  }
+  // The report rows in key order as "GRUPO/MNEMONICO" ("+" when TEXTO is set).
+  QStringList Linhas() {
+    QStringList linhas;
+    for (const QVariantList& l :
+         dm.pDatabaseTolvex->Consulta("SELECT GRUPO, MNEMONICO, TEXTO FROM FRASES WHERE SUPERGRUPO = 'Laudo' "
+                                      "ORDER BY GRUPO, MNEMONICO"))
+      linhas << l[0].toString() + "/" + l[1].toString() + (l[2].isNull() ? "" : "+");
+    return linhas;
+  }
+  QStringList Nomes(const TArvoreFrases& arvore) {
+    QStringList nomes;
+    for (const TGrupoFrases& g : arvore.Grupos()) nomes << g.Nome + "(" + g.Frases.join(',') + ")";
+    return nomes;
+  }
+  TArvoreFrases& NovaArvore() {
+    Reabre(dm.pTableFrases);
+    arvore_ = std::make_unique<TArvoreFrases>(dm, "frmLaudo20");
+    arvore_->AtivaFiltro();
+    arvore_->Carrega();
+    return *arvore_;
+  }
+  static void Mostra(QWidget& janela) {
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  }
+  QByteArray LaudoGravado() {
+    return dm.pDatabaseTolvex->Consulta("SELECT LAUDO FROM ERGOMETRIAS WHERE NUMEROEXAME = 1")
+        .value(0)
+        .value(0)
+        .toByteArray();
+  }
+
+  ConsoleLaudoTeste console;
+  std::unique_ptr<TArvoreFrases> arvore_;
+};
+
+TEST_F(LaudoTest, BibliotecaVaziaGanhaOGrupo1ComSuaLinhaVazia) {
+  TArvoreFrases& arvore = NovaArvore();
+  EXPECT_EQ(Nomes(arvore), QStringList{"Grupo1()"});
+  EXPECT_EQ(Linhas(), QStringList{"Grupo1/"});
+}
+
+TEST_F(LaudoTest, NomesDeGrupoLivresEmTodasAsBibliotecas) {
+  Frase("Grupo1", "");
+  Frase("Grupo3", "");
+  TArvoreFrases& arvore = NovaArvore();
+  EXPECT_EQ(arvore.Grupos()[arvore.CriaGrupo()].Nome, "Grupo2");
+  EXPECT_EQ(arvore.Grupos()[arvore.CriaGrupo()].Nome, "Grupo4");
+  // Another library's group holds the key's GRUPO as well.
+  Frase("Grupo5", "x", "Indicação");
+  Reabre(dm.pTableFrases);
+  EXPECT_EQ(arvore.Grupos()[arvore.CriaGrupo()].Nome, "Grupo6");
+  EXPECT_EQ(Nomes(arvore), (QStringList{"Grupo1()", "Grupo3()", "Grupo2()", "Grupo4()", "Grupo6()"}));
+  EXPECT_EQ(Linhas(), (QStringList{"Grupo1/", "Grupo2/", "Grupo3/", "Grupo4/", "Grupo6/"}));
+}
+
+TEST_F(LaudoTest, PrimeiraFraseUsaALinhaVaziaEAUltimaADevolve) {
+  TArvoreFrases& arvore = NovaArvore();
+  ASSERT_EQ(arvore.CriaFrase(0), 0);
+  EXPECT_EQ(Linhas(), QStringList{"Grupo1/Frase1"});
+  ASSERT_EQ(arvore.CriaFrase(0), 1);
+  EXPECT_EQ(Nomes(arvore), QStringList{"Grupo1(Frase1,Frase2)"});
+  Executa("UPDATE FRASES SET TEXTO = 'x' WHERE MNEMONICO = 'Frase2'");
+  Reabre(dm.pTableFrases);
+
+  respostas.Responde(IDYES);
+  ASSERT_TRUE(arvore.ApagaFrase(0, 0));  // not the last: the row goes
+  EXPECT_EQ(Linhas(), QStringList{"Grupo1/Frase2+"});
+  respostas.Responde(IDNO);
+  EXPECT_FALSE(arvore.ApagaFrase(0, 0));
+  respostas.Responde(IDYES);
+  ASSERT_TRUE(arvore.ApagaFrase(0, 0));  // the last: its row is the placeholder again, text cleared
+  EXPECT_EQ(Linhas(), QStringList{"Grupo1/"});
+  ASSERT_EQ(respostas.Perguntas().size(), 3);
+  const PerguntaDialogo& p = respostas.Perguntas()[0];
+  EXPECT_EQ(p.texto,
+            "A Frase Frase1 está prestes a ser Excluída.\nUma vez Excluída, não poderá mais ser utilizada.\n"
+            "Confirma a Exclusão da Frase Frase1 ?");
+  EXPECT_EQ(p.titulo, "Confirmar Exclusão de Frase");
+  EXPECT_EQ(p.botoes, MB_YESNO);
+  EXPECT_EQ(p.padrao, IDNO);
+
+  respostas.Limpa();
+  ASSERT_TRUE(arvore.ApagaGrupo(0));  // without phrases: nothing asked
+  EXPECT_TRUE(respostas.Perguntas().isEmpty());
+  EXPECT_EQ(Linhas(), QStringList());
+  EXPECT_TRUE(arvore.Grupos().isEmpty());
+}
+
+TEST_F(LaudoTest, RenomearRecusaNomesEmUsoERenomeiaOGrupoInteiro) {
+  Frase("Grupo1", "Frase1");
+  Frase("Grupo1", "Frase2");
+  Frase("Grupo2", "");
+  Frase("Indicação", "Indicação 1", "Indicação");
+  TArvoreFrases& arvore = NovaArvore();
+  struct Caso {
+    int grupo, frase;
+    QString nome, mensagem, titulo;
+  };
+  for (const Caso& c : {
+           Caso{0, 0, "Frase1", "Já existe uma Frase com o nome Frase1 neste Grupo de Frases.", "Atenção!"},
+           Caso{0, 0, "Frase2", "Já existe uma Frase com o nome Frase2 neste Grupo de Frases.", "Atenção!"},
+           Caso{1, -1, "Grupo1", "Já existe um Grupo de Frases com o nome Grupo1", "Advertência!"},
+           Caso{0, -1, "Grupo1", "Já existe um Grupo de Frases com o nome Grupo1", "Advertência!"},
+           Caso{1, -1, "Indicação", "Já existe um Grupo de Frases com o nome Indicação", "Advertência!"},
+       }) {
+    respostas.Limpa();
+    const bool ok =
+        c.frase >= 0 ? arvore.RenomeiaFrase(c.grupo, c.frase, c.nome) : arvore.RenomeiaGrupo(c.grupo, c.nome);
+    EXPECT_FALSE(ok) << c.nome.toStdString();
+    ASSERT_EQ(respostas.Perguntas().size(), 1);
+    EXPECT_EQ(respostas.Perguntas()[0].texto, c.mensagem);
+    EXPECT_EQ(respostas.Perguntas()[0].titulo, c.titulo);
+  }
+  EXPECT_FALSE(arvore.RenomeiaFrase(0, 0, ""));
+  respostas.Limpa();
+  ASSERT_TRUE(arvore.RenomeiaFrase(0, 1, "Conclusão"));
+  ASSERT_TRUE(arvore.RenomeiaGrupo(0, "Esforço"));
+  ASSERT_TRUE(arvore.RenomeiaGrupo(1, "Vazio"));
+  EXPECT_TRUE(respostas.Perguntas().isEmpty());
+  EXPECT_EQ(Nomes(arvore), (QStringList{"Esforço(Frase1,Conclusão)", "Vazio()"}));
+  EXPECT_EQ(Linhas(), (QStringList{"Esforço/Conclusão", "Esforço/Frase1", "Vazio/"}));
+}
+
+TEST_F(LaudoTest, MoverLevaAFraseEDeixaOGrupoDeOrigemComSuaLinhaVazia) {
+  Frase("Grupo1", "Frase1");
+  Frase("Grupo2", "");
+  Frase("Grupo3", "Frase1");
+  TArvoreFrases& arvore = NovaArvore();
+  EXPECT_EQ(arvore.MoveFrase(0, 0, 0), -1);  // its own group
+  EXPECT_EQ(arvore.MoveFrase(0, 0, 2), -1);  // a phrase of that name is there
+  EXPECT_EQ(respostas.Textos(), (QStringList{"Já existe uma Frase com o nome Frase1 no Grupo Grupo1",
+                                             "Já existe uma Frase com o nome Frase1 no Grupo Grupo3"}));
+  EXPECT_EQ(respostas.Perguntas().value(0).titulo, "Atenção!");
+  EXPECT_EQ(Linhas(), (QStringList{"Grupo1/Frase1", "Grupo2/", "Grupo3/Frase1"}));
+  ASSERT_EQ(arvore.MoveFrase(0, 0, 1), 0);
+  EXPECT_EQ(Nomes(arvore), (QStringList{"Grupo1()", "Grupo2(Frase1)", "Grupo3(Frase1)"}));
+  EXPECT_EQ(Linhas(), (QStringList{"Grupo1/", "Grupo2/Frase1", "Grupo3/Frase1"}));
+}
+
+// A row the database refuses undoes the whole change: rows, dataset and tree.
+TEST_F(LaudoTest, LinhaRecusadaDesfazTodaAMudanca) {
+  Frase("Grupo1", "Frase1");
+  Frase("Grupo1", "Frase2");
+  Frase("Grupo2", "");
+  Executa("CREATE EXCEPTION RECUSA_FRASE 'recusada'");
+  Executa(
+      "CREATE TRIGGER RECUSA_FRASE_TG FOR FRASES BEFORE UPDATE AS BEGIN"
+      " IF (NEW.MNEMONICO = 'Frase2' OR NEW.GRUPO = 'Grupo2') THEN EXCEPTION RECUSA_FRASE; END");
+  TArvoreFrases& arvore = NovaArvore();
+  EXPECT_FALSE(arvore.RenomeiaGrupo(0, "Novo"));
+  EXPECT_EQ(arvore.MoveFrase(0, 0, 1), -1);
+  ASSERT_EQ(errosBD.size(), 2);
+  errosBD.clear();
+  EXPECT_EQ(Nomes(arvore), (QStringList{"Grupo1(Frase1,Frase2)", "Grupo2()"}));
+  EXPECT_EQ(Linhas(), (QStringList{"Grupo1/Frase1", "Grupo1/Frase2", "Grupo2/"}));
+  TClientDataSet& frases = dm.pTableFrases;
+  EXPECT_EQ(frases.ChangeCount(), 0);
+  QStringList naMemoria;
+  for (frases.First(); !frases.Eof(); frases.Next())
+    naMemoria << frases.FieldByName("GRUPO").AsString() + "/" + frases.FieldByName("MNEMONICO").AsString();
+  EXPECT_EQ(naMemoria, (QStringList{"Grupo1/Frase1", "Grupo1/Frase2", "Grupo2/"}));
+  // The tree goes on working afterwards.
+  ASSERT_TRUE(arvore.RenomeiaFrase(0, 0, "Outra"));
+  EXPECT_EQ(Linhas(), (QStringList{"Grupo1/Frase2", "Grupo1/Outra", "Grupo2/"}));
+}
+
+TEST(LaudoPapel, RolagemHorizontalELarguraDoTexto) {
+  struct Caso {
+    int x, posicao, largura, maximo, esperado;
+  };
+  for (const Caso& c : {
+           Caso{500, 0, 600, 300, 0},      // inside
+           Caso{520, 0, 600, 300, 0},      // past the right margin, clamped to 0
+           Caso{600, 0, 600, 300, 60},     // past the right margin: x - w + 60
+           Caso{1000, 0, 600, 300, 300},   // clamped to the maximum
+           Caso{40, 100, 600, 300, 10},    // before the left margin: x - 30
+           Caso{10, 100, 600, 300, 0},     // clamped to 0
+           Caso{130, 100, 600, 300, 100},  // x = p + 30 stays
+       })
+    EXPECT_EQ(AjustaBarrasDeRolagem(c.x, c.posicao, c.largura, c.maximo), c.esperado)
+        << c.x << " " << c.posicao;
+  EXPECT_EQ(LarguraEditorPixels(186, 96), 707);
+}
+
+TEST_F(LaudoTest, JanelaMostraArvoreMenusEMensagens) {
+  Frase("Grupo1", "Frase1");
+  Frase("Grupo2", "");
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  EXPECT_EQ(laudo.windowTitle(), "Laudo - Maria da Conceição");
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  ASSERT_EQ(arvore->topLevelItemCount(), 2);
+  EXPECT_FALSE(TpFrmLaudo::ArvoreNaoCarregada);
+
+  laudo.AtualizaMenuArvore();  // no selection: the first node
+  EXPECT_EQ(arvore->currentItem()->text(0), "Grupo1");
+  EXPECT_EQ(laudo.pMenuItemCriarFrase->text(), "Criar nova &Frase para o Grupo Grupo1");
+  EXPECT_EQ(laudo.pMenuItemDeletar->text(), "&Deletar Grupo Grupo1");
+  EXPECT_FALSE(laudo.pMenuItemDeletar->isEnabled());
+  EXPECT_FALSE(laudo.pMenuItemInserirFrase->isEnabled());
+  EXPECT_FALSE(laudo.pMenuItemObservar->isEnabled());
+  arvore->setCurrentItem(arvore->topLevelItem(0)->child(0));
+  laudo.AtualizaMenuArvore();
+  EXPECT_EQ(laudo.pMenuItemInserirFrase->text(), "Inserir Frase Frase1 no &Texto");
+  EXPECT_EQ(laudo.pMenuItemObservar->text(), "&Observar Conteúdo da Frase Frase1");
+  EXPECT_EQ(laudo.pMenuItemDeletar->text(), "&Deletar Frase Frase1");
+  EXPECT_TRUE(laudo.pMenuItemDeletar->isEnabled());
+  EXPECT_TRUE(laudo.pMenuItemInserirFrase->isEnabled());
+  laudo.DesabilitaAtualizarArvore();
+  EXPECT_FALSE(laudo.pMenuItemAtualizaArvore->isEnabled());
+  laudo.HabilitaAtualizarArvore();
+  EXPECT_TRUE(laudo.pMenuItemAtualizaArvore->isEnabled());
+
+  // Delete on a group with phrases.
+  arvore->setCurrentItem(arvore->topLevelItem(0));
+  arvore->setFocus();
+  QTest::keyClick(arvore, Qt::Key_Delete);
+  EXPECT_EQ(respostas.Textos(), QStringList{"O Grupo Grupo1 possui Frases.\n"});
+  EXPECT_EQ(respostas.Perguntas().value(0).titulo, "Atenção");
+
+  // Font size box: 6 to 30.
+  QLineEdit* tamanho = laudo.pFormatacao->pEditTamanhoFonte;
+  for (const auto& [texto, aceito] :
+       {std::pair<QString, bool>{"5", false}, {"31", false}, {"abc", false}, {"6", true}, {"30", true}}) {
+    respostas.Limpa();
+    tamanho->setFocus();
+    tamanho->selectAll();
+    QTest::keyClicks(tamanho, texto);
+    laudo.pDBRichEditLaudo->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(respostas.Textos(),
+              aceito ? QStringList() : QStringList{"O tamanho da fonte deve estar entre 6 e 30"})
+        << texto.toStdString();
+    if (aceito) {
+      EXPECT_EQ(laudo.pDBRichEditLaudo->textCursor().charFormat().fontPointSize(), texto.toInt());
+    }
+  }
+  laudo.close();
+}
+
+TEST_F(LaudoTest, FraseEditadaEInseridaComSeuFormato) {
+  Frase("Grupo1", "Frase1");
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  arvore->setCurrentItem(arvore->topLevelItem(0)->child(0));
+  QString titulo;
+  RoteiroModal roteiro({[&](QWidget* janela) {
+    auto* dialogo = qobject_cast<TpFrmFraseLaudo*>(janela);
+    ASSERT_NE(dialogo, nullptr);
+    titulo = dialogo->windowTitle();
+    dialogo->pFormatacao->pBotaoNegrito->click();
+    DigitaLaudo(dialogo->pDBRichEditFrase, "Função preservada");
+    dialogo->pBotaoOk->click();
+  }});
+  laudo.ObservarConteudo();
+  EXPECT_EQ(roteiro.Executados(), 1);
+  EXPECT_EQ(titulo, "Frase: Frase1      Grupo: Grupo1");
+  EXPECT_EQ(Linhas(), QStringList{"Grupo1/Frase1+"});
+
+  // Into the report between two words, by the Right arrow on the phrase.
+  QTest::keyClicks(laudo.pDBRichEditLaudo, "Antes depois");
+  QTextCursor cursor = laudo.pDBRichEditLaudo->textCursor();
+  cursor.setPosition(6);
+  laudo.pDBRichEditLaudo->setTextCursor(cursor);
+  arvore->setFocus();
+  QTest::keyClick(arvore, Qt::Key_Right);
+  EXPECT_EQ(laudo.pDBRichEditLaudo->toPlainText(), "Antes Função preservadadepois");
+  QTextCursor leitura(laudo.pDBRichEditLaudo->document());
+  leitura.setPosition(8);
+  EXPECT_EQ(leitura.charFormat().fontWeight(), QFont::Bold);
+  leitura.setPosition(3);
+  EXPECT_NE(leitura.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_EQ(laudo.pDBRichEditLaudo->textCursor().position(), 23);
+  laudo.close();
+}
+
+TEST_F(LaudoTest, FecharSemAlterarCancelaEGravadoVoltaIgual) {
+  // A stored text in another writer's style: opened and closed untouched, its bytes stay.
+  const QByteArray original =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Fun\\'e7\\'e3o preservada, \\u8805? 50 %\\par}";
+  CriaExame(original, 1);
+  {
+    TpFrmLaudo laudo;
+    Mostra(laudo);
+    EXPECT_EQ(dm.pTableErgometrias.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(dm.pTableDICOMData.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(laudo.pDBRichEditLaudo->toPlainText(), "Função preservada, ≥ 50 %");
+    laudo.close();
+  }
+  EXPECT_EQ(dm.pTableErgometrias.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(dm.pTableErgometrias.ChangeCount(), 0);
+  EXPECT_EQ(dm.pTableDICOMData.State(), TDataSetState::dsBrowse);
+  dm.pTableErgometrias.ApplyUpdates(0);
+  EXPECT_EQ(LaudoGravado(), original);
+
+  // Written, saved with the exam and reopened: the same document.
+  QByteArray escrito;
+  {
+    TpFrmLaudo laudo;
+    Mostra(laudo);
+    laudo.pDBRichEditLaudo->moveCursor(QTextCursor::End);
+    laudo.pFormatacao->pBotaoItalico->click();
+    DigitaLaudo(laudo.pDBRichEditLaudo, " Conclusão");
+    escrito = EscreveRTF(laudo.pDBRichEditLaudo->document());
+    laudo.close();
+  }
+  EXPECT_EQ(dm.pTableDICOMData.FieldByName("DCM_STATUSEXAME").AsInteger(), 1);
+  dm.pTableErgometrias.ApplyUpdates(0);
+  dm.pTableDICOMData.ApplyUpdates(0);
+  Abre();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  EXPECT_EQ(EscreveRTF(laudo.pDBRichEditLaudo->document()), escrito);
+  EXPECT_TRUE(laudo.pDBRichEditLaudo->toPlainText().endsWith("50 % Conclusão"));
+  laudo.close();
+}
+
+TEST_F(LaudoTest, FecharAlteradoPostaEMarcaOStatusDicom) {
+  struct Caso {
+    int status;
+    QString texto;
+    int esperado;
+    int modo;
+    bool salvar;
+  };
+  for (const Caso& c :
+       {Caso{0, "Normal", 1, 20, true}, Caso{1, "", 0, 30, true}, Caso{2, "Normal", 2, 10, false}}) {
+    Executa("DELETE FROM DICOMDATA");
+    Executa("DELETE FROM ERGOMETRIAS");
+    Executa("DELETE FROM EXAMES");
+    Executa("DELETE FROM PACIENTES");
+    CriaExame("{\\rtf1 x\\par}", c.status);
+    console.modo = c.modo;
+    bool salvar = false;
+    TpFrmLaudo laudo;
+    laudo.HabilitaSalvarConsole = [&salvar] { salvar = true; };
+    Mostra(laudo);
+    laudo.pDBRichEditLaudo->selectAll();
+    if (c.texto.isEmpty())
+      QTest::keyClick(laudo.pDBRichEditLaudo, Qt::Key_Delete);
+    else
+      QTest::keyClicks(laudo.pDBRichEditLaudo, c.texto);
+    laudo.close();
+    EXPECT_EQ(dm.pTableErgometrias.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(dm.pTableErgometrias.ChangeCount(), 1);
+    EXPECT_EQ(dm.pTableDICOMData.FieldByName("DCM_STATUSEXAME").AsInteger(), c.esperado) << c.status;
+    EXPECT_EQ(salvar, c.salvar) << c.modo;
+  }
+}
+
+// Renaming in place and dropping a phrase on the tree, as the user does them.
+TEST_F(LaudoTest, RenomearNoLugarEArrastarNaArvore) {
+  Frase("Grupo1", "Frase1");
+  Frase("Grupo2", "");
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  const auto renomeia = [&](QTreeWidgetItem* item, const QString& nome) {
+    arvore->setCurrentItem(item);
+    laudo.pMenuItemRenomear->trigger();
+    auto* editor = arvore->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, nome);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  renomeia(arvore->topLevelItem(0)->child(0), "Frase1");  // unchanged name confirmed
+  EXPECT_EQ(respostas.Textos(), QStringList{"Já existe uma Frase com o nome Frase1 neste Grupo de Frases."});
+  renomeia(arvore->topLevelItem(1), "Final");
+  EXPECT_EQ(arvore->topLevelItem(1)->text(0), "Final");
+  EXPECT_EQ(Linhas(), (QStringList{"Final/", "Grupo1/Frase1"}));
+
+  // Dropped on the other group's node: moved, the source group keeps its placeholder.
+  arvore->setCurrentItem(arvore->topLevelItem(0)->child(0));
+  laudo.FimDoArraste(arvore, arvore->visualItemRect(arvore->topLevelItem(1)).center());
+  EXPECT_EQ(arvore->topLevelItem(0)->childCount(), 0);
+  ASSERT_EQ(arvore->topLevelItem(1)->childCount(), 1);
+  EXPECT_EQ(arvore->currentItem()->text(0), "Frase1");
+  EXPECT_EQ(Linhas(), (QStringList{"Final/Frase1", "Grupo1/"}));
+  laudo.close();
+}
+
+// Clipboard buttons follow the selection, the tree column follows the mouse on its frame, an
+// empty tree leaves only the group and refresh items, and the toolbar positions are kept.
+TEST_F(LaudoTest, BarraEColunaDaArvoreSeguemOUsuario) {
+  CriaExame();
+  {
+    TpFrmLaudo laudo;
+    Mostra(laudo);
+    QTest::keyClicks(laudo.pDBRichEditLaudo, "abc");
+    EXPECT_FALSE(laudo.pToolbarButtonCopiar->isEnabled());
+    laudo.pDBRichEditLaudo->selectAll();
+    EXPECT_TRUE(laudo.pToolbarButtonCopiar->isEnabled());
+    EXPECT_TRUE(laudo.pToolbarButtonRecortar->isEnabled());
+
+    QGroupBox* caixa = laudo.pGroupBoxArvore;
+    const int y = 3;  // on the frame, above the tree
+    QTest::mouseMove(caixa, QPoint(caixa->width() - 2, y));
+    EXPECT_EQ(caixa->cursor().shape(), Qt::SplitHCursor);
+    QTest::mouseMove(caixa, QPoint(caixa->width() / 2, y));
+    EXPECT_EQ(caixa->cursor().shape(), Qt::ArrowCursor);
+    QTest::mousePress(caixa, Qt::LeftButton, {}, QPoint(caixa->width() - 2, y));
+    QMouseEvent arraste(QEvent::MouseMove, QPointF(5, y), caixa->mapToGlobal(QPointF(5, y)), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(caixa, &arraste);
+    EXPECT_EQ(caixa->width(), 10);
+    QTest::mouseRelease(caixa, Qt::LeftButton, {}, QPoint(5, y));
+    EXPECT_FALSE(laudo.RedimensionandoArvore);
+
+    respostas.Limpa();
+    laudo.pArvoreFrases->setCurrentItem(laudo.pArvoreFrases->topLevelItem(0));
+    laudo.Deletar();  // Grupo1, without phrases
+    EXPECT_TRUE(respostas.Perguntas().isEmpty());
+    laudo.AtualizaMenuArvore();
+    for (QAction* item : {laudo.pMenuItemInserirFrase, laudo.pMenuItemCriarFrase, laudo.pMenuItemObservar,
+                          laudo.pMenuItemDeletar, laudo.pMenuItemRenomear})
+      EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(laudo.pMenuItemCriarGrupo->isEnabled());
+    EXPECT_TRUE(laudo.pMenuItemAtualizaArvore->isEnabled());
+    laudo.close();
+  }
+  EXPECT_FALSE(TSettingsStore("Laudo").ReadString("Laudo", "Barras").isEmpty());
+}
+
+// The phrase dialog closed without OK leaves the phrase's text as it was.
+TEST_F(LaudoTest, DialogoDaFraseCanceladoNaoGrava) {
+  Frase("Grupo1", "Frase1");
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  laudo.pArvoreFrases->setCurrentItem(laudo.pArvoreFrases->topLevelItem(0)->child(0));
+  RoteiroModal roteiro({[](QWidget* janela) {
+    auto* dialogo = qobject_cast<TpFrmFraseLaudo*>(janela);
+    ASSERT_NE(dialogo, nullptr);
+    QTest::keyClicks(dialogo->pDBRichEditFrase, "descartado");
+    dialogo->pBotaoCancelar->click();
+  }});
+  laudo.ObservarConteudo();
+  EXPECT_EQ(roteiro.Executados(), 1);
+  EXPECT_EQ(dm.pTableFrases.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(Linhas(), QStringList{"Grupo1/Frase1"});
+  laudo.close();
+}
+
+// A library dialog shown meanwhile leaves its own filter and tag: the editor sets its again.
+TEST_F(LaudoTest, AtivacaoDevolveOFiltroDasFrasesDoLaudo) {
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  {
+    TpFrmBibliotecaDuasLinhas biblioteca;
+    Mostra(biblioteca);
+    EXPECT_EQ(dm.pTableFrases.Tag, 0);
+    biblioteca.close();
+  }
+  Mostra(laudo);
+  EXPECT_EQ(dm.pTableFrases.Tag, TArvoreFrases::TagLaudo);
+  laudo.pArvoreFrases->setCurrentItem(laudo.pArvoreFrases->topLevelItem(0));
+  laudo.CriaFrase();
+  EXPECT_EQ(Linhas(), QStringList{"Grupo1/Frase1"});
+  laudo.close();
+}
+
+}  // namespace
