@@ -1,6 +1,7 @@
 #include "FrmMedidas.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
