@@ -174,7 +174,14 @@ QColor ParaQColor(TColor cor) {
 
 TColor DeQColor(const QColor& cor) { return RGB(cor.red(), cor.green(), cor.blue()); }
 
-TCanvas::TCanvas(QImage* imagem) : TCanvas(imagem, false, 96) {
+// Pixels per inch an image declares (96 for a new image).
+static int CanvasPppDaImagem(const QImage* imagem) {
+  if (!imagem || imagem->isNull()) return 96;
+  const int ppp = static_cast<int>(std::lround(imagem->dotsPerMeterY() * 0.0254));
+  return ppp > 0 ? ppp : 96;
+}
+
+TCanvas::TCanvas(QImage* imagem) : TCanvas(imagem, false, CanvasPppDaImagem(imagem)) {
   if (imagem_ && !imagem_->isNull() && imagem_->format() != QImage::Format_RGB32 &&
       imagem_->format() != QImage::Format_ARGB32)
     *imagem_ = imagem_->convertToFormat(QImage::Format_RGB32);
@@ -272,7 +279,9 @@ void TCanvas::MoveTo(int x, int y) { posicao_ = QPoint(x, y); }
 
 // Bresenham line without its end pixel; fase carries the style pattern across segments.
 void TCanvas::LinhaFina(QPoint de, QPoint para, int& fase) {
-  const QVector<int>& padrao = PadraoTraco(Pen.Style);
+  // The runs are 96-dpi pixels, stretched to the device's resolution.
+  QVector<int> padrao = PadraoTraco(Pen.Style);
+  for (int& n : padrao) n = std::max(1, static_cast<int>(std::lround(n * pppDispositivo_ / 96.0)));
   int total = 0;
   for (int n : padrao) total += n;
   const bool fundo = Brush.Style == bsSolid;

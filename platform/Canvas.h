@@ -89,6 +89,7 @@ TColor DeQColor(const QColor& cor);
 // font are plain values read at each call. Coordinates are device pixels.
 class TCanvas {
  public:
+  // Fonts and pen patterns take the image's own resolution (its dots per metre).
   explicit TCanvas(QImage* imagem);
   // Draws through a painter that the caller keeps active (a printer page); ppp = the
   // device's pixels per inch, impressora = this is the system printer's own canvas.

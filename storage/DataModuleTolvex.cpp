@@ -4,8 +4,6 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -13,6 +11,7 @@
 #include "CriacaoBaseDeDados.h"
 #include "Dialogs.h"
 #include "EDatabaseError.h"
+#include "Impressoras.h"
 #include "IniFile.h"
 #include "Numbers.h"
 #include "SettingsStore.h"
@@ -476,23 +475,22 @@ void TpDataModuleTolvex::FechaBaseDeDados() {
 
 // ---------------------------------------------------------------- printer, blobs, lookups
 
-QPrinter* TpDataModuleTolvex::GetDCImpressora() {
+const TInfoImpressora* TpDataModuleTolvex::GetDCImpressora() {
   if (!dcImpressora_) CriaDCImpressora();
-  return dcImpressora_.get();
+  return dcImpressora_ ? &*dcImpressora_ : nullptr;
 }
 
 std::optional<std::pair<int, int>> TpDataModuleTolvex::ResolucaoImpressora() {
-  QPrinter* impressora = GetDCImpressora();
+  const TInfoImpressora* impressora = GetDCImpressora();
   if (!impressora) return std::nullopt;
-  return std::make_pair(impressora->logicalDpiX(), impressora->logicalDpiY());
+  return std::make_pair(impressora->ResolucaoX, impressora->ResolucaoY);
 }
 
 void TpDataModuleTolvex::CriaDCImpressora() {
   ApagaDCImpressora();
-  if (QPrinterInfo::availablePrinters().isEmpty()) return;
-  const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
-  dcImpressora_ =
-      std::make_unique<QPrinter>(padrao.isNull() ? QPrinterInfo::availablePrinters().first() : padrao);
+  TImpressora& impressora = TImpressora::Instancia();
+  if (!impressora.TemImpressora()) return;
+  dcImpressora_ = impressora.Info();
 }
 
 void TpDataModuleTolvex::ApagaDCImpressora() { dcImpressora_.reset(); }

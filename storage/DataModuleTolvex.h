@@ -7,13 +7,14 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "Impressoras.h"
 #include "ServicosBaseDeDados.h"
 #include "TClientDataSet.h"
 #include "TSQLConnection.h"
 
 class QLineEdit;
-class QPrinter;
 class QWidget;
 class TIniFile;
 class TpFrmMensagemErro;
@@ -133,7 +134,9 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   static QString CaminhoDadosComuns();
 
   // Printer of the printing code; null when no printer is installed.
-  QPrinter* GetDCImpressora();
+  // The default printer's information context (resolution, printable-area offsets);
+  // none when no printer is installed.
+  const TInfoImpressora* GetDCImpressora();
   void CriaDCImpressora();
   void ApagaDCImpressora();
 
@@ -297,7 +300,7 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   int ValorSequencia(const QString& sql);
 
   std::unique_ptr<TpFrmMensagemErro> frmMensagemErro_;
-  std::unique_ptr<QPrinter> dcImpressora_;
+  std::optional<TInfoImpressora> dcImpressora_;
 };
 
 extern TpDataModuleTolvex* pDataModuleTolvex;

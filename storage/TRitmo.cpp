@@ -94,18 +94,6 @@ void TamanhosAtuais(int& s, int& m) {
 
 }  // namespace
 
-// The user's own subfolder of pasta, mode 0700; empty when it cannot be made
-// or is not private to this user.
-QString PastaPrivada(const QString& pasta) {
-  const QByteArray caminho = QFile::encodeName(pasta + QString("voran-%1").arg(getuid()));
-  if (mkdir(caminho.constData(), 0700) != 0 && errno != EEXIST) return {};
-  struct stat info {};
-  if (lstat(caminho.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-      (info.st_mode & 077) != 0)
-    return {};
-  return QFile::decodeName(caminho) + "/";
-}
-
 void TFaixaRitmo::Aloca(int s, int m) {
   for (auto& canal : Amostras) canal.assign(static_cast<std::size_t>(s), 0);
   for (auto& canal : Medias) canal.assign(static_cast<std::size_t>(m), 0);

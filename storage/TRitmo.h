@@ -10,12 +10,9 @@
 #include <mutex>
 #include <vector>
 
-constexpr int CanaisRitmo = 13;
+#include "PastaPrivada.h"
 
-// The user's own subfolder "voran-<uid>" of pasta (pasta ends with a separator),
-// mode 0700, ending with a separator; empty when it cannot be made or is not
-// private to this user.
-QString PastaPrivada(const QString& pasta);
+constexpr int CanaisRitmo = 13;
 
 // Bytes of one strip record of the temporary rhythm file for s samples per
 // strip and m samples per averaged beat.

@@ -1,0 +1,36 @@
+#include "GravadorTiff.h"
+
+#include <tiffio.h>
+
+#include <QFile>
+#include <vector>
+
+bool GravaTIFF(const QImage& imagem, const QString& arquivo, int ppp) {
+  if (imagem.isNull() || ppp <= 0) return false;
+  const QImage rgb = imagem.convertToFormat(QImage::Format_RGB888);
+  TIFF* tif = TIFFOpen(QFile::encodeName(arquivo).constData(), "w");
+  if (!tif) return false;
+  const auto largura = static_cast<uint32_t>(rgb.width()), altura = static_cast<uint32_t>(rgb.height());
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, largura);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, altura);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(ppp));
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(ppp));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  bool ok = true;
+  std::vector<uchar> linha(static_cast<std::size_t>(largura) * 3);
+  for (uint32_t y = 0; ok && y < altura; ++y) {
+    std::copy_n(rgb.constScanLine(static_cast<int>(y)), linha.size(), linha.begin());
+    ok = TIFFWriteScanline(tif, linha.data(), y, 0) >= 0;
+  }
+  ok = ok && TIFFFlush(tif) == 1;
+  TIFFClose(tif);
+  if (!ok) QFile::remove(arquivo);
+  return ok;
+}

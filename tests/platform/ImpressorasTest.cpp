@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "Canvas.h"
+#include "Impressoras.h"
+#include "PaginasImagem.h"
+#include "TestEnv.h"
+
+namespace {
+
+QString Pdfinfo(const QString& arquivo) {
+  QProcess p;
+  p.start("pdfinfo", {arquivo});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString CampoPdfinfo(const QString& info, const QString& campo) {
+  const QRegularExpression re("^" + campo + ":\\s*(.*)$", QRegularExpression::MultilineOption);
+  return re.match(info).captured(1).trimmed();
+}
+
+// Page n (from 1) of a PDF at 300 dpi.
+QImage PaginaPdf(const QString& arquivo, int n) {
+  const QString prefixo = QFileInfo(arquivo).absolutePath() + "/p";
+  QProcess p;
+  p.start("pdftoppm", {"-r", "300", "-f", QString::number(n), "-l", QString::number(n), "-png", "-singlefile",
+                       arquivo, prefixo});
+  p.waitForFinished(60000);
+  return QImage(prefixo + ".png");
+}
+
+mode_t Modo(const QString& caminho) {
+  struct stat info {};
+  stat(QFile::encodeName(caminho).constData(), &info);
+  return info.st_mode & 0777;
+}
+
+class ImpressorasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta = TestEnv::NovaPasta();
+    auto backend = std::make_unique<TBackendImpressaoPdf>(pasta, QPoint(25, 40));
+    pdf = backend.get();
+    TImpressora::Instancia().InstalaBackend(std::move(backend));
+    TImpressora::Instancia().AlteraPaisagem(false);
+  }
+  void TearDown() override { TImpressora::Instancia().InstalaBackend(nullptr); }
+  QString pasta;
+  TBackendImpressaoPdf* pdf = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ImpressorasTest, JobsBecomePdfsTitledAndPagedAtThePrinterResolution) {
+  TImpressora& impressora = TImpressora::Instancia();
+  EXPECT_TRUE(impressora.TemImpressora());
+  EXPECT_EQ(impressora.Impressoras(), QStringList{"PDF de teste"});
+  EXPECT_EQ(impressora.Info().ResolucaoX, 300);
+  EXPECT_EQ(impressora.Info().Deslocamento, QPoint(25, 40));
+  EXPECT_EQ(impressora.Canvas(), nullptr);
+  impressora.Titulo = "Relatório Voran - Fulano";
+  ASSERT_TRUE(impressora.BeginDoc());
+  ASSERT_NE(impressora.Canvas(), nullptr);
+  EXPECT_TRUE(impressora.Canvas()->IsPrinter());
+  EXPECT_EQ(impressora.Canvas()->LogPixelsY(), 300);
+  TCanvas* c = impressora.Canvas();
+  c->Brush.Color = clBlack;
+  c->FillRect(QRect(100, 200, 118, 59));  // 10 x 5 mm, drawn from the printable corner
+  impressora.NewPage();
+  impressora.Canvas()->TextOut(0, 0, "segunda");
+  EXPECT_TRUE(impressora.EndDoc());
+  EXPECT_FALSE(impressora.Imprimindo());
+
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  const QString info = Pdfinfo(pdf->Arquivos()[0]);
+  EXPECT_EQ(CampoPdfinfo(info, "Title"), "Relatório Voran - Fulano");
+  EXPECT_EQ(CampoPdfinfo(info, "Pages"), "2");
+  const QImage pagina = PaginaPdf(pdf->Arquivos()[0], 1);
+  ASSERT_EQ(pagina.width(), 2480);
+  ASSERT_NEAR(pagina.height(), 3508, 1);
+  int esquerda = -1, topo = -1, direita = -1, base = -1;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (qGray(pagina.pixel(x, y)) < 128) {
+        if (esquerda < 0 || x < esquerda) esquerda = x;
+        if (topo < 0) topo = y;
+        direita = std::max(direita, x);
+        base = y;
+      }
+  EXPECT_EQ(esquerda, 125);
+  EXPECT_EQ(topo, 240);
+  EXPECT_NEAR(direita - esquerda + 1, 118, 1);
+  EXPECT_NEAR(base - topo + 1, 59, 1);
+}
+
+TEST_F(ImpressorasTest, AnOrientationChangeEndsTheJobAndStartsAnother) {
+  TImpressora& impressora = TImpressora::Instancia();
+  impressora.Titulo = "Registro Longo Paisagem";
+  ASSERT_TRUE(impressora.BeginDoc());
+  impressora.Canvas()->TextOut(10, 10, "retrato");
+  impressora.AlteraPaisagem(true);
+  EXPECT_TRUE(impressora.Imprimindo());
+  impressora.Canvas()->TextOut(10, 10, "paisagem");
+  impressora.EndDoc();
+  impressora.AlteraPaisagem(true);  // no job: nothing to restart
+  ASSERT_EQ(pdf->Arquivos().size(), 2);
+  EXPECT_EQ(CampoPdfinfo(Pdfinfo(pdf->Arquivos()[0]), "Page size"), "595 x 842 pts (A4)");
+  const QString segundo = Pdfinfo(pdf->Arquivos()[1]);
+  EXPECT_EQ(CampoPdfinfo(segundo, "Page size"), "842 x 595 pts (A4)");
+  EXPECT_EQ(CampoPdfinfo(segundo, "Title"), "Registro Longo Paisagem");
+  EXPECT_EQ(pdf->Arquivos().size(), 2);
+}
+
+TEST(PaginasImagem, OnlyThePageBeingDrawnStaysInMemoryOthersAreFilesOfTheUser) {
+  const QString tmp = TestEnv::NovaPasta();
+  QString arquivo;
+  {
+    TPaginasImagem paginas(tmp);
+    QImage* p1 = paginas.Abre(0, QSize(2480, 3508));
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->dotsPerMeterX(), 11811);
+    EXPECT_EQ(p1->pixel(5, 5), qRgb(255, 255, 255));
+    p1->setPixel(100, 200, qRgb(255, 0, 0));
+    EXPECT_TRUE(paginas.Arquivo(0).isEmpty());  // still being drawn
+    QImage* p2 = paginas.Abre(1, QSize(3508, 2480));
+    ASSERT_NE(p2, nullptr);
+    EXPECT_EQ(paginas.IndiceAtual(), 1);
+    arquivo = paginas.Arquivo(0);
+    ASSERT_FALSE(arquivo.isEmpty());
+    EXPECT_EQ(Modo(arquivo), 0600u);
+    EXPECT_EQ(Modo(QFileInfo(arquivo).absolutePath()), 0700u);
+    EXPECT_EQ(Modo(QFileInfo(QFileInfo(arquivo).absolutePath()).absolutePath()), 0700u);
+    EXPECT_LT(QFileInfo(arquivo).size(), 2480 * 3508 / 20);  // compressed
+    const QImage lida = paginas.Pagina(0);
+    EXPECT_EQ(lida.size(), QSize(2480, 3508));
+    EXPECT_EQ(lida.pixel(100, 200), qRgb(255, 0, 0));
+    EXPECT_EQ(lida.dotsPerMeterY(), 11811);
+    EXPECT_EQ(paginas.Pagina(1).size(), QSize(3508, 2480));
+    EXPECT_TRUE(paginas.Ocupada(1));
+    EXPECT_FALSE(paginas.Ocupada(2));
+    EXPECT_TRUE(paginas.Pagina(2).isNull());
+    EXPECT_EQ(paginas.Abre(150, QSize(10, 10)), nullptr);
+    EXPECT_EQ(paginas.Abre(-1, QSize(10, 10)), nullptr);
+    paginas.Limpa();
+    EXPECT_FALSE(QFileInfo::exists(arquivo));
+    EXPECT_FALSE(paginas.Ocupada(0));
+    paginas.Abre(0, QSize(20, 20));
+    paginas.Guarda();
+    arquivo = paginas.Arquivo(0);
+    EXPECT_TRUE(QFileInfo::exists(arquivo));
+  }
+  EXPECT_FALSE(QFileInfo::exists(arquivo));  // removed with the pages
+}
