@@ -8,6 +8,7 @@
 
 #include "CentraJanela.h"
 #include "DataModuleTolvex.h"
+#include "Impressoras.h"
 #include "TPanel.h"
 #include "dvlGraph.h"
 
@@ -64,6 +65,8 @@ void TpFrmCentralDeImpressao::pBotaoCancelarClick() { Cancelado = true; }
 
 // The Escape key is the Cancel button; the dialog itself never closes by it.
 void TpFrmCentralDeImpressao::reject() { pBotaoCancelarClick(); }
+
+bool TpFrmCentralDeImpressao::ExisteImpressora() { return !TImpressora::Instancia().Impressoras().isEmpty(); }
 
 void TpFrmCentralDeImpressao::LimpaSelecao() { SecoesDaImpressao = {}; }
 

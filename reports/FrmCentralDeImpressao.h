@@ -34,6 +34,7 @@ class TpFrmCentralDeImpressao : public QDialog {
   int RegistrosOnLine = 0;
   bool InclinacaoVExVCO2Visivel = false;
 
+  bool ExisteImpressora();
   void LimpaSelecao();
   bool AtualizaProgresso(int porcento);
   void CarregaRegistrosMarcados();
