@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QScreen>
 #include <QTimer>
 #include <memory>
@@ -29,7 +31,9 @@
 #include "frmResultados.h"
 #include "frmTabela.h"
 #include "TRitmo.h"
+#include "frmAnamnese.h"
 #include "frmDialogoConfigGerais.h"
+#include "frmPaciente.h"
 #include "frmSobreTolvex.h"
 #include "main.h"
 
@@ -130,6 +134,28 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   ServicosRevisao().Laudo = [](QWidget* dono) {
     if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
   };
+  // The patient window decides what the console does next (its modal result).
+  janelas.NovoPaciente = [](QWidget* dono, bool permiteNovoExame) {
+    TpFrmPaciente paciente(dono);
+    paciente.PermiteNovoExame = permiteNovoExame;
+    return paciente.NovoPaciente();
+  };
+  janelas.AbrirExame = [](QWidget* dono, bool permiteNovoExame) {
+    TpFrmPaciente paciente(dono);
+    paciente.PermiteNovoExame = permiteNovoExame;
+    return paciente.AbrirExame();
+  };
+  // The anamnesis opens on the exam data with the weight focused; a new exam leaves through OK only.
+  janelas.Anamnese = [](QWidget* dono, bool novoExame) {
+    TpFrmAnamnese anamnese;
+    auto* principal = qobject_cast<TpJanelaMonitorECG*>(dono);
+    const int modo = principal ? principal->ModoDoExame() : 0;
+    anamnese.ModoAquisicao = modo == 0 || modo == 10;
+    anamnese.pPageControl->setCurrentWidget(anamnese.pTabSheetDados);
+    anamnese.pBotaoCancelar->setEnabled(!novoExame);
+    anamnese.pEditPeso->setFocus();
+    anamnese.exec();
+  };
   // The phrase and list libraries, for the anamnesis and the results window.
   TBibliotecasRelatorio bibliotecas;
   // The print centre and the print-selection dialog live for the whole run.
@@ -185,6 +211,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     TJanelasConsole& j;
     ~Desregistra() {
       j.ConfirmaMudancaFase = {};
+      j.NovoPaciente = {};
+      j.AbrirExame = {};
+      j.Anamnese = {};
       j.Nota = {};
       j.Calculos = {};
       j.Tabelas = {};

@@ -223,7 +223,8 @@ void TCanvas::Avisa() {
 
 QFont TCanvas::FonteQt() const {
   QFont f(Font.Name);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(Font.Size * pppFonte_ / 72.0))));
+  f.setPixelSize(Font.Height > 0 ? Font.Height
+                                  : std::max(1, static_cast<int>(std::lround(Font.Size * pppFonte_ / 72.0))));
   f.setBold(Font.Bold);
   f.setItalic(Font.Italic);
   f.setUnderline(Font.Underline);
@@ -373,6 +374,32 @@ void TCanvas::Polyline(const QVector<QPoint>& pontos) {
   Avisa();
 }
 
+void TCanvas::Linhas(const QVector<QLine>& linhas) {
+  if (linhas.isEmpty()) return;
+  if (Pen.Style != psClear) {
+    if (imagem_ && Pen.Width <= 1) {
+      for (const QLine& l : linhas) {
+        int fase = 0;
+        LinhaFina(l.p1(), l.p2(), fase);
+      }
+    } else if (imagem_ && Pen.Mode != pmCopy) {
+      for (const QLine& l : linhas) LinhaLarga(l.p1(), l.p2());
+    } else {
+      PintaDireto([&](QPainter& p) {
+        p.setPen(QPen(ParaQColor(Pen.Color), std::max(1, Pen.Width), EstiloQt(Pen.Style, Pen.Width), Qt::RoundCap,
+                      Qt::RoundJoin));
+        for (const QLine& l : linhas)
+          if (l.p1() == l.p2())
+            p.drawPoint(l.p1());
+          else
+            p.drawLine(l);
+      });
+    }
+  }
+  posicao_ = linhas.last().p2();
+  Avisa();
+}
+
 // Fill and outline of one closed figure; in a raster mode other than copy the outline's
 // pixels are left out of the fill so that each pixel is touched once.
 template <typename Forma>
@@ -506,6 +533,11 @@ void TCanvas::Draw(int x, int y, const QImage& imagem) {
   Avisa();
 }
 
+void TCanvas::DesenhaComPintor(const std::function<void(QPainter&)>& desenho) {
+  PintaDireto(desenho);
+  Avisa();
+}
+
 void TCanvas::SetClipRect(const QRect& r) { clip_ = r; }
 
 void TCanvas::ClearClipRect() { clip_.reset(); }
@@ -551,6 +583,13 @@ void TCanvasGravador::Polyline(const QVector<QPoint>& pontos) {
   for (const QPoint& p : pontos) a << p.x() << p.y();
   Grava("Polyline", a);
   TCanvas::Polyline(pontos);
+}
+
+void TCanvasGravador::Linhas(const QVector<QLine>& linhas) {
+  QVector<int> a;
+  for (const QLine& l : linhas) a << l.x1() << l.y1() << l.x2() << l.y2();
+  Grava("Linhas", a);
+  TCanvas::Linhas(linhas);
 }
 
 void TCanvasGravador::Polygon(const QVector<QPoint>& pontos) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLine>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -63,7 +64,8 @@ struct TBrush {
 
 struct TFont {
   QString Name = "Arial";
-  int Size = 8;  // points
+  int Size = 8;    // points
+  int Height = 0;  // pixels of the character height; when above 0 it wins over Size
   bool Bold = false;
   bool Italic = false;
   bool Underline = false;
@@ -106,6 +108,8 @@ class TCanvas {
   virtual void MoveTo(int x, int y);
   virtual void LineTo(int x, int y);
   virtual void Polyline(const QVector<QPoint>& pontos);
+  // Separate segments in the pen, each drawn as MoveTo + LineTo, in one pass.
+  virtual void Linhas(const QVector<QLine>& linhas);
   virtual void Polygon(const QVector<QPoint>& pontos);
   // Outline in the pen, inside in the brush; right and bottom exclusive.
   virtual void Rectangle(int x1, int y1, int x2, int y2);
@@ -115,6 +119,8 @@ class TCanvas {
   virtual void TextOut(int x, int y, const QString& texto);
   virtual void SetPixel(int x, int y, TColor cor);
   TColor Pixel(int x, int y) const;  // image canvases only; 0 elsewhere
+  // Runs Qt drawing on the canvas's surface (copy mode, inside the clip rectangle).
+  void DesenhaComPintor(const std::function<void(QPainter&)>& desenho);
   // Draws an image at (x, y) in copy mode.
   virtual void Draw(int x, int y, const QImage& imagem);
 
@@ -190,6 +196,7 @@ class TCanvasGravador : public TCanvas {
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void Polyline(const QVector<QPoint>& pontos) override;
+  void Linhas(const QVector<QLine>& linhas) override;
   void Polygon(const QVector<QPoint>& pontos) override;
   void Rectangle(int x1, int y1, int x2, int y2) override;
   void Ellipse(int x1, int y1, int x2, int y2) override;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -16,9 +19,11 @@
 #include "Dialogs.h"
 #include "EntradaVoran.h"
 #include "ServicosBibliotecas.h"
+#include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "TEletro.h"
 #include "TestEnv.h"
+#include "frmPaciente.h"
 #include "main.h"
 
 namespace {
@@ -40,7 +45,8 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
   respostas.Responde(IDYES);  // exit question
   int modo = -1, segunda = -1;
   QString legenda;
-  bool restaurou = false, continuou = false, bibliotecas = false;
+  bool restaurou = false, continuou = false, bibliotecas = false, paginaDados = false, anamnese = false;
+  int modoAposCancelar = -1;
   QStringList antesDeSair;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
@@ -58,6 +64,16 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
     segunda = outra.exitStatus() == QProcess::NormalExit ? outra.exitCode() : -2;
     for (int i = 0; i < 50 && janela.isMinimized(); ++i) QTest::qWait(20);
     restaurou = !janela.isMinimized();
+    // "Novo" opens the real patient window on a new patient's data; Cancel leaves the console idle.
+    QTimer::singleShot(0, [&] {
+      auto* paciente = qobject_cast<TpFrmPaciente*>(QApplication::activeModalWidget());
+      if (!paciente) return;
+      paginaDados = paciente->pPageControlPaciente->currentWidget() == paciente->pTabSheetDadosPaciente;
+      QTest::mouseClick(paciente->pBotaoCancelar, Qt::LeftButton);
+    });
+    janela.Acao("pMenuItemNovo")->trigger();
+    modoAposCancelar = janela.ModoDoExame();
+    anamnese = bool(JanelasConsole().Anamnese);
     antesDeSair = respostas.Textos();
     janela.Acao("pMenuItemSair")->trigger();
     continuou = janela.isVisible() && janela.ModoDoExame() == 0;
@@ -72,6 +88,10 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
   EXPECT_TRUE(bibliotecas);
   EXPECT_EQ(pServicosBibliotecas, nullptr);
   EXPECT_EQ(segunda, 0);
+  EXPECT_TRUE(paginaDados);
+  EXPECT_EQ(modoAposCancelar, 0);
+  EXPECT_TRUE(anamnese);
+  EXPECT_FALSE(JanelasConsole().NovoPaciente);
   EXPECT_TRUE(restaurou);
   EXPECT_TRUE(continuou);
   EXPECT_EQ(ContaComeco(antesDeSair, "O Voran foi feito para ser executado na resolução mínima"), 1);

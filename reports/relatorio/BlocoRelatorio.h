@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "Canvas.h"
+
+class TDataSource;
+class TField;
+
+enum TAlinhamentoTexto { taEsquerda, taDireita, taCentro };
+enum TTipoForma { stRetangulo, stRetanguloArredondado, stElipse, stLinhaHorizontal };
+
+// A child of a report block: a label, a data-aware text, a shape, a picture or a
+// nested panel, in design pixels relative to its parent.
+class TControleBloco {
+ public:
+  explicit TControleBloco(QString nome) : Nome(std::move(nome)) {}
+  virtual ~TControleBloco() = default;
+  QString Nome;
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool Visible = true;
+  // The font whose height scales with the block; none for pictures and shapes.
+  virtual TFont* Fonte() { return nullptr; }
+  virtual bool EhFigura() const { return false; }
+  // The picture drawn by ImprimeFiguras (pictures only).
+  virtual QImage Figura() const { return {}; }
+  // Paints at (x, y) of the canvas, the control's own left-top corner.
+  virtual void Pinta(TCanvas& canvas, int x, int y) const = 0;
+};
+
+// A text in one line: Font.Height in pixels, aligned in its width.
+class TRotuloBloco : public TControleBloco {
+ public:
+  using TControleBloco::TControleBloco;
+  QString Caption;
+  TFont Font;
+  TAlinhamentoTexto Alinhamento = taEsquerda;
+  bool Transparente = true;
+  TColor Color = clWhite;
+  TFont* Fonte() override { return &Font; }
+  virtual QString Texto() const { return Caption; }
+  void Pinta(TCanvas& canvas, int x, int y) const override;
+};
+
+// A label showing a field of the current row of a data source in the field's
+// display format.
+class TTextoBDBloco : public TRotuloBloco {
+ public:
+  using TRotuloBloco::TRotuloBloco;
+  TDataSource* Fonte_ = nullptr;
+  QString Campo;
+  TField* CampoLigado() const;
+  QString Texto() const override;
+};
+
+class TFormaBloco : public TControleBloco {
+ public:
+  using TControleBloco::TControleBloco;
+  TTipoForma Forma = stRetangulo;
+  TPen Pen;
+  TBrush Brush;
+  void Pinta(TCanvas& canvas, int x, int y) const override;
+};
+
+// A picture, stretched into its rectangle.
+class TFiguraBloco : public TControleBloco {
+ public:
+  using TControleBloco::TControleBloco;
+  QImage Imagem;
+  bool EhFigura() const override { return true; }
+  QImage Figura() const override { return Imagem; }
+  void Pinta(TCanvas& canvas, int x, int y) const override;
+};
+
+// A picture read from a BLOB field of the current row of a data source.
+class TFiguraBDBloco : public TFiguraBloco {
+ public:
+  using TFiguraBloco::TFiguraBloco;
+  TDataSource* Fonte_ = nullptr;
+  QString Campo;
+  QImage Figura() const override;
+};
+
+// A report block (a panel): white background and its children painted in order.
+// Tag 22 marks a block whose pictures were hidden by the scaling and are drawn
+// by the composer.
+class TBloco : public TControleBloco {
+ public:
+  using TControleBloco::TControleBloco;
+  int Tag = 0;
+  TColor Color = clWhite;
+  TFont Font;
+  std::vector<std::unique_ptr<TControleBloco>> Controles;
+
+  template <typename T>
+  T* Adiciona(const QString& nome, int left, int top, int width, int height) {
+    auto controle = std::make_unique<T>(nome);
+    controle->Left = left;
+    controle->Top = top;
+    controle->Width = width;
+    controle->Height = height;
+    T* p = controle.get();
+    Controles.push_back(std::move(controle));
+    return p;
+  }
+  TRotuloBloco* Rotulo(const QString& nome, int left, int top, int width, int height, const QString& caption,
+                       int alturaFonte, TAlinhamentoTexto alinhamento = taEsquerda);
+  TTextoBDBloco* TextoBD(const QString& nome, int left, int top, int width, int height, TDataSource* fonte,
+                         const QString& campo, int alturaFonte, TAlinhamentoTexto alinhamento = taEsquerda);
+  // A direct child by name; none when missing.
+  TControleBloco* Controle(const QString& nome) const;
+  TFont* Fonte() override { return &Font; }
+  void Pinta(TCanvas& canvas, int x, int y) const override;
+};

@@ -1,0 +1,357 @@
+#include "frmRelatorio.h"
+
+#include <QGuiApplication>
+#include <QImageWriter>
+
+#include "DataModuleTolvex.h"
+#include "GravadorGif.h"
+#include "Impressoras.h"
+#include "TClientDataSet.h"
+#include "TDataSource.h"
+#include "TValoresProporcionaisAAmostragem.h"
+#include "frmDialogoConfigGerais.h"
+
+TpFrmRelatorio* pFrmRelatorio = nullptr;
+
+namespace {
+
+constexpr float RelatorioCmPorPolegada = 0.39370078740157f;
+
+int RelatorioArred(float valor) { return static_cast<int>(valor + 0.5f); }
+
+// The ECG sample scale and printing settings in force.
+float RelatorioUnidadesPorMV() {
+  return pFrmDialogoConfigGerais && pFrmDialogoConfigGerais->Amplitude1mV > 0
+             ? static_cast<float>(pFrmDialogoConfigGerais->Amplitude1mV)
+             : 384.0f;
+}
+
+int RelatorioValorSemDado() {
+  return pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->ValorAmostraVazia) : 32767;
+}
+
+int RelatorioMaiorAmostra() {
+  return pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->ValorMaximoAmostra) : 32767;
+}
+
+int RelatorioTaxa() {
+  return TValoresProporcionaisAAmostragem::Existe()
+             ? TValoresProporcionaisAAmostragem::PegaInstancia()->PegaTaxaDeAmostragem()
+             : TaxaDeAmostragemBase();
+}
+
+}  // namespace
+
+TpFrmRelatorio::TpFrmRelatorio()
+    : pDataSourceUsuarios(std::make_unique<TDataSource>(pDataModuleTolvex ? &pDataModuleTolvex->pTableUsuarios
+                                                                          : nullptr)) {
+  CriaAbaDados();
+  CriaAbaGraficos();
+  CriaCarimboGrade();
+  Cabecalho1 = pPanelCabecalho;
+  VerificaImpressoras();
+  IniciaImpressora();
+}
+
+TpFrmRelatorio::~TpFrmRelatorio() {
+  if (pFrmRelatorio == this) pFrmRelatorio = nullptr;
+}
+
+TBloco* TpFrmRelatorio::NovoBloco(const QString& aba, const QString& nome, int largura, int altura) {
+  auto bloco = std::make_unique<TBloco>(nome);
+  bloco->Width = largura;
+  bloco->Height = altura;
+  bloco->Visible = false;
+  TBloco* p = bloco.get();
+  blocos_[nome] = std::move(bloco);
+  abas_[nome] = aba;
+  return p;
+}
+
+TBloco* TpFrmRelatorio::Bloco(const QString& nome) const {
+  const auto it = blocos_.find(nome);
+  return it == blocos_.end() ? nullptr : it->second.get();
+}
+
+QString TpFrmRelatorio::AbaDoBloco(const QString& nome) const {
+  const auto it = abas_.find(nome);
+  return it == abas_.end() ? QString() : it->second;
+}
+
+// The stamp: dots every 0.5 mm on the 5-mm rows, every 1 mm on the other 1-mm rows,
+// and on the 5-mm columns of the rows half-way between.
+void TpFrmRelatorio::CriaCarimboGrade() {
+  pImageCarimboGrade = QImage(80, 80, QImage::Format_RGB32);
+  pImageCarimboGrade.fill(Qt::white);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x) {
+      bool ponto = false;
+      if (y % 20 == 0)
+        ponto = x % 2 == 0;
+      else if (y % 4 == 0)
+        ponto = x % 4 == 0;
+      else if (y % 4 == 2)
+        ponto = x % 20 == 0;
+      if (ponto) pImageCarimboGrade.setPixel(x, y, qRgb(0, 0, 0));
+    }
+}
+
+TCanvas* TpFrmRelatorio::CanvasPagina() const {
+  if (ModoImagemAtivo) return canvasImagem_.get();
+  return TImpressora::Instancia().Canvas();
+}
+
+bool TpFrmRelatorio::VerificaImpressoras() {
+  TemImpressora = !TImpressora::Instancia().Impressoras().join(QString()).isEmpty();
+  return TemImpressora;
+}
+
+void TpFrmRelatorio::IniciaImpressora() {
+  if (!TemImpressora) return;
+  const TInfoImpressora* info = pDataModuleTolvex ? pDataModuleTolvex->GetDCImpressora() : nullptr;
+  TInfoImpressora proprio;
+  if (!pDataModuleTolvex) {
+    proprio = TImpressora::Instancia().Info();
+    info = &proprio;
+  }
+  if (info) {
+    ResolucaoX = static_cast<float>(info->ResolucaoX);
+    ResolucaoY = static_cast<float>(info->ResolucaoY);
+    PixelsPorCmY = ResolucaoY * RelatorioCmPorPolegada;
+    PixelsPorCmX = ResolucaoX * RelatorioCmPorPolegada;
+    LarguraFolhaPx = RelatorioArred(static_cast<float>(LarguraFolhaMm) * PixelsPorCmX * 0.1f);
+    DeslocamentoY = -info->Deslocamento.y();
+    DeslocamentoX = -info->Deslocamento.x();
+  }
+  ModoImagemAtivo = false;
+}
+
+QImage* TpFrmRelatorio::IniciaPaginaImagem() {
+  ResolucaoX = ResolucaoY = TPaginasImagem::Ppp;
+  PixelsPorCmX = PixelsPorCmY = TPaginasImagem::Ppp * RelatorioCmPorPolegada;
+  LarguraFolhaPx = RelatorioArred(static_cast<float>(LarguraFolhaMm) * PixelsPorCmX * 0.1f);
+  DeslocamentoX = DeslocamentoY = 0;
+  const int altura = RelatorioArred(static_cast<float>(AlturaFolhaMm) * PixelsPorCmY * 0.1f);
+  ModoImagemAtivo = true;
+  canvasImagem_.reset();
+  QImage* pagina = PaginasImagem.Abre(NumeroDePaginasImagem, QSize(LarguraFolhaPx, altura));
+  if (!pagina) {
+    LimitePaginasExcedido = true;
+    return nullptr;
+  }
+  canvasImagem_ = std::make_unique<TCanvas>(pagina);
+  return pagina;
+}
+
+void TpFrmRelatorio::IniciaDocumento(const QString& titulo) {
+  NumeroPagina = LimiteInferior = CursorY = 0;
+  if (!ModoImagemAtivo && TemImpressora && !TImpressora::Instancia().Imprimindo()) {
+    TImpressora::Instancia().Titulo = titulo;
+    TImpressora::Instancia().BeginDoc();
+  }
+}
+
+void TpFrmRelatorio::FinalizaDocumento() {
+  if (!ModoImagemAtivo && TImpressora::Instancia().Imprimindo()) TImpressora::Instancia().EndDoc();
+}
+
+void TpFrmRelatorio::NovaPagina() {
+  if (!ModoImagemAtivo) {
+    if (TImpressora::Instancia().Imprimindo() && NumeroPagina > 0) TImpressora::Instancia().NewPage();
+  } else {
+    IniciaPaginaImagem();
+    ++NumeroDePaginasImagem;
+  }
+  ++NumeroPagina;
+  LimiteInferior = RelatorioArred(static_cast<float>(AlturaFolhaMm - MargemInferior) * PixelsPorCmY * 0.1f);
+  CursorY = RelatorioArred(static_cast<float>(MargemSuperior) * PixelsPorCmY * 0.1f);
+  TCanvas* canvas = CanvasPagina();
+  for (TBloco* cabecalho : {Cabecalho1, Cabecalho2}) {
+    if (!cabecalho) continue;
+    if (cabecalho->Width != LarguraFolhaPx) AjustaEscala(cabecalho);
+    if (canvas) cabecalho->Pinta(*canvas, DeslocamentoX, CursorY + DeslocamentoY);
+    if (cabecalho->Tag == 22) ImprimeFiguras(cabecalho, DeslocamentoX, CursorY + DeslocamentoY);
+    CursorY += cabecalho->Height;
+    UltimoBloco = cabecalho;
+  }
+  if (Rodape) {
+    if (Rodape->Width != LarguraFolhaPx) AjustaEscala(Rodape);
+    const int y = DeslocamentoY + LimiteInferior - Rodape->Height;
+    if (canvas) Rodape->Pinta(*canvas, DeslocamentoX, y);
+    if (Rodape->Tag == 22) ImprimeFiguras(Rodape, DeslocamentoX, y);
+    LimiteInferior -= Rodape->Height;
+    UltimoBloco = Rodape;
+  }
+}
+
+bool TpFrmRelatorio::ImprimePainel(TBloco* bloco, bool semQuebra) {
+  if (!bloco) return true;
+  if (bloco->Width != LarguraFolhaPx) AjustaEscala(bloco);
+  if (LimiteInferior - CursorY < bloco->Height) {
+    if (semQuebra) return false;
+    NovaPagina();
+  }
+  const int y = DeslocamentoY + CursorY;
+  if (TCanvas* canvas = CanvasPagina()) bloco->Pinta(*canvas, DeslocamentoX, y);
+  if (bloco->Tag == 22) ImprimeFiguras(bloco, DeslocamentoX, y);
+  CursorY += bloco->Height;
+  UltimoBloco = bloco;
+  return true;
+}
+
+void TpFrmRelatorio::AjustaEscala(TBloco* bloco) {
+  if (!bloco || bloco->Width <= 0) return;
+  const float s = static_cast<float>(LarguraFolhaPx) / static_cast<float>(bloco->Width);
+  bloco->Width = RelatorioArred(static_cast<float>(bloco->Width) * s);
+  bloco->Height = RelatorioArred(static_cast<float>(bloco->Height) * s);
+  for (const auto& filho : bloco->Controles) {
+    filho->Top = RelatorioArred(static_cast<float>(filho->Top) * s);
+    filho->Left = RelatorioArred(static_cast<float>(filho->Left) * s);
+    if (filho->Width > 1) filho->Width = static_cast<int>(static_cast<float>(filho->Width - 1) * s + 1);
+    if (filho->Height > 1) filho->Height = RelatorioArred(static_cast<float>(filho->Height) * s);
+    if (TFont* fonte = FonteDoControle(filho.get()))
+      fonte->Height = RelatorioArred(static_cast<float>(fonte->Height) * s);
+    if (filho->EhFigura()) {
+      filho->Visible = false;
+      bloco->Tag = 22;
+    }
+  }
+}
+
+std::int32_t TpFrmRelatorio::AlturaPainel(TBloco* bloco) {
+  if (!bloco) return 0;
+  if (bloco->Width != LarguraFolhaPx) AjustaEscala(bloco);
+  return bloco->Height;
+}
+
+void TpFrmRelatorio::ImprimeFiguras(TBloco* bloco, int x, int y) {
+  TCanvas* canvas = CanvasPagina();
+  if (!bloco || !canvas) return;
+  for (const auto& filho : bloco->Controles) {
+    if (!filho->EhFigura() || filho->Width <= 0 || filho->Height <= 0) continue;
+    const QImage figura = filho->Figura();
+    if (figura.width() <= 0 || figura.height() <= 0) continue;
+    canvas->Draw(x + filho->Left, y + filho->Top,
+                 figura.scaled(filho->Width, filho->Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  }
+}
+
+int TpFrmRelatorio::TopoAbsoluto(int top) const {
+  return UltimoBloco ? top + DeslocamentoY + CursorY - UltimoBloco->Height : top;
+}
+
+void TpFrmRelatorio::ImprimeTabela(TBloco* cabecalho, TBloco* linha, TBloco* rodape, TClientDataSet& dados) {
+  const int hCabecalho = AlturaPainel(cabecalho), hLinha = AlturaPainel(linha), hRodape = AlturaPainel(rodape);
+  if (EspacoRestante() < hCabecalho + hLinha + hRodape) ForcaNovaPagina();
+  ImprimePainel(cabecalho);
+  dados.First();
+  int n = dados.RecordCount();
+  while (!dados.Eof()) {
+    if (hLinha + hRodape < EspacoRestante()) {
+      ImprimePainel(linha);
+      dados.Next();
+      --n;
+    } else {
+      if (rodape) ImprimePainel(rodape);
+      ForcaNovaPagina();
+      ImprimePainel(cabecalho);
+    }
+    if (n == 0 && rodape) ImprimePainel(rodape);
+  }
+}
+
+void TpFrmRelatorio::DesenhaGrade(int left, int top, int right, int bottom) {
+  if (!Grade) {
+    Grade = std::make_unique<TGrade>(pImageCarimboGrade);
+    Grade->Redimensiona(static_cast<int>(PixelsPorCmX * 2), static_cast<int>(PixelsPorCmY * 2));
+  }
+  Grade->AlteraEspessura(pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->EspessuraDaGrade) : 2);
+  TCanvas* canvas = CanvasPagina();
+  if (!canvas) return;
+  Grade->Desenha(left + DeslocamentoX, TopoAbsoluto(top), right + DeslocamentoX, TopoAbsoluto(bottom), *canvas);
+}
+
+void TpFrmRelatorio::DesenhaTracado(int left, int top, int right, int, int linhaBase,
+                                    const std::int16_t* amostras, int n, TColor cor, float velocidade, int ganho) {
+  TCanvas* canvas = CanvasPagina();
+  if (!canvas || !amostras || n <= 0 || velocidade <= 0 || ResolucaoX <= 0) return;
+  const int w = canvas->Pen.Width;
+  left += DeslocamentoX + w + 1;
+  right += DeslocamentoX - w;
+  if (UltimoBloco) top += DeslocamentoY + w + CursorY - UltimoBloco->Height;
+  const int baseY = top + linhaBase;
+  const float t =
+      static_cast<float>(RelatorioTaxa()) / (ResolucaoX * velocidade * 0.04f) * 1.016f;  // samples per pixel
+  const float k = static_cast<float>(ganho) * 0.1f * PixelsPorCmY / RelatorioUnidadesPorMV();
+  int largura = right - left;
+  if (largura <= 0) return;
+  int u = static_cast<int>(static_cast<float>(largura) * t);
+  if (u > n) {
+    u = n;
+    largura = static_cast<int>(static_cast<float>(n) / t);
+    left = (right + left - largura) / 2;
+  }
+  const std::int16_t* inicio = amostras + (n - u);
+  const int semDado = RelatorioValorSemDado();
+  QVector<QPoint> pontos;
+  pontos.reserve(largura);
+  for (int i = 0; i < largura; ++i) {
+    const int indice = std::min(u - 1, static_cast<int>(static_cast<float>(i) * t));
+    const int amostra = inicio[indice];
+    if (amostra == semDado) break;
+    pontos.append(QPoint(left + i, static_cast<int>(static_cast<float>(baseY) - static_cast<float>(amostra) * k)));
+  }
+  if (pontos.isEmpty()) return;
+  canvas->Pen.Style = psSolid;
+  canvas->Pen.Color = cor == clWhite ? clBlack : cor;
+  canvas->MoveTo(pontos.first().x(), pontos.first().y());
+  canvas->Polyline(pontos);
+}
+
+int TpFrmRelatorio::CalculaLinhaDeBase(const std::int16_t* amostras, int n, int ganho, int, int top, int,
+                                       int bottom) const {
+  const int semDado = RelatorioValorSemDado(), maior = RelatorioMaiorAmostra();
+  int lo = 0, hi = 0;
+  bool temLo = false, temHi = false;
+  for (int i = 0; amostras && i < n; ++i) {
+    const int v = amostras[i];
+    if (v == semDado) continue;
+    if (!temLo || v < lo) lo = v, temLo = true;
+    if (v <= maior && (!temHi || v > hi)) hi = v, temHi = true;
+  }
+  if (!temLo) return (bottom - top) / 2;
+  if (!temHi) hi = lo;
+  const float umMV = RelatorioUnidadesPorMV();
+  const int kg = ganho / 10;
+  const int d = static_cast<int>(static_cast<float>(hi) * PixelsPorCmY / umMV) * kg;
+  const int e = static_cast<int>(static_cast<float>(lo) * PixelsPorCmY / umMV) * kg;
+  if (d - e < bottom - top) return (bottom + top + d + e) / 2 - top;
+  if (std::abs(e) < std::abs(d)) return bottom + e - top;
+  return d;
+}
+
+QImage TpFrmRelatorio::UltimaPaginaImagem() const {
+  if (!ModoImagemAtivo || NumeroDePaginasImagem <= 0) return {};
+  return PaginasImagem.Pagina(NumeroDePaginasImagem - 1);
+}
+
+bool TpFrmRelatorio::SalvaPagina(const QString& arquivo, int formato) {
+  if (!ModoImagemAtivo || formato < 1 || formato > 3) return false;
+  const QImage pagina = UltimaPaginaImagem();
+  if (pagina.isNull()) return false;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  bool ok = false;
+  if (formato == 1) {
+    QImageWriter escritor(arquivo, "jpeg");
+    escritor.setQuality(pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->QualidadeJPG) : 75);
+    escritor.setProgressiveScanWrite(true);
+    escritor.setOptimizedWrite(false);
+    ok = escritor.write(pagina);
+  } else if (formato == 2) {
+    ok = pagina.save(arquivo, "BMP");
+  } else {
+    ok = GravaGIF(pagina, arquivo);
+  }
+  QGuiApplication::restoreOverrideCursor();
+  return ok;
+}

@@ -1,0 +1,89 @@
+// Blocks of the "Graficos" tab sheet: the exercise-test graphs and the metabolic graphs.
+#include "frmRelatorio.h"
+#include "TabelaGraficosMetabolicos.h"
+
+namespace {
+
+TBloco* RelatorioGraficosBloco(TpFrmRelatorio& rel, const QString& nome, const QString& titulo) {
+  TBloco* b = rel.NovoBloco("Graficos", nome, 504, 505);
+  auto* moldura = b->Adiciona<TFormaBloco>(nome + "Moldura", 4, 4, 496, 497);
+  moldura->Brush.Style = bsClear;
+  auto* barra = b->Adiciona<TFormaBloco>(nome + "Barra", 4, 4, 496, 22);
+  barra->Brush.Color = RGB(230, 230, 230);
+  auto* t = b->Rotulo(nome + "Titulo", 4, 7, 496, 16, titulo, 14, taCentro);
+  t->Font.Bold = true;
+  return b;
+}
+
+TFormaBloco* RelatorioGraficosCaixa(TBloco* b, const QString& nome, int left, int top, int w, int h) {
+  auto* caixa = b->Adiciona<TFormaBloco>(nome, left, top, w, h);
+  caixa->Pen.Style = psClear;
+  caixa->Brush.Style = bsClear;
+  return caixa;
+}
+
+// The marker key and the reference keys along the block's bottom.
+void RelatorioGraficosChaves(TBloco* b, const QString& sufixo, const QStringList& referencias) {
+  for (int i = 1; i <= 3; ++i) {
+    auto* s = b->Adiciona<TFormaBloco>(QString("pShapeGraficosMarcador%1%2").arg(sufixo).arg(i), 14 + (i - 1) * 70,
+                                       478, 10, 10);
+    s->Pen.Style = psClear;
+    b->Rotulo(QString("pLabelMarcador%1%2").arg(sufixo).arg(i), 27 + (i - 1) * 70, 477, 55, 12,
+              QString("Marcador %1").arg(i), 9);
+  }
+  b->Rotulo(QString("pLabelMarcador%1LA").arg(sufixo), 224, 477, 30, 12, "L.A.", 9);
+  b->Rotulo(QString("pLabelMarcador%1Maximo").arg(sufixo), 256, 477, 40, 12, "Máximo", 9);
+  int x = 300;
+  for (const QString& ref : referencias) {
+    const QStringList partes = ref.split('|');  // shape name | label name | caption
+    auto* s = b->Adiciona<TFormaBloco>(partes[0], x, 478, 10, 10);
+    s->Pen.Style = psClear;
+    b->Rotulo(partes[1], x + 13, 477, 80, 12, partes[2], 9);
+    x += 66;
+  }
+}
+
+}  // namespace
+
+void TpFrmRelatorio::CriaAbaGraficos() {
+  TBloco* g = RelatorioGraficosBloco(*this, "pPanelGraficos", "Gráficos");
+  RelatorioGraficosCaixa(g, "pShapeGraficoFC", 56, 50, 200, 188)->Pen.Style = psSolid;
+  RelatorioGraficosCaixa(g, "pShapeGraficoPA", 272, 50, 200, 188)->Pen.Style = psSolid;
+  RelatorioGraficosCaixa(g, "pShapeGraficoST", 56, 272, 200, 200)->Pen.Style = psSolid;
+  RelatorioGraficosCaixa(g, "pShapeGraficoDP", 272, 272, 200, 200)->Pen.Style = psSolid;
+
+  TBloco* m1 = RelatorioGraficosBloco(*this, "pPanelGraficosMetabolicos", "Gráficos Metabólicos");
+  TBloco* m2 = RelatorioGraficosBloco(*this, "pPanelGraficosMetabolicosCont", "Gráficos Metabólicos - Cont.");
+  for (int n = 0; n < 15; ++n) {
+    const TGraficoMetabolicoImpresso& t = TabelaGraficosMetabolicos()[static_cast<std::size_t>(n)];
+    TBloco* b = n < 9 ? m1 : m2;
+    const int i = n < 9 ? n : n - 9;
+    const int left = 14 + (i % 3) * 164, top = 48 + (i / 3) * 142;
+    RelatorioGraficosCaixa(b, t.Caixa, left, top, 147, 118);
+    b->Rotulo(t.RotuloX, left, top + 118, 147, 10, "t", 8, taCentro);
+    int x = left;
+    for (const QString& y : t.RotulosY) {
+      b->Rotulo(y, x, top - 11, 46, 10, QString(), 8);
+      x += 46;
+    }
+    for (const QString& y2 : t.RotulosY2) b->Rotulo(y2, left + 101, top - 11, 46, 10, QString(), 8, taDireita);
+  }
+  RelatorioGraficosChaves(m1, QString(),
+                          {"pShapeGraficosMarcadorMVV|pLabelMarcadorMVV|MVV",
+                           "pShapeGraficosMarcadorFCMaxPrev|pLabelMarcadorFCMaxPrev|FC Máxima Prevista"});
+  RelatorioGraficosChaves(m2, "Cont",
+                          {"pShapeGraficosMarcadorContMVV|pLabelMarcadorContMVV|MVV",
+                           "pShapeGraficosMarcadorContCV|pLabelMarcadorContCV|CV",
+                           "pShapeGraficosMarcadorContCI|pLabelMarcadorContCI|CI"});
+
+  TBloco* grande = RelatorioGraficosBloco(*this, "pPanelGraficoMetabolicoGrande", "Gráfico Metabólico Central");
+  RelatorioGraficosCaixa(grande, "pPaintBoxGraficoMetabolicoGrande", 37, 50, 430, 406);
+  grande->Rotulo("pLabelGraficoGrandeX", 37, 458, 430, 12, QString(), 10, taCentro);
+  for (int i = 1; i <= 3; ++i) grande->Rotulo(QString("pLabelGraficoY1_%1").arg(i), 37 + (i - 1) * 60, 36, 58, 12, {}, 10);
+  for (int i = 1; i <= 2; ++i)
+    grande->Rotulo(QString("pLabelGraficoY2_%1").arg(i), 347 + (i - 1) * 60, 36, 58, 12, {}, 10, taDireita);
+  RelatorioGraficosChaves(grande, "Grande",
+                          {"pShapeGraficosMarcadorGrandeVariavel1|pLabelMarcadorGrandeVariavel1|",
+                           "pShapeGraficosMarcadorGrandeVariavel2|pLabelMarcadorGrandeVariavel2|",
+                           "pShapeGraficosMarcadorGrandeVariavel3|pLabelMarcadorGrandeVariavel3|"});
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QtEndian>
+
+#include "Impressoras.h"
+#include "PaginasGraficos.h"
+#include "TGrafico.h"
+#include "TValoresProporcionaisAAmostragem.h"
+#include "TestEnv.h"
+#include "frmRelatorio.h"
+
+namespace {
+
+QByteArray Inteiros(const std::vector<std::int32_t>& v) {
+  QByteArray b(static_cast<qsizetype>(v.size() * 4), '\0');
+  for (std::size_t i = 0; i < v.size(); ++i) qToLittleEndian(v[i], b.data() + 4 * i);
+  return b;
+}
+
+QByteArray Reais(const std::vector<float>& v) {
+  QByteArray b(static_cast<qsizetype>(v.size() * 4), '\0');
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v[i], 4);
+    qToLittleEndian(bits, b.data() + 4 * i);
+  }
+  return b;
+}
+
+class PaginasGraficosTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(TestEnv::NovaPasta()));
+    rel = std::make_unique<TpFrmRelatorio>();
+    rel->MargemInferior = 20;
+    rel->IniciaPaginaImagem();
+    rel->IniciaDocumento("graficos");
+    graficos = std::make_unique<TPaginasGraficos>(*rel);
+  }
+  void TearDown() override { TImpressora::Instancia().InstalaBackend(nullptr); }
+  std::unique_ptr<TpFrmRelatorio> rel;
+  std::unique_ptr<TPaginasGraficos> graficos;
+};
+
+}  // namespace
+
+TEST(EscalasGraficos, DoubleProductAndHeartRateScalesAreAtLeastOne) {
+  struct Caso {
+    int menor, maior, escala;
+  };
+  for (const Caso& c : {Caso{60, 180, 42}, Caso{100, 100, 1}, Caso{100, 102, 1}, Caso{8000, 24000, 5600}})
+    EXPECT_EQ(EscalaDaFaixa(c.menor, c.maior), c.escala) << c.menor << ".." << c.maior;
+  EXPECT_EQ(EscalaXDosPontos(48), 5);
+  EXPECT_EQ(EscalaXDosPontos(11), 1);
+  EXPECT_EQ(EscalaXDosPontos(0), 1);
+}
+
+TEST_F(PaginasGraficosTest, ExerciseGraphsPageScalesAndDrawsItsFourGraphs) {
+  TDadosGraficosExame dados;
+  std::vector<std::int32_t> fc;
+  std::vector<float> st;
+  for (int i = 0; i < 48; ++i) fc.push_back(60 + i * 120 / 47), st.push_back(0.1f);
+  dados.AmostrasFC = Inteiros(fc);
+  dados.AmostrasST = Reais(st);
+  dados.Pressao = {{0, 120, 80, 9600, 10}, {60, 130, 80, 10400, 30}, {120, 160, 85, 19200, 30}};
+  std::vector<int> polls;
+  graficos->Poll = [&](int p) {
+    polls.push_back(p);
+    return false;
+  };
+  EXPECT_TRUE(graficos->ImprimeGraficos(dados));
+  EXPECT_EQ(polls, (std::vector<int>{10, 40, 100}));
+  EXPECT_EQ(graficos->pSLGgraphFC->YAxis()->OriginValue(), 60);
+  EXPECT_EQ(graficos->pSLGgraphFC->YAxis()->ScalePerDivision(), 42);
+  EXPECT_EQ(graficos->pSLGgraphDP->YAxis()->OriginValue(), 9600);
+  EXPECT_EQ(graficos->pSLGgraphDP->YAxis()->ScalePerDivision(), 3360);
+  EXPECT_EQ(graficos->pSLGgraphST->XAxis()->ScalePerDivision(), 5);
+  EXPECT_EQ(graficos->pSLGgraphST->Title(), "STY (mV)");
+  EXPECT_TRUE(graficos->GraficosFalhos.isEmpty());
+  // The four frames hold ink on the page (block, strip and graphs).
+  const QImage pagina = rel->UltimaPaginaImagem();
+  int tinta = 0;
+  for (int y = 400; y < 1200; y += 3)
+    for (int x = 400; x < 1200; x += 3) tinta += qGray(pagina.pixel(x, y)) < 200;
+  EXPECT_GT(tinta, 100);
+}
+
+TEST_F(PaginasGraficosTest, AGraphThatCannotPrintIsReported) {
+  TDadosGraficosExame dados;
+  dados.AmostrasFC = Inteiros({100, 110, 120});
+  rel->Bloco("pPanelGraficos")->Controle("pShapeGraficoDP")->Width = 2;  // a frame too narrow to print in
+  EXPECT_TRUE(graficos->ImprimeGraficos(dados));
+  EXPECT_EQ(graficos->GraficosFalhos, QStringList{"DP (bpm mmHg)"});
+}
+
+TEST_F(PaginasGraficosTest, CancelStopsThePage) {
+  graficos->Poll = [](int p) { return p == 40; };
+  EXPECT_FALSE(graficos->ImprimeGraficos({}));
+  EXPECT_EQ(rel->NumeroPagina, 1);
+}
+
+// The console's plot objects copied onto the two metabolic pages.
+TEST_F(PaginasGraficosTest, MetabolicPagesCopyTheConsoleGraphsAndTheirKeys) {
+  TCursorMemoria gas({"TEMPO", "VE", "VC", "FC"});
+  for (int i = 0; i < 20; ++i) gas.AdicionaLinha({i * 0.25, 10.0 + i * 3, 1.0 + i * 0.1, 80.0 + i * 4});
+  std::vector<std::unique_ptr<TdvlGraph>> controles;
+  std::vector<std::unique_ptr<TGrafico>> objetos;
+  std::vector<std::unique_ptr<QLabel>> legendas;
+  for (int n = 0; n < 16; ++n) {
+    controles.push_back(std::make_unique<TdvlGraph>());
+    controles.back()->resize(300, 260);
+    objetos.push_back(std::make_unique<TGrafico>(controles.back().get()));
+    TGrafico& g = *objetos.back();
+    legendas.push_back(std::make_unique<QLabel>("t"));
+    TVariavel* x = g.EixoX->Add();
+    x->Campo = {&gas, "TEMPO"};
+    x->Legenda = legendas.back().get();
+    for (const char* campo : {"VE", "FC"}) {
+      legendas.push_back(std::make_unique<QLabel>(campo));
+      TVariavel* y = g.EixoY->Add();
+      y->Campo = {&gas, campo};
+      y->Legenda = legendas.back().get();
+    }
+    if (n == 0) {
+      legendas.push_back(std::make_unique<QLabel>("PAS/PAD"));
+      TVariavel* y2 = g.EixoY2->Add();
+      y2->Campo = {&gas, "VC"};
+      y2->Legenda = legendas.back().get();
+    }
+    g.EixoX->Escala = 1;
+    g.EixoY->Escala = 20;
+    graficos->GraficosConsole[static_cast<std::size_t>(n)] = &g;
+  }
+  TDadosGraficosExame dados;
+  dados.CV = 0;
+  dados.CI = 12;
+  std::vector<int> polls;
+  graficos->Poll = [&](int p) {
+    polls.push_back(p);
+    return false;
+  };
+  ASSERT_TRUE(graficos->ImprimeGraficosMetabolicos(dados));
+  EXPECT_EQ(rel->NumeroPagina, 2);
+  EXPECT_EQ(polls.front(), 15);
+  EXPECT_EQ(polls.back(), 14 * 5 + 25);
+  EXPECT_TRUE(graficos->GraficosFalhos.isEmpty());
+  TBloco* p1 = rel->Bloco("pPanelGraficosMetabolicos");
+  TBloco* p2 = rel->Bloco("pPanelGraficosMetabolicosCont");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoFC"))->Caption, "VE");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoPASPAD"))->Caption, "PAS/PAD");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoVO2"))->Caption, "VE");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoVCO2"))->Caption, "FC");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(p1->Controle("pLabelGraficoVCO2"))->Font.Color, TColor(16711680));
+  EXPECT_FALSE(p2->Controle("pShapeGraficosMarcadorContCV")->Visible);  // no CV: no CV key
+  EXPECT_FALSE(p2->Controle("pLabelMarcadorContCV")->Visible);
+  EXPECT_TRUE(p2->Controle("pShapeGraficosMarcadorContCI")->Visible);
+
+  graficos->MarcadoresNosGraficos = false;
+  ASSERT_TRUE(graficos->ImprimeGraficoMetabolicoGrande(dados));
+  TBloco* grande = rel->Bloco("pPanelGraficoMetabolicoGrande");
+  EXPECT_FALSE(grande->Controle("pLabelMarcadorGrande1")->Visible);
+  EXPECT_EQ(static_cast<TRotuloBloco*>(grande->Controle("pLabelMarcadorGrandeVariavel1"))->Caption, "MVV");
+  EXPECT_EQ(static_cast<TRotuloBloco*>(grande->Controle("pLabelGraficoGrandeX"))->Caption, "t");
+}
