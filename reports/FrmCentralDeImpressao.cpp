@@ -6,11 +6,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BlocosSecoes.h"
 #include "CentraJanela.h"
+#include "ComposicaoCentral.h"
+#include "DBRichEditDVL.h"
 #include "DataModuleTolvex.h"
+#include "DadosRegistro.h"
 #include "Impressoras.h"
+#include "PaginasGraficos.h"
+#include "TDataSource.h"
 #include "TPanel.h"
-#include "dvlGraph.h"
+#include "frmDialogoConfigGerais.h"
+#include "frmRelatorio.h"
 
 TpFrmCentralDeImpressao* pFrmCentralDeImpressao = nullptr;
 
@@ -37,19 +44,39 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
   painel->addWidget(pBotaoCancelar, 0, Qt::AlignHCenter);
   connect(pBotaoCancelar, &QPushButton::clicked, this, [this] { pBotaoCancelarClick(); });
 
-  // Drawing engines of the printed graphs, never on screen.
-  const auto grafico = [this](const char* nome) {
-    auto* g = new TdvlGraph(this);
-    g->setObjectName(nome);
-    g->setVisible(false);
-    return g;
+  // The report page form lives as long as the print centre.
+  relatorio_ = std::make_unique<TpFrmRelatorio>();
+  if (!pFrmRelatorio) pFrmRelatorio = relatorio_.get();
+  fontes_ = std::make_unique<TFontesSecoes>(dm_);
+  CriaBlocosSecoes(*relatorio_, *fontes_);
+  fonteLaudo_ = std::make_unique<TDataSource>(&dm_.pTableErgometrias);
+  DBRichEdit1 = new TDBRichEditDVL(this);
+  DBRichEdit1->setObjectName("DBRichEdit1");
+  DBRichEdit1->setVisible(false);
+  DBRichEdit1->DefineCampo(fonteLaudo_.get(), "LAUDO");
+
+  // The graph pages hold the six off-screen graph controls.
+  graficos_ = std::make_unique<TPaginasGraficos>(*relatorio_);
+  graficos_->Poll = [this](int porcento) { return Poll(porcento); };
+  pSLGgraphFC = graficos_->pSLGgraphFC.get();
+  pSLGgraphST = graficos_->pSLGgraphST.get();
+  pSLGgraphPA = graficos_->pSLGgraphPA.get();
+  pSLGgraphDP = graficos_->pSLGgraphDP.get();
+  pSLGgraphMetabolico = graficos_->pSLGgraphMetabolico.get();
+  pGraficoMetabolicoGrande = graficos_->pGraficoMetabolicoGrande.get();
+
+  composicao_ = std::make_unique<TComposicaoCentral>(*relatorio_, fontes_->Registros.get());
+  composicao_->Progresso = [this](int porcento) { return Poll(porcento); };
+  composicao_->Pressao = [this] {
+    std::vector<LinhaPressao> linhas;
+    TClientDataSet& p = dm_.pTableRegistrosPressao;
+    if (!p.Active()) return linhas;
+    for (int i = 0; i < p.RecordCount(); ++i)
+      linhas.push_back({p.ValorNaLinha(i, "FASE").toInt(), p.ValorNaLinha(i, "ESTAGIO").toInt(),
+                        p.ValorNaLinha(i, "TEMPO"), p.ValorNaLinha(i, "PAS").toInt(),
+                        p.ValorNaLinha(i, "PAD").toInt()});
+    return linhas;
   };
-  pSLGgraphFC = grafico("pSLGgraphFC");
-  pSLGgraphST = grafico("pSLGgraphST");
-  pSLGgraphPA = grafico("pSLGgraphPA");
-  pSLGgraphDP = grafico("pSLGgraphDP");
-  pSLGgraphMetabolico = grafico("pSLGgraphMetabolico");
-  pGraficoMetabolicoGrande = grafico("pGraficoMetabolicoGrande");
 }
 
 TpFrmCentralDeImpressao::~TpFrmCentralDeImpressao() = default;
@@ -66,13 +93,52 @@ void TpFrmCentralDeImpressao::pBotaoCancelarClick() { Cancelado = true; }
 // The Escape key is the Cancel button; the dialog itself never closes by it.
 void TpFrmCentralDeImpressao::reject() { pBotaoCancelarClick(); }
 
-bool TpFrmCentralDeImpressao::ExisteImpressora() { return !TImpressora::Instancia().Impressoras().isEmpty(); }
+bool TpFrmCentralDeImpressao::ExisteImpressora() { return relatorio_->VerificaImpressoras(); }
 
-void TpFrmCentralDeImpressao::LimpaSelecao() { SecoesDaImpressao = {}; }
+void TpFrmCentralDeImpressao::LimpaSelecao() {
+  SecoesDaImpressao = {};
+  TpFrmRelatorio& r = *relatorio_;
+  r.PaginasImagem.Limpa();
+  r.NumeroPagina = 0;
+  r.NumeroDePaginasImagem = 0;
+  r.LimitePaginasExcedido = false;
+  // The page being drawn was freed: image mode starts again on a fresh first slot.
+  if (r.ModoImagemAtivo) UltimaPagina = r.IniciaPaginaImagem();
+}
+
+QImage* TpFrmCentralDeImpressao::ModoImagem() {
+  UltimaPagina = relatorio_->IniciaPaginaImagem();
+  return UltimaPagina;
+}
+
+void TpFrmCentralDeImpressao::ModoImpressora() {
+  UltimaPagina = nullptr;
+  relatorio_->IniciaImpressora();
+}
+
+bool TpFrmCentralDeImpressao::SalvaImagem(const QString& arquivo, int formato) {
+  return relatorio_->SalvaPagina(arquivo, formato);
+}
 
 bool TpFrmCentralDeImpressao::AtualizaProgresso(int porcento) {
   pProgressBar->setValue(porcento);
   return Cancelado;
+}
+
+void TpFrmCentralDeImpressao::AjustaOrientacao(bool paisagem) {
+  TpFrmRelatorio& r = *relatorio_;
+  r.AlturaFolhaMm = paisagem ? 210 : 297;
+  r.LarguraFolhaMm = paisagem ? 297 : 210;
+  r.MargemSuperior = paisagem ? 10 : 5;
+  r.MargemInferior = paisagem ? 0 : 20;
+  if (r.ModoImagemAtivo) {
+    ModoImagem();
+  } else {
+    TImpressora::Instancia().AlteraPaisagem(paisagem);
+    r.IniciaImpressora();
+  }
+  if (r.Grade)
+    r.Grade->Redimensiona(static_cast<int>(2 * r.PixelsPorCmX), static_cast<int>(2 * r.PixelsPorCmY));
 }
 
 void TpFrmCentralDeImpressao::CarregaRegistrosMarcados() {
@@ -85,19 +151,16 @@ void TpFrmCentralDeImpressao::CarregaRegistrosMarcados() {
     SelecaoRegistros.Define(k, registros.FieldByName("IMPRIME").AsInteger() != 0 ? 1 : 0);
 }
 
-void TpFrmCentralDeImpressao::MostraInclinacaoVExVCO2(bool visivel) { InclinacaoVExVCO2Visivel = visivel; }
-
-bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato) {
-  Q_UNUSED(titulo);
-  Q_UNUSED(restauraRetrato);
-  Cancelado = false;
-  MostraProgresso = mostraProgresso;
-  if (MostraProgresso) {
-    pLabelRelatorio->setText("Preparando a Impressão");
-    show();
-    repaint();
+void TpFrmCentralDeImpressao::CarregaNomesCanais(int numeroDerivacoes) {
+  NumeroDerivacoesImpressao = numeroDerivacoes;
+  QStringList nomes13, nomes3;
+  QString nome1;
+  if (const TpFrmDialogoConfigGerais* c = pFrmDialogoConfigGerais) {
+    for (const QString& n : c->NomeCanal13Derivacoes) nomes13 << n;
+    for (const QString& n : c->NomeCanal3Derivacoes) nomes3 << n;
+    nome1 = c->Nome1Derivacao;
   }
-  AtualizaProgresso(0);
-  if (MostraProgresso) hide();
-  return true;
+  const auto nomes = NomesCanaisImpressao(numeroDerivacoes, nomes13, nome1, nomes3);
+  std::copy(nomes.begin(), nomes.end(), NomesCanais.begin());
+  std::copy(nomes.begin(), nomes.end(), composicao_->Nomes.begin());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <memory>
 
 #include "SecoesDaImpressao.h"
 #include "SelecaoRegistros.h"
@@ -10,10 +13,18 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TBloco;
+class TComposicaoCentral;
+class TDBRichEditDVL;
+class TDataSource;
+class TFontesSecoes;
 class TGrafico;
+class TPaginacaoRegistros;
+class TPaginasGraficos;
 class TPanel;
 class TdvlGraph;
 class TpDataModuleTolvex;
+class TpFrmRelatorio;
 
 // The print centre: the progress dialog of a print job and the driver that
 // walks the sections of the current exam onto the page composer.
@@ -25,6 +36,8 @@ class TpFrmCentralDeImpressao : public QDialog {
   bool Cancelado = false;
   int NumeroDerivacoesImpressao = 0;
   std::array<QString, 13> NomesCanais;
+  // The page image of the last ModoImagem; null outside image mode.
+  QImage* UltimaPagina = nullptr;
   TSecoesDaImpressao SecoesDaImpressao;
   std::array<TGrafico*, 16> GraficosConsole{};
   TSelecaoRegistros SelecaoRegistros;
@@ -32,13 +45,30 @@ class TpFrmCentralDeImpressao : public QDialog {
   bool MostraProgresso = true;
   bool Exportacao = false;
   int RegistrosOnLine = 0;
-  bool InclinacaoVExVCO2Visivel = false;
 
   bool ExisteImpressora();
   void LimpaSelecao();
+  QImage* ModoImagem();
+  void ModoImpressora();
+  // 1 JPEG, 2 BMP, 3 GIF; false when nothing was saved.
+  bool SalvaImagem(const QString& arquivo, int formato);
   bool AtualizaProgresso(int porcento);
+  void AjustaOrientacao(bool paisagem);
   void CarregaRegistrosMarcados();
+  void CarregaNomesCanais(int numeroDerivacoes);
+  // False when the job could not finish: it needed more page images than the
+  // composer's slots (the pages so far stay, the user is told).
   bool Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato);
+
+  // Printed data and result sections.
+  void AplicaCoresTitulos();
+  void AjustaTitulosMarcadores();
+  void PreparaResumoResultados();
+  void PreparaResPrevAval();
+  void PreparaValoresMarcadores();
+  void ImprimeLaudo();
+  void ImprimeCondicionamento(int classe);
+  void ImprimeTabelaRegistros(TBloco* cabecalho, TBloco* linha, TBloco* fecho);
   // The two VE x VCO2 captions of the calculations block.
   void MostraInclinacaoVExVCO2(bool visivel);
 
@@ -49,6 +79,10 @@ class TpFrmCentralDeImpressao : public QDialog {
   QLabel* pLabelRelatorio;
   QProgressBar* pProgressBar;
   QPushButton* pBotaoCancelar;
+  // The report page form and its text; the graph pages and their six graph controls.
+  TpFrmRelatorio& Relatorio() const { return *relatorio_; }
+  TDBRichEditDVL* DBRichEdit1;
+  TPaginasGraficos& Graficos() const { return *graficos_; }
   TdvlGraph* pSLGgraphFC;
   TdvlGraph* pSLGgraphST;
   TdvlGraph* pSLGgraphPA;
@@ -61,7 +95,34 @@ class TpFrmCentralDeImpressao : public QDialog {
   void reject() override;
 
  private:
+  enum class Orientacao { Retrato, Paisagem };
+  struct EstadoJob {
+    QString titulo;
+    bool documentoIniciado = false;
+    Orientacao orientacao = Orientacao::Retrato;
+  };
+  // Each returns true when the job must stop.
+  bool Poll(int porcento);
+  bool ImprimeSecoes(EstadoJob& job);
+  bool LoopRegistrosA(EstadoJob& job);
+  bool LoopRegistrosB(EstadoJob& job);
+  bool LoteUmaDerivacao(bool selecionados);
+  void InicioRetrato(EstadoJob& job);
+  // Prints the current record in the layout its type chooses; true when cancelled.
+  bool ImprimeRegistroAtual(EstadoJob& job, TPaginacaoRegistros& paginacao);
+  bool ImprimeRegistroNoLayout(int layout);
+  void Cabecalhos(const char* c1, const char* c2);
+  void Secao(const QString& titulo);
+  void Rodape();
+  TBloco* Bloco(const char* nome) const;
+  bool PaginasEsgotadas() const;
+
   TpDataModuleTolvex& dm_;
+  std::unique_ptr<TpFrmRelatorio> relatorio_;
+  std::unique_ptr<TFontesSecoes> fontes_;
+  std::unique_ptr<TPaginasGraficos> graficos_;
+  std::unique_ptr<TComposicaoCentral> composicao_;
+  std::unique_ptr<TDataSource> fonteLaudo_;
 };
 
 extern TpFrmCentralDeImpressao* pFrmCentralDeImpressao;

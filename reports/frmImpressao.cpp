@@ -70,7 +70,7 @@ const std::array<CaixaImpressao, 23>& CaixasImpressao() {
   return caixas;
 }
 
-const CaixaImpressao& CaixaDaChave(const char* chave) {
+const CaixaImpressao& ImpressaoCaixaDaChave(const char* chave) {
   for (const CaixaImpressao& c : CaixasImpressao())
     if (qstrcmp(c.chave, chave) == 0) return c;
   return CaixasImpressao().back();
@@ -86,7 +86,7 @@ int ImpressaoInteiro(TClientDataSet& ds, const char* campo, int padrao) {
   return ImpressaoNulo(ds, campo) ? padrao : ds.FieldByName(campo).AsInteger();
 }
 
-void Desliga(QCheckBox* caixa) {
+void ImpressaoDesliga(QCheckBox* caixa) {
   caixa->setEnabled(false);
   caixa->setChecked(false);
 }
@@ -179,7 +179,7 @@ void TpFrmImpressao::LeConfiguracao() {
                             "Registros", "TabelaRegistros", "TabelaPressao", "Laudo", "Graficos",
                             "GraficosMetabolicos", "GraficoMetabolicoGrande", "MarcadoresNosGraficos",
                             "ProgramaCondFisico", "TodoRitmo", "TrechoRitmo", "RegistrosRitmo"}) {
-    const CaixaImpressao& c = CaixaDaChave(chave);
+    const CaixaImpressao& c = ImpressaoCaixaDaChave(chave);
     QCheckBox* caixa = this->*c.campo;
     if (caixa != pCheckBoxDados && caixa != pCheckBoxAnamnese) caixa->setEnabled(true);
     caixa->setChecked(registro.ReadBool(SecaoImpressao, c.chave, c.padrao));
@@ -192,27 +192,27 @@ void TpFrmImpressao::HabilitaSecoes() {
   if (!ResultadosDisponiveis)
     for (QCheckBox* caixa : {pCheckBoxResumoResultados, pCheckBoxResPrevistosXAvaliados, pCheckBoxComportamentoPressao,
                              pCheckBoxCalculos, pCheckBoxValoresMarcadores, pCheckBoxCalorimetria})
-      Desliga(caixa);
-  if (ImpressaoNulo(ergo, "INDICEVAGALCARDIACO")) Desliga(pCheckBoxIndiceVagalCardiaco);
+      ImpressaoDesliga(caixa);
+  if (ImpressaoNulo(ergo, "INDICEVAGALCARDIACO")) ImpressaoDesliga(pCheckBoxIndiceVagalCardiaco);
   const bool semGas = ImpressaoSemLinhas(dm_.pTableAmostrasGas);
   const bool semPressao = ImpressaoSemLinhas(dm_.pTableRegistrosPressao);
-  if (semGas) Desliga(pCheckBoxTabelaDadosMetabolicos);
+  if (semGas) ImpressaoDesliga(pCheckBoxTabelaDadosMetabolicos);
   if (ImpressaoSemLinhas(dm_.pTableRegistros)) {
-    Desliga(pCheckBoxRegistros);
-    Desliga(pCheckBoxTabelaRegistros);
+    ImpressaoDesliga(pCheckBoxRegistros);
+    ImpressaoDesliga(pCheckBoxTabelaRegistros);
   }
-  if (semPressao) Desliga(pCheckBoxTabelaPressao);
-  if (ImpressaoNulo(ergo, "LAUDO")) Desliga(pCheckBoxLaudo);
+  if (semPressao) ImpressaoDesliga(pCheckBoxTabelaPressao);
+  if (ImpressaoNulo(ergo, "LAUDO")) ImpressaoDesliga(pCheckBoxLaudo);
 
   if (dm_.ExameDeRepouso) {
     for (QCheckBox* caixa :
          {pCheckBoxGraficos, pCheckBoxGraficosMetabolicos, pCheckBoxGraficoMetabolicoGrande, pCheckBoxMarcadoresNosGraficos})
-      Desliga(caixa);
+      ImpressaoDesliga(caixa);
   } else {
-    if (semPressao && ImpressaoNulo(ergo, "AMOSTRASFC")) Desliga(pCheckBoxGraficos);
+    if (semPressao && ImpressaoNulo(ergo, "AMOSTRASFC")) ImpressaoDesliga(pCheckBoxGraficos);
     if (semGas) {
       for (QCheckBox* caixa : {pCheckBoxGraficosMetabolicos, pCheckBoxGraficoMetabolicoGrande, pCheckBoxMarcadoresNosGraficos})
-        Desliga(caixa);
+        ImpressaoDesliga(caixa);
     } else {
       pCheckBoxGraficosMetabolicos->setEnabled(true);
       pCheckBoxGraficoMetabolicoGrande->setEnabled(true);
@@ -222,7 +222,7 @@ void TpFrmImpressao::HabilitaSecoes() {
       if (marcador)
         pCheckBoxMarcadoresNosGraficos->setEnabled(true);
       else
-        Desliga(pCheckBoxMarcadoresNosGraficos);
+        ImpressaoDesliga(pCheckBoxMarcadoresNosGraficos);
     }
   }
   pCheckBoxCondicionamento->setEnabled(true);
@@ -232,12 +232,12 @@ void TpFrmImpressao::HabilitaSecoes() {
     if (ImpressaoInteiro(ergo, "BANDEIRAINICIO", -1) != -1 && ImpressaoInteiro(ergo, "BANDEIRAFIM", -1) != -1)
       pCheckBoxTrechoDerivacaoRitmo->setEnabled(true);
     else
-      Desliga(pCheckBoxTrechoDerivacaoRitmo);
+      ImpressaoDesliga(pCheckBoxTrechoDerivacaoRitmo);
   } else {
-    Desliga(pCheckBoxTodaDerivacaoRitmo);
-    Desliga(pCheckBoxTrechoDerivacaoRitmo);
+    ImpressaoDesliga(pCheckBoxTodaDerivacaoRitmo);
+    ImpressaoDesliga(pCheckBoxTrechoDerivacaoRitmo);
   }
-  if (ImpressaoSemLinhas(dm_.pTableRegRitmo)) Desliga(pCheckBoxRegistrosRitmo);
+  if (ImpressaoSemLinhas(dm_.pTableRegRitmo)) ImpressaoDesliga(pCheckBoxRegistrosRitmo);
 }
 
 void TpFrmImpressao::pCheckBoxExameCompletoClick() {
@@ -271,7 +271,7 @@ void TpFrmImpressao::pBotaoImprimirClick() {
                               "GraficosMetabolicos", "GraficoMetabolicoGrande", "MarcadoresNosGraficos",
                               "RegistrosRitmo", "TodoRitmo", "TrechoRitmo", "ProgramaCondFisico",
                               "IndiceVagalCardiaco"}) {
-      const CaixaImpressao& c = CaixaDaChave(chave);
+      const CaixaImpressao& c = ImpressaoCaixaDaChave(chave);
       registro.WriteBool(SecaoImpressao, c.chave, (this->*c.campo)->isChecked());
     }
     accept();

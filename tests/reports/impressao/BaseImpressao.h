@@ -7,10 +7,13 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVariantMap>
+#include <memory>
 
 #include "../../storage/AmbienteBase.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "Impressoras.h"
+#include "TestEnv.h"
 #include "Numbers.h"
 #include "TRitmo.h"
 #include "frmDialogoConfigGerais.h"
@@ -27,6 +30,11 @@ class BaseImpressao : public ::testing::Test {
     config.BaseDeDados = &dm;
     pFrmDialogoConfigGerais = &config;
     config.ArquivoRegistro->EraseSection("Impressao");
+    pasta = TestEnv::NovaPasta();
+    auto backend = std::make_unique<TBackendImpressaoPdf>(pasta);
+    pdf = backend.get();
+    TImpressora::Instancia().InstalaBackend(std::move(backend));
+    TImpressora::Instancia().AlteraPaisagem(false);
     QObject::connect(&vigia, &QTimer::timeout, [this] {
       if (QApplication::activeModalWidget() != dm.pFrmMensagemErro()) return;
       errosBD << dm.pFrmMensagemErro()->pMemoMensagem->toPlainText();
@@ -35,6 +43,7 @@ class BaseImpressao : public ::testing::Test {
     vigia.start(5);
   }
   void TearDown() override {
+    TImpressora::Instancia().InstalaBackend(nullptr);
     EXPECT_EQ(errosBD, QStringList());
     pFrmDialogoConfigGerais = nullptr;
   }
@@ -80,6 +89,8 @@ class BaseImpressao : public ::testing::Test {
     dm.AbreTabelasDoExame();
   }
 
+  QString pasta;
+  TBackendImpressaoPdf* pdf = nullptr;
   RespondedorFila respostas;
   TpDataModuleTolvex dm;
   TpFrmDialogoConfigGerais config;
