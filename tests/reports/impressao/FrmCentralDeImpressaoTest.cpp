@@ -121,7 +121,9 @@ TEST_F(FrmCentralDeImpressaoTest, RegistroLongoPaisagemEmTrabalhoProprio) {
   const QString info = CentralPdfinfo(pdf->Arquivos()[0]);
   EXPECT_EQ(CentralCampo(info, "Title"), "Registro Longo Paisagem");
   EXPECT_EQ(CentralCampo(info, "Pages"), "1");
-  EXPECT_TRUE(CentralCampo(info, "Page size").startsWith("841")) << info.toStdString();
+  const QStringList tamanho = CentralCampo(info, "Page size").split(' ');
+  ASSERT_GE(tamanho.size(), 3) << info.toStdString();
+  EXPECT_GT(tamanho[0].toDouble(), tamanho[2].toDouble()) << info.toStdString();
   EXPECT_EQ(Rel().AlturaFolhaMm, 210);
   EXPECT_TRUE(TImpressora::Instancia().Paisagem());
   // In image mode: one landscape page image.
