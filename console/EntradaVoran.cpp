@@ -15,6 +15,7 @@
 #include "ImpressaoOnLine.h"
 #include "PaginacaoRegistros.h"
 #include "BibliotecasRelatorio.h"
+#include "frmRelatorio.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
 #include "NavegacaoRevisao.h"
@@ -158,6 +159,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   };
   // The phrase and list libraries, for the anamnesis and the results window.
   TBibliotecasRelatorio bibliotecas;
+  // The report page form lives until the program ends; its page images go with it.
+  TpFrmRelatorio relatorio;
+  pFrmRelatorio = &relatorio;
   // The print centre and the print-selection dialog live for the whole run.
   TpFrmCentralDeImpressao central(dm);
   pFrmCentralDeImpressao = &central;

@@ -55,6 +55,12 @@ bool TPaginasImagem::Guarda() {
 
 QImage* TPaginasImagem::Abre(int indice, QSize tamanho) {
   if (indice < 0 || indice >= MaximoPaginas) return nullptr;
+  // The page being drawn keeps its bitmap when its size stays.
+  if (indice == indiceAtual_ && atual_ && atual_->size() == tamanho) return &*atual_;
+  if (indice == indiceAtual_) {
+    atual_.reset();
+    indiceAtual_ = -1;
+  }
   Guarda();
   if (guardadas_[static_cast<std::size_t>(indice)]) {
     QFile::remove(Arquivo(indice));

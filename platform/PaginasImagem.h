@@ -23,12 +23,14 @@ class TPaginasImagem {
   TPaginasImagem(const TPaginasImagem&) = delete;
   TPaginasImagem& operator=(const TPaginasImagem&) = delete;
 
-  // Stores the page being drawn and opens slot indice as a white page of that size;
-  // none when the index is outside the slots.
+  // Stores the page being drawn and opens slot indice as a white page of that size
+  // (the page being drawn is kept when it is that slot at that size); none when the
+  // index is outside the slots.
   QImage* Abre(int indice, QSize tamanho);
   // Stores the page being drawn, if any; false when it could not be written.
   bool Guarda();
   QImage* Atual() { return atual_ ? &*atual_ : nullptr; }
+  bool TemAtual() const { return atual_.has_value(); }
   int IndiceAtual() const { return indiceAtual_; }
 
   bool Ocupada(int indice) const;

@@ -44,9 +44,13 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
   painel->addWidget(pBotaoCancelar, 0, Qt::AlignHCenter);
   connect(pBotaoCancelar, &QPushButton::clicked, this, [this] { pBotaoCancelarClick(); });
 
-  // The report page form lives as long as the print centre.
-  relatorio_ = std::make_unique<TpFrmRelatorio>();
-  if (!pFrmRelatorio) pFrmRelatorio = relatorio_.get();
+  // The program's report page form; without one the print centre keeps its own.
+  if (pFrmRelatorio) {
+    relatorio_ = pFrmRelatorio;
+  } else {
+    relatorioProprio_ = std::make_unique<TpFrmRelatorio>();
+    relatorio_ = pFrmRelatorio = relatorioProprio_.get();
+  }
   fontes_ = std::make_unique<TFontesSecoes>(dm_);
   CriaBlocosSecoes(*relatorio_, *fontes_);
   fonteLaudo_ = std::make_unique<TDataSource>(&dm_.pTableErgometrias);

@@ -118,7 +118,8 @@ class TpFrmCentralDeImpressao : public QDialog {
   bool PaginasEsgotadas() const;
 
   TpDataModuleTolvex& dm_;
-  std::unique_ptr<TpFrmRelatorio> relatorio_;
+  TpFrmRelatorio* relatorio_ = nullptr;
+  std::unique_ptr<TpFrmRelatorio> relatorioProprio_;
   std::unique_ptr<TFontesSecoes> fontes_;
   std::unique_ptr<TPaginasGraficos> graficos_;
   std::unique_ptr<TComposicaoCentral> composicao_;

@@ -21,6 +21,13 @@ int PaginasGraficosEspessura() {
   return pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->EspessuraTracoPapel) : 10;
 }
 
+// Print colours of the markers 1 to 3.
+std::array<TColor, 3> PaginasGraficosCoresMarcadores() {
+  return {PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador1, 16711680),
+          PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador2, 65280),
+          PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador3, 255)};
+}
+
 void PaginasGraficosPreparaControle(TdvlGraph& g) {
   g.SetColor(clWhite);
   g.SetBorder(false);
@@ -279,12 +286,10 @@ void TPaginasGraficos::DesenhaGraficoNaPagina(TGrafico& grafico, int left, int t
   TdvlGraph& g = *grafico.Grafico;
   g.SetPrinterPenWidth(PaginasGraficosEspessura());
   if (MarcadoresNosGraficos) {
-    const TColor cores[3] = {PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador1, 16711680),
-                             PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador2, 65280),
-                             PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador3, 255)};
+    const std::array<TColor, 3> cores = PaginasGraficosCoresMarcadores();
     for (int m = 0; m < 3; ++m) {
       grafico.MarcadorAtual = m;
-      grafico.AlteraCorMarcador(cores[m]);
+      grafico.AlteraCorMarcador(cores[static_cast<std::size_t>(m)]);
       grafico.DesenhaMarcador(false);
     }
   }
@@ -309,13 +314,11 @@ bool TPaginasGraficos::PaginaMetabolica(const TDadosGraficosExame& dados, TBloco
       AtualizaLegendas(*g, Rotulo(bloco, t.RotuloX), rotulos(t.RotulosY), rotulos(t.RotulosY2));
     }
   const QString sufixo = primeiro == 0 ? QString() : QString("Cont");
-  const TColor coresMarcador[3] = {PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador1, 16711680),
-                                   PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador2, 65280),
-                                   PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador3, 255)};
+  const std::array<TColor, 3> coresMarcador = PaginasGraficosCoresMarcadores();
   for (int i = 1; i <= 3; ++i) {
     if (auto* s = dynamic_cast<TFormaBloco*>(bloco->Controle(QString("pShapeGraficosMarcador%1%2").arg(sufixo).arg(i)))) {
       s->Visible = MarcadoresNosGraficos;
-      s->Brush.Color = coresMarcador[i - 1];
+      s->Brush.Color = coresMarcador[static_cast<std::size_t>(i - 1)];
     }
     if (auto* r = bloco->Controle(QString("pLabelMarcador%1%2").arg(sufixo).arg(i))) r->Visible = MarcadoresNosGraficos;
   }
@@ -378,13 +381,11 @@ bool TPaginasGraficos::ImprimeGraficoMetabolicoGrande(const TDadosGraficosExame&
                                         Rotulo(bloco, "pLabelGraficoY1_3")};
   const std::vector<TRotuloBloco*> y2 = {Rotulo(bloco, "pLabelGraficoY2_1"), Rotulo(bloco, "pLabelGraficoY2_2")};
   for (TRotuloBloco* r : {x, y[0], y[1], y[2], y2[0], y2[1]}) r->Caption.clear();
-  const TColor coresMarcador[3] = {PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador1, 16711680),
-                                   PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador2, 65280),
-                                   PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador3, 255)};
+  const std::array<TColor, 3> coresMarcador = PaginasGraficosCoresMarcadores();
   for (int i = 1; i <= 3; ++i) {
     if (auto* s = dynamic_cast<TFormaBloco*>(bloco->Controle(QString("pShapeGraficosMarcadorGrande%1").arg(i)))) {
       s->Visible = MarcadoresNosGraficos;
-      s->Brush.Color = coresMarcador[i - 1];
+      s->Brush.Color = coresMarcador[static_cast<std::size_t>(i - 1)];
     }
     bloco->Controle(QString("pLabelMarcadorGrande%1").arg(i))->Visible = MarcadoresNosGraficos;
   }

@@ -97,7 +97,7 @@ void TpFrmRelatorio::CriaCarimboGrade() {
 }
 
 TCanvas* TpFrmRelatorio::CanvasPagina() const {
-  if (ModoImagemAtivo) return canvasImagem_.get();
+  if (ModoImagemAtivo) return PaginasImagem.TemAtual() ? canvasImagem_.get() : nullptr;
   return TImpressora::Instancia().Canvas();
 }
 
@@ -107,6 +107,8 @@ bool TpFrmRelatorio::VerificaImpressoras() {
 }
 
 void TpFrmRelatorio::IniciaImpressora() {
+  // Without a printer the geometry stays, and nothing is drawn until image mode.
+  ModoImagemAtivo = false;
   if (!TemImpressora) return;
   const TInfoImpressora* info = pDataModuleTolvex ? pDataModuleTolvex->GetDCImpressora() : nullptr;
   TInfoImpressora proprio;
@@ -328,6 +330,13 @@ int TpFrmRelatorio::CalculaLinhaDeBase(const std::int16_t* amostras, int n, int 
   if (d - e < bottom - top) return (bottom + top + d + e) / 2 - top;
   if (std::abs(e) < std::abs(d)) return bottom + e - top;
   return d;
+}
+
+void TpFrmRelatorio::LiberaPaginasImagem() {
+  canvasImagem_.reset();
+  PaginasImagem.Limpa();
+  NumeroDePaginasImagem = 0;
+  LimitePaginasExcedido = false;
 }
 
 QImage TpFrmRelatorio::UltimaPaginaImagem() const {

@@ -89,6 +89,9 @@ class TpFrmRelatorio {
   bool SalvaPagina(const QString& arquivo, int formato);
   static TFont* FonteDoControle(TControleBloco* controle) { return controle ? controle->Fonte() : nullptr; }
 
+  // Frees every page image and its file (the print driver's LimpaSelecao).
+  void LiberaPaginasImagem();
+
   // The last page image, decoded (null outside image mode or without pages).
   QImage UltimaPaginaImagem() const;
 

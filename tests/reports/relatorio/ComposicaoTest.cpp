@@ -245,6 +245,11 @@ TEST_F(ComposicaoTest, SavedPagesAndTheirFormats) {
       continue;
     }
     ASSERT_TRUE(ok) << caso.arquivo;
+    if (caso.formato == 1) {
+      QFile jpeg(arquivo);
+      ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(jpeg.readAll().contains("\xFF\xC2"));  // progressive frame
+    }
     QImageReader leitor(arquivo);
     EXPECT_EQ(leitor.format(), QByteArray(caso.tipo));
     const QImage lida = leitor.read();
@@ -274,10 +279,12 @@ TEST_F(ComposicaoTest, SavedPagesAndTheirFormats) {
 TEST_F(ComposicaoTest, PrinterModeWithoutAPrinterDrawsNowhere) {
   ModoImagem();
   rel->NovaPagina();
-  rel->PaginasImagem.Limpa();  // the pages are gone
+  rel->LiberaPaginasImagem();  // the pages are gone
+  EXPECT_EQ(rel->CanvasPagina(), nullptr);
+  EXPECT_EQ(rel->NumeroDePaginasImagem, 0);
   rel->TemImpressora = false;
-  rel->IniciaImpressora();  // no printer: printer mode does nothing
-  rel->ModoImagemAtivo = false;
+  rel->IniciaImpressora();  // no printer: printer mode without a surface
+  EXPECT_FALSE(rel->ModoImagemAtivo);
   rel->IniciaDocumento("sem impressora");
   EXPECT_EQ(rel->CanvasPagina(), nullptr);
   TBloco* b = rel->NovoBloco("Dados", "pPanelNada", 504, 20);

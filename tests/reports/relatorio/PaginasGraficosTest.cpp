@@ -7,6 +7,7 @@
 #include "TGrafico.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "TestEnv.h"
+#include "frmDialogoConfigGerais.h"
 #include "frmRelatorio.h"
 
 namespace {
@@ -161,4 +162,29 @@ TEST_F(PaginasGraficosTest, MetabolicPagesCopyTheConsoleGraphsAndTheirKeys) {
   EXPECT_FALSE(grande->Controle("pLabelMarcadorGrande1")->Visible);
   EXPECT_EQ(static_cast<TRotuloBloco*>(grande->Controle("pLabelMarcadorGrandeVariavel1"))->Caption, "MVV");
   EXPECT_EQ(static_cast<TRotuloBloco*>(grande->Controle("pLabelGraficoGrandeX"))->Caption, "t");
+}
+
+// ST in millimetres: 0.1 mV plots at 1.0 on a -5..+5 scale.
+TEST_F(PaginasGraficosTest, StInMillimetres) {
+  TpFrmDialogoConfigGerais config;
+  pFrmDialogoConfigGerais = &config;
+  config.UnidadeAmplitude = 1;
+  TDadosGraficosExame dados;
+  dados.AmostrasFC = Inteiros({100, 100});
+  dados.AmostrasST = Reais({0.1f, 0.1f});
+  EXPECT_TRUE(graficos->ImprimeGraficos(dados));
+  pFrmDialogoConfigGerais = nullptr;
+  TdvlGraph& st = *graficos->pSLGgraphST;
+  EXPECT_EQ(st.Title(), "STY (mm)");
+  EXPECT_EQ(st.YAxis()->OriginValue(), -5);
+  EXPECT_EQ(st.YAxis()->ScalePerDivision(), 2.5);
+  EXPECT_EQ(st.YAxis()->NumberOfDecimals(), 1);
+  QStringList comandos;
+  st.getComandos(comandos);
+  const QStringList linhas = comandos.filter("LineTo");
+  ASSERT_EQ(linhas.size(), 2);
+  for (const QString& l : linhas) EXPECT_TRUE(l.endsWith(", 1);")) << l.toStdString();
+  // A heart rate that never changes: scale 1 from that value.
+  EXPECT_EQ(graficos->pSLGgraphFC->YAxis()->OriginValue(), 100);
+  EXPECT_EQ(graficos->pSLGgraphFC->YAxis()->ScalePerDivision(), 1);
 }
