@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -384,6 +385,8 @@ void TCanvas::Linhas(const QVector<QLine>& linhas) {
       }
     } else if (imagem_ && Pen.Mode != pmCopy) {
       for (const QLine& l : linhas) LinhaLarga(l.p1(), l.p2());
+    } else if (imagem_ && !imagem_->isNull() && Pen.Style == psSolid) {
+      CarimbaLinhas(linhas);
     } else {
       PintaDireto([&](QPainter& p) {
         p.setPen(QPen(ParaQColor(Pen.Color), std::max(1, Pen.Width), EstiloQt(Pen.Style, Pen.Width), Qt::RoundCap,
@@ -398,6 +401,43 @@ void TCanvas::Linhas(const QVector<QLine>& linhas) {
   }
   posicao_ = linhas.last().p2();
   Avisa();
+}
+
+// Wide solid lines in copy mode on an image: each distinct segment (its end minus
+// its start) is rasterised once and its pixels stamped at every start, since the
+// non-antialiased raster of a segment moves with it by whole pixels.
+void TCanvas::CarimbaLinhas(const QVector<QLine>& linhas) {
+  const int w = Pen.Width;
+  const QRect area = AreaUtil();
+  const QRgb cor = 0xFF000000u | Rgb24(Pen.Color);
+  std::map<std::pair<int, int>, QVector<QPoint>> formas;
+  for (const QLine& l : linhas) {
+    const QPoint d = l.p2() - l.p1();
+    auto [forma, nova] = formas.try_emplace({d.x(), d.y()});
+    if (nova) {
+      const QPoint origem(w + 2 + std::max(0, -d.x()), w + 2 + std::max(0, -d.y()));
+      QImage mascara(std::abs(d.x()) + 2 * w + 5, std::abs(d.y()) + 2 * w + 5, QImage::Format_Grayscale8);
+      mascara.fill(0);
+      {
+        QPainter p(&mascara);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(Qt::white, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (d.isNull())
+          p.drawPoint(origem);
+        else
+          p.drawLine(origem, origem + d);
+      }
+      for (int y = 0; y < mascara.height(); ++y) {
+        const uchar* m = mascara.constScanLine(y);
+        for (int x = 0; x < mascara.width(); ++x)
+          if (m[x]) forma->second.append(QPoint(x, y) - origem);
+      }
+    }
+    for (const QPoint& o : forma->second) {
+      const QPoint q = l.p1() + o;
+      if (area.contains(q)) reinterpret_cast<QRgb*>(imagem_->scanLine(q.y()))[q.x()] = cor;
+    }
+  }
 }
 
 // Fill and outline of one closed figure; in a raster mode other than copy the outline's

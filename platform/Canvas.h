@@ -155,6 +155,7 @@ class TCanvas {
   void Plota(int x, int y, std::uint32_t cor24, TPenMode modo, const QRect& area);
   void LinhaFina(QPoint de, QPoint para, int& fase);
   void LinhaLarga(QPoint de, QPoint para);
+  void CarimbaLinhas(const QVector<QLine>& linhas);
   template <typename F>
   void PintaComMascara(TColor cor, TPenMode modo, F desenho);
   template <typename F>

@@ -1,9 +1,11 @@
 #include "PaginasImagem.h"
 
+#include <zlib.h>
+
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QDataStream>
-#include <cstring>
+#include <vector>
 
 #include "PastaPrivada.h"
 
@@ -28,9 +30,15 @@ QString TPaginasImagem::Arquivo(int indice) const {
 
 bool TPaginasImagem::Guarda() {
   if (!atual_) return true;
-  const int indice = indiceAtual_;
   QImage pagina = std::move(*atual_);
   atual_.reset();
+  return GuardaPagina(pagina);
+}
+
+// Width and height, then the 32-bit rows deflated at the fastest level, streamed
+// to the file so that no second page-sized buffer is needed.
+bool TPaginasImagem::GuardaPagina(const QImage& pagina) {
+  const int indice = indiceAtual_;
   indiceAtual_ = -1;
   if (!GaranteTemporaria()) return false;
   guardadas_[static_cast<std::size_t>(indice)] = true;
@@ -41,11 +49,23 @@ bool TPaginasImagem::Guarda() {
     return false;
   }
   saida.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  // Width and height, then the 32-bit rows deflated at the fastest level.
   QDataStream cabecalho(&saida);
   cabecalho << qint32(pagina.width()) << qint32(pagina.height());
-  const QByteArray compactada = qCompress(pagina.constBits(), pagina.sizeInBytes(), 1);
-  if (saida.write(compactada) != compactada.size() || !saida.flush()) {
+  z_stream z{};
+  bool ok = deflateInit(&z, 1) == Z_OK;
+  std::vector<Bytef> bloco(1 << 20);
+  z.next_in = const_cast<Bytef*>(pagina.constBits());
+  z.avail_in = static_cast<uInt>(pagina.sizeInBytes());
+  for (int r = Z_OK; ok && r != Z_STREAM_END;) {
+    z.next_out = bloco.data();
+    z.avail_out = static_cast<uInt>(bloco.size());
+    r = deflate(&z, Z_FINISH);
+    const auto n = static_cast<qint64>(bloco.size() - z.avail_out);
+    ok = (r == Z_OK || r == Z_STREAM_END || r == Z_BUF_ERROR) &&
+         saida.write(reinterpret_cast<const char*>(bloco.data()), n) == n;
+  }
+  deflateEnd(&z);
+  if (!ok || !saida.flush()) {
     saida.remove();
     guardadas_[static_cast<std::size_t>(indice)] = false;
     return false;
@@ -61,12 +81,19 @@ QImage* TPaginasImagem::Abre(int indice, QSize tamanho) {
     atual_.reset();
     indiceAtual_ = -1;
   }
-  Guarda();
+  // The finished page's memory serves the new page: a fresh page-sized block costs
+  // a page fault per 4 KiB.
+  std::optional<QImage> anterior = std::move(atual_);
+  atual_.reset();
+  if (anterior) GuardaPagina(*anterior);
   if (guardadas_[static_cast<std::size_t>(indice)]) {
     QFile::remove(Arquivo(indice));
     guardadas_[static_cast<std::size_t>(indice)] = false;
   }
-  atual_.emplace(tamanho, QImage::Format_RGB32);
+  if (anterior && anterior->size() == tamanho)
+    atual_ = std::move(anterior);
+  else
+    atual_.emplace(tamanho, QImage::Format_RGB32);
   atual_->setDotsPerMeterX(11811);  // 300 dpi
   atual_->setDotsPerMeterY(11811);
   atual_->fill(Qt::white);
@@ -80,21 +107,49 @@ bool TPaginasImagem::Ocupada(int indice) const {
 }
 
 QImage TPaginasImagem::Pagina(int indice) const {
-  if (indice == indiceAtual_ && atual_) return *atual_;
+  QImage pagina;
+  LePagina(indice, pagina);
+  return pagina;
+}
+
+bool TPaginasImagem::LePagina(int indice, QImage& destino) const {
+  if (indice == indiceAtual_ && atual_) {
+    destino = *atual_;
+    return true;
+  }
   const QString arquivo = Arquivo(indice);
-  if (arquivo.isEmpty()) return {};
+  if (arquivo.isEmpty()) return false;
   QFile entrada(arquivo);
-  if (!entrada.open(QIODevice::ReadOnly)) return {};
+  if (!entrada.open(QIODevice::ReadOnly)) return false;
   QDataStream cabecalho(&entrada);
   qint32 largura = 0, altura = 0;
   cabecalho >> largura >> altura;
-  const QByteArray bits = qUncompress(entrada.readAll());
-  if (largura <= 0 || altura <= 0 || bits.size() != qsizetype(largura) * altura * 4) return {};
-  QImage pagina(largura, altura, QImage::Format_RGB32);
-  std::memcpy(pagina.bits(), bits.constData(), static_cast<std::size_t>(bits.size()));
-  pagina.setDotsPerMeterX(11811);
-  pagina.setDotsPerMeterY(11811);
-  return pagina;
+  if (largura <= 0 || altura <= 0 || largura > 20000 || altura > 20000) return false;
+  if (destino.size() != QSize(largura, altura) || destino.format() != QImage::Format_RGB32)
+    destino = QImage(largura, altura, QImage::Format_RGB32);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_out = destino.bits();
+  z.avail_out = static_cast<uInt>(destino.sizeInBytes());
+  std::vector<Bytef> bloco(1 << 20);
+  int r = Z_OK;
+  while (r == Z_OK) {
+    const qint64 lidos =
+        entrada.read(reinterpret_cast<char*>(bloco.data()), static_cast<qint64>(bloco.size()));
+    if (lidos <= 0) break;
+    z.next_in = bloco.data();
+    z.avail_in = static_cast<uInt>(lidos);
+    r = inflate(&z, Z_NO_FLUSH);
+  }
+  const bool ok = r == Z_STREAM_END && z.avail_out == 0;
+  inflateEnd(&z);
+  if (!ok) {
+    destino = QImage();
+    return false;
+  }
+  destino.setDotsPerMeterX(11811);
+  destino.setDotsPerMeterY(11811);
+  return true;
 }
 
 void TPaginasImagem::Limpa() {

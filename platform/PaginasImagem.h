@@ -37,6 +37,9 @@ class TPaginasImagem {
   // The page in slot indice (decoded from its file unless it is being drawn);
   // a null image for an empty slot.
   QImage Pagina(int indice) const;
+  // The same into destino, whose memory is reused when it has the page's size; false
+  // for an empty slot or an unreadable file.
+  bool LePagina(int indice, QImage& destino) const;
   // The file that holds a stored page; empty for the page being drawn or an empty slot.
   QString Arquivo(int indice) const;
 
@@ -44,6 +47,7 @@ class TPaginasImagem {
 
  private:
   bool GaranteTemporaria();
+  bool GuardaPagina(const QImage& pagina);
 
   QString pastaBase_;
   std::unique_ptr<QTemporaryDir> pasta_;

@@ -8,12 +8,18 @@
 
 QString NomeDaFase(int fase) {
   switch (fase) {
-    case 5: return "Rep.";
-    case 10: return QString::fromUtf8("Pré-Esf.");
-    case 20: return "Trei.";
-    case 30: return "Esf.";
-    case 40: return "Rec.";
-    default: return QString();
+    case 5:
+      return "Rep.";
+    case 10:
+      return QString::fromUtf8("Pré-Esf.");
+    case 20:
+      return "Trei.";
+    case 30:
+      return "Esf.";
+    case 40:
+      return "Rec.";
+    default:
+      return QString();
   }
 }
 
@@ -24,8 +30,8 @@ QString FormataTempo(int minutos, int segundos) {
 
 QString NomeCanalImpressao(const QString& nome) { return (nome + "    ").left(4); }
 
-std::array<QString, CanaisImpressao> NomesCanaisImpressao(int n, const QStringList& nomes13, const QString& nome1,
-                                                           const QStringList& nomes3) {
+std::array<QString, CanaisImpressao> NomesCanaisImpressao(int n, const QStringList& nomes13,
+                                                          const QString& nome1, const QStringList& nomes3) {
   std::array<QString, CanaisImpressao> nomes;
   for (int c = 0; c < CanaisImpressao; ++c) nomes[static_cast<std::size_t>(c)] = nomes13.value(c);
   if (n == 1) nomes[0] = nome1;
@@ -38,8 +44,8 @@ std::array<QString, CanaisImpressao> NomesCanaisImpressao(int n, const QStringLi
   return nomes;
 }
 
-int CalculaLinhaDeBase(const std::int16_t* amostras, int n, int ganho, int esquerda, int topo, int direita, int base,
-                       const EscalaTracado& escala) {
+int CalculaLinhaDeBase(const std::int16_t* amostras, int n, int ganho, int esquerda, int topo, int direita,
+                       int base, const EscalaTracado& escala) {
   (void)esquerda;
   (void)direita;
   int lo = 0, hi = 0;
@@ -64,7 +70,8 @@ int CalculaLinhaDeBase(const std::int16_t* amostras, int n, int ganho, int esque
 }
 
 std::vector<std::int16_t> LeBlocos(const QByteArray& blob, int blocos, int tamanho, std::int16_t semDados) {
-  const std::size_t total = static_cast<std::size_t>(std::max(blocos, 0)) * static_cast<std::size_t>(std::max(tamanho, 0));
+  const std::size_t total =
+      static_cast<std::size_t>(std::max(blocos, 0)) * static_cast<std::size_t>(std::max(tamanho, 0));
   std::vector<std::int16_t> buffer(total, semDados);
   const std::size_t amostras = std::min(total, static_cast<std::size_t>(blob.size()) / 2);
   if (amostras > 0) std::memcpy(buffer.data(), blob.constData(), amostras * 2);
@@ -73,13 +80,15 @@ std::vector<std::int16_t> LeBlocos(const QByteArray& blob, int blocos, int taman
 
 std::array<float, CanaisImpressao> LeValores(const QByteArray& blob) {
   std::array<float, CanaisImpressao> v{};
-  std::memcpy(v.data(), blob.constData(), std::min<std::size_t>(sizeof v, static_cast<std::size_t>(blob.size())));
+  std::memcpy(v.data(), blob.constData(),
+              std::min<std::size_t>(sizeof v, static_cast<std::size_t>(blob.size())));
   return v;
 }
 
 std::array<std::uint32_t, CanaisImpressao> LeCores(const QByteArray& blob) {
   std::array<std::uint32_t, CanaisImpressao> v{};
-  std::memcpy(v.data(), blob.constData(), std::min<std::size_t>(sizeof v, static_cast<std::size_t>(blob.size())));
+  std::memcpy(v.data(), blob.constData(),
+              std::min<std::size_t>(sizeof v, static_cast<std::size_t>(blob.size())));
   return v;
 }
 
@@ -108,14 +117,15 @@ QString RotuloDerivacao(const QString& nome, int sensibilidade, const QString& s
 
 std::optional<ColunasMedida> Medida(int codigo) {
   static constexpr ColunasMedida colunas[] = {{"AMPLR", "AMPLRRITMO", "AmpR"},
-                                               {"NIVELST", "NIVELSTRITMO", "STY"},
-                                               {"NIVELPTJ", "NIVELPTJRITMO", "STJ"},
-                                               {"INCLST", "INCLSTRITMO", "InclST"}};
+                                              {"NIVELST", "NIVELSTRITMO", "STY"},
+                                              {"NIVELPTJ", "NIVELPTJRITMO", "STJ"},
+                                              {"INCLST", "INCLSTRITMO", "InclST"}};
   if (codigo < 0 || codigo > 3) return std::nullopt;
   return colunas[codigo];
 }
 
-ArrayMedida MontaMedida(int codigo, const QByteArray& blob, float ritmo, int numeroDerivacoes, int unidadeAmplitude) {
+ArrayMedida MontaMedida(int codigo, const QByteArray& blob, float ritmo, int numeroDerivacoes,
+                        int unidadeAmplitude) {
   ArrayMedida a;
   const auto m = Medida(codigo);
   if (!m) return a;

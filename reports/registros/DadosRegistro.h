@@ -27,15 +27,15 @@ QString NomeCanalImpressao(const QString& nome);
 // Names of channels 0 to 12 for an exam of n leads, from the 13 names of the
 // 13-lead set, the name of the 1-lead set and the three of the 3-lead set
 // (a 3-lead exam keeps its leads in channels 0, 1 and 6).
-std::array<QString, CanaisImpressao> NomesCanaisImpressao(int n, const QStringList& nomes13, const QString& nome1,
-                                                           const QStringList& nomes3);
+std::array<QString, CanaisImpressao> NomesCanaisImpressao(int n, const QStringList& nomes13,
+                                                          const QString& nome1, const QStringList& nomes3);
 
 // Baseline offset from the band's top for a trace of n samples at gain mm/mV:
 // the middle of the trace's range on the band's middle, or, when it does not
 // fit, the smaller excursion kept inside. No-data samples are left out; a trace
 // without data is centred.
-int CalculaLinhaDeBase(const std::int16_t* amostras, int n, int ganho, int esquerda, int topo, int direita, int base,
-                       const EscalaTracado& escala);
+int CalculaLinhaDeBase(const std::int16_t* amostras, int n, int ganho, int esquerda, int topo, int direita,
+                       int base, const EscalaTracado& escala);
 
 // A record's blocks read from a BLOB into `blocos` blocks of `tamanho` samples;
 // what the BLOB does not fill holds the no-data value.
@@ -72,7 +72,8 @@ struct ArrayMedida {
 };
 // blob: the code's BLOB; ritmo: its rhythm-lead column, put into entry 12 for a
 // 12-lead exam; in mm (unidadeAmplitude != 0) every entry but a slope's is × 10.
-ArrayMedida MontaMedida(int codigo, const QByteArray& blob, float ritmo, int numeroDerivacoes, int unidadeAmplitude);
+ArrayMedida MontaMedida(int codigo, const QByteArray& blob, float ritmo, int numeroDerivacoes,
+                        int unidadeAmplitude);
 // "mm" or "mV", then "  mV/s  mm/mV" when a code is the slope, else "  mm/mV".
 QString TextoUnidades(int unidadeAmplitude, int codigoA, int codigoB);
 // The 3-lead unit of one array: " mV/s", " mm" or " mV".

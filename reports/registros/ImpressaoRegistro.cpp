@@ -43,7 +43,8 @@ OpcoesRegistro OpcoesDoRegistro(const TpFrmDialogoConfigGerais& config) {
   return o;
 }
 
-void PreencheDadosRegistro(ComposicaoRegistro& c, const RegistroImpressao& r, const OpcoesRegistro& o, bool paisagem) {
+void PreencheDadosRegistro(ComposicaoRegistro& c, const RegistroImpressao& r, const OpcoesRegistro& o,
+                           bool paisagem) {
   const QString s = paisagem ? "Paisagem" : "";
   c.DefineTexto("pLabelVelocidade" + s, QString::number(r.Velocidade) + " mm/s");
   c.DefineTexto("pLabelFiltros" + s, TextoFiltrosRegistro(r.Filtro60Hz, r.FiltroMuscular));
@@ -72,31 +73,44 @@ struct ImpressaoRegistroEstado {
 
   int Canal(int canal) const {
     switch (canal) {
-      case CanalDoRitmo: return Ritmo;
-      case CanalRitmoGravado: return CanalRitmo;
-      case CanalCurto0: return Curto[0];
-      case CanalCurto1: return Curto[1];
-      case CanalCurto2: return Curto[2];
-      default: return canal;
+      case CanalDoRitmo:
+        return Ritmo;
+      case CanalRitmoGravado:
+        return CanalRitmo;
+      case CanalCurto0:
+        return Curto[0];
+      case CanalCurto1:
+        return Curto[1];
+      case CanalCurto2:
+        return Curto[2];
+      default:
+        return canal;
     }
   }
 };
 
-QString ImpressaoRegistroTexto(const RotuloLayout& l, const ImpressaoRegistroEstado& e, const OpcoesRegistro& o,
-                               const std::array<QString, CanaisImpressao>& nomes) {
+QString ImpressaoRegistroTexto(const RotuloLayout& l, const ImpressaoRegistroEstado& e,
+                               const OpcoesRegistro& o, const std::array<QString, CanaisImpressao>& nomes) {
   const auto c = static_cast<std::size_t>(e.Canal(l.Canal));
   switch (l.Texto) {
-    case TextoRotulo::Derivacao: return RotuloDerivacao(nomes[c], e.Sens[c]);
-    case TextoRotulo::DerivacaoDupla: return RotuloDerivacao(nomes[c], e.Sens[c], "  ");
-    case TextoRotulo::DerivacaoAmpliada: return RotuloDerivacao(nomes[c], 2 * e.Sens[c]);
-    case TextoRotulo::Nome: return nomes[c];
-    case TextoRotulo::ValorA: return FormataMedida(e.A.Valores[c]);
-    case TextoRotulo::ValorB: return FormataMedida(e.B.Valores[c]);
+    case TextoRotulo::Derivacao:
+      return RotuloDerivacao(nomes[c], e.Sens[c]);
+    case TextoRotulo::DerivacaoDupla:
+      return RotuloDerivacao(nomes[c], e.Sens[c], "  ");
+    case TextoRotulo::DerivacaoAmpliada:
+      return RotuloDerivacao(nomes[c], 2 * e.Sens[c]);
+    case TextoRotulo::Nome:
+      return nomes[c];
+    case TextoRotulo::ValorA:
+      return FormataMedida(e.A.Valores[c]);
+    case TextoRotulo::ValorB:
+      return FormataMedida(e.B.Valores[c]);
     case TextoRotulo::ValorAUnidade:
       return FormataMedida(e.A.Valores[c]) + UnidadeTresDerivacoes(o.Medida0, o.UnidadeAmplitude);
     case TextoRotulo::ValorBUnidade:
       return FormataMedida(e.B.Valores[c]) + UnidadeTresDerivacoes(o.Medida1, o.UnidadeAmplitude);
-    case TextoRotulo::Sensibilidade: return QString::number(e.Sens[c]) + "mm/mV";
+    case TextoRotulo::Sensibilidade:
+      return QString::number(e.Sens[c]) + "mm/mV";
   }
   return {};
 }
@@ -139,8 +153,8 @@ QRect ImpressaoRegistroQuadro(const TracadoLayout& t, ComposicaoRegistro& c) {
 }
 
 void ImpressaoRegistroTracados(const DefinicaoLayout& d, bool media, const std::vector<std::int16_t>& buffer,
-                               int tamanho, int blocos, const RegistroImpressao& r, const ImpressaoRegistroEstado& e,
-                               ComposicaoRegistro& c) {
+                               int tamanho, int blocos, const RegistroImpressao& r,
+                               const ImpressaoRegistroEstado& e, ComposicaoRegistro& c) {
   const EscalaTracado escala = c.Escala();
   for (const TracadoLayout& t : d.Tracados) {
     if (t.Media != media) continue;
@@ -149,14 +163,21 @@ void ImpressaoRegistroTracados(const DefinicaoLayout& d, bool media, const std::
     if (bloco < 0 || bloco >= blocos || velocidade <= 0) continue;
     const int ganho = t.Ampliado ? 2 * e.Sens[static_cast<std::size_t>(e.Ritmo)] : 10;
     const int n = media ? e.Comprimento : tamanho;
-    const std::int16_t* amostras = buffer.data() + static_cast<std::size_t>(bloco) * static_cast<std::size_t>(tamanho);
+    const std::int16_t* amostras =
+        buffer.data() + static_cast<std::size_t>(bloco) * static_cast<std::size_t>(tamanho);
     const QRect q = ImpressaoRegistroQuadro(t, c);
     const int h = q.height();
     int base = 0;
     switch (t.Base) {
-      case RegraBase::Sextos: base = ((2 * t.Posicao + 1) * h) / 12; break;
-      case RegraBase::Oitavos: base = ((2 * t.Posicao + 1) * h) / 8; break;
-      case RegraBase::Metade: base = h / 2; break;
+      case RegraBase::Sextos:
+        base = ((2 * t.Posicao + 1) * h) / 12;
+        break;
+      case RegraBase::Oitavos:
+        base = ((2 * t.Posicao + 1) * h) / 8;
+        break;
+      case RegraBase::Metade:
+        base = h / 2;
+        break;
       case RegraBase::Calculada:
         base = CalculaLinhaDeBase(amostras, n, ganho, q.x(), q.y(), q.x() + q.width(), q.y() + h, escala);
         break;
@@ -199,7 +220,8 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
     const bool visivel = d.TextoUnidades != Unidades::Ocultas;
     QString unidades;
     if (d.TextoUnidades == Unidades::MmPorMv) unidades = "mm/mV";
-    if (d.TextoUnidades == Unidades::Medidas) unidades = TextoUnidades(o.UnidadeAmplitude, o.Medida0, o.Medida1);
+    if (d.TextoUnidades == Unidades::Medidas)
+      unidades = TextoUnidades(o.UnidadeAmplitude, o.Medida0, o.Medida1);
     c.DefineVisivel("pLabelLabelUnidades" + sufixo, visivel);
     c.DefineTexto("pLabelUnidades" + sufixo, unidades);
   }
@@ -214,7 +236,8 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
   c.ProcessaEventos();
 
   if (c.AtualizaProgresso(30)) return false;
-  c.ImprimePainel(d.Dados == LinhaDados::Repouso ? QString("pPanelCabecalhoRepouso") : "pPanelDadosRegistro" + sufixo);
+  c.ImprimePainel(d.Dados == LinhaDados::Repouso ? QString("pPanelCabecalhoRepouso")
+                                                 : "pPanelDadosRegistro" + sufixo);
   c.ProcessaEventos();
   c.ImprimePainel(d.Bloco);
   c.ProcessaEventos();

@@ -26,7 +26,7 @@ struct RegistroImpressao {
   bool Filtro60Hz = false, FiltroMuscular = false;
   int ComprimentoMedias = 0;
   QByteArray Sensibilidade, Cores, Amostras, Medias;
-  std::array<QByteArray, 4> Medidas;     // AMPLR, NIVELST, NIVELPTJ, INCLST (measurement codes 0 to 3)
+  std::array<QByteArray, 4> Medidas;    // AMPLR, NIVELST, NIVELPTJ, INCLST (measurement codes 0 to 3)
   std::array<float, 4> MedidasRitmo{};  // their rhythm-lead columns
 };
 RegistroImpressao LeRegistroImpressao(TClientDataSet& registros, int numeroDerivacoes);
@@ -69,15 +69,16 @@ class ComposicaoRegistro {
   virtual void DesenhaGrade(const QRect& r) = 0;
   virtual QSize TileGrade() = 0;
   virtual void RedimensionaGrade(int largura, int altura) = 0;
-  virtual void DesenhaTracado(const QRect& r, int linhaDeBase, const std::int16_t* amostras, int n, std::uint32_t cor,
-                              float velocidade, int ganho) = 0;
+  virtual void DesenhaTracado(const QRect& r, int linhaDeBase, const std::int16_t* amostras, int n,
+                              std::uint32_t cor, float velocidade, int ganho) = 0;
   virtual void ForcaNovaPagina() = 0;
   // Sample scale and vertical resolution of the page being drawn.
   virtual EscalaTracado Escala() const = 0;
 };
 
 // Fills the record data line (or its landscape twin) from the record.
-void PreencheDadosRegistro(ComposicaoRegistro& c, const RegistroImpressao& r, const OpcoesRegistro& o, bool paisagem);
+void PreencheDadosRegistro(ComposicaoRegistro& c, const RegistroImpressao& r, const OpcoesRegistro& o,
+                           bool paisagem);
 
 // Prints the record in the layout at the page cursor. False when cancelled.
 // s and m are the strip and averaged-beat lengths.

@@ -7,7 +7,8 @@
 #include <map>
 #include <stdexcept>
 
-LayoutRegistro EscolheLayout(int numeroDerivacoes, int tipoRegistro, int tipoRegistroLongo, bool impressaoMedias) {
+LayoutRegistro EscolheLayout(int numeroDerivacoes, int tipoRegistro, int tipoRegistroLongo,
+                             bool impressaoMedias) {
   if (numeroDerivacoes == 3)
     return impressaoMedias ? LayoutRegistro::TresDerivacoes : LayoutRegistro::TresDerivacoesSemMedias;
   if (tipoRegistro == 1) {
@@ -30,10 +31,11 @@ const ElementoBloco* BlocoRegistro::Elemento(const QString& nome) const {
 
 namespace {
 
-const std::array<QString, 12> LayoutsRegistroDerivacoes = {"DI",  "DII", "DIII", "AVR", "AVL", "AVF",
-                                                           "V1",  "V2",  "V3",   "V4",  "V5",  "V6"};
+const std::array<QString, 12> LayoutsRegistroDerivacoes = {"DI", "DII", "DIII", "AVR", "AVL", "AVF",
+                                                           "V1", "V2",  "V3",   "V4",  "V5",  "V6"};
 
-ElementoBloco LayoutsRegistroRotulo(const QString& nome, int x, int y, int fonte = 7, const QString& texto = {}) {
+ElementoBloco LayoutsRegistroRotulo(const QString& nome, int x, int y, int fonte = 7,
+                                    const QString& texto = {}) {
   ElementoBloco e;
   e.Nome = nome;
   e.X = x;
@@ -52,7 +54,8 @@ ElementoBloco LayoutsRegistroCampo(const QString& nome, int x, int y, int w, int
   return e;
 }
 
-ElementoBloco LayoutsRegistroForma(const QString& nome, int x, int y, int w, int h, TipoElemento tipo = TipoElemento::Forma) {
+ElementoBloco LayoutsRegistroForma(const QString& nome, int x, int y, int w, int h,
+                                   TipoElemento tipo = TipoElemento::Forma) {
   ElementoBloco e;
   e.Nome = nome;
   e.Tipo = tipo;
@@ -104,9 +107,12 @@ BlocoRegistro LayoutsRegistroBlocoLongo() {
   e.push_back(LayoutsRegistroForma("pShapeSTY", 388, 492, 99, 95));
   for (int c = 0; c < 12; ++c) {
     const int y = LayoutsRegistroYLongo[static_cast<std::size_t>(c % 6)];
-    e.push_back(LayoutsRegistroRotulo("pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)], c < 6 ? 44 : 272, y));
-    e.push_back(LayoutsRegistroCampo("pLabelST" + QString::number(c), c < 6 ? 213 : 441, y, 22, 7, AlinhaDireita));
-    e.push_back(LayoutsRegistroCampo("pLabelAmplR" + QString::number(c), c < 6 ? 235 : 463, y, 22, 7, AlinhaDireita));
+    e.push_back(LayoutsRegistroRotulo("pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)],
+                                      c < 6 ? 44 : 272, y));
+    e.push_back(
+        LayoutsRegistroCampo("pLabelST" + QString::number(c), c < 6 ? 213 : 441, y, 22, 7, AlinhaDireita));
+    e.push_back(
+        LayoutsRegistroCampo("pLabelAmplR" + QString::number(c), c < 6 ? 235 : 463, y, 22, 7, AlinhaDireita));
   }
   e.push_back(LayoutsRegistroRotulo("pLabelCM5", 44, 495));
   e.push_back(LayoutsRegistroRotulo("pLabelTituloSTY", 392, 495));
@@ -118,16 +124,20 @@ BlocoRegistro LayoutsRegistroBlocoLongo() {
 }
 
 // The long layouts without beats: two frames of six strips and the rhythm row.
-BlocoRegistro LayoutsRegistroBlocoSemMedias(const QString& sufixo, int largura, int altura, QRect q0, QRect q1, QRect ritmo,
-                                            const std::array<int, 6>& y, int x0, int x1, QPoint rotuloRitmo) {
-  BlocoRegistro b{sufixo == "SM" ? "pPanelRegistroLongoSM" : "pPanelRegistroLongo" + sufixo, largura, altura, {}};
+BlocoRegistro LayoutsRegistroBlocoSemMedias(const QString& sufixo, int largura, int altura, QRect q0,
+                                            QRect q1, QRect ritmo, const std::array<int, 6>& y, int x0,
+                                            int x1, QPoint rotuloRitmo) {
+  BlocoRegistro b{
+      sufixo == "SM" ? "pPanelRegistroLongoSM" : "pPanelRegistroLongo" + sufixo, largura, altura, {}};
   auto& e = b.Elementos;
   e.push_back(LayoutsRegistroForma("pShapeCanais0a5" + sufixo, q0.x(), q0.y(), q0.width(), q0.height()));
   e.push_back(LayoutsRegistroForma("pShapeCanais6a11" + sufixo, q1.x(), q1.y(), q1.width(), q1.height()));
-  e.push_back(LayoutsRegistroForma("pShapeCM5" + sufixo, ritmo.x(), ritmo.y(), ritmo.width(), ritmo.height()));
+  e.push_back(
+      LayoutsRegistroForma("pShapeCM5" + sufixo, ritmo.x(), ritmo.y(), ritmo.width(), ritmo.height()));
   for (int c = 0; c < 12; ++c)
-    e.push_back(LayoutsRegistroRotulo("pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)] + sufixo,
-                                      c < 6 ? x0 : x1, y[static_cast<std::size_t>(c % 6)]));
+    e.push_back(
+        LayoutsRegistroRotulo("pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)] + sufixo,
+                              c < 6 ? x0 : x1, y[static_cast<std::size_t>(c % 6)]));
   e.push_back(LayoutsRegistroRotulo("pLabelCM5" + sufixo, rotuloRitmo.x(), rotuloRitmo.y()));
   LayoutsRegistroNota(b, ritmo.x(), ritmo.bottom() + 2, ritmo.width());
   return b;
@@ -150,11 +160,13 @@ BlocoRegistro LayoutsRegistroBlocoCurto() {
     const QString n = LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)];
     const auto linha = static_cast<std::size_t>(c / 3), coluna = static_cast<std::size_t>(c % 3);
     e.push_back(LayoutsRegistroRotulo("pLabel" + n + "CurtoMed", xColuna[coluna], yLinha[linha]));
-    e.push_back(LayoutsRegistroCampo("pLabel" + n + "CurtoMedida", xTabela[coluna], yCabeca[linha], 20, 8, AlinhaCentro));
+    e.push_back(LayoutsRegistroCampo("pLabel" + n + "CurtoMedida", xTabela[coluna], yCabeca[linha], 20, 8,
+                                     AlinhaCentro));
     e.push_back(LayoutsRegistroCampo("pLabelSTY" + n, xTabela[coluna], yA[linha], 18, 7, AlinhaDireita));
     e.push_back(LayoutsRegistroCampo("pLabelAmpR" + n, xTabela[coluna], yB[linha], 18, 7, AlinhaDireita));
   }
-  const std::array<QString, 4> faixas = {"pLabelDIICurto", "pLabelAVFCurto", "pLabelV3Curto", "pLabelCM5Curto"};
+  const std::array<QString, 4> faixas = {"pLabelDIICurto", "pLabelAVFCurto", "pLabelV3Curto",
+                                         "pLabelCM5Curto"};
   for (std::size_t k = 0; k < 4; ++k) {
     e.push_back(LayoutsRegistroRotulo(faixas[k], 189, yLinha[k]));
     e.push_back(LayoutsRegistroRotulo("pLabel" + QString::number(k + 1) + "Medida1Curto", 394, yA[k]));
@@ -177,13 +189,14 @@ BlocoRegistro LayoutsRegistroBlocoCurtoSM() {
   const std::array<int, 4> x = {40, 150, 260, 370};
   const std::array<QSize, 4> tamanho = {QSize(107, 285), QSize(107, 286), QSize(107, 285), QSize(108, 285)};
   for (std::size_t k = 0; k < 4; ++k)
-    e.push_back(LayoutsRegistroForma(caixas[k], x[k], 1, tamanho[k].width(), tamanho[k].height(), TipoElemento::Caixa));
+    e.push_back(LayoutsRegistroForma(caixas[k], x[k], 1, tamanho[k].width(), tamanho[k].height(),
+                                     TipoElemento::Caixa));
   const std::array<int, 4> xRotulo = {44, 153, 263, 371};
   const std::array<int, 3> y = {2, 74, 154};
   for (int c = 0; c < 12; ++c)
-    e.push_back(LayoutsRegistroRotulo("pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)] + "CurtoSM",
-                                      xRotulo[static_cast<std::size_t>(c / 3)], y[static_cast<std::size_t>(c % 3)],
-                                      c >= 9 ? 8 : 7));
+    e.push_back(LayoutsRegistroRotulo(
+        "pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)] + "CurtoSM",
+        xRotulo[static_cast<std::size_t>(c / 3)], y[static_cast<std::size_t>(c % 3)], c >= 9 ? 8 : 7));
   e.push_back(LayoutsRegistroRotulo("pLabelCM5CurtoSM", 45, 218));
   LayoutsRegistroNota(b, 40, 288, 439);
   return b;
@@ -216,8 +229,8 @@ BlocoRegistro LayoutsRegistroBlocoRepouso() {
     const auto col = static_cast<std::size_t>(n % 3);
     const int y = 100 * (n / 3);
     e.push_back(LayoutsRegistroForma("pShape" + QString::number(n + 1) + "rep", x[col], y, 144, 96));
-    e.push_back(LayoutsRegistroRotulo("pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(n)] + "Rep",
-                                      xRotulo[col], y + 2));
+    e.push_back(LayoutsRegistroRotulo(
+        "pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(n)] + "Rep", xRotulo[col], y + 2));
   }
   e.push_back(LayoutsRegistroForma("pShape13rep", 41, 400, 439, 95));
   e.push_back(LayoutsRegistroRotulo("pLabelRitmoRep", 44, 402));
@@ -235,7 +248,8 @@ BlocoRegistro LayoutsRegistroBloco3D() {
     e.push_back(LayoutsRegistroForma("pShape3D" + sufixo[k] + "Med", 318, y, 72, 95));
   }
   e.push_back(LayoutsRegistroForma("pShapeValores3D", 391, 0, 96, 287));
-  const std::array<int, 3> yNome = {9, 103, 200}, yA = {31, 125, 222}, yB = {42, 136, 233}, yS = {53, 147, 244};
+  const std::array<int, 3> yNome = {9, 103, 200}, yA = {31, 125, 222}, yB = {42, 136, 233},
+                           yS = {53, 147, 244};
   for (std::size_t k = 0; k < 3; ++k) {
     const QString n = QString::number(k + 1);
     e.push_back(LayoutsRegistroRotulo("pLabel" + QString::number(k) + "_3Der", 398, yNome[k], 8));
@@ -277,7 +291,8 @@ BlocoRegistro LayoutsRegistroBloco1Der() {
 
 BlocoRegistro LayoutsRegistroBloco1DerSM() {
   BlocoRegistro b{"pPanelRegistro1DerSM", 504, 108, {}};
-  b.Elementos = {LayoutsRegistroForma("pShapeCM5SM1Der", 41, 0, 439, 95), LayoutsRegistroRotulo("pLabelCM5SM1Der", 44, 3)};
+  b.Elementos = {LayoutsRegistroForma("pShapeCM5SM1Der", 41, 0, 439, 95),
+                 LayoutsRegistroRotulo("pLabelCM5SM1Der", 44, 3)};
   LayoutsRegistroNota(b, 41, 96, 439);
   return b;
 }
@@ -290,7 +305,8 @@ std::map<QString, BlocoRegistro> LayoutsRegistroCriaBlocos() {
       LayoutsRegistroBlocoSemMedias("SM", 504, 600, QRect(41, 1, 217, 490), QRect(263, 1, 217, 490),
                                     QRect(41, 492, 439, 95), LayoutsRegistroYLongo, 44, 266, QPoint(44, 495)),
       LayoutsRegistroBlocoSemMedias("Paisagem", 712, 424, QRect(57, 1, 300, 342), QRect(362, 1, 300, 342),
-                                    QRect(57, 344, 605, 67), {2, 59, 116, 173, 230, 287}, 60, 365, QPoint(60, 347)),
+                                    QRect(57, 344, 605, 67), {2, 59, 116, 173, 230, 287}, 60, 365,
+                                    QPoint(60, 347)),
       LayoutsRegistroBlocoCurto(),
       LayoutsRegistroBlocoCurtoSM(),
       LayoutsRegistroCabecalhoRepouso(),
@@ -313,33 +329,40 @@ DefinicaoLayout LayoutsRegistroNova(LayoutRegistro layout, const QString& bloco)
 }
 
 // Lead labels of channels 0 to 11 named "pLabel" + lead + sufixo.
-void LayoutsRegistroRotulosDerivacao(DefinicaoLayout& d, const QString& sufixo, TextoRotulo texto = TextoRotulo::Derivacao) {
+void LayoutsRegistroRotulosDerivacao(DefinicaoLayout& d, const QString& sufixo,
+                                     TextoRotulo texto = TextoRotulo::Derivacao) {
   for (int c = 0; c < 12; ++c)
-    d.Rotulos.push_back({"pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)] + sufixo, texto, c});
+    d.Rotulos.push_back(
+        {"pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)] + sufixo, texto, c});
+}
+
+// One trace of the table.
+TracadoLayout LayoutsRegistroTracado(bool media, int bloco, const QString& quadro,
+                                     RegraBase base = RegraBase::Calculada, int posicao = 0, int cor = -1) {
+  TracadoLayout t;
+  t.Media = media;
+  t.Bloco = bloco;
+  t.Quadro = quadro;
+  t.Base = base;
+  t.Posicao = posicao;
+  t.Cor = cor;
+  return t;
 }
 
 // Twelve strips, six stacked in each of two frames; the rhythm row.
-void LayoutsRegistroDozeFaixas(DefinicaoLayout& d, const QString& q0, const QString& q1, const QString& ritmo) {
-  for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Bloco = c;
-    t.Quadro = c < 6 ? q0 : q1;
-    t.Posicao = c % 6;
-    t.Base = RegraBase::Sextos;
-    d.Tracados.push_back(t);
-  }
-  TracadoLayout r;
-  r.Bloco = CanalDoRitmo;
-  r.Quadro = ritmo;
-  r.Cor = 12;
-  d.Tracados.push_back(r);
+void LayoutsRegistroDozeFaixas(DefinicaoLayout& d, const QString& q0, const QString& q1,
+                               const QString& ritmo) {
+  for (int c = 0; c < 12; ++c)
+    d.Tracados.push_back(LayoutsRegistroTracado(false, c, c < 6 ? q0 : q1, RegraBase::Sextos, c % 6));
+  d.Tracados.push_back(LayoutsRegistroTracado(false, CanalDoRitmo, ritmo, RegraBase::Calculada, 0, 12));
 }
 
 DefinicaoLayout LayoutsRegistroLongo() {
   DefinicaoLayout d = LayoutsRegistroNova(LayoutRegistro::Longo, "pPanelRegistroLongo");
   d.Medias = true;
   d.TextoUnidades = Unidades::Medidas;
-  d.Grade = {"pShapeCanais0a5", "pShapeMedias0a5", "pShapeCanais6a11", "pShapeMedias6a11", "pShapeCM5", "pShapeSTY"};
+  d.Grade = {"pShapeCanais0a5",  "pShapeMedias0a5", "pShapeCanais6a11",
+             "pShapeMedias6a11", "pShapeCM5",       "pShapeSTY"};
   LayoutsRegistroRotulosDerivacao(d, "", TextoRotulo::DerivacaoDupla);
   d.Rotulos.push_back({"pLabelCM5", TextoRotulo::Derivacao, CanalDoRitmo});
   for (int c = 0; c <= 12; ++c) {
@@ -349,21 +372,10 @@ DefinicaoLayout LayoutsRegistroLongo() {
   d.TituloA = "pLabelTituloSTY";
   d.TituloB = "pLabelTituloAmpR";
   LayoutsRegistroDozeFaixas(d, "pShapeCanais0a5", "pShapeCanais6a11", "pShapeCM5");
-  for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Media = true;
-    t.Bloco = c;
-    t.Quadro = c < 6 ? "pShapeMedias0a5" : "pShapeMedias6a11";
-    t.Posicao = c % 6;
-    t.Base = RegraBase::Sextos;
-    d.Tracados.push_back(t);
-  }
-  TracadoLayout r;
-  r.Media = true;
-  r.Bloco = CanalDoRitmo;
-  r.Quadro = "pShapeSTY";
-  r.Cor = 12;
-  d.Tracados.push_back(r);
+  for (int c = 0; c < 12; ++c)
+    d.Tracados.push_back(LayoutsRegistroTracado(true, c, c < 6 ? "pShapeMedias0a5" : "pShapeMedias6a11",
+                                                RegraBase::Sextos, c % 6));
+  d.Tracados.push_back(LayoutsRegistroTracado(true, CanalDoRitmo, "pShapeSTY", RegraBase::Calculada, 0, 12));
   d.Rodape = "pPanelCopyright";
   return d;
 }
@@ -407,32 +419,16 @@ DefinicaoLayout LayoutsRegistroCurto() {
     d.CopiasTituloB.push_back("pLabel" + QString::number(k) + "Medida2Curto");
   }
   const std::array<int, 4> faixas = {CanalCurto0, CanalCurto1, CanalCurto2, CanalDoRitmo};
-  for (int k = 0; k < 4; ++k) {
-    TracadoLayout t;
-    t.Bloco = faixas[static_cast<std::size_t>(k)];
-    t.Quadro = "pShapeCurto";
-    t.Posicao = k;
-    t.Base = RegraBase::Oitavos;
-    if (k == 3) t.Cor = 12;
-    d.Tracados.push_back(t);
-  }
+  for (int k = 0; k < 4; ++k)
+    d.Tracados.push_back(LayoutsRegistroTracado(false, faixas[static_cast<std::size_t>(k)], "pShapeCurto",
+                                                RegraBase::Oitavos, k, k == 3 ? 12 : -1));
   for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Media = true;
-    t.Bloco = c;
-    t.Quadro = "pShapeMediasCurto";
-    t.Coluna = c % 3;
-    t.Posicao = c / 3;
-    t.Base = RegraBase::Oitavos;
-    d.Tracados.push_back(t);
+    d.Tracados.push_back(LayoutsRegistroTracado(true, c, "pShapeMediasCurto", RegraBase::Oitavos, c / 3));
+    d.Tracados.back().Coluna = c % 3;
   }
-  TracadoLayout a;
-  a.Media = true;
-  a.Bloco = CanalDoRitmo;
-  a.Quadro = "pShapeCM5Curto";
-  a.Cor = 12;
-  a.Ampliado = true;
-  d.Tracados.push_back(a);
+  d.Tracados.push_back(
+      LayoutsRegistroTracado(true, CanalDoRitmo, "pShapeCM5Curto", RegraBase::Calculada, 0, 12));
+  d.Tracados.back().Ampliado = true;
   return d;
 }
 
@@ -443,22 +439,12 @@ DefinicaoLayout LayoutsRegistroCurtoSM() {
   d.Rotulos.push_back({"pLabelCM5CurtoSM", TextoRotulo::Derivacao, CanalDoRitmo});
   const std::array<QString, 4> caixas = {"pPaintBoxCanais0a2CurtoSM", "pPaintBoxCanais3a5CurtoSM",
                                          "pPaintBoxCanais6a8CurtoSM", "pPaintBoxCanais9a11CurtoSM"};
-  for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Bloco = c;
-    t.Quadro = caixas[static_cast<std::size_t>(c / 3)];
-    t.Posicao = c % 3;
-    t.Base = RegraBase::Oitavos;
-    d.Tracados.push_back(t);
-  }
-  TracadoLayout r;
-  r.Bloco = CanalDoRitmo;
-  r.Quadro = "pShapeRegistroCurtoSM";
-  r.DireitaDe = caixas[3];
-  r.Posicao = 3;
-  r.Base = RegraBase::Oitavos;
-  r.Cor = 12;
-  d.Tracados.push_back(r);
+  for (int c = 0; c < 12; ++c)
+    d.Tracados.push_back(
+        LayoutsRegistroTracado(false, c, caixas[static_cast<std::size_t>(c / 3)], RegraBase::Oitavos, c % 3));
+  d.Tracados.push_back(
+      LayoutsRegistroTracado(false, CanalDoRitmo, "pShapeRegistroCurtoSM", RegraBase::Oitavos, 3, 12));
+  d.Tracados.back().DireitaDe = caixas[3];
   return d;
 }
 
@@ -468,25 +454,19 @@ DefinicaoLayout LayoutsRegistroRepouso() {
   for (int n = 1; n <= 13; ++n) d.Grade.push_back("pShape" + QString::number(n) + "rep");
   LayoutsRegistroRotulosDerivacao(d, "Rep");
   d.Rotulos.push_back({"pLabelRitmoRep", TextoRotulo::Derivacao, CanalRitmoGravado});
-  for (int c = 0; c < 12; ++c) {
-    TracadoLayout t;
-    t.Bloco = c;
-    t.Quadro = "pShape" + QString::number(c + 1) + "rep";
-    t.Base = RegraBase::Metade;
-    d.Tracados.push_back(t);
-  }
-  TracadoLayout r;
-  r.Bloco = CanalRitmoGravado;
-  r.Quadro = "pShape13rep";
-  r.Cor = 12;
-  d.Tracados.push_back(r);
+  for (int c = 0; c < 12; ++c)
+    d.Tracados.push_back(
+        LayoutsRegistroTracado(false, c, "pShape" + QString::number(c + 1) + "rep", RegraBase::Metade));
+  d.Tracados.push_back(
+      LayoutsRegistroTracado(false, CanalRitmoGravado, "pShape13rep", RegraBase::Calculada, 0, 12));
   d.Rodape = "pPanelCopyright";
   return d;
 }
 
 DefinicaoLayout LayoutsRegistroTres(bool medias) {
-  DefinicaoLayout d = LayoutsRegistroNova(medias ? LayoutRegistro::TresDerivacoes : LayoutRegistro::TresDerivacoesSemMedias,
-                    medias ? "pPanelRegistro3D" : "pPanelRegistro3DSM");
+  DefinicaoLayout d =
+      LayoutsRegistroNova(medias ? LayoutRegistro::TresDerivacoes : LayoutRegistro::TresDerivacoesSemMedias,
+                          medias ? "pPanelRegistro3D" : "pPanelRegistro3DSM");
   d.Derivacoes = 3;
   d.TresDerivacoes = true;
   d.Medias = medias;
@@ -514,19 +494,16 @@ DefinicaoLayout LayoutsRegistroTres(bool medias) {
     d.CopiasTituloB = {"pLabel3D2Medida2", "pLabel3D3Medida2"};
   }
   for (int media = 0; media <= (medias ? 1 : 0); ++media)
-    for (std::size_t k = 0; k < 3; ++k) {
-      TracadoLayout t;
-      t.Media = media == 1;
-      t.Bloco = static_cast<int>(k);
-      t.Quadro = "pShape3D" + sufixo[k] + (medias ? (media ? "Med" : "") : "SM");
-      d.Tracados.push_back(t);
-    }
+    for (std::size_t k = 0; k < 3; ++k)
+      d.Tracados.push_back(LayoutsRegistroTracado(
+          media == 1, static_cast<int>(k), "pShape3D" + sufixo[k] + (medias ? (media ? "Med" : "") : "SM")));
   return d;
 }
 
 DefinicaoLayout LayoutsRegistroUma(bool medias) {
-  DefinicaoLayout d = LayoutsRegistroNova(medias ? LayoutRegistro::UmaDerivacao : LayoutRegistro::UmaDerivacaoSemMedias,
-                    medias ? "pPanelRegistro1Der" : "pPanelRegistro1DerSM");
+  DefinicaoLayout d =
+      LayoutsRegistroNova(medias ? LayoutRegistro::UmaDerivacao : LayoutRegistro::UmaDerivacaoSemMedias,
+                          medias ? "pPanelRegistro1Der" : "pPanelRegistro1DerSM");
   d.Derivacoes = 1;
   d.Medias = medias;
   d.TextoUnidades = medias ? Unidades::Medidas : Unidades::MmPorMv;
@@ -548,10 +525,21 @@ DefinicaoLayout LayoutsRegistroUma(bool medias) {
   return d;
 }
 
+const std::map<QString, BlocoRegistro>& LayoutsRegistroBlocos() {
+  static const std::map<QString, BlocoRegistro> blocos = LayoutsRegistroCriaBlocos();
+  return blocos;
+}
+
 }  // namespace
 
+std::vector<QString> NomesBlocosRegistro() {
+  std::vector<QString> nomes;
+  for (const auto& [nome, bloco] : LayoutsRegistroBlocos()) nomes.push_back(nome);
+  return nomes;
+}
+
 const BlocoRegistro& BlocoDeRegistro(const QString& nome) {
-  static const std::map<QString, BlocoRegistro> blocos = LayoutsRegistroCriaBlocos();
+  const auto& blocos = LayoutsRegistroBlocos();
   const auto i = blocos.find(nome);
   if (i == blocos.end()) throw std::out_of_range("bloco de registro desconhecido: " + nome.toStdString());
   return i->second;

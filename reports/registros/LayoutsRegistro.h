@@ -21,7 +21,8 @@ enum class LayoutRegistro {
 
 // Layout of a record outside the 1-lead batches: the exam's lead count, the
 // record's type (0 short, 1 long, other resting) and the printing settings.
-LayoutRegistro EscolheLayout(int numeroDerivacoes, int tipoRegistro, int tipoRegistroLongo, bool impressaoMedias);
+LayoutRegistro EscolheLayout(int numeroDerivacoes, int tipoRegistro, int tipoRegistroLongo,
+                             bool impressaoMedias);
 LayoutRegistro LayoutUmaDerivacao(bool impressaoMedias);
 
 // Design of a block, in block pixels (24 per cm).
@@ -44,12 +45,13 @@ struct BlocoRegistro {
 };
 // The record blocks, the two data lines and the resting-ECG header.
 const BlocoRegistro& BlocoDeRegistro(const QString& nome);
+std::vector<QString> NomesBlocosRegistro();
 
 // Which lead a trace or label takes.
 enum CanalEspecial {
-  CanalDoRitmo = -1,     // the rhythm-row lead r
+  CanalDoRitmo = -1,       // the rhythm-row lead r
   CanalRitmoGravado = -2,  // the record's rhythm channel as stored (clamped)
-  CanalCurto0 = -3,      // the short layout's chosen strips
+  CanalCurto0 = -3,        // the short layout's chosen strips
   CanalCurto1 = -4,
   CanalCurto2 = -5
 };
@@ -63,27 +65,27 @@ enum class RegraBase {
 };
 
 struct TracadoLayout {
-  bool Media = false;     // averaged beat (else strip)
-  int Bloco = 0;          // block of the buffer, or a CanalEspecial
-  QString Quadro;         // frame element
-  QString DireitaDe;      // when set, the right edge comes from this element
-  int Coluna = -1;        // 0..2: a third of the frame (the short layout's beats)
-  int Posicao = 0;        // i of the stacked baselines
+  bool Media = false;  // averaged beat (else strip)
+  int Bloco = 0;       // block of the buffer, or a CanalEspecial
+  QString Quadro;      // frame element
+  QString DireitaDe;   // when set, the right edge comes from this element
+  int Coluna = -1;     // 0..2: a third of the frame (the short layout's beats)
+  int Posicao = 0;     // i of the stacked baselines
   RegraBase Base = RegraBase::Calculada;
   int Cor = -1;           // colour entry; -1: the block's channel
   bool Ampliado = false;  // 50 mm/s at twice the lead's sensitivity
 };
 
 enum class TextoRotulo {
-  Derivacao,        // name + " " + sensitivity + "mm/mV"
-  DerivacaoDupla,   // name + "  " + sensitivity + "mm/mV"
+  Derivacao,          // name + " " + sensitivity + "mm/mV"
+  DerivacaoDupla,     // name + "  " + sensitivity + "mm/mV"
   DerivacaoAmpliada,  // name + " " + 2 × sensitivity + "mm/mV"
-  Nome,             // the name alone
-  ValorA,           // "#,##0.00" of array A
+  Nome,               // the name alone
+  ValorA,             // "#,##0.00" of array A
   ValorB,
-  ValorAUnidade,    // with the 3-lead unit
+  ValorAUnidade,  // with the 3-lead unit
   ValorBUnidade,
-  Sensibilidade     // sensitivity + "mm/mV"
+  Sensibilidade  // sensitivity + "mm/mV"
 };
 struct RotuloLayout {
   QString Nome;
@@ -98,17 +100,17 @@ struct DefinicaoLayout {
   LayoutRegistro Layout;
   QString Bloco;
   LinhaDados Dados = LinhaDados::Registro;
-  int Derivacoes = 13;       // strip blocks read (and beat blocks when beats are drawn)
-  bool Medias = false;       // beats and values
+  int Derivacoes = 13;  // strip blocks read (and beat blocks when beats are drawn)
+  bool Medias = false;  // beats and values
   Unidades TextoUnidades = Unidades::MmPorMv;
   bool TresDerivacoes = false;  // entry 6 copied into entry 2; values with units
   std::vector<QString> Grade;   // frames of the grid, in order
   QString GradeAmpliada;        // frame drawn on a grid of doubled tiles
   std::vector<RotuloLayout> Rotulos;
-  QString TituloA, TituloB;     // first title labels of the arrays
+  QString TituloA, TituloB;  // first title labels of the arrays
   std::vector<QString> CopiasTituloA, CopiasTituloB;
   std::vector<TracadoLayout> Tracados;
-  QString Rodape;               // footer strip and page break; empty: half-page record
+  QString Rodape;  // footer strip and page break; empty: half-page record
 };
 
 const DefinicaoLayout& DefinicaoDoLayout(LayoutRegistro layout);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 
+#include "DadosRegistro.h"
 #include "DataModuleTolvex.h"
 #include "GravadorGif.h"
 #include "Impressoras.h"
@@ -310,26 +311,11 @@ void TpFrmRelatorio::DesenhaTracado(int left, int top, int right, int, int linha
   canvas->Polyline(pontos);
 }
 
-int TpFrmRelatorio::CalculaLinhaDeBase(const std::int16_t* amostras, int n, int ganho, int, int top, int,
+int TpFrmRelatorio::CalculaLinhaDeBase(const std::int16_t* amostras, int n, int ganho, int left, int top, int right,
                                        int bottom) const {
-  const int semDado = RelatorioValorSemDado(), maior = RelatorioMaiorAmostra();
-  int lo = 0, hi = 0;
-  bool temLo = false, temHi = false;
-  for (int i = 0; amostras && i < n; ++i) {
-    const int v = amostras[i];
-    if (v == semDado) continue;
-    if (!temLo || v < lo) lo = v, temLo = true;
-    if (v <= maior && (!temHi || v > hi)) hi = v, temHi = true;
-  }
-  if (!temLo) return (bottom - top) / 2;
-  if (!temHi) hi = lo;
-  const float umMV = RelatorioUnidadesPorMV();
-  const int kg = ganho / 10;
-  const int d = static_cast<int>(static_cast<float>(hi) * PixelsPorCmY / umMV) * kg;
-  const int e = static_cast<int>(static_cast<float>(lo) * PixelsPorCmY / umMV) * kg;
-  if (d - e < bottom - top) return (bottom + top + d + e) / 2 - top;
-  if (std::abs(e) < std::abs(d)) return bottom + e - top;
-  return d;
+  const EscalaTracado escala{PixelsPorCmY, RelatorioUnidadesPorMV(), RelatorioMaiorAmostra(),
+                             static_cast<std::int16_t>(RelatorioValorSemDado())};
+  return ::CalculaLinhaDeBase(amostras, amostras ? n : 0, ganho, left, top, right, bottom, escala);
 }
 
 void TpFrmRelatorio::LiberaPaginasImagem() {

@@ -270,3 +270,28 @@ TEST(CanvasWidget, PaintBlitsWithoutRenderingAgain) {
   EXPECT_EQ(w.renders, 2);
   EXPECT_EQ(w.Imagem().size(), QSize(100, 70));
 }
+
+// Many wide lines at once colour exactly the pixels that drawing them one by one
+// colours, inside the clip rectangle.
+TEST(Canvas, WideLinesAtOnceMatchLinesDrawnOneByOne) {
+  QImage a(120, 90, QImage::Format_RGB32), b(120, 90, QImage::Format_RGB32);
+  a.fill(Qt::white);
+  b.fill(Qt::white);
+  TCanvas ca(&a), cb(&b);
+  QVector<QLine> linhas;
+  for (int i = 0; i < 40; ++i) {
+    const int x = (i * 37) % 110 + 3, y = (i * 53) % 80 + 3;
+    linhas.append(QLine(x, y, x + (i % 4) - 1, y + (i % 3 == 0 ? 0 : (i % 5) - 2)));
+  }
+  for (TCanvas* c : {&ca, &cb}) {
+    c->Pen.Width = 3;
+    c->Pen.Color = clRed;
+    c->SetClipRect(QRect(10, 5, 90, 70));
+  }
+  ca.Linhas(linhas);
+  for (const QLine& l : linhas) {
+    cb.MoveTo(l.x1(), l.y1());
+    cb.LineTo(l.x2(), l.y2());
+  }
+  EXPECT_EQ(a, b);
+}
