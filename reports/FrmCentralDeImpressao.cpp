@@ -8,7 +8,8 @@
 
 #include "BlocosSecoes.h"
 #include "CentraJanela.h"
-#include "ComposicaoCentral.h"
+#include "ComposicaoRelatorio.h"
+#include "ImpressaoRitmo.h"
 #include "DBRichEditDVL.h"
 #include "DataModuleTolvex.h"
 #include "DadosRegistro.h"
@@ -69,8 +70,14 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
   pSLGgraphMetabolico = graficos_->pSLGgraphMetabolico.get();
   pGraficoMetabolicoGrande = graficos_->pGraficoMetabolicoGrande.get();
 
-  composicao_ = std::make_unique<TComposicaoCentral>(*relatorio_, fontes_->Registros.get());
+  CriaBlocosRegistros(*relatorio_, fontes_->Registros.get());
+  fonteRegistrosRitmo_ = std::make_unique<TDataSource>(&dm_.pTableRegRitmo);
+  CriaBlocosRitmo(*relatorio_, fontes_->Pacientes.get(), fonteRegistrosRitmo_.get());
+  composicao_ = std::make_unique<ComposicaoRelatorio>(*relatorio_);
   composicao_->Progresso = [this](int porcento) { return Poll(porcento); };
+  composicao_->Eventos = [] { QApplication::processEvents(); };
+  ritmo_ = std::make_unique<ImpressaoRitmo>(*relatorio_);
+  ritmo_->Progresso = [this](int porcento) { return Poll(porcento); };
   composicao_->Pressao = [this] {
     std::vector<LinhaPressao> linhas;
     TClientDataSet& p = dm_.pTableRegistrosPressao;
@@ -167,4 +174,5 @@ void TpFrmCentralDeImpressao::CarregaNomesCanais(int numeroDerivacoes) {
   const auto nomes = NomesCanaisImpressao(numeroDerivacoes, nomes13, nome1, nomes3);
   std::copy(nomes.begin(), nomes.end(), NomesCanais.begin());
   std::copy(nomes.begin(), nomes.end(), composicao_->Nomes.begin());
+  std::copy(nomes.begin(), nomes.end(), ritmo_->Nomes.begin());
 }

@@ -14,7 +14,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TBloco;
-class TComposicaoCentral;
+class ComposicaoRelatorio;
+class ImpressaoRitmo;
 class TDBRichEditDVL;
 class TDataSource;
 class TFontesSecoes;
@@ -107,6 +108,7 @@ class TpFrmCentralDeImpressao : public QDialog {
   bool LoopRegistrosA(EstadoJob& job);
   bool LoopRegistrosB(EstadoJob& job);
   bool LoteUmaDerivacao(bool selecionados);
+  bool SecoesRitmo();
   void InicioRetrato(EstadoJob& job);
   // Prints the current record in the layout its type chooses; true when cancelled.
   bool ImprimeRegistroAtual(EstadoJob& job, TPaginacaoRegistros& paginacao);
@@ -122,7 +124,9 @@ class TpFrmCentralDeImpressao : public QDialog {
   std::unique_ptr<TpFrmRelatorio> relatorioProprio_;
   std::unique_ptr<TFontesSecoes> fontes_;
   std::unique_ptr<TPaginasGraficos> graficos_;
-  std::unique_ptr<TComposicaoCentral> composicao_;
+  std::unique_ptr<ComposicaoRelatorio> composicao_;
+  std::unique_ptr<ImpressaoRitmo> ritmo_;
+  std::unique_ptr<TDataSource> fonteRegistrosRitmo_;
   std::unique_ptr<TDataSource> fonteLaudo_;
 };
 

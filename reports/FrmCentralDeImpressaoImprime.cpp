@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "ComposicaoCentral.h"
+#include "ComposicaoRelatorio.h"
+#include "ImpressaoRitmo.h"
+#include "TRitmo.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "FrmCentralDeImpressao.h"
@@ -390,5 +392,47 @@ bool TpFrmCentralDeImpressao::ImprimeSecoes(EstadoJob& job) {
     InicioRetrato(job);
   if (s.RegOnLine1 && (LoteUmaDerivacao(false) || Poll(100))) return true;
   if (s.RegSelecionados1 && (LoteUmaDerivacao(true) || Poll(100))) return true;
+  return SecoesRitmo();
+}
+
+bool TpFrmCentralDeImpressao::SecoesRitmo() {
+  const TSecoesDaImpressao& s = SecoesDaImpressao;
+  TClientDataSet& ergo = dm_.pTableErgometrias;
+  ImpressaoRitmo& ritmo = *ritmo_;
+  if (TValoresProporcionaisAAmostragem::Existe()) {
+    ritmo.Taxa = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaTaxaDeAmostragem();
+    ritmo.S = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaAmostrasRegistro();
+  }
+  if (const TpFrmDialogoConfigGerais* c = pFrmDialogoConfigGerais) {
+    ritmo.EspessuraTracado = c->EspessuraTracado;
+    if (c->Amplitude1mV > 0) ritmo.Escala.UnidadesPorMv = c->Amplitude1mV;
+    ritmo.Escala.MaiorValorValido = c->ValorMaximoAmostra;
+    ritmo.Escala.ValorSemDados = static_cast<std::int16_t>(static_cast<int>(c->ValorAmostraVazia));
+  }
+  if (s.RegistrosRitmo) {
+    Secao("Registros do Ritmo");
+    if (dm_.pTableRegRitmo.Active()) ritmo.ImprimeRegistrosRitmo(dm_.pTableRegRitmo);
+    if (Poll(100)) return true;
+  }
+  if (!s.TrechoRitmo && !s.TodoRitmo) return false;
+  const int linhas = dm_.pTableRitmo.Active() ? dm_.pTableRitmo.RecordCount() : 0;
+  const std::unique_ptr<TRitmoOffLine> gravado = AbreRitmoImpressao(pRitmoOnLine, linhas);
+  if (!gravado) return false;
+  const LeitorFaixaRitmo leitor = LeitorDeRitmo(*gravado);
+  const int faixas = gravado->NumeroRegistros;
+  const int inicio = ImprimeInteiro(ergo, "BANDEIRAINICIO"), fim = ImprimeInteiro(ergo, "BANDEIRAFIM");
+  if (s.TrechoRitmo) {
+    Secao("Trecho do Traçado de Ritmo");
+    if (pFrmDialogoConfigGerais && pFrmDialogoConfigGerais->MetodoImpressaoTrechoRitmo == 1)
+      ritmo.ImprimeTrechoRitmoNormal(leitor, faixas, inicio, fim);
+    else
+      ritmo.ImprimeRitmoComprimido(leitor, faixas, false, inicio, fim);
+    if (Poll(100)) return true;
+  }
+  if (s.TodoRitmo) {
+    Secao("Traçado de Ritmo");
+    ritmo.ImprimeRitmoComprimido(leitor, faixas, true, inicio, fim);
+    if (Poll(100)) return true;
+  }
   return false;
 }

@@ -65,6 +65,7 @@ class FrmCentralDeImpressaoTest : public BaseImpressao {
                          {"MEDIAS", CentralAmostras(blocos, CentralM)}});
   }
   void Central() {
+    central.reset();
     central = std::make_unique<TpFrmCentralDeImpressao>(dm);
     central->LimpaSelecao();
   }

@@ -45,6 +45,8 @@ class FrmImpressaoTest : public BaseImpressao {
     Insere("REGISTROSRITMO", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", 1}, {"FC", 90}});
   }
   void Dialogo() {
+    dialogo.reset();
+    central.reset();
     central = std::make_unique<TpFrmCentralDeImpressao>(dm);
     dialogo = std::make_unique<TpFrmImpressao>(dm, *central);
   }
