@@ -249,3 +249,28 @@ TEST_F(FrmCentralDeImpressaoTest, DialogoImprimeOExameNaImpressora) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrmCentralDeImpressaoTest, PaginaAlemDasVagasTerminaComoCancelamento) {
+  Exame(1);
+  const int registros = 5 * TPaginasImagem::MaximoPaginas + 1;
+  dm.pDatabaseTolvex->ExecSQL(
+      "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + QString::number(registros) +
+      ") DO BEGIN INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, IMPRIME, VELOCIDADE) "
+      "VALUES (1, :i, 0, 0, 25); i = i + 1; END END");
+  Abre();
+  Central();
+  central->ModoImagem();
+  central->SecoesDaImpressao.RegSelecionados1 = true;
+  central->SelecaoRegistros.Recria(registros);
+  for (int i = 1; i <= registros; ++i) central->SelecaoRegistros.Define(i, 1);
+  respostas.Responde(IDOK);
+  EXPECT_FALSE(central->Imprime("", false, true));
+  EXPECT_GE(Rel().NumeroDePaginasImagem, TPaginasImagem::MaximoPaginas);
+  EXPECT_TRUE(Rel().PaginasImagem.Ocupada(TPaginasImagem::MaximoPaginas - 1));
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].titulo, "Atenção!");
+}
+
+}  // namespace
