@@ -18,6 +18,7 @@
 #include "frmRelatorio.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
+#include "JanelasEsteira.h"
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
@@ -136,27 +137,31 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
   };
   // The patient window decides what the console does next (its modal result).
-  janelas.NovoPaciente = [](QWidget* dono, bool permiteNovoExame) {
-    TpFrmPaciente paciente(dono);
-    paciente.PermiteNovoExame = permiteNovoExame;
-    return paciente.NovoPaciente();
-  };
-  janelas.AbrirExame = [](QWidget* dono, bool permiteNovoExame) {
-    TpFrmPaciente paciente(dono);
-    paciente.PermiteNovoExame = permiteNovoExame;
-    return paciente.AbrirExame();
-  };
+  // A stand-in registered before the start (a test's) is kept.
+  if (!janelas.NovoPaciente)
+    janelas.NovoPaciente = [](QWidget* dono, bool permiteNovoExame) {
+      TpFrmPaciente paciente(dono);
+      paciente.PermiteNovoExame = permiteNovoExame;
+      return paciente.NovoPaciente();
+    };
+  if (!janelas.AbrirExame)
+    janelas.AbrirExame = [](QWidget* dono, bool permiteNovoExame) {
+      TpFrmPaciente paciente(dono);
+      paciente.PermiteNovoExame = permiteNovoExame;
+      return paciente.AbrirExame();
+    };
   // The anamnesis opens on the exam data with the weight focused; a new exam leaves through OK only.
-  janelas.Anamnese = [](QWidget* dono, bool novoExame) {
-    TpFrmAnamnese anamnese;
-    auto* principal = qobject_cast<TpJanelaMonitorECG*>(dono);
-    const int modo = principal ? principal->ModoDoExame() : 0;
-    anamnese.ModoAquisicao = modo == 0 || modo == 10;
-    anamnese.pPageControl->setCurrentWidget(anamnese.pTabSheetDados);
-    anamnese.pBotaoCancelar->setEnabled(!novoExame);
-    anamnese.pEditPeso->setFocus();
-    anamnese.exec();
-  };
+  if (!janelas.Anamnese)
+    janelas.Anamnese = [](QWidget* dono, bool novoExame) {
+      TpFrmAnamnese anamnese;
+      auto* principal = qobject_cast<TpJanelaMonitorECG*>(dono);
+      const int modo = principal ? principal->ModoDoExame() : 0;
+      anamnese.ModoAquisicao = modo == 0 || modo == 10;
+      anamnese.pPageControl->setCurrentWidget(anamnese.pTabSheetDados);
+      anamnese.pBotaoCancelar->setEnabled(!novoExame);
+      anamnese.pEditPeso->setFocus();
+      anamnese.exec();
+    };
   // The phrase and list libraries, for the anamnesis and the results window.
   TBibliotecasRelatorio bibliotecas;
   // The report page form lives until the program ends; its page images go with it.
@@ -237,6 +242,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   splash->repaint();
 
   TpJanelaMonitorECG janela(dm, config);
+  TJanelasEsteira janelasEsteira(janela, config);
   TConsoleConfiguracao servicosConfiguracao(janela);
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {

@@ -67,8 +67,8 @@ TpJanelaMonitorECG::TpJanelaMonitorECG(TpDataModuleTolvex& dm, TpFrmDialogoConfi
   pJanelaMonitorECG = this;
   PastaTemporaria = QDir::tempPath() + "/";
   timerCronometro_ = new TDvlTimer(this, 1000, [this](TDvlTimer*) { OnTimerCronometro(); });
-  timerRampaVelocidade_ = new TDvlTimer(this);
-  timerRampaInclinacao_ = new TDvlTimer(this);
+  timerRampaVelocidade_ = new TDvlTimer(this, 1000, [this](TDvlTimer*) { OnTimerRampaVelocidade(); });
+  timerRampaInclinacao_ = new TDvlTimer(this, 1000, [this](TDvlTimer*) { OnTimerRampaInclinacao(); });
   ListaManobras = {"Deitado", "Em Pé", "Apnéia Insp.", "Apnéia Exp.", "Hiperpnéia"};
   IndiceManobra = 1;
   pServicosConsole = servicos_.get();
@@ -238,9 +238,7 @@ void TpJanelaMonitorECG::CriaMenus() {
   Liga("pBotaoControles", [this] { pBotaoControlesClick(); }, [&j] { return bool(j.Controles); });
   for (const EntradaConfiguracao& e : EntradasConfiguracao()) {
     const QString pagina = e.Pagina;
-    Liga(e.Item, [this, pagina] {
-      if (JanelasConsole().Configuracoes) JanelasConsole().Configuracoes(this, pagina);
-    }, [] { return bool(JanelasConsole().Configuracoes); });
+    Liga(e.Item, [this, pagina] { AplicaConfiguracoes(pagina); }, [] { return bool(JanelasConsole().Configuracoes); });
   }
   // Commands whose handlers come with their own units stay disabled until then.
   // Side views: the menu items run the button's handler and invert its down state.
@@ -598,31 +596,6 @@ void TpJanelaMonitorECG::FormActivate() {
   config_.AlteracoesPendentes = false;
 }
 
-void TpJanelaMonitorECG::AbreEsteira() {
-  esteira_ = new TEsteira(this);
-  // A port lost under automatic control stops the clock (and with it the belt commands).
-  esteira_->OnFalha = [this](TEsteira*, FalhaEsteira falha) {
-    if (falha == FalhaEsteira::PortaPerdida && CronometroRodando())
-      dm_.Protege(this, [this] { pBotaoIniciaParaCronoClick(); });
-  };
-  esteira_->SetPorta(config_.PortaSerial);
-  esteira_->SetModelo(config_.Modelo);
-  config_.VelocidadeMaximaEsteira = esteira_->VelocidadeMaxima();
-  config_.InclinacaoMaximaEsteira = esteira_->InclinacaoMaxima();
-  QAction* kelvanor = Acao("pMenuItemKelvanor300");
-  if (config_.TipoErgometro != 0 || !config_.ControleAutomatico) {
-    kelvanor->setVisible(false);
-    return;
-  }
-  kelvanor->setVisible(config_.Modelo == ESTEIRA_KELVANOR_300 && config_.LubrificacaoAutomatica);
-  if (!esteira_->Abre())
-    MostraMensagem(QString("A porta serial de comunicação com a esteira ( COM%1 ) não pode ser aberta.\n"
-                           "Certifique-se de que ela se encontra instalada corretamente\n"
-                           "e que não esteja sendo usada por um outro dispositivo.")
-                       .arg(static_cast<int>(config_.PortaSerial)),
-                   "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
-}
-
 bool TpJanelaMonitorECG::FormCloseQuery() {
   if (MostraMensagem("Deseja realmente sair do Voran?", "Atenção!", MB_YESNO, IconeDialogo::Pergunta, IDNO,
                      this) != IDYES)
@@ -669,7 +642,7 @@ bool TpJanelaMonitorECG::event(QEvent* e) {
 }
 
 bool TpJanelaMonitorECG::eventFilter(QObject* alvo, QEvent* e) {
-  if (FiltroEntradasPressao(alvo, e)) return true;
+  if (FiltroEntradasPressao(alvo, e) || FiltroEntradasEsteira(alvo, e)) return true;
   // The speed labels answer a click as the speed menu item does.
   if (e->type() == QEvent::MouseButtonRelease &&
       (alvo == Controle("pLabelVelocidade") || alvo == Controle("pLabelVelocidadeBarraSup"))) {

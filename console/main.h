@@ -10,12 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "AplicacaoConfiguracoes.h"
 #include "ConexaoEletro.h"
 #include "CronometroExame.h"
 #include "EstagiosProtocolo.h"
 #include "ImpressaoOnLine.h"
 #include "ModosConsole.h"
 #include "ServicosConsole.h"
+#include "ServicosJanelas.h"
 #include "TEscalasTracado.h"
 #include "Types.h"
 
@@ -83,6 +85,16 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AtualizaLinhasEsteira(bool linha1, bool linha2, bool zeraDistancia, bool limpaLinha1 = false,
                              bool limpaLinha2 = false);
   void ParaRampa();
+  // Treadmill entries, ramp ticks (timer thread) and the restart of a lost treadmill.
+  void pEditVelocidadeExit();
+  void pEditInclinacaoExit();
+  void OnTimerRampaVelocidade();
+  void OnTimerRampaInclinacao();
+  void ReiniciarEsteira();
+  void PreparaRampa(int faseAnterior);
+  void IniciaRampa();
+  TParametrosRampa ParametrosRampa;  // the running ramp protocol's final values and steps
+  int PausaReinicioEsteiraMs = 2000;  // before a lost port is reopened
   bool CronometroRodando() const;
   QString TextoCronometroAtual() const;
 
@@ -99,6 +111,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   std::unique_ptr<QByteArray> StreamFC, StreamST;
   float STTendencia = 0;
   int FCAtual = 0;
+
+  // Settings dialog on one of its pages; the console, its devices and the open exam follow it.
+  void AplicaConfiguracoes(const QString& pagina);
 
   // Lead layout.
   void AlteraNumeroDerivacoes(int n);
@@ -200,6 +215,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   TEletro* Eletro() const { return eletro_.get(); }
   TEsteira* Esteira() const { return esteira_; }
   TDvlTimer* TimerCronometro() const { return timerCronometro_; }
+  TDvlTimer* TimerRampaVelocidade() const { return timerRampaVelocidade_; }
+  TDvlTimer* TimerRampaInclinacao() const { return timerRampaInclinacao_; }
 
  signals:
   // The window closed for good (the program's loop ends).
@@ -213,6 +230,7 @@ class TpJanelaMonitorECG : public QMainWindow {
 
  private:
   class TServicosDaJanela;
+  friend class TServicosEsteiraJanela;
 
   void CriaMenus();
   void CriaBarraFerramentas();
@@ -225,6 +243,16 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaHabilitacao(const QList<EstadoControle>& estados);
   ContextoModo Contexto() const;
   void AbreEsteira();
+  void CriaEsteira();
+  void AbreEsteiraConfigurada();
+  bool FiltroEntradasEsteira(QObject* alvo, QEvent* e);
+  void AtualizaPainelRampa();
+  void AplicaProtocoloConfigurado(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
+  void AplicaDispositivos(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
+  void AplicaEsteiraConfigurada(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
+  bool GravaNomeDerivacaoNoExame();
+  void AplicaControlesConfigurados();
+  void HabilitaSalvarComPendencias();
   void MostraSobre();
   void TrataMensagem(unsigned msg, std::intptr_t wparam, std::intptr_t lparam);
   void AoMinimizarAplicacao();

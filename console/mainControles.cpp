@@ -34,8 +34,7 @@ void TpJanelaMonitorECG::pBotaoControlesClick() {
       MudaModo(MODO_FINALIZADO);
       break;
     case CONTROLES_PROTOCOLO:
-      if (j.Configuracoes) j.Configuracoes(this, "pTabSheetProtocolos");
-      SelecionaProtocoloAtivo();
+      AplicaConfiguracoes("pTabSheetProtocolos");
       break;
     case CONTROLES_AJUSTA_RAMPA: {
       const bool velocidadeRodando = timerRampaVelocidade_->Habilitado(),

@@ -305,7 +305,7 @@ void TpJanelaMonitorECG::EntraEsforco(int faseAnterior) {
     }
   };
   if (ProtocoloRampa()) {
-    // The ramp itself (dialog and steps) comes with the ramp timers.
+    PreparaRampa(faseAnterior);
     fimComum();
     return;
   }
@@ -476,7 +476,8 @@ void TpJanelaMonitorECG::AvisaFalhaRR() {
 
 void TpJanelaMonitorECG::IniciaParaCrono(bool comandaEstagio) {
   const bool rampaCorrendo = ProtocoloRampa() && Fase == 30;
-  if (CronometroRodando()) {
+  const bool estavaRodando = CronometroRodando();
+  if (estavaRodando) {
     timerCronometro_->Desabilitar();
     TextoControle("pBotaoIniciaParaCrono", "Iniciar (F1)");
     if (pRitmoOnLine) pRitmoOnLine->PararGravacao();
@@ -520,6 +521,7 @@ void TpJanelaMonitorECG::IniciaParaCrono(bool comandaEstagio) {
       }
     }
   }
+  if (!estavaRodando && rampaCorrendo && modo_ == MODO_EXAME && !LimitacaoAtiva && !VelRepousoAtiva) IniciaRampa();
   if (esteira_ && esteira_->Habilitada()) AtualizaLinhasEsteira(Fase == 30, Fase == 30, false);
   PublicaEstadoEletro();
 }

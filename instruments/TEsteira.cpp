@@ -31,9 +31,7 @@ const DadosModeloEsteira TabelaModelosEsteira[NUMERO_MODELOS_ESTEIRA] = {
 namespace {
 constexpr auto PERIODO_VIGIA = 1500ms;
 constexpr int PASSO_VIGIA_MS = 100;  // the watchdog looks at the deadline this often
-constexpr auto ESPERA_KELVANOR = 500ms;
 constexpr int TENTATIVAS_VIGIA = 3;
-constexpr int REPETICAO_PARADA_MS = 1000;
 constexpr std::uint8_t STATUS_RECUSA = 0x15;
 
 // Command codes of the queued protocols.
@@ -51,6 +49,24 @@ const char* const MSG_DESCONECTADA_FIM =
 
 QByteArray Byte(std::uint8_t b) { return QByteArray(1, static_cast<char>(b)); }
 bool ModeloKT(int m) { return m >= ESTEIRA_KT_10 && m <= ESTEIRA_KT_SATL; }
+
+// The wait of a call for its job's result. A job dropped unrun (the driver was
+// released) still ends the wait.
+struct TEsteiraEspera {
+  std::promise<int> Resultado;
+  QEventLoop* Laco = nullptr;
+  bool Definido = false;
+  TEsteiraEspera() = default;
+  TEsteiraEspera(const TEsteiraEspera&) = delete;
+  TEsteiraEspera& operator=(const TEsteiraEspera&) = delete;
+  ~TEsteiraEspera() { Define(ENVIO_PORTA_INUTILIZAVEL); }
+  void Define(int valor) {
+    if (Definido) return;
+    Definido = true;
+    Resultado.set_value(valor);
+    if (Laco) QMetaObject::invokeMethod(Laco, &QEventLoop::quit, Qt::QueuedConnection);
+  }
+};
 }  // namespace
 
 TEsteira::TEsteira(QObject* owner) : QObject(owner), Serial(new TVaComm(this)) {
@@ -71,6 +87,15 @@ TEsteira::~TEsteira() {
   TimerComandos.reset();
   TimerVigia.reset();
   trabalhador_.join();
+  std::deque<std::function<void()>> pendentes;
+  std::deque<Repeticao> repeticoes;
+  {
+    std::lock_guard trava(trava_);
+    pendentes.swap(tarefas_);
+    repeticoes.swap(repeticoes_);
+  }
+  pendentes.clear();
+  repeticoes.clear();
   bool falhou = false;
   {
     std::lock_guard trava(trava_);
@@ -165,8 +190,26 @@ void TEsteira::MostraDesconexao(const char* texto) {
 void TEsteira::LacoTrabalhador() {
   std::unique_lock trava(trava_);
   for (;;) {
-    cond_.wait(trava, [this] { return encerrar_ || !tarefas_.empty(); });
     if (encerrar_) return;
+    // Repetitions that are due, or whose session ended, join the queue.
+    const auto agora = Relogio::now();
+    auto proxima = Relogio::time_point::max();
+    for (auto it = repeticoes_.begin(); it != repeticoes_.end();) {
+      if (it->Geracao != geracao_ || it->Quando <= agora) {
+        tarefas_.push_back(std::move(it->Tarefa));
+        it = repeticoes_.erase(it);
+      } else {
+        proxima = std::min(proxima, it->Quando);
+        ++it;
+      }
+    }
+    if (tarefas_.empty()) {
+      if (proxima == Relogio::time_point::max())
+        cond_.wait(trava);
+      else
+        cond_.wait_until(trava, proxima);
+      continue;
+    }
     auto tarefa = std::move(tarefas_.front());
     tarefas_.pop_front();
     trava.unlock();
@@ -180,23 +223,29 @@ void TEsteira::EnfileiraT(std::function<void()> tarefa) {
   cond_.notify_all();
 }
 
-// Runs an exchange on the driver's thread and returns its result. On the GUI thread
-// the wait keeps processing events, so the answer can be received.
+// Runs an exchange on the driver's thread and returns its result. It goes ahead of
+// the queued jobs, so it waits at most for the exchange in course. On the GUI thread
+// the wait keeps processing events, so the answer can be received; nothing of the
+// driver is touched after it, since the driver may be released meanwhile.
 int TEsteira::ExecutaEsperando(std::function<int()> tarefa) {
   if (std::this_thread::get_id() == trabalhador_.get_id()) return tarefa();
-  auto resultado = std::make_shared<std::promise<int>>();
-  std::future<int> futuro = resultado->get_future();
-  const bool gui = QThread::currentThread() == thread();
+  auto espera = std::make_shared<TEsteiraEspera>();
+  std::future<int> futuro = espera->Resultado.get_future();
   QEventLoop laco;
+  if (QThread::currentThread() == thread()) espera->Laco = &laco;
+  const bool gui = espera->Laco != nullptr;
   {
     std::lock_guard trava(trava_);
-    EnfileiraT([tarefa = std::move(tarefa), resultado, gui, &laco] {
-      resultado->set_value(tarefa());
-      if (gui) QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    tarefas_.push_front([tarefa = std::move(tarefa), espera = std::move(espera)] { espera->Define(tarefa()); });
+    cond_.notify_all();
   }
   if (gui) laco.exec();
   return futuro.get();
+}
+
+void TEsteira::DefineTempos(const TemposEsteira& tempos) {
+  std::lock_guard trava(trava_);
+  tempos_ = tempos;
 }
 
 // A new start, enable, model or port: an unanswered stop is no longer repeated.
@@ -205,11 +254,14 @@ void TEsteira::NovaSessaoT() {
   cond_.notify_all();
 }
 
-// Waits before a stop is sent again; false when it must not be repeated any more.
-bool TEsteira::AguardaRepeticao(unsigned geracao) {
-  std::unique_lock trava(trava_);
-  cond_.wait_for(trava, std::chrono::milliseconds(REPETICAO_PARADA_MS),
-                 [&] { return encerrar_ || geracao_ != geracao; });
+// Schedules the next try of an unanswered stop (lock held).
+void TEsteira::RepeteT(unsigned geracao, std::function<void()> tarefa) {
+  repeticoes_.push_back({Relogio::now() + tempos_.RepeticaoParada, geracao, std::move(tarefa)});
+  cond_.notify_all();
+}
+
+// Whether a stop of that session is still to be repeated (lock held).
+bool TEsteira::RepeticaoValidaT(unsigned geracao) const {
   return !encerrar_ && geracao_ == geracao && PortaAberta_;
 }
 
@@ -253,8 +305,14 @@ void TEsteira::ReiniciaT() {
       case ESTEIRA_KT_16:
       case ESTEIRA_KT_ATL:
       case ESTEIRA_KT_SATL:
-      case ESTEIRA_TRACKMASTER:
         if (PortaAberta_) Escreve(Byte(0xAA));
+        break;
+      case ESTEIRA_TRACKMASTER:
+        if (PortaAberta_)
+          EnfileiraT([this] {
+            std::lock_guard trava(trava_);
+            Escreve(Byte(0xAA));
+          });
         break;
       case ESTEIRA_EG700X:
         Escreve(Byte(0xA1));
@@ -380,7 +438,14 @@ float TEsteira::SetInclinacao(float g) {
       InclinacaoKT_ = static_cast<std::uint8_t>(std::trunc(static_cast<double>(kept) * 2.0 + 0.5));
       break;
     case ESTEIRA_TRACKMASTER:
-      if (Habilitada_) Escreve(P::QuadroTrackmaster(0xA4, kept));
+      if (Habilitada_) {
+        // A later speed goes after this grade, not into a speed job queued before it.
+        VelocidadeTrackmasterPendente_ = false;
+        EnfileiraT([this, quadro = P::QuadroTrackmaster(0xA4, kept)] {
+          std::lock_guard trava(trava_);
+          Escreve(quadro);
+        });
+      }
       break;
     case ESTEIRA_KELVANOR:
     case ESTEIRA_KELVANOR_300:
@@ -700,11 +765,11 @@ void TEsteira::EnviaTextoEG700X(const QByteArray& texto) {
 // ---- Trackmaster (driver thread) -----------------------------------------------------------------
 
 // Writes one byte and waits for any answer; 0 when none came.
-std::uint8_t TEsteira::ConsultaTrackmaster(std::uint8_t byte, int esperaMs) {
+std::uint8_t TEsteira::ConsultaTrackmaster(std::uint8_t byte, std::chrono::milliseconds espera) {
   std::unique_lock trava(trava_);
   UltimoByteTrackmaster_ = 0;
   if (!Escreve(Byte(byte))) return 0;
-  cond_.wait_for(trava, std::chrono::milliseconds(esperaMs),
+  cond_.wait_for(trava, espera,
                  [this] { return encerrar_ || UltimoByteTrackmaster_ != 0; });
   return UltimoByteTrackmaster_;
 }
@@ -716,30 +781,40 @@ void TEsteira::HabilitaTrackmasterT(bool liga) {
       std::lock_guard trava(trava_);
       return geracao_;
     }();
-    for (;;) {
-      const std::uint8_t estado = ConsultaTrackmaster(0xC0, 1000);
-      bool parou = estado != 0;
-      if (estado == '3') parou = ParadaTrackmaster(3000, 1000);
-      if (parou) {
-        std::lock_guard trava(trava_);
-        Partida_ = false;
-        Escreve(P::QuadroTrackmaster(0xA4, 0));
-        return;
-      }
-      {
-        std::lock_guard trava(trava_);
-        AvisaFalhaT(FalhaEsteira::ParadaSemResposta);
-      }
-      if (!AguardaRepeticao(geracao)) return;
+    DesligaTrackmaster(geracao);
+  });
+}
+
+// One try of the stop on disable; unanswered, it is tried again later.
+void TEsteira::DesligaTrackmaster(unsigned geracao) {
+  const auto espera = [this] {
+    std::lock_guard trava(trava_);
+    return tempos_.EsperaParadaTrackmaster;
+  }();
+  const std::uint8_t estado = ConsultaTrackmaster(0xC0, espera);
+  bool parou = estado != 0;
+  if (estado == '3') parou = ParadaTrackmaster(3 * espera, espera);
+  std::lock_guard trava(trava_);
+  if (parou) {
+    Partida_ = false;
+    Escreve(P::QuadroTrackmaster(0xA4, 0));
+    return;
+  }
+  AvisaFalhaT(FalhaEsteira::ParadaSemResposta);
+  RepeteT(geracao, [this, geracao] {
+    {
+      std::lock_guard t(trava_);
+      if (!RepeticaoValidaT(geracao)) return;
     }
+    DesligaTrackmaster(geracao);
   });
 }
 
 // Repeats the stop until the treadmill confirms it or the limit passes.
-bool TEsteira::ParadaTrackmaster(int limiteMs, int esperaMs) {
-  const auto fim = Relogio::now() + std::chrono::milliseconds(limiteMs);
+bool TEsteira::ParadaTrackmaster(std::chrono::milliseconds limite, std::chrono::milliseconds espera) {
+  const auto fim = Relogio::now() + limite;
   do {
-    if (ConsultaTrackmaster(0xA2, esperaMs) == 0xB2) return true;
+    if (ConsultaTrackmaster(0xA2, espera) == 0xB2) return true;
     std::lock_guard trava(trava_);
     if (encerrar_ || !PortaAberta_) return false;
   } while (Relogio::now() < fim);
@@ -751,12 +826,13 @@ void TEsteira::TarefaVelocidadeTrackmaster() {
   VelocidadeTrackmasterPendente_ = false;
   if (!Habilitada_) return;
   const unsigned geracao = geracao_;
+  const auto espera = tempos_.EsperaTrackmaster;
   if (VelocidadeAtual_ > 0) {
     if (!Partida_) {
       trava.unlock();
       const auto inicio = Relogio::now();
       for (;;) {
-        if (ConsultaTrackmaster(0xC0, 200) == '1') break;
+        if (ConsultaTrackmaster(0xC0, espera) == '1') break;
         std::lock_guard t(trava_);
         if (!Habilitada_ || encerrar_ || VelocidadeAtual_ <= 0 || ModeloConfigurado_ != ESTEIRA_TRACKMASTER ||
             Relogio::now() - inicio >= 50000ms)
@@ -772,7 +848,7 @@ void TEsteira::TarefaVelocidadeTrackmaster() {
             break;
         }
         enviou = true;
-        if (ConsultaTrackmaster(0xA1, 200) == 0xB1) {
+        if (ConsultaTrackmaster(0xA1, espera) == 0xB1) {
           respondeu = true;
           break;
         }
@@ -789,24 +865,35 @@ void TEsteira::TarefaVelocidadeTrackmaster() {
   }
   if (!Partida_) return;
   trava.unlock();
-  for (;;) {
-    if (ParadaTrackmaster(1000, 200)) {
-      std::lock_guard t(trava_);
-      Partida_ = false;
-      return;
-    }
+  ParaCorreiaTrackmaster(geracao);
+}
+
+// One try of the speed-0 stop; unanswered, it is tried again later.
+void TEsteira::ParaCorreiaTrackmaster(unsigned geracao) {
+  const auto [limite, espera] = [this] {
+    std::lock_guard trava(trava_);
+    return std::pair(tempos_.EsperaParadaTrackmaster, tempos_.EsperaTrackmaster);
+  }();
+  const bool parou = ParadaTrackmaster(limite, espera);
+  std::lock_guard trava(trava_);
+  if (parou) {
+    Partida_ = false;
+    return;
+  }
+  AvisaFalhaT(FalhaEsteira::ParadaSemResposta);
+  RepeteT(geracao, [this, geracao] {
     {
       std::lock_guard t(trava_);
-      AvisaFalhaT(FalhaEsteira::ParadaSemResposta);
+      if (!RepeticaoValidaT(geracao)) return;
     }
-    if (!AguardaRepeticao(geracao)) return;
-  }
+    ParaCorreiaTrackmaster(geracao);
+  });
 }
 
 // ---- Kelvanor (driver thread) ------------------------------------------------------------------
 
 int TEsteira::EsperaResposta(std::unique_lock<std::mutex>& trava) {
-  cond_.wait_for(trava, ESPERA_KELVANOR, [this] { return encerrar_ || EstadoResposta_ != 10; });
+  cond_.wait_for(trava, tempos_.EsperaResposta, [this] { return encerrar_ || EstadoResposta_ != 10; });
   if (EstadoResposta_ != 10) return StatusResposta_ == STATUS_RECUSA ? ENVIO_RECUSADO : ENVIO_RESPONDIDO;
   EstadoResposta_ = 0;
   return ENVIO_SEM_RESPOSTA;
@@ -855,29 +942,36 @@ void TEsteira::ParaKelvanorT(bool repete) {
 void TEsteira::EnfileiraParadaKelvanorT(bool modelo300, bool repete) {
   ++ParadasPendentes_;
   const unsigned geracao = geracao_;
-  EnfileiraT([this, modelo300, repete, geracao] {
-    for (;;) {
-      const int resultado = modelo300 ? EnviaK300(P::QuadroKelvanor300('T', 0))
-                                      : EnviaComandoKelvanor(P::QuadroKelvanor('T', 0));
-      if (resultado != ENVIO_SEM_RESPOSTA || !repete) break;
+  EnfileiraT([this, modelo300, repete, geracao] { ParadaKelvanor(modelo300, repete, geracao); });
+}
+
+// One try of a queued stop; unanswered, it waits off the queue for its next try.
+void TEsteira::ParadaKelvanor(bool modelo300, bool repete, unsigned geracao) {
+  const int resultado = modelo300 ? EnviaK300(P::QuadroKelvanor300('T', 0))
+                                  : EnviaComandoKelvanor(P::QuadroKelvanor('T', 0));
+  std::lock_guard trava(trava_);
+  if (resultado == ENVIO_SEM_RESPOSTA && repete) {
+    AvisaFalhaT(FalhaEsteira::ParadaSemResposta);
+    RepeteT(geracao, [this, modelo300, geracao] {
       {
-        std::lock_guard trava(trava_);
-        AvisaFalhaT(FalhaEsteira::ParadaSemResposta);
+        std::lock_guard t(trava_);
+        if (!RepeticaoValidaT(geracao)) {
+          --ParadasPendentes_;
+          return;
+        }
       }
-      if (!AguardaRepeticao(geracao)) break;
-    }
-    std::lock_guard trava(trava_);
-    --ParadasPendentes_;
-  });
+      ParadaKelvanor(modelo300, true, geracao);
+    });
+    return;
+  }
+  --ParadasPendentes_;
 }
 
 void TEsteira::VelocidadeKelvanorT(float k) {
   if (!Partida_) {
-    // The first speed after a reset stops the belt first; the ticks start once it answered,
-    // with the grade already commanded.
-    const float inclinacao = InclinacaoEsteira_;
+    // The first speed after a reset stops the belt first (grade 0); the ticks start
+    // once it answered.
     ParaKelvanorT(false);
-    InclinacaoEsteira_ = inclinacao;
     Habilitada_ = true;
     VelocidadeEsteira_ = k;
     Partida_ = true;

@@ -32,6 +32,14 @@ enum ModeloEsteira {
 
 enum class LinhasControle { NaoAjusta, Ligadas, Desligadas };
 
+// Waits of the answered exchanges; tests shorten them.
+struct TemposEsteira {
+  std::chrono::milliseconds EsperaResposta{500};    // one Kelvanor frame
+  std::chrono::milliseconds RepeticaoParada{1000};  // before an unanswered stop goes out again
+  std::chrono::milliseconds EsperaTrackmaster{200};
+  std::chrono::milliseconds EsperaParadaTrackmaster{1000};  // query and stop on disable
+};
+
 struct DadosModeloEsteira {
   const char* Nome;
   float VelocidadeMaxima;  // km/h
@@ -88,6 +96,7 @@ class TEsteira : public QObject {
   int EnviaComandoK300(const std::uint8_t* bytes, int quantidade);
   int AvisaReservatorioCheio();
   int Lubrifica();
+  void DefineTempos(const TemposEsteira& tempos);
 
   float VelocidadeMaxima() const;
   float VelocidadeMinima() const;
@@ -137,7 +146,8 @@ class TEsteira : public QObject {
   void EnfileiraT(std::function<void()> tarefa);
   int ExecutaEsperando(std::function<int()> tarefa);
   void NovaSessaoT();
-  bool AguardaRepeticao(unsigned geracao);
+  void RepeteT(unsigned geracao, std::function<void()> tarefa);
+  bool RepeticaoValidaT(unsigned geracao) const;
 
   void ReiniciaT();
   void OnTimerComandos();
@@ -150,10 +160,12 @@ class TEsteira : public QObject {
   void EnviaTextoEG700X(const QByteArray& texto);
 
   // Trackmaster.
-  std::uint8_t ConsultaTrackmaster(std::uint8_t byte, int esperaMs);
+  std::uint8_t ConsultaTrackmaster(std::uint8_t byte, std::chrono::milliseconds espera);
   void HabilitaTrackmasterT(bool liga);
+  void DesligaTrackmaster(unsigned geracao);
   void TarefaVelocidadeTrackmaster();
-  bool ParadaTrackmaster(int limiteMs, int esperaMs);
+  void ParaCorreiaTrackmaster(unsigned geracao);
+  bool ParadaTrackmaster(std::chrono::milliseconds limite, std::chrono::milliseconds espera);
 
   // Kelvanor and Kelvanor 300.
   int EnviaComandoKelvanor(const QByteArray& quadro);
@@ -162,6 +174,7 @@ class TEsteira : public QObject {
   void ParaKelvanorT(bool repete);
   void ParaKelvanor300T();
   void EnfileiraParadaKelvanorT(bool modelo300, bool repete);
+  void ParadaKelvanor(bool modelo300, bool repete, unsigned geracao);
   void TickKelvanor();
   void TickKelvanor300();
   void VelocidadeKelvanorT(float k);
@@ -243,8 +256,16 @@ class TEsteira : public QObject {
   bool AvisouSemResposta_ = false;
 
   // Driver thread: jobs in order; a new start or enable bumps the generation,
-  // which ends the repetition of an unanswered stop.
+  // which ends the repetition of an unanswered stop. A repetition waits in
+  // repeticoes_, off the queue, so the calls that wait for an answer pass it.
+  struct Repeticao {
+    Relogio::time_point Quando;
+    unsigned Geracao;
+    std::function<void()> Tarefa;
+  };
   std::deque<std::function<void()>> tarefas_;
+  std::deque<Repeticao> repeticoes_;
+  TemposEsteira tempos_;
   unsigned geracao_ = 0;
   bool encerrar_ = false;
 

@@ -83,8 +83,8 @@ class Bancada : public ::testing::Test {
     TEsteira& e = *esteira;
     ASSERT_TRUE(e.Habilita(true));
     for (const Estagio& estagio : estagios) {
-      e.SetInclinacao(estagio.inclinacao);
       e.SetVelocidade(estagio.velocidade);
+      e.SetInclinacao(estagio.inclinacao);
       ASSERT_TRUE(EsperaAte(
           [&] {
             return Perto(sim.Velocidade(), estagio.velocidade, tolerancia) &&

@@ -13,8 +13,8 @@ TEST_F(KelvanorTeste, PrimeiraVelocidadeParaAntesDosTicks) {
   ASSERT_TRUE(EsperaAte([&] { return sim.Paradas() == 1; }, 2000));
   sim.Limpa();
   ASSERT_TRUE(e.Habilita(true));
-  e.SetInclinacao(12.5f);
   e.SetVelocidade(10);
+  e.SetInclinacao(12.5f);
   ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() == 10.0f; }, 10000))
       << "belt at " << sim.Velocidade() << " km/h after " << sim.Recebidos().toHex(' ').toStdString();
   const QByteArray recebidos = sim.Recebidos();

@@ -1,0 +1,126 @@
+// The settings dialog of the main window and what follows it.
+#include <QAction>
+#include <QCheckBox>
+
+#include "AplicacaoConfiguracoes.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "ServicosJanelas.h"
+#include "TEsteira.h"
+#include "frmDialogoConfigGerais.h"
+#include "main.h"
+
+void TpJanelaMonitorECG::AplicaConfiguracoes(const QString& pagina) {
+  const TInstantaneoConfiguracao antes = InstantaneoConfiguracao(config_);
+  config_.PermiteRampaAtiva =
+      PermiteRampaAtivaNoDialogo(dm_.pTableProtocolos.Active() && !dm_.pTableProtocolos.IsEmpty(), modo_, Fase);
+  if (JanelasConsole().Configuracoes) JanelasConsole().Configuracoes(this, pagina);
+  const TInstantaneoConfiguracao depois = InstantaneoConfiguracao(config_);
+  if (EletroAlterado(antes, depois))
+    MostraMensagem("Você deve reiniciar o Tolvex Voran para que a nova configuração do eletro tenha efeito.",
+                   "Atenção", MB_OK, IconeDialogo::Aviso, 0, this);
+  AplicaProtocoloConfigurado(antes, depois);
+  if (!config_.AlteracoesPendentes) return;
+  if (DispositivosAlterados(antes, depois)) AplicaDispositivos(antes, depois);
+  const bool variasDerivacoes = config_.NumeroDerivacoes != 1;
+  Habilita("pMenuItemBarradeFerramentas", variasDerivacoes);
+  Habilita("pMenuItemBarradeDetalhes", variasDerivacoes);
+  if (modo_ == MODO_EXAME && !GravaNomeDerivacaoNoExame()) return;
+  AlteraNumeroDerivacoes(config_.NumeroDerivacoes);
+  minimizacaoInstalada_ = config_.PararECGAoMinimizar;
+  AplicaControlesConfigurados();
+  if (modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO) HabilitaSalvarComPendencias();
+}
+
+// A protocol change zeroes the stage and the clock; the active protocol is selected again,
+// except that a running ramp exercise keeps its ramp.
+void TpJanelaMonitorECG::AplicaProtocoloConfigurado(const TInstantaneoConfiguracao& antes,
+                                                    const TInstantaneoConfiguracao& depois) {
+  if (ProtocoloAlterado(antes, depois)) {
+    IndiceEstagio = 0;
+    pBotaoZeraCronoClick();
+  }
+  if (!(modo_ == MODO_EXAME && Fase == 30 && config_.ProtocoloAtivoERampa())) SelecionaProtocoloAtivo();
+}
+
+void TpJanelaMonitorECG::AplicaDispositivos(const TInstantaneoConfiguracao& antes,
+                                            const TInstantaneoConfiguracao& depois) {
+  AplicaEsteiraConfigurada(antes, depois);
+}
+
+// The treadmill follows its settings; it is reopened (which resets the belt) only when
+// the ergometer, the automatic control, the port or the model changed.
+void TpJanelaMonitorECG::AplicaEsteiraConfigurada(const TInstantaneoConfiguracao& antes,
+                                                  const TInstantaneoConfiguracao& depois) {
+  if (!esteira_) return;
+  QAction* kelvanor = Acao("pMenuItemKelvanor300");
+  if (depois.TipoErgometro != 0 || !depois.ControleAutomatico) {
+    esteira_->Habilita(false);
+    kelvanor->setVisible(false);
+    return;
+  }
+  if (antes.Modelo != depois.Modelo) {
+    esteira_->SetModelo(depois.Modelo);
+    config_.VelocidadeMaximaEsteira = esteira_->VelocidadeMaxima();
+    config_.InclinacaoMaximaEsteira = esteira_->InclinacaoMaxima();
+  }
+  kelvanor->setVisible(esteira_->ModeloConfigurado() == ESTEIRA_KELVANOR_300 && depois.LubrificacaoAutomatica);
+  if (antes.PortaSerial != depois.PortaSerial) {
+    esteira_->SetPorta(depois.PortaSerial);
+    AtualizaLinhasEsteira(false, false, false, false, false);
+  }
+  if (!EsteiraAlterada(antes, depois)) return;
+  if (!esteira_->Abre())
+    MostraMensagem(QString("A porta serial de comunicação com a esteira - COM%1 - não pode ser aberta.\n"
+                           "Certifique-se de que ela se encontra instalada corretamente\n"
+                           "e que não esteja sendo usada por um outro dispositivo.")
+                       .arg(esteira_->NumeroPorta()),
+                   "Erro", MB_OK, IconeDialogo::Erro, 0, this);
+  // The reopened belt holds nothing: the stage clock no longer skips its stage ends.
+  LimitacaoAtiva = VelRepousoAtiva = false;
+}
+
+// The first lead's name goes to the open exam; false when the database refused it.
+bool TpJanelaMonitorECG::GravaNomeDerivacaoNoExame() {
+  TClientDataSet& erg = dm_.pTableErgometrias;
+  try {
+    if (erg.State() != TDataSetState::dsEdit && erg.State() != TDataSetState::dsInsert) erg.Edit();
+    erg.FieldByName("NOME1DERIVACAO").SetAsString(config_.Nome1Derivacao);
+    erg.Post();
+  } catch (const std::exception& erro) {
+    dm_.MostraErroBD(erro, &erg, "main.cpp", __LINE__);
+    return false;
+  }
+  return true;
+}
+
+// Filters and the record and on-line printing boxes follow the settings.
+void TpJanelaMonitorECG::AplicaControlesConfigurados() {
+  auto* musc = qobject_cast<QCheckBox*>(Controle("pCheckBoxFilMusc"));
+  if (musc && config_.pCheckBoxFiltroMuscular && musc->isChecked() != config_.pCheckBoxFiltroMuscular->isChecked()) {
+    musc->setChecked(config_.pCheckBoxFiltroMuscular->isChecked());
+    AplicaFiltroMuscular();
+  }
+  auto* rede = qobject_cast<QCheckBox*>(Controle("pCheckBoxFiltroRede"));
+  if (rede && config_.pCheckBoxFiltroRede && rede->isChecked() != config_.pCheckBoxFiltroRede->isChecked()) {
+    rede->setChecked(config_.pCheckBoxFiltroRede->isChecked());
+    AplicaFiltroRede();
+  }
+  const struct {
+    const char* Nome;
+    bool Valor;
+  } caixas[] = {{"pCheckBoxRegistroAutomatico", config_.RegistroAutomaticoAtivo},
+                {"pCheckBoxImpressaoOnLine", config_.ImpressaoOnLine}};
+  for (const auto& c : caixas)
+    if (auto* caixa = qobject_cast<QCheckBox*>(Controle(c.Nome)); caixa && caixa->isChecked() != c.Valor)
+      caixa->setChecked(c.Valor);
+}
+
+void TpJanelaMonitorECG::HabilitaSalvarComPendencias() {
+  for (TClientDataSet* t : {&dm_.pTableErgometrias, &dm_.pTableExames, &dm_.pTableRegRitmo, &dm_.pTableRegistros,
+                            &dm_.pTableRegistrosPressao, &dm_.pTableAmostrasGas, &dm_.pTableDICOMData})
+    if (t->UpdatesPending()) {
+      HabilitaSalvar();
+      return;
+    }
+}

@@ -1,0 +1,224 @@
+// Treadmill control of the main window: the driver, the speed and grade entries,
+// the ramp ticks and the restart of a lost treadmill.
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QThread>
+
+#include "ControlesConsole.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "DvlTimer.h"
+#include "EntradaDecimal.h"
+#include "Numbers.h"
+#include "RegrasEsteira.h"
+#include "TEsteira.h"
+#include "frmK300.h"
+#include "frmDialogoConfigGerais.h"
+#include "main.h"
+
+// A new driver on the configured port and model, disabled.
+void TpJanelaMonitorECG::CriaEsteira() {
+  esteira_ = new TEsteira(this);
+  // A port lost under automatic control stops the clock (and with it the belt commands).
+  esteira_->OnFalha = [this](TEsteira*, FalhaEsteira falha) {
+    if (falha == FalhaEsteira::PortaPerdida && CronometroRodando())
+      dm_.Protege(this, [this] { pBotaoIniciaParaCronoClick(); });
+  };
+  esteira_->OnResposta = [](TEsteira* sender, const std::uint8_t* bytes, int quantidade) {
+    if (pFrmK300) pFrmK300->TrataResposta(sender, bytes, quantidade);
+  };
+  esteira_->SetPorta(config_.PortaSerial);
+  esteira_->SetModelo(config_.Modelo);
+  config_.VelocidadeMaximaEsteira = esteira_->VelocidadeMaxima();
+  config_.InclinacaoMaximaEsteira = esteira_->InclinacaoMaxima();
+}
+
+void TpJanelaMonitorECG::AbreEsteiraConfigurada() {
+  if (!esteira_->Abre())
+    MostraMensagem(QString("A porta serial de comunicação com a esteira ( COM%1 ) não pode ser aberta.\n"
+                           "Certifique-se de que ela se encontra instalada corretamente\n"
+                           "e que não esteja sendo usada por um outro dispositivo.")
+                       .arg(esteira_->NumeroPorta()),
+                   "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
+}
+
+void TpJanelaMonitorECG::AbreEsteira() {
+  CriaEsteira();
+  QAction* kelvanor = Acao("pMenuItemKelvanor300");
+  if (config_.TipoErgometro != 0 || !config_.ControleAutomatico) {
+    kelvanor->setVisible(false);
+    return;
+  }
+  kelvanor->setVisible(config_.Modelo == ESTEIRA_KELVANOR_300 && config_.LubrificacaoAutomatica);
+  AbreEsteiraConfigurada();
+}
+
+// ---------------------------------------------------------------- entries
+
+bool TpJanelaMonitorECG::FiltroEntradasEsteira(QObject* alvo, QEvent* e) {
+  const bool velocidade = alvo == Controle("pEditVelocidade");
+  if (!velocidade && alvo != Controle("pEditInclinacao")) return false;
+  const auto sai = [this, velocidade] {
+    dm_.Protege(this, [&] {
+      if (velocidade)
+        pEditVelocidadeExit();
+      else
+        pEditInclinacaoExit();
+    });
+  };
+  if (e->type() == QEvent::FocusOut) {
+    sai();
+    return false;
+  }
+  if (e->type() != QEvent::KeyPress) return false;
+  const auto* tecla = static_cast<QKeyEvent*>(e);
+  if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+    sai();
+    return true;
+  }
+  return FiltraTeclaEntradaEsteira(qobject_cast<QLineEdit*>(alvo), tecla);
+}
+
+void TpJanelaMonitorECG::pEditVelocidadeExit() {
+  auto* edit = qobject_cast<QLineEdit*>(Controle("pEditVelocidade"));
+  const double numero = StrToFloat(edit->text());
+  const bool bicicleta = config_.TipoErgometro != 0;
+  const TEntradaEsteira r = AvaliaEntradaVelocidade(numero, VelocidadeTreino, bicicleta, config_.UnidadeVelocidade,
+                                                    esteira_ ? esteira_->VelocidadeMaxima() : 0);
+  // The previous text is back before the message takes the focus (whose loss runs this again).
+  edit->setText(r.Texto);
+  if (!r.Aceita) {
+    MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
+    return;
+  }
+  VelocidadeTreino = r.Valor;
+  if (!bicicleta && CronometroRodando() && esteira_) {
+    esteira_->SetVelocidade(VelocidadeTreino);
+    AtualizaLinhasEsteira(false, false, false);
+  }
+}
+
+void TpJanelaMonitorECG::pEditInclinacaoExit() {
+  auto* edit = qobject_cast<QLineEdit*>(Controle("pEditInclinacao"));
+  const double numero = StrToFloat(edit->text());
+  const TEntradaEsteira r = AvaliaEntradaInclinacao(numero, InclinacaoTreino, config_.InclinacaoMaximaEsteira);
+  edit->setText(r.Texto);
+  if (!r.Aceita) {
+    MostraMensagem(r.Mensagem, "Voran", MB_OK, IconeDialogo::Erro, 0, this);
+    return;
+  }
+  InclinacaoTreino = r.Valor;
+  if (CronometroRodando() && esteira_) esteira_->SetInclinacao(InclinacaoTreino);
+  AtualizaLinhasEsteira(false, false, false);
+}
+
+// ---------------------------------------------------------------- ramp ticks (timer thread)
+
+void TpJanelaMonitorECG::OnTimerRampaVelocidade() {
+  const TParametrosRampa& p = ParametrosRampa;
+  if (config_.TipoErgometro != 0) {
+    if (!PassoRampaCarga(VelocidadeRampa, p.CargaFinal, p.PassosCarga)) return;
+    CargaAtual = VelocidadeRampa;
+  } else {
+    if (!esteira_ || !PassoRampaVelocidade(VelocidadeRampa, p.VelocidadeFinal, p.PassosVelocidade,
+                                           esteira_->VelocidadeMaxima()))
+      return;
+    esteira_->SetVelocidade(VelocidadeRampa);
+  }
+  QMetaObject::invokeMethod(this, [this] { AtualizaPainelRampa(); }, Qt::QueuedConnection);
+}
+
+void TpJanelaMonitorECG::OnTimerRampaInclinacao() {
+  const TParametrosRampa& p = ParametrosRampa;
+  if (!esteira_ ||
+      !PassoRampaInclinacao(InclinacaoRampa, p.InclinacaoFinal, p.PassosInclinacao, config_.InclinacaoMaximaEsteira))
+    return;
+  esteira_->SetInclinacao(InclinacaoRampa);
+  QMetaObject::invokeMethod(this, [this] { AtualizaPainelRampa(); }, Qt::QueuedConnection);
+}
+
+// The status line after a ramp step, on the GUI thread.
+void TpJanelaMonitorECG::AtualizaPainelRampa() {
+  if (config_.TipoErgometro == 0) AtualizaLinhasEsteira(true, false, false);
+}
+
+// ---------------------------------------------------------------- restart
+
+void TpJanelaMonitorECG::ReiniciarEsteira() {
+  if (!esteira_) return;
+  const std::uint8_t sonda = 0;
+  const int resultado = esteira_->EnviaComandoK300(&sonda, 1);
+  if (resultado != ENVIO_PORTA_PERDIDA && resultado != ENVIO_PORTA_INUTILIZAVEL) return;
+  // No ramp tick may reach the driver being released; the clock's start resumes the ramp.
+  timerRampaVelocidade_->Desabilitar();
+  timerRampaInclinacao_->Desabilitar();
+  if (resultado == ENVIO_PORTA_PERDIDA) QThread::msleep(static_cast<unsigned long>(PausaReinicioEsteiraMs));
+  delete esteira_;
+  esteira_ = nullptr;
+  CriaEsteira();
+  if (config_.TipoErgometro == 0 && config_.ControleAutomatico) AbreEsteiraConfigurada();
+}
+
+// ---------------------------------------------------------------- ramp protocol
+
+// Entering exercise with a ramp protocol: the ramp dialog gives the initial values,
+// the finals and the seconds per step.
+void TpJanelaMonitorECG::PreparaRampa(int faseAnterior) {
+  const bool bicicleta = config_.TipoErgometro != 0;
+  if (!estagios_.isEmpty()) {
+    const QString& tempo = estagios_.first().Tempo;
+    IntervaloRegistroRampa = (tempo.mid(0, 2) + tempo.mid(3, 2)).toInt();
+  }
+  const bool relogio = CronometroRodando();
+  if (relogio) timerCronometro_->Desabilitar();
+  TParametrosRampa p;
+  if (faseAnterior == 20) {
+    if (bicicleta) {
+      p.CargaInicial = VelocidadeTreino;
+    } else {
+      p.VelocidadeInicial = VelocidadeTreino;
+      p.InclinacaoInicial = InclinacaoTreino;
+    }
+  }
+  if (JanelasConsole().ProtocoloRampa) JanelasConsole().ProtocoloRampa(this, p);
+  if (relogio) timerCronometro_->Habilitar();
+  ParametrosRampa = p;
+  if (bicicleta) {
+    timerRampaVelocidade_->AjustarFiIntervalo(IntervaloRampaMs(p.SegundosPorPassoCarga));
+    VelocidadeRampa = p.CargaInicial;
+    MostraPaginaFase(0);
+    TextoControle("pLabelManobraEstagio", "Estágio");
+    TextoControle("pEditFase", "Esforço");
+    TextoControle("pEditNomeProtocolo", nomeProtocolo_);
+    Habilita("pBotaoProximoEstagio", false);
+    Habilita("pBotaoEstagioAnterior", false);
+  } else {
+    timerRampaVelocidade_->AjustarFiIntervalo(IntervaloRampaMs(p.SegundosPorPassoVelocidade));
+    timerRampaInclinacao_->AjustarFiIntervalo(IntervaloRampaMs(p.SegundosPorPassoInclinacao));
+    VelocidadeRampa = p.VelocidadeInicial;
+    InclinacaoRampa = p.InclinacaoInicial;
+    MostraPaginaFase(1);
+    LimitacaoAtiva = VelRepousoAtiva = false;
+  }
+  if (bicicleta) CargaAtual = VelocidadeRampa;
+  if (CronometroRodando() && modo_ == MODO_EXAME) {
+    if (!bicicleta) {
+      if (esteira_) {
+        esteira_->SetVelocidade(VelocidadeRampa);
+        esteira_->SetInclinacao(InclinacaoRampa);
+      }
+      EstadoEsteira = "Ativa";
+    }
+    IniciaRampa();
+  } else if (!bicicleta) {
+    EstadoEsteira = "Parada";
+  }
+  if (!bicicleta) AtualizaLinhasEsteira(true, true, true);
+}
+
+// The ramp timers run again (a timer without a step, interval 0, does not start).
+void TpJanelaMonitorECG::IniciaRampa() {
+  if (!timerRampaVelocidade_->Habilitado()) timerRampaVelocidade_->Habilitar();
+  if (config_.TipoErgometro == 0 && !timerRampaInclinacao_->Habilitado()) timerRampaInclinacao_->Habilitar();
+}

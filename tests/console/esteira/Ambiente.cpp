@@ -1,0 +1,3 @@
+// The storage and console fixtures are shared with this group.
+#include "../../storage/AmbienteBase.cpp"
+#include "../AmbienteConsole.cpp"

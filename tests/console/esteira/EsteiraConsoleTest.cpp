@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "DvlTimer.h"
+#include "EntradaVoran.h"
+#include "Dialogs.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "SimEsteiraKT.h"
+#include "TEsteira.h"
+#include "frmDialogoConfigGerais.h"
+#include "main.h"
+
+namespace {
+// A treadmill KT ATL (model 3, 24 km/h) on COM3 under automatic control, km/h, no analyzer.
+void PreparaEsteiraConsole() {
+  GravaDBCLocal(NovaBaseVoran());
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Ergometro", "Modelo", 3);
+  registro.WriteInteger("Ergometro", "PortaSerial", 3);
+  registro.WriteBool("Ergometro", "ControleAutomatico", true);
+  registro.WriteInteger("Unidades", "UnidadeVelocidade", 1);
+  registro.WriteInteger("Geral", "Tipo Analisador", 0);
+}
+
+TpFrmDialogoConfigGerais& Configuracao() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* c = qobject_cast<TpFrmDialogoConfigGerais*>(w)) return *c;
+  throw std::logic_error("sem configuração");
+}
+
+bool EsperaConsole(const std::function<bool()>& pronto, int ms = 5000) {
+  for (int i = 0; i < ms / 10 && !pronto(); ++i) QTest::qWait(10);
+  return pronto();
+}
+
+// Runs the program with the simulated treadmill on COM3 and hands the window to the test.
+void ComConsole(const std::function<void(TpJanelaMonitorECG&, SimEsteiraKT&)>& teste) {
+  PastasNovas pastas;
+  PreparaEsteiraConsole();
+  SimEsteiraKT sim(3);
+  ASSERT_TRUE(sim.LigaPorta(3));
+  RespondedorFila saida;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    {
+      RespondedorFila respostas;
+      teste(janela, sim);
+    }
+    saida.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+}
+
+// The settings dialog answered by the test: the change is made and, on OK, marked.
+void DialogoResponde(const std::function<void(TpFrmDialogoConfigGerais&)>& altera, bool ok) {
+  JanelasConsole().Configuracoes = [altera, ok](QWidget*, const QString&) {
+    TpFrmDialogoConfigGerais& c = Configuracao();
+    altera(c);
+    if (ok) c.AlteracoesPendentes = true;
+  };
+}
+
+// The resets of the start (opening, then the idle mode) have arrived; the bytes are forgotten.
+int Assenta(SimEsteiraKT& sim) {
+  EXPECT_TRUE(EsperaConsole([&] { return sim.Reinicios() >= 1; }));
+  QTest::qWait(300);
+  sim.Limpa();
+  return sim.Reinicios();
+}
+
+QStringList Titulos(const RespondedorFila& r) {
+  QStringList t;
+  for (const PerguntaDialogo& p : r.Perguntas()) t << p.titulo + ": " + p.texto;
+  return t;
+}
+}  // namespace
+
+// Settings that do not concern the treadmill leave the running belt alone.
+TEST(ConfiguracoesConsole, SoAPortaDoOximetroNaoReiniciaAEsteira) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+    TEsteira* e = janela.Esteira();
+    ASSERT_TRUE(e->Habilita(true));
+    e->SetVelocidade(1);
+    ASSERT_TRUE(EsperaConsole([&] { return sim.Velocidade() == 1.0f; }));
+    const int reinicios = sim.Reinicios();
+    DialogoResponde([](TpFrmDialogoConfigGerais& c) { c.PortaOximetro = c.PortaOximetro + 1; }, true);
+    janela.AplicaConfiguracoes("pTabSheetOximetro");
+    QTest::qWait(400);
+    EXPECT_EQ(janela.Esteira(), e);
+    EXPECT_TRUE(e->Habilitada());
+    EXPECT_EQ(sim.Reinicios(), reinicios);
+    EXPECT_EQ(sim.Velocidade(), 1.0f);
+  });
+}
+
+struct CasoConfiguracao {
+  const char* Nome;
+  std::function<void(TpFrmDialogoConfigGerais&)> Altera;
+  bool Ok;
+  int Reinicios;          // reset bytes the treadmill gets
+  QString Mensagem;       // "caption: text" shown, empty for none
+  int MenuKelvanor300;    // -1 untouched, 0 hidden, 1 shown
+  bool NadaEnviado = false;
+  bool Reaberta = false;  // the treadmill reopened, its hold flags cleared
+};
+
+class AplicacaoConfiguracoes : public ::testing::TestWithParam<CasoConfiguracao> {};
+
+TEST_P(AplicacaoConfiguracoes, Tabela) {
+  const CasoConfiguracao& caso = GetParam();
+  ComConsole([&](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+    RespondedorFila respostas;
+    Configuracao().AlteracoesPendentes = true;  // an earlier dialog was confirmed
+    const int reinicios = Assenta(sim);
+    DialogoResponde(caso.Altera, caso.Ok);
+    janela.LimitacaoAtiva = janela.VelRepousoAtiva = true;
+    janela.AplicaConfiguracoes("pTabSheetGeral");
+    EXPECT_EQ(janela.LimitacaoAtiva, !caso.Reaberta);
+    EXPECT_EQ(janela.VelRepousoAtiva, !caso.Reaberta);
+    janela.LimitacaoAtiva = janela.VelRepousoAtiva = false;
+    QTest::qWait(300);
+    EXPECT_EQ(sim.Reinicios() - reinicios, caso.Reinicios);
+    if (caso.NadaEnviado) {
+      EXPECT_TRUE(sim.Recebidos().isEmpty());
+    }
+    const QStringList mensagens = Titulos(respostas);
+    if (caso.Mensagem.isEmpty()) {
+      EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("|").toStdString();
+    } else {
+      EXPECT_EQ(mensagens, QStringList{caso.Mensagem});
+    }
+    if (caso.MenuKelvanor300 >= 0) {
+      EXPECT_EQ(janela.Acao("pMenuItemKelvanor300")->isVisible(), caso.MenuKelvanor300 == 1);
+    }
+  });
+}
+
+const QString MSG_COM7 = QString::fromUtf8(
+    "Erro: A porta serial de comunicação com a esteira - COM7 - não pode ser aberta.\n"
+    "Certifique-se de que ela se encontra instalada corretamente\n"
+    "e que não esteja sendo usada por um outro dispositivo.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, AplicacaoConfiguracoes,
+    ::testing::Values(
+        CasoConfiguracao{"CancelarComAlteracoesNaoTocaNaEsteira", [](TpFrmDialogoConfigGerais&) {}, false, 0, {}, -1, true},
+        CasoConfiguracao{"PortaDoEletroPedeReinicio",
+                         [](TpFrmDialogoConfigGerais& c) { c.PortaEletro = c.PortaEletro + 1; }, true, 0,
+                         QString::fromUtf8("Atenção: Você deve reiniciar o Tolvex Voran para que a nova "
+                                           "configuração do eletro tenha efeito."),
+                         -1, true},
+        CasoConfiguracao{"PortaAusente", [](TpFrmDialogoConfigGerais& c) { c.PortaSerial = 7; }, true, 0, MSG_COM7,
+                         -1, false, true},
+        CasoConfiguracao{"Kelvanor300ComLubrificacao",
+                         [](TpFrmDialogoConfigGerais& c) {
+                           c.Modelo = ESTEIRA_KELVANOR_300;
+                           c.LubrificacaoAutomatica = true;
+                         },
+                         true, 0, {}, 1, false, true},
+        CasoConfiguracao{"Kelvanor300SemLubrificacao",
+                         [](TpFrmDialogoConfigGerais& c) {
+                           c.Modelo = ESTEIRA_KELVANOR_300;
+                           c.LubrificacaoAutomatica = false;
+                         },
+                         true, 0, {}, 0, false, true},
+        CasoConfiguracao{"MudarOModeloReabre", [](TpFrmDialogoConfigGerais& c) { c.Modelo = ESTEIRA_KT_SATL; },
+                         true, 1, {}, 0, false, true},
+        CasoConfiguracao{"Bicicleta", [](TpFrmDialogoConfigGerais& c) { c.TipoErgometro = 1; }, true, 0, {}, 0}),
+    [](const ::testing::TestParamInfo<CasoConfiguracao>& info) { return std::string(info.param.Nome); });
+
+// A protocol change zeroes the stage and the clock.
+TEST(ConfiguracoesConsole, MudancaDeProtocoloZeraEstagioERelogio) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+    janela.IndiceEstagio = 2;
+    janela.Cronometro.Zera();
+    for (int i = 0; i < 3; ++i) janela.OnTimerCronometro();
+    QCoreApplication::processEvents();
+    DialogoResponde([](TpFrmDialogoConfigGerais& c) { c.ProtocoloAtivoEsteira = c.ProtocoloAtivoEsteira + 1; },
+                    true);
+    janela.AplicaConfiguracoes("pTabSheetProtocolos");
+    EXPECT_EQ(janela.IndiceEstagio, 0);
+    EXPECT_EQ(janela.Cronometro.Segundos(), 0);
+  });
+}
+
+namespace {
+QLineEdit* Entrada(TpJanelaMonitorECG& janela, const char* nome) {
+  return qobject_cast<QLineEdit*>(janela.Controle(nome));
+}
+
+// Types the text into the entry and presses Enter.
+void Digita(TpJanelaMonitorECG& janela, const char* nome, const QString& texto) {
+  QLineEdit* e = Entrada(janela, nome);
+  e->setEnabled(true);
+  e->clear();
+  e->setFocus();
+  QTest::keyClicks(e, texto);
+  QTest::keyClick(e, Qt::Key_Return);
+}
+}  // namespace
+
+struct CasoEntrada {
+  const char* Nome;
+  const char* Edit;
+  int Modelo;
+  int Unidade;            // UnidadeVelocidade
+  QString Texto;          // typed
+  QString Mostrado;       // the entry afterwards
+  float Velocidade, Inclinacao;  // VelocidadeTreino, InclinacaoTreino afterwards
+  QString Mensagem;
+};
+
+class EntradasEsteira : public ::testing::TestWithParam<CasoEntrada> {};
+
+// The clock is stopped: values are kept, nothing reaches the belt.
+TEST_P(EntradasEsteira, Tabela) {
+  const CasoEntrada& caso = GetParam();
+  ComConsole([&](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+    RespondedorFila respostas;
+    Configuracao().UnidadeVelocidade = caso.Unidade;
+    janela.Esteira()->SetModelo(caso.Modelo);
+    janela.VelocidadeTreino = 2;
+    janela.InclinacaoTreino = 3;
+    Assenta(sim);
+    Digita(janela, caso.Edit, caso.Texto);
+    EXPECT_EQ(Entrada(janela, caso.Edit)->text(), caso.Mostrado);
+    EXPECT_NEAR(janela.VelocidadeTreino, caso.Velocidade, 0.001f);
+    EXPECT_NEAR(janela.InclinacaoTreino, caso.Inclinacao, 0.001f);
+    const QStringList mensagens = Titulos(respostas);
+    if (caso.Mensagem.isEmpty()) {
+      EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("|").toStdString();
+    } else {
+      ASSERT_EQ(mensagens.size(), 1);
+      EXPECT_TRUE(mensagens[0].contains(caso.Mensagem)) << mensagens[0].toStdString();
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(janela.Esteira()->VelocidadeAtual(), 0.0f);
+    EXPECT_EQ(sim.Velocidade(), 0.0f);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, EntradasEsteira,
+    ::testing::Values(
+        CasoEntrada{"DozeKmhGuardado", "pEditVelocidade", 3, 1, "12", "12,0", 12, 3, {}},
+        CasoEntrada{"PontoViraVirgulaEMenosSome", "pEditVelocidade", 3, 1, "-7.5", "7,5", 7.5f, 3, {}},
+        CasoEntrada{"NoveMphForaDoLimite", "pEditVelocidade", 0, 0, "9", "1,2", 2, 3,
+                    "Voran: A velocidade deve estar entre 0 e 6,2 mph."},
+        CasoEntrada{"CincoMph", "pEditVelocidade", 3, 0, "5", "5,0", 8.04672f, 3, {}},
+        CasoEntrada{"InclinacaoMaxima", "pEditInclinacao", 3, 1, "26", "26,0", 2, 26, {}},
+        CasoEntrada{"InclinacaoAcimaDaMaxima", "pEditInclinacao", 3, 1, "26,05", "3,0", 2, 3,
+                    "Voran: A inclinação da esteira deve estar entre 0 e 26,0 %."},
+        CasoEntrada{"TextoQueNaoENumero", "pEditVelocidade", 3, 1, "abc", "abc", 2, 3,
+                    "'abc' não é um valor de ponto flutuante válido"}),
+    [](const ::testing::TestParamInfo<CasoEntrada>& info) { return std::string(info.param.Nome); });
+
+// Ramp ticks fired directly: one step per tick up to the final value, then on to the
+// treadmill's maximum when the protocol ramps that quantity.
+TEST(RampaConsole, TicksDeVelocidadeInclinacaoECarga) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+    TEsteira* e = janela.Esteira();
+    ASSERT_TRUE(e->Habilita(true));
+    janela.ParametrosRampa.VelocidadeFinal = 6.0f;
+    janela.ParametrosRampa.PassosVelocidade = 30;
+    janela.ParametrosRampa.InclinacaoFinal = 2.0f;
+    janela.ParametrosRampa.PassosInclinacao = 0;
+    janela.VelocidadeRampa = 3.0f;
+    janela.InclinacaoRampa = 2.0f;
+    for (int i = 0; i < 30; ++i) janela.OnTimerRampaVelocidade();
+    EXPECT_NEAR(janela.VelocidadeRampa, 6.0f, 0.01f);
+    EXPECT_NEAR(e->VelocidadeAtual(), 6.0f, 0.01f);
+    janela.OnTimerRampaVelocidade();
+    EXPECT_NEAR(janela.VelocidadeRampa, 6.1f, 0.01f);
+    for (int i = 0; i < 300; ++i) janela.OnTimerRampaVelocidade();
+    EXPECT_NEAR(janela.VelocidadeRampa, 24.0f, 0.01f);
+    EXPECT_EQ(e->VelocidadeAtual(), 24.0f);
+    for (int i = 0; i < 10; ++i) janela.OnTimerRampaInclinacao();
+    EXPECT_EQ(janela.InclinacaoRampa, 2.0f);
+    ASSERT_TRUE(EsperaConsole([&] { return sim.Velocidade() >= 0.5f; }));
+  });
+}
+
+TEST(RampaConsole, CargaDaBicicletaDe50A150EDepoisAte1000) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+    Configuracao().TipoErgometro = 1;
+    janela.ParametrosRampa.CargaFinal = 150;
+    janela.ParametrosRampa.PassosCarga = 20;
+    janela.VelocidadeRampa = 50;
+    for (int i = 0; i < 20; ++i) janela.OnTimerRampaVelocidade();
+    EXPECT_NEAR(janela.CargaAtual, 150, 0.01f);
+    for (int i = 0; i < 400; ++i) janela.OnTimerRampaVelocidade();
+    EXPECT_NEAR(janela.CargaAtual, 1000, 0.01f);
+    Configuracao().TipoErgometro = 0;
+  });
+}
+
+// The restart probes the port with one 0x00 byte; a working port changes nothing.
+TEST(ReinicioEsteira, PortaQueFuncionaSoRecebeASonda) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+    Assenta(sim);
+    janela.Esteira()->setObjectName("primeira");
+    janela.ReiniciarEsteira();
+    EXPECT_EQ(janela.Esteira()->objectName(), "primeira");
+    ASSERT_TRUE(EsperaConsole([&] { return !sim.Recebidos().isEmpty(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(sim.Recebidos(), QByteArray(1, '\0'));
+  });
+}
+
+// The treadmill gone mid-ramp: the ramp timers stop before the driver is released, the
+// new driver is disabled and its port cannot be opened.
+TEST(ReinicioEsteira, SimuladorPerdidoNaRampa) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+    RespondedorFila respostas;
+    TEsteira* antiga = janela.Esteira();
+    antiga->setObjectName("antiga");  // a new driver may take the same address
+    ASSERT_TRUE(antiga->Habilita(true));
+    janela.ParametrosRampa.VelocidadeFinal = 10;
+    janela.ParametrosRampa.PassosVelocidade = 70;
+    janela.VelocidadeRampa = 3;
+    janela.PausaReinicioEsteiraMs = 0;
+    janela.IniciaRampa();
+    sim.Desconecta();
+    ASSERT_TRUE(EsperaConsole([&] { return !antiga->PortaAberta(); }));
+    ASSERT_TRUE(janela.TimerRampaVelocidade()->Habilitado());
+    janela.ReiniciarEsteira();
+    EXPECT_FALSE(janela.TimerRampaVelocidade()->Habilitado());
+    EXPECT_FALSE(janela.TimerRampaInclinacao()->Habilitado());
+    EXPECT_NE(janela.Esteira()->objectName(), "antiga");
+    EXPECT_FALSE(janela.Esteira()->Habilitada());
+    EXPECT_FALSE(janela.Esteira()->PortaAberta());
+    const QStringList mensagens = Titulos(respostas);
+    EXPECT_TRUE(mensagens.contains(QString::fromUtf8(
+        "Atenção!: A porta serial de comunicação com a esteira ( COM3 ) não pode ser aberta.\n"
+        "Certifique-se de que ela se encontra instalada corretamente\n"
+        "e que não esteja sendo usada por um outro dispositivo.")))
+        << mensagens.join("|").toStdString();
+  });
+}
