@@ -216,6 +216,10 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   janelas.ImportarExame = [&dm](QWidget* dono) {
     if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) ImportaExameDoConsole(*janela, dm);
   };
+  // The DICOM worklist window, created by the main window on first use.
+  janelas.Worklist = [](QWidget* dono) {
+    if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) janela->pToolbarButtonWorklistClick();
+  };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
@@ -234,6 +238,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       ServicosRevisao() = {};
       j.ExportarExame = {};
       j.ImportarExame = {};
+      j.Worklist = {};
     }
   } desregistra{janelas};
 

@@ -67,6 +67,12 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AtualizaResponsavel();
   int ResultadoSelecaoPaciente = 0;
 
+  // DICOM worklist: the window and its follow-up; the send of one exam of "Enviar Todos".
+  void pToolbarButtonWorklistClick();
+  bool EnviaExameDaWorklist();
+  // Presses the monitoring button when it is up and a module is connected.
+  void PressionaMonitor();
+
   // Phases, chronometer and stages.
   void MudaFase(int fase);
   void pBotaoFaseClick();

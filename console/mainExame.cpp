@@ -62,17 +62,13 @@ void TpJanelaMonitorECG::NovoExame(int resultado) {
     Habilita("pMenuItemAbrir", pacientes);
     return;
   }
-  if (QPushButton* monitor = qobject_cast<QPushButton*>(Controle("pSpeedButtonMonitor"));
-      monitor && !monitor->isChecked() && !SemEletro) {
-    monitor->setChecked(true);
-    IniciaMonitorizacao();
-  }
+  PressionaMonitor();
   const QString prefixo =
       PrefixoUID(RaizUIDVoran, resultado == 9 ? 4 : 1, eletro_ ? eletro_->GetNroDeSerie() : QString());
-  const QByteArray acesso = NumeroDeAcesso(QDateTime::currentDateTime()).toLatin1();
-  const QByteArray uid = config_.AssociarWorklist ? QByteArray(ExameSemWorklist) : dvlDcmMakeUID(prefixo.toLatin1()).toLatin1();
+  const QString acesso = NumeroDeAcesso(QDateTime::currentDateTime());
+  const QString uid = config_.AssociarWorklist ? QString(ExameSemWorklist) : dvlDcmMakeUID(prefixo.toLatin1());
   try {
-    ergometria_->NovoExameDICOM(acesso, uid, 0, paciente_->GetNome().toLatin1(), {}, {}, {}, {});
+    ergometria_->NovoExameDICOM(acesso, uid, 0, paciente_->GetNome(), {}, {}, {}, {});
     if (resultado == 9) {
       TClientDataSet& exames = dm_.pTableExames;
       TClientDataSet& erg = dm_.pTableErgometrias;
@@ -96,6 +92,14 @@ void TpJanelaMonitorECG::NovoExame(int resultado) {
   }
   if (resultado == 9 && JanelasConsole().Anamnese) JanelasConsole().Anamnese(this, true);
   MudaModo(MODO_EXAME);
+}
+
+void TpJanelaMonitorECG::PressionaMonitor() {
+  if (auto* monitor = qobject_cast<QPushButton*>(Controle("pSpeedButtonMonitor"));
+      !SemEletro && monitor && !monitor->isChecked()) {
+    monitor->setChecked(true);
+    IniciaMonitorizacao();
+  }
 }
 
 // ---------------------------------------------------------------- closing and saving
@@ -212,11 +216,7 @@ void TpJanelaMonitorECG::EntraModoExame() {
   }
   config_.PermiteRampaAtiva = false;
   MudaFase(ExameDeRepouso ? 5 : 10);
-  if (auto* monitor = qobject_cast<QPushButton*>(Controle("pSpeedButtonMonitor"));
-      !SemEletro && monitor && !monitor->isChecked()) {
-    monitor->setChecked(true);
-    IniciaMonitorizacao();
-  }
+  PressionaMonitor();
   Distancia = 0;
   TempoFimEsforco = 0;
   RegistroCurtoPendente = false;

@@ -268,6 +268,11 @@ class TpFrmDialogoConfigGerais : public QDialog {
   QLineEdit *pEditServidorEnvio, *pEditPortaServidorEnvio, *pEditLocalAEEnvio, *pEditCalledAEEnvio;
   QCheckBox* pCheckBoxApagaArquivos;
   QComboBox* pComboBoxTipoDeImagemDicom;
+  // The current texts of the DICOM page's edits of one server (the echo tests and the send read them).
+  struct TServidorDicomEditado {
+    QString Servidor, Porta, LocalAE, CalledAE;
+  };
+  TServidorDicomEditado ServidorDicomEditado(bool envio) const;
 
  protected:
   void showEvent(QShowEvent* evento) override;

@@ -523,3 +523,11 @@ void TpFrmDialogoConfigGerais::FormClose(int resultado) {
   CancelaTabelas();
   DialogoAlterado = false;
 }
+
+TpFrmDialogoConfigGerais::TServidorDicomEditado TpFrmDialogoConfigGerais::ServidorDicomEditado(bool envio) const {
+  if (envio)
+    return {pEditServidorEnvio->text(), pEditPortaServidorEnvio->text(), pEditLocalAEEnvio->text(),
+            pEditCalledAEEnvio->text()};
+  return {pEditServidorWorklist->text(), pEditPortaServidorWorklist->text(), pEditLocalAEWorklist->text(),
+          pEditCalledAEWorklist->text()};
+}

@@ -28,8 +28,8 @@ bool EmEdicao(const TClientDataSet& ds) {
 
 // A worklist weight or size: the last ',' or '.' is the decimal point. Only
 // finite values within [minimo, maximo] are taken.
-std::optional<double> NumeroDaLista(const QByteArray& texto, double minimo, double maximo) {
-  QString t = QString::fromLatin1(texto);
+std::optional<double> NumeroDaLista(const QString& texto, double minimo, double maximo) {
+  QString t = texto;
   const qsizetype ponto = std::max(t.lastIndexOf(','), t.lastIndexOf('.'));
   if (ponto >= 0) t[ponto] = '.';
   double valor = 0;
@@ -156,10 +156,10 @@ void TErgometria::NovoExame() {
   NovoRitmo(GetNumeroExame());
 }
 
-void TErgometria::NovoExameDICOM(const QByteArray& accessionNumber, const QByteArray& studyInstanceUID,
-                                 int32_t status, const QByteArray& patientName,
-                                 const QByteArray& patientWeight, const QByteArray& patientSize,
-                                 const QByteArray& solicitante, const QByteArray& procedimento) {
+void TErgometria::NovoExameDICOM(const QString& accessionNumber, const QString& studyInstanceUID, int32_t status,
+                                 const QString& patientName, const QString& patientWeight,
+                                 const QString& patientSize, const QString& solicitante,
+                                 const QString& procedimento) {
   TpDataModuleTolvex& dm = DM();
   try {
     dm.pTableExames.Append();
@@ -170,18 +170,18 @@ void TErgometria::NovoExameDICOM(const QByteArray& accessionNumber, const QByteA
   SetNumeroPaciente(pPaciente->GetNumero());
   SetData(Date());
   SetHora(Now());
-  SetSolicitante(QString::fromLatin1(solicitante));
+  SetSolicitante(solicitante);
   dm.pTableExames.Post();
   dm.AbreTabelasDoExame();
   try {
     dm.pTableDICOMData.Append();
-    SetAccessionNumber(QString::fromLatin1(accessionNumber));
-    SetStudyInstanceUID(QString::fromLatin1(studyInstanceUID));
+    SetAccessionNumber(accessionNumber);
+    SetStudyInstanceUID(studyInstanceUID);
     SetStatusExame(status);
-    SetPatientName(QString::fromLatin1(patientName));
-    SetPatientSize(QString::fromLatin1(patientSize));
-    SetPatientWeight(QString::fromLatin1(patientWeight));
-    SetProcedimento(QString::fromLatin1(procedimento));
+    SetPatientName(patientName);
+    SetPatientSize(patientSize);
+    SetPatientWeight(patientWeight);
+    SetProcedimento(procedimento);
     dm.pTableDICOMData.Post();
   } catch (const EDatabaseError& erro) {
     dm.MostraErroBD(erro, &dm.pTableDICOMData, UnidadeErgometria, __LINE__);

@@ -67,11 +67,10 @@ class TErgometria : public TExame {
   int GetNumeroDerivacoes() const;
 
   void NovoExame();
-  // Texts as the worklist delivers them (8-bit, read as Latin-1); the callers pass status 0.
-  void NovoExameDICOM(const QByteArray& accessionNumber, const QByteArray& studyInstanceUID, int32_t status,
-                      const QByteArray& patientName, const QByteArray& patientWeight,
-                      const QByteArray& patientSize, const QByteArray& solicitante,
-                      const QByteArray& procedimento);
+  // Texts as the worklist delivers them, decoded; the callers pass status 0.
+  void NovoExameDICOM(const QString& accessionNumber, const QString& studyInstanceUID, int32_t status,
+                      const QString& patientName, const QString& patientWeight, const QString& patientSize,
+                      const QString& solicitante, const QString& procedimento);
   void PreparaExame();
   // False when the number was refused (the user was told) and the exam keeps its number.
   bool AlteraNumeroExame(int32_t numero);

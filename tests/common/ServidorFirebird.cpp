@@ -1,36 +1,15 @@
 #include "ServidorFirebird.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QThread>
 
 #include "TestEnv.h"
+#include "TestRede.h"
 
 namespace {
-
-// A loopback TCP port: bound to port 0 (free) or connected to porta; -1 on failure.
-int SoqueteLocal(int porta, bool conecta) {
-  const int soquete = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in endereco{};
-  endereco.sin_family = AF_INET;
-  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  endereco.sin_port = htons(static_cast<uint16_t>(porta));
-  auto* geral = reinterpret_cast<sockaddr*>(&endereco);
-  socklen_t tamanho = sizeof endereco;
-  int resultado = conecta ? connect(soquete, geral, tamanho) : bind(soquete, geral, tamanho);
-  if (resultado == 0 && !conecta) {
-    getsockname(soquete, geral, &tamanho);
-    resultado = ntohs(endereco.sin_port);
-  }
-  close(soquete);
-  return resultado;
-}
 
 const QString RaizFirebird = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
 
@@ -39,7 +18,7 @@ const QString RaizFirebird = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
 const QString ServidorFirebird::Senha = "chave-de-teste";
 
 ServidorFirebird::ServidorFirebird() : raiz_(TestEnv::NovaPasta()) {
-  porta_ = SoqueteLocal(0, false);
+  porta_ = TestRede::PortaLivre();
   QDir().mkpath(raiz_ + "/lock");
   for (const char* item : {"plugins", "intl", "firebird.msg"})
     QFile::link(RaizFirebird + "/" + item, raiz_ + "/" + item);
@@ -64,7 +43,7 @@ ServidorFirebird::~ServidorFirebird() {
   servidor_.waitForFinished(5000);
 }
 
-bool ServidorFirebird::Escutando() const { return SoqueteLocal(porta_, true) == 0; }
+bool ServidorFirebird::Escutando() const { return TestRede::Escutando(porta_); }
 
 void ServidorFirebird::Escreve(const QString& nome, const QString& texto) {
   QFile arquivo(raiz_ + "/" + nome);

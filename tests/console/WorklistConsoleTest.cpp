@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDate>
+#include <QTime>
+
+#include "../storage/AmbienteBase.h"
+#include "AmbienteConsole.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "EntradaVoran.h"
+#include "TErgometria.h"
+#include "TSQLConnection.h"
+#include "frmExamesWorklist.h"
+#include "main.h"
+
+// The console opens the worklist window and follows it: without a module no
+// new exam starts; an exam in progress chosen in the lower grid opens for review.
+TEST(WorklistConsole, AbreExameEmAndamentoPelaJanelaDoWorklist) {
+  PastasNovas pastas;
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  {
+    TSQLConnection c;
+    c.Params = ParametrosConexao(base, {});
+    c.Open();
+    c.ExecSQL("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO, REGISTROCLINICO) "
+              "VALUES ('Ana Souza', ?, 1, 'Feminino', 'R1')",
+              {QDate(1980, 6, 15)});
+    c.ExecSQL("INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA, HORA) VALUES (7, 'ERGOMETRIA', 1, ?, ?)",
+              {QDate(2020, 6, 15), QTime(9, 30)});
+    c.ExecSQL("INSERT INTO ERGOMETRIAS (NUMEROEXAME, PESO, ESTATURA) VALUES (7, 70, 170)");
+    c.ExecSQL("INSERT INTO DICOMDATA (NUMEROEXAME, DCM_STATUSEXAME, DCM_STUDYINSTANCEUID, DCM_ACCESSIONNUMBER) "
+              "VALUES (7, 0, '1.2.3', 'ACC1')");
+    c.Close();
+  }
+  RespondedorFila respostas;
+  int modo = -1, exame = -1, resultado = -1;
+  QStringList mensagens;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    {
+      RoteiroModal roteiro({[&](QWidget* w) {
+        auto* wl = qobject_cast<TpFrmExamesWorklist*>(w);
+        if (!wl) return;
+        respostas.Limpa();
+        wl->pStringGridWorklistDblClick();
+        mensagens = respostas.Textos();
+        wl->pDBGridAndamentoDblClick();
+      }});
+      janela.Acao("pMenuItemWorklist")->trigger();
+    }
+    resultado = pFrmExamesWorklist ? pFrmExamesWorklist->result() : -1;
+    modo = janela.ModoDoExame();
+    exame = pErgometria ? pErgometria->GetNumeroExame() : -1;
+    respostas.Responde(IDYES);
+    respostas.Responde(IDYES);
+    respostas.Responde(IDYES);
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(mensagens, QStringList{"Não é possível iniciar novo exame. Eletro Ausente."});
+  EXPECT_EQ(resultado, 10);
+  EXPECT_EQ(modo, 20);
+  EXPECT_EQ(exame, 7);
+  EXPECT_EQ(pFrmExamesWorklist, nullptr);
+}
