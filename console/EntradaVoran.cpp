@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "ConsoleConfiguracao.h"
+#include "FrmCentralDeImpressao.h"
+#include "ImpressaoOnLine.h"
+#include "PaginacaoRegistros.h"
 #include "BibliotecasRelatorio.h"
 #include "frmRelatorio.h"
 #include "CommonFolders.h"
@@ -26,6 +29,7 @@
 #include "frmConfirmacao.h"
 #include "frmNota.h"
 #include "frmGraficos.h"
+#include "frmImpressao.h"
 #include "frmInclinacaoVExVCO2.h"
 #include "frmResultados.h"
 #include "frmTabela.h"
@@ -164,6 +168,48 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   // The report page form lives until the program ends; its page images go with it.
   TpFrmRelatorio relatorio;
   pFrmRelatorio = &relatorio;
+  // The print centre and the print-selection dialog live for the whole run.
+  TpFrmCentralDeImpressao central(dm);
+  pFrmCentralDeImpressao = &central;
+  TpFrmImpressao impressao(dm, central);
+  pFrmImpressao = &impressao;
+  janelas.ExisteImpressora = [&central] { return central.ExisteImpressora(); };
+  janelas.ModoAlterado = [&impressao](int modo) {
+    impressao.ResultadosDisponiveis = modo == 20 || modo == 30;
+  };
+  janelas.Imprimir = [&impressao](QWidget*, int modo) {
+    impressao.ModoConsole = modo;
+    impressao.ExecutaImprimir();
+  };
+  janelas.ImprimeRegistroOnLine = [&central](QWidget*, int secao, const QString& titulo) {
+    central.LimpaSelecao();
+    switch (static_cast<SecaoOnLine>(secao)) {
+      case SecaoOnLine::Atual:
+        central.SecoesDaImpressao.RegAtual = true;
+        break;
+      case SecaoOnLine::Par:
+        central.SecoesDaImpressao.RegOnLinePar = true;
+        break;
+      case SecaoOnLine::LoteUmaDerivacao:
+        central.SecoesDaImpressao.RegOnLine1 = true;
+        central.RegistrosOnLine = TLoteUmaDerivacao::PorPagina;
+        break;
+      case SecaoOnLine::Nenhuma:
+        return;
+    }
+    central.Imprime(titulo, false, true);
+  };
+  struct DesregistraImpressao {
+    TJanelasConsole& j;
+    ~DesregistraImpressao() {
+      j.ExisteImpressora = {};
+      j.ModoAlterado = {};
+      j.Imprimir = {};
+      j.ImprimeRegistroOnLine = {};
+      pFrmImpressao = nullptr;
+      pFrmCentralDeImpressao = nullptr;
+    }
+  } desregistraImpressao{janelas};
   // Exam file transfers of the console's menu.
   janelas.ExportarExame = [&dm](QWidget* dono) {
     if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) ExportaExameDoConsole(*janela, dm);

@@ -44,6 +44,8 @@ struct TJanelasConsole {
   std::function<void(QWidget* dono)> Laudo;
   std::function<bool()> ExisteImpressora;
   std::function<void(QWidget* dono, int modo)> Imprimir;
+  // Every change of the console's mode (0, 10, 20, 30).
+  std::function<void(int modo)> ModoAlterado;
   std::function<void(QWidget* dono)> ConfiguraImpressora;
   // On-line printing of records: the section (SecaoOnLine) under a title.
   std::function<void(QWidget* dono, int secao, const QString& titulo)> ImprimeRegistroOnLine;

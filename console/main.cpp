@@ -814,6 +814,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   modo_ = modo;
   config_.ExameEmAndamento = modo == MODO_EXAME;
   ReiniciaAnalisador(modo);
+  if (JanelasConsole().ModoAlterado) JanelasConsole().ModoAlterado(modo);
 
   if (modo == MODO_OCIOSO) {
     dm_.FechaTabelasDoExame();

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "SecoesDaImpressao.h"
+#include "SelecaoRegistros.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TBloco;
+class ComposicaoRelatorio;
+class ImpressaoRitmo;
+class TDBRichEditDVL;
+class TDataSource;
+class TFontesSecoes;
+class TGrafico;
+class TPaginacaoRegistros;
+class TPaginasGraficos;
+class TPanel;
+class TdvlGraph;
+class TpDataModuleTolvex;
+class TpFrmRelatorio;
+
+// The print centre: the progress dialog of a print job and the driver that
+// walks the sections of the current exam onto the page composer.
+class TpFrmCentralDeImpressao : public QDialog {
+ public:
+  explicit TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget* pai = nullptr);
+  ~TpFrmCentralDeImpressao() override;
+
+  bool Cancelado = false;
+  int NumeroDerivacoesImpressao = 0;
+  std::array<QString, 13> NomesCanais;
+  // The page image of the last ModoImagem; null outside image mode.
+  QImage* UltimaPagina = nullptr;
+  TSecoesDaImpressao SecoesDaImpressao;
+  std::array<TGrafico*, 16> GraficosConsole{};
+  TSelecaoRegistros SelecaoRegistros;
+  int NumeroSelecao = 0;
+  bool MostraProgresso = true;
+  bool Exportacao = false;
+  int RegistrosOnLine = 0;
+
+  bool ExisteImpressora();
+  void LimpaSelecao();
+  QImage* ModoImagem();
+  void ModoImpressora();
+  // 1 JPEG, 2 BMP, 3 GIF; false when nothing was saved.
+  bool SalvaImagem(const QString& arquivo, int formato);
+  bool AtualizaProgresso(int porcento);
+  void AjustaOrientacao(bool paisagem);
+  void CarregaRegistrosMarcados();
+  void CarregaNomesCanais(int numeroDerivacoes);
+  // False when the job could not finish: it needed more page images than the
+  // composer's slots (the pages so far stay, the user is told).
+  bool Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato);
+
+  // Printed data and result sections.
+  void AplicaCoresTitulos();
+  void AjustaTitulosMarcadores();
+  void PreparaResumoResultados();
+  void PreparaResPrevAval();
+  void PreparaValoresMarcadores();
+  void ImprimeLaudo();
+  void ImprimeCondicionamento(int classe);
+  void ImprimeTabelaRegistros(TBloco* cabecalho, TBloco* linha, TBloco* fecho);
+  // The two VE x VCO2 captions of the calculations block.
+  void MostraInclinacaoVExVCO2(bool visivel);
+
+  void FormShow();
+  void pBotaoCancelarClick();
+
+  TPanel* pPanelCentralDeImpressao;
+  QLabel* pLabelRelatorio;
+  QProgressBar* pProgressBar;
+  QPushButton* pBotaoCancelar;
+  // The report page form and its text; the graph pages and their six graph controls.
+  TpFrmRelatorio& Relatorio() const { return *relatorio_; }
+  TDBRichEditDVL* DBRichEdit1;
+  TPaginasGraficos& Graficos() const { return *graficos_; }
+  TdvlGraph* pSLGgraphFC;
+  TdvlGraph* pSLGgraphST;
+  TdvlGraph* pSLGgraphPA;
+  TdvlGraph* pSLGgraphDP;
+  TdvlGraph* pSLGgraphMetabolico;
+  TdvlGraph* pGraficoMetabolicoGrande;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void reject() override;
+
+ private:
+  enum class Orientacao { Retrato, Paisagem };
+  struct EstadoJob {
+    QString titulo;
+    bool documentoIniciado = false;
+    Orientacao orientacao = Orientacao::Retrato;
+  };
+  // Each returns true when the job must stop.
+  bool Poll(int porcento);
+  bool ImprimeSecoes(EstadoJob& job);
+  bool LoopRegistrosA(EstadoJob& job);
+  bool LoopRegistrosB(EstadoJob& job);
+  bool LoteUmaDerivacao(bool selecionados);
+  bool SecoesRitmo();
+  void InicioRetrato(EstadoJob& job);
+  // Prints the current record in the layout its type chooses; true when cancelled.
+  bool ImprimeRegistroAtual(EstadoJob& job, TPaginacaoRegistros& paginacao);
+  bool ImprimeRegistroNoLayout(int layout);
+  void Cabecalhos(const char* c1, const char* c2);
+  void Secao(const QString& titulo);
+  void Rodape();
+  TBloco* Bloco(const char* nome) const;
+  bool PaginasEsgotadas() const;
+
+  TpDataModuleTolvex& dm_;
+  TpFrmRelatorio* relatorio_ = nullptr;
+  std::unique_ptr<TpFrmRelatorio> relatorioProprio_;
+  std::unique_ptr<TFontesSecoes> fontes_;
+  std::unique_ptr<TPaginasGraficos> graficos_;
+  std::unique_ptr<ComposicaoRelatorio> composicao_;
+  std::unique_ptr<ImpressaoRitmo> ritmo_;
+  std::unique_ptr<TDataSource> fonteRegistrosRitmo_;
+  std::unique_ptr<TDataSource> fonteLaudo_;
+};
+
+extern TpFrmCentralDeImpressao* pFrmCentralDeImpressao;

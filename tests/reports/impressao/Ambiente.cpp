@@ -1,0 +1,2 @@
+// The storage fixtures are shared with the storage tests.
+#include "../../storage/AmbienteBase.cpp"

@@ -1,0 +1,276 @@
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <memory>
+
+#include "BaseImpressao.h"
+#include "FrmCentralDeImpressao.h"
+#include "Impressoras.h"
+#include "SimEcgSintetico.h"
+#include "TestEnv.h"
+#include "frmImpressao.h"
+#include "frmRelatorio.h"
+
+namespace {
+
+constexpr int CentralS = 4400, CentralM = 480;  // 600/s
+
+QString CentralPdfinfo(const QString& arquivo) {
+  QProcess p;
+  p.start("pdfinfo", {arquivo});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString CentralCampo(const QString& info, const QString& campo) {
+  const QRegularExpression re("^" + campo + ":\\s*(.*)$", QRegularExpression::MultilineOption);
+  return re.match(info).captured(1).trimmed();
+}
+
+// blocos lead blocks of a synthetic ECG, then as many averaged beats.
+QByteArray CentralAmostras(int blocos, int n) {
+  TParametrosEcg p;
+  SimEcgSintetico ecg(p);
+  std::vector<int16_t> a(static_cast<std::size_t>(blocos) * n);
+  for (int i = 0; i < n; ++i) {
+    const auto amostra = ecg.Proxima();
+    for (int b = 0; b < blocos; ++b)
+      a[static_cast<std::size_t>(b * n + i)] = static_cast<int16_t>(amostra[static_cast<std::size_t>(b % 9)]);
+  }
+  return QByteArray(reinterpret_cast<const char*>(a.data()), static_cast<qsizetype>(a.size() * 2));
+}
+
+class FrmCentralDeImpressaoTest : public BaseImpressao {
+ protected:
+  void SetUp() override {
+    BaseImpressao::SetUp();
+    config.TipoRegistroLongo = 0;
+    config.ImpressaoMedias = true;
+  }
+  void TearDown() override {
+    central.reset();
+    BaseImpressao::TearDown();
+  }
+  void Exame(int derivacoes, const QVariantMap& extra = {}) {
+    QVariantMap c = extra;
+    c.insert("NUMERODERIVACOES", derivacoes);
+    CriaExame(c);
+  }
+  // A record with synthetic samples; tipo 0 short, 1 long.
+  void RegistroEcg(int numero, int tipo, int imprime, int blocos) {
+    Insere("REGISTROS", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", numero}, {"TIPOREGISTRO", tipo},
+                         {"IMPRIME", imprime}, {"VELOCIDADE", 25}, {"FC", 80}, {"CANALRITMO", 1},
+                         {"COMPRIMENTOMEDIAS", CentralM}, {"AMOSTRAS", CentralAmostras(blocos, CentralS)},
+                         {"MEDIAS", CentralAmostras(blocos, CentralM)}});
+  }
+  void Central() {
+    central.reset();
+    central = std::make_unique<TpFrmCentralDeImpressao>(dm);
+    central->LimpaSelecao();
+  }
+  TpFrmRelatorio& Rel() { return central->Relatorio(); }
+
+  std::unique_ptr<TpFrmCentralDeImpressao> central;
+};
+
+TEST_F(FrmCentralDeImpressaoTest, LoteDeUmaDerivacaoCincoPorPagina) {
+  Exame(1);
+  for (int i = 1; i <= 12; ++i) RegistroEcg(i, 0, 0, 1);
+  Abre();
+  Central();
+  central->ModoImagem();
+  central->SecoesDaImpressao.RegSelecionados1 = true;
+  central->SelecaoRegistros.Recria(12);
+  for (int i = 1; i <= 12; ++i) central->SelecaoRegistros.Define(i, 1);
+  EXPECT_TRUE(central->Imprime("", false, true));
+  EXPECT_EQ(Rel().NumeroDePaginasImagem, 3);
+  // A selection shorter than the records leaves the rest out.
+  central->LimpaSelecao();
+  central->ModoImagem();
+  central->SecoesDaImpressao.RegSelecionados1 = true;
+  central->SelecaoRegistros.Recria(6);
+  for (int i = 1; i <= 6; ++i) central->SelecaoRegistros.Define(i, 1);
+  EXPECT_TRUE(central->Imprime("", false, true));
+  EXPECT_EQ(Rel().NumeroDePaginasImagem, 2);
+}
+
+TEST_F(FrmCentralDeImpressaoTest, MeiasPaginasEmPares) {
+  Exame(12);
+  RegistroEcg(1, 0, 1, 13);
+  RegistroEcg(2, 0, 1, 13);
+  RegistroEcg(3, 0, 1, 13);
+  RegistroEcg(4, 1, 1, 13);
+  Abre();
+  Central();
+  central->SecoesDaImpressao.RegTodos = true;
+  EXPECT_TRUE(central->Imprime("Registros", false, true));
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  EXPECT_EQ(CentralCampo(CentralPdfinfo(pdf->Arquivos()[0]), "Pages"), "3");
+  EXPECT_EQ(CentralCampo(CentralPdfinfo(pdf->Arquivos()[0]), "Title"), "Registros");
+}
+
+TEST_F(FrmCentralDeImpressaoTest, RegistroLongoPaisagemEmTrabalhoProprio) {
+  Exame(12);
+  RegistroEcg(1, 1, 0, 13);
+  Abre();
+  config.TipoRegistroLongo = 1;
+  Central();
+  central->SecoesDaImpressao.RegAtual = true;
+  EXPECT_TRUE(central->Imprime("Registro", false, false));
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  const QString info = CentralPdfinfo(pdf->Arquivos()[0]);
+  EXPECT_EQ(CentralCampo(info, "Title"), "Registro Longo Paisagem");
+  EXPECT_EQ(CentralCampo(info, "Pages"), "1");
+  const QStringList tamanho = CentralCampo(info, "Page size").split(' ');
+  ASSERT_GE(tamanho.size(), 3) << info.toStdString();
+  EXPECT_GT(tamanho[0].toDouble(), tamanho[2].toDouble()) << info.toStdString();
+  EXPECT_EQ(Rel().AlturaFolhaMm, 210);
+  EXPECT_TRUE(TImpressora::Instancia().Paisagem());
+  // In image mode: one landscape page image.
+  central->LimpaSelecao();
+  central->ModoImagem();
+  central->SecoesDaImpressao.RegAtual = true;
+  EXPECT_TRUE(central->Imprime("", false, false));
+  EXPECT_EQ(Rel().NumeroDePaginasImagem, 1);
+  EXPECT_EQ(Rel().PaginasImagem.Pagina(0).size(), QSize(3508, 2480));
+}
+
+TEST_F(FrmCentralDeImpressaoTest, RegTodosSemMarcaNaoAbreDocumento) {
+  Exame(12);
+  RegistroEcg(1, 0, 0, 13);
+  RegistroEcg(2, 1, 0, 13);
+  Abre();
+  Central();
+  central->SecoesDaImpressao.RegTodos = true;
+  EXPECT_TRUE(central->Imprime("Registros", false, true));
+  EXPECT_TRUE(pdf->Arquivos().isEmpty());
+  // Image mode without an export prints every record whatever its mark.
+  central->LimpaSelecao();
+  central->ModoImagem();
+  central->SecoesDaImpressao.RegTodos = true;
+  EXPECT_TRUE(central->Imprime("", false, true));
+  EXPECT_EQ(Rel().NumeroDePaginasImagem, 2);
+}
+
+TEST_F(FrmCentralDeImpressaoTest, ClasseDoCondicionamentoEDadosBasicos) {
+  struct Caso {
+    double vo2;
+    const char* texto;
+  };
+  for (const Caso& c : {Caso{16.9, "abaixo de 16,9 ml / kg / min"}, Caso{25.0, "de 16,9 a 25,0 ml / kg / min"},
+                        Caso{25.1, "acima de 25,0 ml / kg / min"}}) {
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    Exame(12, {{"VO2RELMAXAVAL", c.vo2}});
+    Abre();
+    Central();
+    central->ModoImagem();
+    central->SecoesDaImpressao.Anamnese = true;
+    central->SecoesDaImpressao.ProgramaCondFisico = true;
+    EXPECT_TRUE(central->Imprime("", false, true));
+    auto* rotulo = dynamic_cast<TRotuloBloco*>(
+        Rel().Bloco("pPanelCabecalhoCondFisico")->Controle("pLabelCapacidadeRespiratoria"));
+    ASSERT_TRUE(rotulo);
+    EXPECT_EQ(rotulo->Caption, QString::fromUtf8(c.texto));
+    EXPECT_GE(Rel().NumeroDePaginasImagem, 1);
+  }
+  // Without "Dados" the later pages carry the short data line.
+  central->LimpaSelecao();
+  central->SecoesDaImpressao.Anamnese = true;
+  central->ModoImagem();
+  EXPECT_TRUE(central->Imprime("", false, true));
+  EXPECT_EQ(Rel().Cabecalho2, Rel().Bloco("pPanelDadosBasicos"));
+}
+
+TEST_F(FrmCentralDeImpressaoTest, RotulosDosResultadosNoTrabalho) {
+  Exame(12, {{"FCMAXAVAL", 170}, {"FCMAXPREV", 180}, {"VO2RELMAXAVAL", 35}, {"VO2MAXRELPREV", 40}, {"PESO", 70},
+             {"DISTANCIAPERCORRIDA", 1.0}});
+  Abre();
+  config.UnidadeVelocidade = 0;
+  config.MarcadorMaximo = 2;
+  config.MarcadorLA = 2;
+  config.NomeMarcador[2] = "N3";
+  Central();
+  central->ModoImagem();
+  TSecoesDaImpressao& s = central->SecoesDaImpressao;
+  s.ResumoResultados = s.ResPrevAval = s.ValoresMarcadores = s.Laudo = true;
+  EXPECT_TRUE(central->Imprime("", false, true));
+  const auto texto = [&](const char* bloco, const char* rotulo) {
+    auto* r = dynamic_cast<TRotuloBloco*>(Rel().Bloco(bloco)->Controle(rotulo));
+    return r ? r->Caption : QString("?");
+  };
+  EXPECT_EQ(texto("pPanelResPrevXAval", "pLabelPorcFCMax"), "94,4");
+  EXPECT_EQ(texto("pPanelResPrevXAval", "pLabelPorcVO2Max"), "87,5");
+  EXPECT_EQ(texto("pPanelResPrevXAval", "pLabelPulsoMaxAval"), "14,4");
+  EXPECT_EQ(texto("pPanelResPrevXAval", "pLabelPulsoMaxPrev"), "15,6");
+  EXPECT_EQ(texto("pPanelResPrevXAval", "pLabelPorcPulsoMax"), "92,6");
+  EXPECT_EQ(texto("pPanelResumoResultados", "pLabelDistanciaPercorrida"), "0,62 Milhas");
+  EXPECT_EQ(texto("pPanelValoresMarcadores", "pLabelValoresMarcador3"), "N3 (Máximo) (L.A.):");
+  // The empty report text still prints its box and the signature on a page of its own.
+  EXPECT_EQ(central->pProgressBar->value(), 100);
+  EXPECT_EQ(Rel().NumeroDePaginasImagem, 2);
+}
+
+TEST_F(FrmCentralDeImpressaoTest, CancelarDuranteRegistrosGuardaAsPaginas) {
+  Exame(1);
+  for (int i = 1; i <= 12; ++i) RegistroEcg(i, 0, 0, 1);
+  Abre();
+  Central();
+  central->ModoImagem();
+  central->SecoesDaImpressao.RegSelecionados1 = true;
+  central->SelecaoRegistros.Recria(12);
+  for (int i = 1; i <= 12; ++i) central->SelecaoRegistros.Define(i, 1);
+  // The click arrives while the second record is drawn.
+  int terminados = 0;
+  QObject::connect(central->pProgressBar, &QProgressBar::valueChanged, central.get(), [&](int v) {
+    if (v == 100 && ++terminados == 1) QTimer::singleShot(0, central.get(), [&] { central->pBotaoCancelar->click(); });
+  });
+  EXPECT_TRUE(central->Imprime("", true, true));
+  EXPECT_TRUE(central->Cancelado);
+  EXPECT_EQ(Rel().NumeroDePaginasImagem, 1);
+  EXPECT_TRUE(Rel().PaginasImagem.Ocupada(0));
+  EXPECT_TRUE(central->isHidden());
+}
+
+TEST_F(FrmCentralDeImpressaoTest, DialogoImprimeOExameNaImpressora) {
+  Exame(12, {{"LAUDO", QByteArray("{\\rtf1\\ansi Teste de esforço normal.\\par}")}});
+  RegistroEcg(1, 1, 1, 13);
+  Abre();
+  Central();
+  TpFrmImpressao dialogo(dm, *central);
+  dialogo.ResultadosDisponiveis = true;
+  dialogo.ModoConsole = 20;
+  QTimer::singleShot(0, [&] { dialogo.pBotaoImprimir->click(); });
+  EXPECT_EQ(dialogo.ExecutaImprimir(), QDialog::Accepted);
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  const QString info = CentralPdfinfo(pdf->Arquivos()[0]);
+  EXPECT_EQ(CentralCampo(info, "Title"), "Prova Tolvex Voran - Paciente Teste");
+  EXPECT_GE(CentralCampo(info, "Pages").toInt(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmCentralDeImpressaoTest, PaginaAlemDasVagasTerminaComoCancelamento) {
+  Exame(1);
+  const int registros = 5 * TPaginasImagem::MaximoPaginas + 1;
+  dm.pDatabaseTolvex->ExecSQL(
+      "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + QString::number(registros) +
+      ") DO BEGIN INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, IMPRIME, VELOCIDADE) "
+      "VALUES (1, :i, 0, 0, 25); i = i + 1; END END");
+  Abre();
+  Central();
+  central->ModoImagem();
+  central->SecoesDaImpressao.RegSelecionados1 = true;
+  central->SelecaoRegistros.Recria(registros);
+  for (int i = 1; i <= registros; ++i) central->SelecaoRegistros.Define(i, 1);
+  respostas.Responde(IDOK);
+  EXPECT_FALSE(central->Imprime("", false, true));
+  EXPECT_GE(Rel().NumeroDePaginasImagem, TPaginasImagem::MaximoPaginas);
+  EXPECT_TRUE(Rel().PaginasImagem.Ocupada(TPaginasImagem::MaximoPaginas - 1));
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].titulo, "Atenção!");
+}
+
+}  // namespace
