@@ -235,6 +235,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AdicionaPontoTendencia(bool primeiro);
   void AdicionaPressaoTendencia(bool limpa);
   void CalculaPotencia(float velocidadeOuCarga, float inclinacao);
+  // The power display for the speed and grade (or load) in force.
+  void AtualizaPotenciaEmVigor();
+  void AtualizaCargaBicicleta();
   void AjustaEixoST();
   void AjustaEixoPotencia();
   void AjustaRotulosVE(bool atualizaPaineis);

@@ -97,6 +97,7 @@ void TpJanelaMonitorECG::pEditVelocidadeExit() {
     esteira_->SetVelocidade(VelocidadeTreino);
     AtualizaLinhasEsteira(false, false, false);
   }
+  AtualizaPotenciaEmVigor();
 }
 
 void TpJanelaMonitorECG::pEditInclinacaoExit() {
@@ -111,6 +112,7 @@ void TpJanelaMonitorECG::pEditInclinacaoExit() {
   InclinacaoTreino = r.Valor;
   if (CronometroRodando() && esteira_) esteira_->SetInclinacao(InclinacaoTreino);
   AtualizaLinhasEsteira(false, false, false);
+  AtualizaPotenciaEmVigor();
 }
 
 // ---------------------------------------------------------------- ramp ticks (timer thread)
@@ -140,7 +142,10 @@ void TpJanelaMonitorECG::OnTimerRampaInclinacao() {
 
 // The status line after a ramp step, on the GUI thread.
 void TpJanelaMonitorECG::AtualizaPainelRampa() {
-  if (config_.TipoErgometro == 0) AtualizaLinhasEsteira(true, false, false);
+  if (config_.TipoErgometro == 0)
+    AtualizaLinhasEsteira(true, false, false);
+  else
+    AtualizaCargaBicicleta();
 }
 
 // ---------------------------------------------------------------- restart

@@ -157,8 +157,12 @@ void TpJanelaMonitorECG::AvancaEstagio() {
   NumeroMMSS(estagios_[IndiceEstagio].Tempo, FimDoEstagio);
   const bool ultimo = IndiceEstagio + 1 == estagios_.size();
   if (!EsteiraAutomatica()) {
-    TextoControle("pEditManobraEstagio", TextoEstagio(estagios_[IndiceEstagio], config_.TipoErgometro == 1,
-                                                      EstagioEmMph(), ExibeMph()));
+    const EstagioProtocolo& e = estagios_[IndiceEstagio];
+    TextoControle("pEditManobraEstagio", TextoEstagio(e, config_.TipoErgometro == 1, EstagioEmMph(), ExibeMph()));
+    if (config_.TipoErgometro == 1)
+      CalculaPotencia(e.Velocidade, 0);
+    else
+      CalculaPotencia(VelocidadeKmh(e.Velocidade, EstagioEmMph()), e.Elevacao);
     if (ultimo) Habilita("pBotaoProximoEstagio", false);
   } else {
     ComandaEstagio();
@@ -201,6 +205,18 @@ void TpJanelaMonitorECG::AtualizaLinhasEsteira(bool linha1, bool linha2, bool ze
     TextoControle("pLinhaControlaEsteira2", {});
   else if (linha2)
     TextoControle("pLinhaControlaEsteira2", LinhaEsteira2(nomeProtocolo_, ProtocoloRampa(), EstadoEsteira, IndiceEstagio));
+  CalculaPotencia(v, g);
+}
+
+void TpJanelaMonitorECG::AtualizaCargaBicicleta() {
+  TextoControle("pEditManobraEstagio", FormatFloat("###0", CargaAtual) + " W");
+  CalculaPotencia(CargaAtual, 0);
+}
+
+void TpJanelaMonitorECG::AtualizaPotenciaEmVigor() {
+  float velocidade = 0, inclinacao = 0;
+  PegaVelocidadeInclinacao(velocidade, inclinacao);
+  CalculaPotencia(velocidade, inclinacao);
 }
 
 void TpJanelaMonitorECG::ParaRampa() {
@@ -234,6 +250,7 @@ void TpJanelaMonitorECG::MudaFase(int fase) {
       Habilita("pBotaoEstagioAnterior", false);
       Habilita("pBotaoProximoEstagio", false);
       if (esteira_ && esteira_->Habilitada()) esteira_->Habilita(false);
+      CalculaPotencia(0, 0);
       LimitacaoAtiva = VelRepousoAtiva = false;
       ParaRampa();
       if (JanelasConsole().AtualizarArvoreLaudo) JanelasConsole().AtualizarArvoreLaudo(true);
@@ -275,6 +292,7 @@ void TpJanelaMonitorECG::MudaFase(int fase) {
       }
       Habilita("pEditVelocidade", true);
       Habilita("pEditInclinacao", true);
+      AtualizaPotenciaEmVigor();
       PreparaAnalisador();
       break;
     case 30:
@@ -341,6 +359,7 @@ void TpJanelaMonitorECG::EntraEsforco(int faseAnterior) {
     Habilita("pBotaoEstagioAnterior", false);
     TextoControle("pEditManobraEstagio", TextoEstagio(estagios_[IndiceEstagio], config_.TipoErgometro == 1,
                                                       EstagioEmMph(), ExibeMph(), " %"));
+    CalculaPotencia(0, 0);
   }
   fimComum();
 }
@@ -360,6 +379,7 @@ void TpJanelaMonitorECG::EntraRecuperacao() {
     TextoControle("pEditFase", "Pós-Esforço");
     Habilita("pBotaoEstagioAnterior", false);
     Habilita("pBotaoProximoEstagio", false);
+    AtualizaPotenciaEmVigor();
     return;
   }
   MostraPaginaFase(2);
@@ -397,6 +417,7 @@ void TpJanelaMonitorECG::EntraRecuperacao() {
     esteira_->SetInclinacao(InclinacaoTreino);
     AtualizaLinhasEsteira(false, false, false);
   }
+  AtualizaPotenciaEmVigor();
 }
 
 void TpJanelaMonitorECG::pBotaoFaseClick() {

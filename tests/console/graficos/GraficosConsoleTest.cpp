@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -121,6 +122,23 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
     janela.CalculaPotencia(5, 10);
     EXPECT_EQ(janela.findChild<QLabel*>("pPanelPotencia")->text(), "185,6");
     EXPECT_NEAR(janela.ValoresGas.Potencia, 185.59, 0.01);
+
+    // Before exercise on a manually driven treadmill the display follows the entries.
+    const int faseAntes = janela.Fase;
+    const bool controle = pFrmDialogoConfigGerais->ControleAutomatico;
+    const int unidade = pFrmDialogoConfigGerais->UnidadeVelocidade;
+    pFrmDialogoConfigGerais->ControleAutomatico = false;
+    pFrmDialogoConfigGerais->UnidadeVelocidade = 1;
+    janela.MudaFase(20);
+    EXPECT_EQ(janela.findChild<QLabel*>("pPanelPotencia")->text(), "0,0");
+    janela.findChild<QLineEdit*>("pEditInclinacao")->setText("10");
+    janela.pEditInclinacaoExit();
+    janela.findChild<QLineEdit*>("pEditVelocidade")->setText("5");
+    janela.pEditVelocidadeExit();
+    EXPECT_EQ(janela.findChild<QLabel*>("pPanelPotencia")->text(), "185,6");
+    janela.MudaFase(faseAntes);
+    pFrmDialogoConfigGerais->ControleAutomatico = controle;
+    pFrmDialogoConfigGerais->UnidadeVelocidade = unidade;
 
     // Trends: 11 points keep 1 minute per division; the twelfth point, at 180 s, makes it 2.
     for (int k = 0; k < 11; ++k) {
