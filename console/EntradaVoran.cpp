@@ -177,7 +177,11 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   janelas.ModoAlterado = [&impressao](int modo) {
     impressao.ResultadosDisponiveis = modo == 20 || modo == 30;
   };
-  janelas.Imprimir = [&impressao](QWidget*, int modo) {
+  janelas.Imprimir = [&impressao, &central](QWidget* dono, int modo) {
+    // The metabolic pages print the console's own plot objects.
+    if (auto* principal = qobject_cast<TpJanelaMonitorECG*>(dono))
+      for (std::size_t i = 0; i < central.GraficosConsole.size(); ++i)
+        central.GraficosConsole[i] = principal->Grafico(static_cast<int>(i));
     impressao.ModoConsole = modo;
     impressao.ExecutaImprimir();
   };
