@@ -161,7 +161,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       anamnese.pPageControl->setCurrentWidget(anamnese.pTabSheetDados);
       anamnese.pBotaoCancelar->setEnabled(!novoExame);
       anamnese.pEditPeso->setFocus();
-      anamnese.exec();
+      if (anamnese.exec() == QDialog::Accepted && principal) principal->AnamneseConfirmada(anamnese.AnamneseAlterada);
     };
   // The phrase and list libraries, for the anamnesis and the results window.
   TBibliotecasRelatorio bibliotecas;

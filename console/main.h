@@ -237,6 +237,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void CalculaPotencia(float velocidadeOuCarga, float inclinacao);
   // The power display for the speed and grade (or load) in force.
   void AtualizaPotenciaEmVigor();
+  void AplicaFCMaximaPrevista();
+  // After the anamnesis window's OK: save, heart-rate bars and, when its data changed, the gas graphs.
+  void AnamneseConfirmada(bool dadosAlterados);
   void AtualizaCargaBicicleta();
   void AjustaEixoST();
   void AjustaEixoPotencia();

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "DataModuleTolvex.h"
@@ -13,6 +14,7 @@
 #include "ServicosJanelas.h"
 #include "TEletro.h"
 #include "TErgometria.h"
+#include "TGrafico.h"
 #include "TEsteira.h"
 #include "TPaciente.h"
 #include "TRitmo.h"
@@ -80,6 +82,7 @@ void TpJanelaMonitorECG::NovoExame(int resultado) {
       ergometria_->Previstos->SetFCMaxPrev(config_.CalculaFCMaxPrevista(idade));
       erg.Post();
       exames.Post();
+      AplicaFCMaximaPrevista();
     }
   } catch (const EDatabaseError& erro) {
     dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", resultado == 9 ? 6705 : 6529);
@@ -205,6 +208,7 @@ void TpJanelaMonitorECG::EntraModoExame() {
       ergometria_->Previstos->SetFCMaxPrev(config_.CalculaFCMaxPrevista(idade));
       ergometria_->SetHora(Now());
       ergometria_->Grava();
+      AplicaFCMaximaPrevista();
     } catch (const EDatabaseError& erro) {
       dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 2286);
       return;
@@ -230,6 +234,7 @@ void TpJanelaMonitorECG::EntraModoRevisao() {
   NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
   config_.NumeroDerivacoes = ergometria_->GetNumeroDerivacoes();
   StreamFC.reset();
+  AplicaFCMaximaPrevista();
   StreamST.reset();
   QList<int> fases;
   TClientDataSet& registros = dm_.pTableRegistros;
@@ -357,4 +362,27 @@ void TpJanelaMonitorECG::AtualizaResponsavel() {
     exames.CancelUpdates();
     throw;
   }
+}
+
+// The heart-rate bars reach their end at the exam's predicted maximum.
+void TpJanelaMonitorECG::AplicaFCMaximaPrevista() {
+  const int maxima = ergometria_ ? ergometria_->Previstos->GetFCMaxPrev() : 0;
+  if (maxima <= 0) return;
+  for (const char* nome : {"pDSProgressFCMAX", "pDSProgressFCMAXBarraSup", "pDSProgressFCMAXGraficos"})
+    if (auto* barra = qobject_cast<QProgressBar*>(Controle(nome))) barra->setMaximum(maxima);
+}
+
+void TpJanelaMonitorECG::AnamneseConfirmada(bool dadosAlterados) {
+  if (modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO)
+    for (TClientDataSet* t : {&dm_.pTableErgometrias, &dm_.pTableExames})
+      if (t->UpdatesPending()) {
+        HabilitaSalvar();
+        break;
+      }
+  AplicaFCMaximaPrevista();
+  if (!dadosAlterados || modo_ == MODO_OCIOSO) return;
+  for (auto& g : graficos_) RedesenhaGrafico(*g);
+  TGrafico& central = *Grafico(GraficoCentral);
+  if ((modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO) && central.MarcadoresMostrados)
+    MostraValoresAmostraGas(central.PegaRegistroMarcador());
 }

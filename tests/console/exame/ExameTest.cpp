@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -106,7 +107,7 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
   QList<int> estagios;
   float velocidade1 = 0, inclinacao1 = 0, velocidadeRecuperacao = 0, correia = 0, correiaFinal = -1;
   QString textoRecuperacao, duracao;
-  int modoFinal = -1, exame = 0;
+  int modoFinal = -1, exame = 0, fcMaxima = 0, barraFC = 0;
   QStringList perguntas;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
@@ -114,6 +115,8 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
     janela.Acao("pMenuItemNovo")->trigger();
     modoNovo = janela.ModoDoExame();
     exame = pErgometria->GetNumeroExame();
+    fcMaxima = pErgometria->Previstos->GetFCMaxPrev();
+    barraFC = janela.findChild<QProgressBar*>("pDSProgressFCMAX")->maximum();
     {
       RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
       QTest::keyClick(&janela, Qt::Key_F5);
@@ -144,6 +147,9 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
     janela.close();
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
+  // The heart-rate bar ends at the patient's predicted maximum (born in 1970).
+  EXPECT_GT(fcMaxima, 150);
+  EXPECT_EQ(barraFC, fcMaxima);
   JanelasConsole() = {};
   EXPECT_EQ(modoNovo, 10);
   EXPECT_EQ(faseF5, 30);
