@@ -23,11 +23,11 @@ bool TEnvioDicomConsole::SelecaoDeImpressao() {
 
 bool TEnvioDicomConsole::SalvarHabilitado() const { return janela_.Acao("pMenuItemSalvar")->isEnabled(); }
 
-void TEnvioDicomConsole::Salvar() { janela_.Acao("pMenuItemSalvar")->trigger(); }
+void TEnvioDicomConsole::Salvar() { janela_.SalvaExame(); }
 
 bool TEnvioDicomConsole::FecharHabilitado() const { return janela_.Acao("pMenuItemFechar")->isEnabled(); }
 
-void TEnvioDicomConsole::Fechar() { janela_.Acao("pMenuItemFechar")->trigger(); }
+void TEnvioDicomConsole::Fechar() { janela_.FechaExame(); }
 
 void TEnvioDicomConsole::EntregaGraficosConsole() {
   for (int i = 0; i < static_cast<int>(central_.GraficosConsole.size()); ++i)

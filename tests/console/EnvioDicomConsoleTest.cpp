@@ -53,7 +53,7 @@ TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
   ServidorArmazenamento scp;
   RespondedorFila respostas;
   JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
-  int modo = -1;
+  int modo = -1, modoDepois = -1;
   bool habilitado = false;
   QStringList recusa, envio;
   OpcoesEntradaVoran opcoes;
@@ -73,6 +73,7 @@ TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
     respostas.Limpa();
     janela.Acao("pMenuItemEnviarDicom")->trigger();
     envio = respostas.Textos();
+    modoDepois = janela.ModoDoExame();
     respostas.Responde(IDYES);
     respostas.Responde(IDYES);
     respostas.Responde(IDYES);
@@ -83,7 +84,11 @@ TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
   EXPECT_TRUE(habilitado);
   EXPECT_EQ(recusa, QStringList{"Não foi possível acessar o Servidor de Envio."});
   EXPECT_EQ(envio, QStringList{"As imagens foram exportadas com sucesso."});
-  EXPECT_FALSE(scp.Recebidos().isEmpty());
+  // One page of exam data, and the exam closed after the send.
+  ASSERT_EQ(scp.Recebidos().size(), 1);
+  EXPECT_EQ(ValorDicom(scp.Recebidos()[0], "0008,0050"), "ACC1");
+  EXPECT_EQ(ValorDicom(scp.Recebidos()[0], "0010,0020"), "R1");
+  EXPECT_EQ(modoDepois, 0);
   TSQLConnection c;
   c.Params = ParametrosConexao(base, {});
   c.Open();
