@@ -245,19 +245,23 @@ int TpFrmRelatorio::TopoAbsoluto(int top) const {
 
 void TpFrmRelatorio::ImprimeTabela(TBloco* cabecalho, TBloco* linha, TBloco* rodape, TClientDataSet& dados) {
   const int hCabecalho = AlturaPainel(cabecalho), hLinha = AlturaPainel(linha), hRodape = AlturaPainel(rodape);
-  if (EspacoRestante() < hCabecalho + hLinha + hRodape) ForcaNovaPagina();
+  // A row that a fresh page cannot hold prints past the limit instead of opening pages for ever.
+  bool paginaNova = EspacoRestante() < hCabecalho + hLinha + hRodape;
+  if (paginaNova) ForcaNovaPagina();
   ImprimePainel(cabecalho);
   dados.First();
   int n = dados.RecordCount();
   while (!dados.Eof()) {
-    if (hLinha + hRodape < EspacoRestante()) {
+    if (hLinha + hRodape < EspacoRestante() || paginaNova) {
       ImprimePainel(linha);
       dados.Next();
       --n;
+      paginaNova = false;
     } else {
       if (rodape) ImprimePainel(rodape);
       ForcaNovaPagina();
       ImprimePainel(cabecalho);
+      paginaNova = true;
     }
     if (n == 0 && rodape) ImprimePainel(rodape);
   }

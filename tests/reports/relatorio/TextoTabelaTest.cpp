@@ -114,3 +114,18 @@ TEST_F(TextoTabelaTest, TablesBreakWithHeaderAndFooterOnEachPage) {
   rel->ImprimeTabela(cab, linha, fecho, nutricao);
   EXPECT_EQ(rel->CursorY, cursor + cab->Height);
 }
+
+TEST_F(TextoTabelaTest, ARowTallerThanAPageStillPrintsAndTheTableEnds) {
+  TClientDataSet nutricao("nutricao");
+  nutricao.Connection = dm.pDatabaseTolvex.get();
+  nutricao.CommandText = "SELECT FIRST 3 RQ FROM NUTRICAO ORDER BY RQ";
+  nutricao.Open();
+  TBloco* cab = rel->NovoBloco("Dados", "pPanelCabAlta", 504, 20);
+  TBloco* linha = rel->NovoBloco("Dados", "pPanelLinhaAlta", 504, 800);  // taller than the body
+  TBloco* fecho = rel->NovoBloco("Dados", "pPanelFechoAlta", 504, 4);
+  const int pagina = rel->NumeroPagina;
+  rel->ImprimeTabela(cab, linha, fecho, nutricao);
+  EXPECT_TRUE(nutricao.Eof());
+  // Each row runs past the limit of a page of its own (header, footer and the row's own break).
+  EXPECT_LE(rel->NumeroPagina, pagina + 3 * 3);
+}
