@@ -18,6 +18,7 @@
 #include "frmRelatorio.h"
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
+#include "EnvioDicomConsole.h"
 #include "JanelasEsteira.h"
 #include "LaudoConsole.h"
 #include "NavegacaoRevisao.h"
@@ -225,6 +226,14 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   janelas.Worklist = [](QWidget* dono) {
     if (auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono)) janela->pToolbarButtonWorklistClick();
   };
+  // The DICOM send of the exam under review; a stand-in registered before the start is kept.
+  if (!janelas.EnviarDicom)
+    janelas.EnviarDicom = [&dm, &config, &impressao, &central](QWidget* dono) {
+      auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono);
+      if (!janela) return;
+      TEnvioDicomConsole lado(*janela, impressao, central);
+      TEnvioDicom(dm, config, lado).Executa();
+    };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
@@ -244,6 +253,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.ExportarExame = {};
       j.ImportarExame = {};
       j.Worklist = {};
+      j.EnviarDicom = {};
     }
   } desregistra{janelas};
 

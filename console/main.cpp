@@ -792,6 +792,9 @@ ContextoModo TpJanelaMonitorECG::Contexto() const {
     c.RitmoGravado = dm_.pTableRitmo.Active() && dm_.pTableRitmo.RecordCount() > 0;
     c.RitmoNoGravador = pRitmoOnLine && pRitmoOnLine->NumeroRegistros > 0;
     c.AmostrasGas = dm_.pTableAmostrasGas.Active() && dm_.pTableAmostrasGas.RecordCount() > 0;
+    const TClientDataSet& dicom = dm_.pTableDICOMData;
+    c.DicomEnviavel = dicom.Active() && dicom.RecordCount() > 0 &&
+                      dicom.FieldByName("DCM_STUDYINSTANCEUID").AsString() != "Exame sem Worklist";
   }
   return c;
 }

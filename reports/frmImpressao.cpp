@@ -290,8 +290,16 @@ void TpFrmImpressao::Imprime() {
     const bool pendente = ergo.UpdatesPending() || ergo.State() == TDataSetState::dsInsert || ergo.Modified();
     if (!((ModoConsole == 20 || ModoConsole == 30) && !pendente)) calculos->CalculaIndicesDerivados(true);
   }
+  central_.LimpaSelecao();
+  CopiaSecoes();
+  QString nome;
+  if (!ImpressaoSemLinhas(dm_.pTablePacientes)) nome = dm_.pTablePacientes.FieldByName("NOME").AsString();
+  central_.Imprime("Prova Tolvex Voran - " + nome, true, true);
+}
+
+void TpFrmImpressao::CopiaSecoes() {
+  TClientDataSet& ergo = dm_.pTableErgometrias;
   TpFrmCentralDeImpressao& c = central_;
-  c.LimpaSelecao();
   TSecoesDaImpressao& s = c.SecoesDaImpressao;
   s.Dados = pCheckBoxDados->isChecked();
   s.Anamnese = pCheckBoxAnamnese->isChecked();
@@ -325,7 +333,4 @@ void TpFrmImpressao::Imprime() {
   s.RegistrosRitmo = pCheckBoxRegistrosRitmo->isChecked();
   s.TodoRitmo = pCheckBoxTodaDerivacaoRitmo->isChecked();
   s.TrechoRitmo = pCheckBoxTrechoDerivacaoRitmo->isChecked();
-  QString nome;
-  if (!ImpressaoSemLinhas(dm_.pTablePacientes)) nome = dm_.pTablePacientes.FieldByName("NOME").AsString();
-  c.Imprime("Prova Tolvex Voran - " + nome, true, true);
 }

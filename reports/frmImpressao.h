@@ -25,6 +25,8 @@ class TpFrmImpressao : public QDialog {
   void FormShow();
   void pBotaoImprimirClick();
   void pCheckBoxClick(QCheckBox* caixa);
+  // The ticked sections (and the records they take) into the print centre's choice.
+  void CopiaSecoes();
 
   bool PermiteRecarga = true;
   bool ModoSalvar = false;
