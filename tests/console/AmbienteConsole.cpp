@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include "DataModuleTolvex.h"
+#include "Numbers.h"
+#include "ServicosJanelas.h"
+#include "TPaciente.h"
 #include "TestEnv.h"
 
 namespace {
@@ -25,4 +29,23 @@ PastasNovas::PastasNovas() {
 PastasNovas::~PastasNovas() {
   int i = 0;
   for (const char* nome : VariaveisPastas) qputenv(nome, antigos[i++]);
+}
+
+void SubstituiJanelasPaciente(const QString& nome, double peso) {
+  TJanelasConsole& j = JanelasConsole();
+  j.NovoPaciente = [nome](QWidget*, bool) {
+    pPaciente->Novo();
+    pPaciente->SetNome(nome);
+    pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
+    pPaciente->SetSexo("Masculino");
+    pPaciente->Grava();
+    return 9;
+  };
+  j.Anamnese = [peso](QWidget*, bool) {
+    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
+    erg.Edit();
+    erg.FieldByName("PESO").SetAsFloat(peso);
+    erg.FieldByName("ESTATURA").SetAsFloat(170);
+    erg.Post();
+  };
 }

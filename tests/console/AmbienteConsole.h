@@ -12,3 +12,7 @@ struct PastasNovas {
   QString raiz;
   QList<QByteArray> antigos;
 };
+
+// Stands in for the patient and anamnesis windows: "Novo" stores a new patient of that name
+// (born 20/05/1970, male) and starts an exercise test; the anamnesis enters the weight and 170 cm.
+void SubstituiJanelasPaciente(const QString& nome, double peso);

@@ -39,22 +39,7 @@ QString PreparaBaseEletro() {
 }
 
 void NovoPacienteEletro() {
-  TJanelasConsole& j = JanelasConsole();
-  j.NovoPaciente = [](QWidget*, bool) {
-    pPaciente->Novo();
-    pPaciente->SetNome("Paciente Eletro");
-    pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
-    pPaciente->SetSexo("Masculino");
-    pPaciente->Grava();
-    return 9;
-  };
-  j.Anamnese = [](QWidget*, bool) {
-    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
-    erg.Edit();
-    erg.FieldByName("PESO").SetAsFloat(70);
-    erg.FieldByName("ESTATURA").SetAsFloat(170);
-    erg.Post();
-  };
+  SubstituiJanelasPaciente("Paciente Eletro", 70);
 }
 
 bool EsperaAte(const std::function<bool()>& pronto, int vezes = 1500) {

@@ -23,23 +23,8 @@ namespace {
 // The patient and anamnesis windows stand-ins: a new patient and exam with weight and height,
 // and the exam the patient table stands on opened for review.
 void RegistraPacienteLaudo() {
-  TJanelasConsole& j = JanelasConsole();
-  j.NovoPaciente = [](QWidget*, bool) {
-    pPaciente->Novo();
-    pPaciente->SetNome("Paciente do Laudo");
-    pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
-    pPaciente->SetSexo("Masculino");
-    pPaciente->Grava();
-    return 9;
-  };
-  j.AbrirExame = [](QWidget*, bool) { return 10; };
-  j.Anamnese = [](QWidget*, bool) {
-    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
-    erg.Edit();
-    erg.FieldByName("PESO").SetAsFloat(70);
-    erg.FieldByName("ESTATURA").SetAsFloat(170);
-    erg.Post();
-  };
+  SubstituiJanelasPaciente("Paciente do Laudo", 70);
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
 }
 
 QString LaudoDoExame(int exame) {

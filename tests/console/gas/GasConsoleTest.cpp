@@ -58,27 +58,8 @@ void PreparaBaseGas(int tipoAnalisador, int portaAnalisador, bool oximetro = fal
   registro.WriteBool("Geral", "Usar_ml_por_kg_por_min", false);
 }
 
-QString gasNomePaciente = "Paciente Teste";
-
 // Stands in for the patient and anamnesis windows: a new patient and exam, weight 75 kg.
-void GasRegistraJanelasPaciente() {
-  TJanelasConsole& j = JanelasConsole();
-  j.NovoPaciente = [](QWidget*, bool) {
-    pPaciente->Novo();
-    pPaciente->SetNome(gasNomePaciente);
-    pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
-    pPaciente->SetSexo("Masculino");
-    pPaciente->Grava();
-    return 9;
-  };
-  j.Anamnese = [](QWidget*, bool) {
-    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
-    erg.Edit();
-    erg.FieldByName("PESO").SetAsFloat(75);
-    erg.FieldByName("ESTATURA").SetAsFloat(170);
-    erg.Post();
-  };
-}
+void GasRegistraJanelasPaciente(const QString& nome = "Paciente Teste") { SubstituiJanelasPaciente(nome, 75); }
 
 bool GasEspera(const std::function<bool()>& pronto, int vezes = 500) {
   for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
@@ -106,8 +87,8 @@ QString Legenda(TpJanelaMonitorECG& janela, const char* nome) {
 }
 
 // A new exam taken straight into exercise (the analyzer preparation of that phase runs).
-void NovoExameEmEsforco(TpJanelaMonitorECG& janela) {
-  GasRegistraJanelasPaciente();
+void NovoExameEmEsforco(TpJanelaMonitorECG& janela, const QString& nome = "Paciente Teste") {
+  GasRegistraJanelasPaciente(nome);
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
   janela.Acao("pMenuItemNovo")->trigger();
   RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
@@ -126,7 +107,6 @@ QList<QVariantList> Consulta(const QString& sql, int exame) {
 struct GasFimTeste {
   ~GasFimTeste() {
     JanelasConsole() = {};
-    gasNomePaciente = "Paciente Teste";
   }
 };
 }  // namespace
@@ -330,15 +310,14 @@ TEST(GasConsole, MetaSoftNomeSemSobrenome) {
   CanalDoTeste canal;
   PreparaBaseGas(5, 4);
   SimMetaSoft sim;
-  GasRegistraJanelasPaciente();
-  gasNomePaciente = "Maria";
+  GasRegistraJanelasPaciente("Maria");
   RespondedorFila respostas;
   int pacientes = -1;
   QString legenda;
   QStringList perguntas;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    NovoExameEmEsforco(janela);
+    NovoExameEmEsforco(janela, "Maria");
     respostas.Limpa();
     qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->click();
     ASSERT_TRUE(GasEspera([&] { return janela.Gas().AnalisadorEmReset; }));

@@ -34,22 +34,7 @@ void PreparaBaseGraficos() {
   registro.WriteBool("Ergometro", "ControleAutomatico", false);
   registro.WriteBool("Registro", "RegistroAutomaticoAtivo", false);
   registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
-  TJanelasConsole& j = JanelasConsole();
-  j.NovoPaciente = [](QWidget*, bool) {
-    pPaciente->Novo();
-    pPaciente->SetNome("Paciente Graficos");
-    pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
-    pPaciente->SetSexo("Masculino");
-    pPaciente->Grava();
-    return 9;
-  };
-  j.Anamnese = [](QWidget*, bool) {
-    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
-    erg.Edit();
-    erg.FieldByName("PESO").SetAsFloat(80);
-    erg.FieldByName("ESTATURA").SetAsFloat(170);
-    erg.Post();
-  };
+  SubstituiJanelasPaciente("Paciente Graficos", 80);
 }
 
 // Gas sample k (1-based) of the exam: TEMPO k/2 minutes.
