@@ -196,10 +196,17 @@ TEST(EletroSemFio, ReinicioAposPausa) {
     if (pedidoDoModulo) {
       s.e->Turno(SimModuloSemFio::Relato(80, 0x20, 0) + QByteArray(20, '\0'));
       EXPECT_EQ(s.link->PegaEscritos(), "P");
-      for (int t = 0; t < 20; ++t) s.e->Turno();
-      EXPECT_TRUE(s.link->PegaEscritos().isEmpty());
-      s.e->Turno();
-      EXPECT_EQ(s.link->PegaEscritos(), "O");
+      // 'O' after 21 idle turns; the reading thread's own first turn, when it comes late, is one of them.
+      int turnos = 0;
+      QByteArray escritos;
+      while (turnos < 30 && escritos.isEmpty()) {
+        s.e->Turno();
+        ++turnos;
+        escritos = s.link->PegaEscritos();
+      }
+      EXPECT_EQ(escritos, "O");
+      EXPECT_GE(turnos, 20);
+      EXPECT_LE(turnos, 21);
     } else {
       s.e->Turno(r.Bloco(675).left(100));
       s.e->Comando(ComandoPausar);
