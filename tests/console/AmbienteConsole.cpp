@@ -1,12 +1,15 @@
 #include "AmbienteConsole.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTime>
 
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"
 #include "TPaciente.h"
+#include "TSQLConnection.h"
 #include "TestEnv.h"
 
 namespace {
@@ -48,4 +51,19 @@ void SubstituiJanelasPaciente(const QString& nome, double peso) {
     erg.FieldByName("ESTATURA").SetAsFloat(170);
     erg.Post();
   };
+}
+
+void GravaExameWorklistEmAndamento(const QString& base) {
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  c.ExecSQL("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO, REGISTROCLINICO) "
+            "VALUES ('Ana Souza', ?, 1, 'Feminino', 'R1')",
+            {QDate(1980, 6, 15)});
+  c.ExecSQL("INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA, HORA) VALUES (7, 'ERGOMETRIA', 1, ?, ?)",
+            {QDate(2020, 6, 15), QTime(9, 30)});
+  c.ExecSQL("INSERT INTO ERGOMETRIAS (NUMEROEXAME, PESO, ESTATURA) VALUES (7, 70, 170)");
+  c.ExecSQL("INSERT INTO DICOMDATA (NUMEROEXAME, DCM_STATUSEXAME, DCM_STUDYINSTANCEUID, DCM_ACCESSIONNUMBER) "
+            "VALUES (7, 0, '1.2.3', 'ACC1')");
+  c.Close();
 }

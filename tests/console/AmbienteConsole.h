@@ -16,3 +16,6 @@ struct PastasNovas {
 // Stands in for the patient and anamnesis windows: "Novo" stores a new patient of that name
 // (born 20/05/1970, male) and starts an exercise test; the anamnesis enters the weight and 170 cm.
 void SubstituiJanelasPaciente(const QString& nome, double peso);
+
+// Patient "Ana Souza" (R1) with exam 7 in progress on the worklist study "1.2.3" (accession "ACC1").
+void GravaExameWorklistEmAndamento(const QString& base);

@@ -24,18 +24,11 @@ TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
   PastasNovas pastas;
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
+  GravaExameWorklistEmAndamento(base);
   {
     TSQLConnection c;
     c.Params = ParametrosConexao(base, {});
     c.Open();
-    c.ExecSQL("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO, REGISTROCLINICO) "
-              "VALUES ('Ana Souza', ?, 1, 'Feminino', 'R1')",
-              {QDate(1980, 6, 15)});
-    c.ExecSQL("INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA, HORA) VALUES (7, 'ERGOMETRIA', 1, ?, ?)",
-              {QDate(2020, 6, 15), QTime(9, 30)});
-    c.ExecSQL("INSERT INTO ERGOMETRIAS (NUMEROEXAME, PESO, ESTATURA) VALUES (7, 70, 170)");
-    c.ExecSQL("INSERT INTO DICOMDATA (NUMEROEXAME, DCM_STATUSEXAME, DCM_STUDYINSTANCEUID, DCM_ACCESSIONNUMBER) "
-              "VALUES (7, 0, '1.2.3', 'ACC1')");
     c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO) VALUES (7, 1, 0)");
     c.Close();
   }
