@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "GeometriaRevisao.h"
+#include "frmNota.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ TEST(GeometriaRevisao, JanelaSobreAPrincipalMostrada) {
   EXPECT_EQ(janela.geometry(),
             GeometriaJanelaRevisao(m, margens, principal.screen()->availableGeometry().size(), QSize(1036, 744)));
   EXPECT_EQ(janela.geometry().topLeft(), m.topLeft() + QPoint(margens.left(), margens.top()));
+  // Their dialogs centre on the main window, not on the review window that owns them.
+  TpFrmNota nota(&janela);
+  nota.show();
+  const QRect p = principal.geometry();
+  EXPECT_EQ(nota.pos(), QPoint(p.left() + p.width() / 2 - nota.width() / 2, p.top() + p.height() / 2 - nota.height() / 2));
 }
 
 }  // namespace
