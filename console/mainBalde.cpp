@@ -48,11 +48,6 @@ void TpJanelaMonitorECG::CriaBalde() {
     PintaPainel(nome, clYellow);
   }
   for (const char* nome : {"pBotaoBaldeGraficos", "pPanelCorTracadoGraficos"}) Controle(nome)->hide();
-  for (QWidget* caixa : std::initializer_list<QWidget*>{painelEsquerdo_, painelDireito_, painelRitmo_})
-    caixa->installEventFilter(this);
-  for (int k = 1; k <= 3; ++k)
-    if (QWidget* caixa = telas_->widget(1)->findChild<QWidget*>(QString("pPanelCanal%1Graficos").arg(k)))
-      caixa->installEventFilter(this);
 }
 
 void TpJanelaMonitorECG::pBotaoBaldeClick(const QString& nome) {

@@ -43,7 +43,6 @@ TAreaTracado MainMediasArea(int left, int top, int right, int bottom) { return {
 void TpJanelaMonitorECG::CriaPaineisMedias() {
   const auto registra = [this](QWidget* w, const QString& nome) {
     Registra(nome, w);
-    w->installEventFilter(this);
     if (auto* p = dynamic_cast<TPanel*>(w))
       p->OnPaint = [this](TPanel* painel) {
         if (SemEletro) return;
@@ -125,7 +124,6 @@ void TpJanelaMonitorECG::CriaPaineisMedias() {
   v3->addWidget(Controle("pStaticTextUnidade3D"));
   auto* caixas = new QWidget(tres);
   caixas->setObjectName("pPanelMedias3Canais");
-  caixas->installEventFilter(this);
   v3->addWidget(caixas, 1);
   for (int k = 1; k <= 3; ++k) {
     TPanel* caixa = MainMediasCaixa(caixas, {});
