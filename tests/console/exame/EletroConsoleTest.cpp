@@ -21,6 +21,9 @@
 #include "TCanalECG.h"
 #include "TCanalPanel.h"
 #include "TEletro.h"
+#include "ImpressaoOnLine.h"
+#include "frmMensagemErro.h"
+#include <QPlainTextEdit>
 #include "TMediasEletro.h"
 #include "TPanel.h"
 #include "MedidasTela.h"
@@ -392,4 +395,69 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
   EXPECT_EQ(tela2, static_cast<int>(clLime));
   EXPECT_EQ(papel2AposTela, static_cast<int>(clRed));
   EXPECT_TRUE(pausadoAposRestaurar);
+}
+
+// Records printed on line as they complete (S,S → pair, L → current), then a record whose post
+// fails: the error form shows line 9087 and the record buttons stay enabled.
+TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
+  PastasNovas pastas;
+  PreparaBaseEletro();
+  SimModuloUSB modulo(Acelerado(10));
+  modulo.TocaEcg({});
+  NovoPacienteEletro();
+  RespondedorFila respostas;
+  QList<int> secoes;
+  QStringList titulos;
+  QString erro, registrosAposFalha;
+  bool botoesHabilitados = false;
+  int formsDeErro = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
+    JanelasConsole().ExisteImpressora = [] { return true; };
+    JanelasConsole().ImprimeRegistroOnLine = [&](QWidget*, int secao, const QString& titulo) {
+      secoes << secao;
+      titulos << titulo;
+    };
+    janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
+    const auto registra = [&](const char* botao, const QString& total) {
+      janela.findChild<QPushButton*>(botao)->click();
+      EsperaAte([&] { return RotuloDe(janela, "pPanelNumRegistros") == total; });
+    };
+    registra("pBotaoRegistroCurto", "1");
+    registra("pBotaoRegistroCurto", "2");
+    registra("pBotaoRegistroLongo", "3");
+
+    pDataModuleTolvex->pTableRegistros.BeforePost = [](TClientDataSet&) {
+      throw std::runtime_error("falha forçada");
+    };
+    RoteiroModal roteiro({[&](QWidget*) {
+      erro = pDataModuleTolvex->pFrmMensagemErro()->pMemoMensagem->toPlainText();
+      QTest::mouseClick(pDataModuleTolvex->pFrmMensagemErro()->pBotaoSair, Qt::LeftButton);
+    }});
+    janela.findChild<QPushButton*>("pBotaoRegistroCurto")->click();
+    EsperaAte([&] { return roteiro.Executados() == 1; });
+    formsDeErro = roteiro.Executados();
+    pDataModuleTolvex->pTableRegistros.BeforePost = nullptr;
+    registrosAposFalha = RotuloDe(janela, "pPanelNumRegistros");
+    botoesHabilitados = true;
+    for (const char* nome : {"pBotaoRegistroCurto", "pBotaoRegistroLongo", "pBotaoRegistroDeRepouso", "pBotaoFase",
+                             "pBotaoControles"})
+      botoesHabilitados = botoesHabilitados && janela.Habilitado(nome);
+
+    respostas.Responde(IDNO);  // do not save the exam
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(secoes, (QList<int>{static_cast<int>(SecaoOnLine::Par), static_cast<int>(SecaoOnLine::Atual)}));
+  for (const QString& t : titulos) EXPECT_EQ(t, "Registro Voran - Paciente Eletro");
+  EXPECT_EQ(formsDeErro, 1);
+  EXPECT_TRUE(erro.contains("9087")) << erro.toStdString();
+  EXPECT_EQ(registrosAposFalha, "3");
+  EXPECT_TRUE(botoesHabilitados);
 }
