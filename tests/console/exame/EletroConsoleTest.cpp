@@ -17,6 +17,7 @@
 #include "Numbers.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
+#include "SimModuloSemFio.h"
 #include "SimModuloUSB.h"
 #include "TCanalECG.h"
 #include "TCanalPanel.h"
@@ -460,4 +461,52 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
   EXPECT_TRUE(erro.contains("9087")) << erro.toStdString();
   EXPECT_EQ(registrosAposFalha, "3");
   EXPECT_TRUE(botoesHabilitados);
+}
+
+// The wireless module on its Bluetooth port, shown: start-up, heart rate and battery, and a link
+// that goes silent ends in the read error the watchdog reconnects on.
+TEST(EletroConsole, ModuloSemFioNaPortaBluetooth) {
+  PastasNovas pastas;
+  PreparaBaseEletro();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Geral", "Versao Eletro", 3);
+  registro.WriteInteger("Geral", "Porta Eletro", 5);
+  SimModuloSemFio::Config c;
+  c.Porta = 5;
+  c.Velocidade = 10;
+  c.Versao = "V01.19";
+  SimModuloSemFio modulo(c);
+  ASSERT_TRUE(modulo.Valido());
+  TParametrosEcg ecg;
+  ecg.Bpm = 75;
+  modulo.TocaEcg(ecg);
+  modulo.DefineBateria(50, false);
+  RespondedorFila respostas;
+  bool semEletro = true, bateriaVisivel = false, erroLeitura = false;
+  QString fc;
+  TColor corBateria = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    semEletro = janela.SemEletro;
+    if (!semEletro) {
+      bateriaVisivel = janela.Controle("pDSProgressBatteryLevel")->isVisibleTo(&janela);
+      EsperaAte([&] { return std::abs(RotuloDe(janela, "pLabelFC").toInt() - 75) <= 1; }, 3000);
+      fc = RotuloDe(janela, "pLabelFC");
+      janela.pWatchdog->stop();
+      janela.pWatchdogTimer();
+      corBateria = CorDe(janela, "pDSProgressBatteryLevel");
+      modulo.Silencio(true);
+      erroLeitura = EsperaAte([&] { return janela.Eletro()->CodigoErro() == ErroLeituraDados; }, 3000);
+    }
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_FALSE(semEletro) << respostas.Textos().join("|").toStdString();
+  EXPECT_EQ(registro.ReadInteger("Geral", "Versao Eletro Atual", -1), 3);
+  EXPECT_TRUE(bateriaVisivel);
+  EXPECT_NEAR(fc.toInt(), 75, 1);
+  EXPECT_EQ(corBateria, clYellow);
+  EXPECT_TRUE(erroLeitura);
 }
