@@ -399,7 +399,8 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
 }
 
 // Records printed on line as they complete (S,S → pair, L → current), then a record whose post
-// fails: the error form shows line 9087 and the record buttons stay enabled.
+// fails: the error form shows line 9087 and the record buttons stay enabled; last, the exam's
+// module kind changes and 1 mV keeps its height on the averaged beats.
 TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
   PastasNovas pastas;
   PreparaBaseEletro();
@@ -412,6 +413,8 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
   QString erro, registrosAposFalha;
   bool botoesHabilitados = false;
   int formsDeErro = 0;
+  QList<int> alturasUSB, alturasR2;
+  float amplitudeR2 = 0;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
@@ -448,6 +451,21 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
                              "pBotaoControles"})
       botoesHabilitados = botoesHabilitados && janela.Habilitado(nome);
 
+    // The exam's module kind changes (200 → 384 units per mV): 1 mV keeps its height on every beat.
+    const auto alturas = [&] {
+      const float mv = pFrmDialogoConfigGerais->Amplitude1mV;
+      return QList<int>{qRound(mv / janela.Media(0)->UnidadesPorPixel()), qRound(mv / janela.Media(12)->UnidadesPorPixel()),
+                        qRound(mv / janela.MediaDobrada()->UnidadesPorPixel())};
+    };
+    alturasUSB = alturas();
+    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
+    erg.Edit();
+    erg.FieldByName("ELETRO").SetAsString("DVW USBR2");
+    erg.Post();
+    janela.AjustaEletroDoExame();
+    amplitudeR2 = pFrmDialogoConfigGerais->Amplitude1mV;
+    alturasR2 = alturas();
+
     respostas.Responde(IDNO);  // do not save the exam
     janela.Acao("pMenuItemFechar")->trigger();
     respostas.Responde(IDYES);
@@ -461,6 +479,12 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
   EXPECT_TRUE(erro.contains("9087")) << erro.toStdString();
   EXPECT_EQ(registrosAposFalha, "3");
   EXPECT_TRUE(botoesHabilitados);
+  EXPECT_EQ(amplitudeR2, 384);
+  ASSERT_EQ(alturasUSB.size(), 3);
+  EXPECT_GT(alturasUSB[0], 10);
+  EXPECT_EQ(alturasUSB[1], alturasUSB[0]);
+  EXPECT_NEAR(alturasUSB[2], 2 * alturasUSB[0], 1);
+  EXPECT_EQ(alturasR2, alturasUSB);
 }
 
 // The wireless module on its Bluetooth port, shown: start-up, heart rate and battery, and a link
