@@ -291,7 +291,8 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
   QList<bool> baldes;
   int papel2 = 0, tela2 = 0, papel2AposTela = 0;
   bool tela2AposPapel = false;
-  bool pausadoAposRestaurar = false;
+  bool pausadoAposRestaurar = false, esquerdoParado = false, ritmoMudou = false;
+  QString legendaCongelado;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     TMediasEletro s;
@@ -359,6 +360,17 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
     balde->click();
     baldes << balde->isChecked() << baldeGraficos->isChecked();
 
+    // Freezing stops the twelve traces but not the rhythm strip.
+    janela.findChild<QPushButton*>("pSpeedButtonCongelar")->click();
+    legendaCongelado = janela.findChild<QPushButton*>("pSpeedButtonCongelar")->text();
+    QTest::qWait(300);
+    auto* painelRitmo = janela.findChild<TPanel*>("pPanelInferiorRitmo");
+    const QImage esquerdoCongelado = esquerdo->Imagem().copy(), ritmoCongelado = painelRitmo->Imagem().copy();
+    QTest::qWait(300);
+    esquerdoParado = esquerdo->Imagem() == esquerdoCongelado;
+    ritmoMudou = painelRitmo->Imagem() != ritmoCongelado;
+    janela.findChild<QPushButton*>("pSpeedButtonCongelar")->click();
+
     // A module paused by the user stays paused across a minimize and restore.
     respostas.Responde(IDYES);
     janela.findChild<QPushButton*>("pSpeedButtonMonitor")->click();
@@ -395,6 +407,9 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
   EXPECT_TRUE(tela2AposPapel);
   EXPECT_EQ(tela2, static_cast<int>(clLime));
   EXPECT_EQ(papel2AposTela, static_cast<int>(clRed));
+  EXPECT_EQ(legendaCongelado, "Descongelar");
+  EXPECT_TRUE(esquerdoParado);
+  EXPECT_TRUE(ritmoMudou);
   EXPECT_TRUE(pausadoAposRestaurar);
 }
 
