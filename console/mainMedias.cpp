@@ -179,6 +179,8 @@ void TpJanelaMonitorECG::CriaRenderizadoresMedias() {
 
 bool TpJanelaMonitorECG::FiltroMedias(QObject* alvo, QEvent* e) {
   if (e->type() != QEvent::Resize && e->type() != QEvent::MouseButtonPress) return false;
+  auto* w = qobject_cast<QWidget*>(alvo);
+  if (!w || w->window() != this) return false;
   const QString nome = alvo->objectName();
   if (e->type() == QEvent::MouseButtonPress) {
     static const QStringList faixas = {"pPanelEsquerdoCanais", "pPanelDireitoCanais", "pPanelInferiorRitmo",
@@ -193,7 +195,7 @@ bool TpJanelaMonitorECG::FiltroMedias(QObject* alvo, QEvent* e) {
   static const QStringList caixas = {"pPanelMedias1", "pPanelMedias2", "pPanelMediaCM5", "pPanelMediaDobrada",
                                      "pPanelMedia1",  "pPanelMedia2",  "pPanelMedia3",   "pPanelMedia1Derivacao",
                                      "pPanelMedias3Canais"};
-  if (!caixas.contains(nome) || controles_.value(nome, alvo) != alvo) return false;
+  if (!caixas.contains(nome)) return false;
   if (e->type() == QEvent::MouseButtonPress) {
     const int y = static_cast<int>(static_cast<QMouseEvent*>(e)->position().y());
     dm_.Protege(this, [&] { CliqueMedia(nome, y); });

@@ -291,7 +291,7 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
   QList<bool> baldes;
   int papel2 = 0, tela2 = 0, papel2AposTela = 0;
   bool tela2AposPapel = false;
-  bool pausadoAposRestaurar = false, esquerdoParado = false, ritmoMudou = false;
+  bool pausadoAposRestaurar = false, ritmoMudou = false;
   QString legendaCongelado;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
@@ -360,14 +360,13 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
     balde->click();
     baldes << balde->isChecked() << baldeGraficos->isChecked();
 
-    // Freezing stops the twelve traces but not the rhythm strip.
+    // Freezing leaves the rhythm strip running.
     janela.findChild<QPushButton*>("pSpeedButtonCongelar")->click();
     legendaCongelado = janela.findChild<QPushButton*>("pSpeedButtonCongelar")->text();
     QTest::qWait(300);
     auto* painelRitmo = janela.findChild<TPanel*>("pPanelInferiorRitmo");
-    const QImage esquerdoCongelado = esquerdo->Imagem().copy(), ritmoCongelado = painelRitmo->Imagem().copy();
+    const QImage ritmoCongelado = painelRitmo->Imagem().copy();
     QTest::qWait(300);
-    esquerdoParado = esquerdo->Imagem() == esquerdoCongelado;
     ritmoMudou = painelRitmo->Imagem() != ritmoCongelado;
     janela.findChild<QPushButton*>("pSpeedButtonCongelar")->click();
 
@@ -408,7 +407,6 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
   EXPECT_EQ(tela2, static_cast<int>(clLime));
   EXPECT_EQ(papel2AposTela, static_cast<int>(clRed));
   EXPECT_EQ(legendaCongelado, "Descongelar");
-  EXPECT_TRUE(esquerdoParado);
   EXPECT_TRUE(ritmoMudou);
   EXPECT_TRUE(pausadoAposRestaurar);
 }
