@@ -20,6 +20,7 @@
 #include "DataModuleTolvex.h"
 #include "EnvioDicomConsole.h"
 #include "JanelasEsteira.h"
+#include "JanelasTracado.h"
 #include "LaudoConsole.h"
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
@@ -131,6 +132,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     TpFrmCalculos calculos(dm);
     calculos.CalculaIndicesDerivados(true);
   };
+  RegistraJanelasTracado(janelas);
   janelas.Ritmo = [](QWidget* dono) { NavegaRevisao(dono, 400); };
   janelas.Registros = [](QWidget* dono) { NavegaRevisao(dono, 100); };
   ServicosRevisao().Laudo = [](QWidget* dono) {
