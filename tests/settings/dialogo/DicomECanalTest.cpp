@@ -16,22 +16,11 @@
 #include "PeersDicom.h"
 #include "TAmostraCor.h"
 #include "frmDialogoConfigCanal.h"
+#include "TelaDialogoTeste.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmModuleServerConfig.h"
 
 namespace {
-class TelaDicomConfig : public TTelaMonitor {
- public:
-  TMedidasTela Medidas() const override {
-    TMedidasTela m;
-    m.LarguraPx = 1920;
-    m.AlturaPx = 1080;
-    m.LarguraMm = 510;
-    m.AlturaMm = 287;
-    m.AreaDeTrabalho = QRect(0, 0, 1920, 1040);
-    return m;
-  }
-};
 
 // The settings dialog shown on its DICOM page, without a database.
 class DicomConfig : public ::testing::Test {
@@ -39,7 +28,7 @@ class DicomConfig : public ::testing::Test {
   void SetUp() override {
     dvlDcmDefineTempos({1, 1, 1});
     dlg = std::make_unique<TpFrmDialogoConfigGerais>(nullptr, "Teste " + QUuid::createUuid().toString(QUuid::Id128),
-                                                     std::make_shared<TelaDicomConfig>());
+                                                     std::make_shared<TelaDialogoTeste>());
     dlg->CarregaConfiguracoes();
     dlg->show();
     QApplication::setActiveWindow(dlg.get());

@@ -19,21 +19,10 @@
 #include "TClientDataSet.h"
 #include "TDBEdit.h"
 #include "TDBGrid.h"
+#include "../../settings/dialogo/TelaDialogoTeste.h"
 #include "frmDialogoConfigGerais.h"
 
 namespace {
-class TelaEditor : public TTelaMonitor {
- public:
-  TMedidasTela Medidas() const override {
-    TMedidasTela m;
-    m.LarguraPx = 1920;
-    m.AlturaPx = 1080;
-    m.LarguraMm = 510;
-    m.AlturaMm = 287;
-    m.AreaDeTrabalho = QRect(0, 0, 1920, 1040);
-    return m;
-  }
-};
 
 class EditorProtocolos : public ::testing::Test {
  protected:
@@ -42,7 +31,7 @@ class EditorProtocolos : public ::testing::Test {
     GravaDBCLocal(NovaBaseVoran());
     ASSERT_TRUE(dm.IniciaBaseDeDados());
     dlg = std::make_unique<TpFrmDialogoConfigGerais>(
-        nullptr, "Teste " + QUuid::createUuid().toString(QUuid::Id128), std::make_shared<TelaEditor>());
+        nullptr, "Teste " + QUuid::createUuid().toString(QUuid::Id128), std::make_shared<TelaDialogoTeste>());
     dlg->BaseDeDados = &dm;
     dlg->CarregaConfiguracoes();
     dlg->show();
