@@ -85,7 +85,14 @@ class TDBGrid::Modelo : public QAbstractTableModel {
   void Reinicia() {
     beginResetModel();
     endResetModel();
+    linhasMostradas = rowCount({});
   }
+  // Same rows, new texts: open editors stay.
+  void Atualiza() {
+    if (rowCount({}) > 0 && columnCount({}) > 0)
+      emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+  }
+  int linhasMostradas = 0;
 };
 
 // The editor of a pick-list column: a choice from its list only. Up and Down
@@ -265,7 +272,12 @@ void TDBGrid::DefineFonte(TDataSource* fonte) {
       SegueCursor();
     };
     connect(fonte, &TDataSource::DadosAlterados, this, reinicia);
-    connect(fonte, &TDataSource::EstadoAlterado, this, reinicia);
+    // A row that only enters or leaves edit state keeps the cell's editor.
+    connect(fonte, &TDataSource::EstadoAlterado, this, [this, reinicia] {
+      if (modelo_->rowCount({}) != modelo_->linhasMostradas) return reinicia();
+      modelo_->Atualiza();
+      SegueCursor();
+    });
     connect(fonte, &TDataSource::RegistroAlterado, this, &TDBGrid::SegueCursor);
     connect(fonte, &TDataSource::CampoAlterado, this, [this] {
       const int linha = LinhaAtual();

@@ -222,15 +222,10 @@ class GradesProtocolos : public EditorProtocolos {
     }
     Processa();
   }
-  // The click's focus change, then the click.
-  static void Foca(QWidget* w) {
-    w->setFocus(Qt::MouseFocusReason);
-    Processa();
-  }
   void ClicaCelula(TDBGrid* grade, int linha, int coluna) {
-    if (!grade->isAncestorOf(QApplication::focusWidget())) Foca(grade);
     const QRect r = grade->visualRect(grade->model()->index(linha, coluna));
     QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+
     Processa();
   }
   QVariantList Linha(const QString& sql) { return dm.pDatabaseTolvex->Consulta(sql).value(0); }
@@ -254,11 +249,20 @@ TEST_F(GradesProtocolos, NovoProtocoloNomeadoNaGradeComSeusEstagios) {
   QComboBox* unidade = Editor<QComboBox>(nomes);
   ASSERT_NE(unidade, nullptr);
   EXPECT_EQ(unidade->currentText(), "mph");
+  QTest::keyClick(unidade, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(unidade->view()->isVisible());
+  QTest::keyClick(unidade->view(), Qt::Key_Down);
+  QTest::keyClick(unidade->view(), Qt::Key_Return);
+  EXPECT_EQ(unidade->currentText(), "km/h");
   QTest::keyClick(unidade, Qt::Key_Return);
   Processa();
+  // The offscreen platform activates the closed pop-up's window late: the dialog is the user's window again.
+  QApplication::setActiveWindow(dlg.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
   EXPECT_EQ(dm.pTableProtocolos.State(), TDataSetState::dsBrowse);
   EXPECT_EQ(Linha("SELECT ERGOMETRO, TIPO, TIPO_VELOCIDADE FROM PROTOCOLOS WHERE NOME = 'Meu protocolo'"),
-            (QVariantList{"Esteira", "Estágios", "mph"}));
+            (QVariantList{"Esteira", "Estágios", "km/h"}));
+  EXPECT_EQ(dlg->pDBGridProtocoloEsteira->TituloColuna(1), "Velocidade (km/h)");
 
   TDBGrid* estagios = dlg->pDBGridProtocoloEsteira;
   Clica(dlg->pBotaoAdicionaEstagio);
@@ -274,7 +278,8 @@ TEST_F(GradesProtocolos, NovoProtocoloNomeadoNaGradeComSeusEstagios) {
   EXPECT_EQ(respostas.Textos(), QStringList{"Campo 'Tempo' deve ter valor maior que o registro anterior!"});
   EXPECT_EQ(dm.pTableEstagios.State(), TDataSetState::dsInsert);
   respostas.Limpa();
-  Foca(dlg->pEditProtocoloDefault);
+  QTest::mouseClick(dlg->pEditProtocoloDefault, Qt::LeftButton);
+  Processa();
   EXPECT_EQ(respostas.Textos(), QStringList{"Campo 'Tempo' deve ter valor maior que o registro anterior!"});
   EXPECT_TRUE(estagios->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == estagios);
   ClicaCelula(estagios, 1, 0);
@@ -297,7 +302,8 @@ TEST_F(GradesProtocolos, EstagioVazioSaiSemPalavraENomeEmBrancoVoltaAGrade) {
   TDBGrid* nomes = dlg->pDBGridNomesProtocolosEsteira;
   Clica(dlg->pBotaoAdicionaProtocolo);
   ASSERT_NE(Editor<QLineEdit>(nomes), nullptr);
-  Foca(dlg->pEditProtocoloDefault);
+  QTest::mouseClick(dlg->pEditProtocoloDefault, Qt::LeftButton);
+  Processa();
   EXPECT_EQ(respostas.Textos(), QStringList{"O nome do protocolo não pode ficar em branco!"});
   EXPECT_TRUE(nomes->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == nomes);
   EXPECT_EQ(dm.pTableProtocolos.State(), TDataSetState::dsInsert);
@@ -337,6 +343,7 @@ TEST_F(GradesProtocolos, EnterEBaixoNaGradeDeEstagios) {
   Processa();
   EXPECT_EQ(dm.pTableEstagios.RecNo(), 3);
   EXPECT_EQ(dm.pTableEstagios.State(), TDataSetState::dsBrowse);
+  EXPECT_TRUE(estagios->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == estagios);
   EXPECT_EQ(Linha("SELECT VELOCIDADE FROM ESTAGIOS WHERE NUMEROESTAGIO = 2 AND NUMEROPROTOCOLO = " +
                   QString::number(Numero("Bruce"))),
             QVariantList{2.6});
