@@ -256,7 +256,9 @@ void TpFrmDialogoConfigGerais::pBotaoAdicionaProtocoloClick() {
   } catch (const EDatabaseError& erro) {
     BaseDeDados->MostraErroBD(erro, &protocolos, UnidadeProtocolos, __LINE__);
   }
-  (TipoErgometroMostrado() == 1 ? pDBGridNomesProtocolosBicicleta : pDBGridNomesProtocolosEsteira)->setFocus();
+  TDBGrid* nomes = TipoErgometroMostrado() == 1 ? pDBGridNomesProtocolosBicicleta : pDBGridNomesProtocolosEsteira;
+  nomes->setFocus();
+  nomes->setCurrentIndex(nomes->model()->index(nomes->LinhaAtual(), 0));
 }
 
 void TpFrmDialogoConfigGerais::pBotaoApagaProtocoloClick() {

@@ -112,6 +112,7 @@ TEST_F(EditorProtocolos, ApagarOAtivoEscolheOutroENenhumNoFim) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
   EXPECT_TRUE(dlg->pBotaoAdicionaProtocolo->isEnabled());
   EXPECT_TRUE(dlg->pBotaoDefaultProtocolos->isEnabled());
+  EXPECT_FALSE(dlg->pDBGridProtocoloEsteira->Editavel());
 }
 
 TEST_F(EditorProtocolos, UnicoEstagioDoAtivoFica) {
@@ -223,7 +224,9 @@ class GradesProtocolos : public EditorProtocolos {
     Processa();
   }
   void ClicaCelula(TDBGrid* grade, int linha, int coluna) {
-    const QRect r = grade->visualRect(grade->model()->index(linha, coluna));
+    const QModelIndex celula = grade->model()->index(linha, coluna);
+    grade->scrollTo(celula);
+    const QRect r = grade->visualRect(celula);
     QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
 
     Processa();
@@ -348,6 +351,29 @@ TEST_F(GradesProtocolos, EnterEBaixoNaGradeDeEstagios) {
                   QString::number(Numero("Bruce"))),
             QVariantList{2.6});
   EXPECT_EQ(estagios->model()->index(1, 1).data().toString(), "2,6");
+}
+
+TEST_F(GradesProtocolos, EdicaoPendenteCaiAntesDeApagarOEstagio) {
+  VaiPara("Bruce");
+  TDBGrid* estagios = dlg->pDBGridProtocoloEsteira;
+  const int linhas = dm.pTableEstagios.RecordCount();
+  ClicaCelula(estagios, linhas - 1, 1);
+  QLineEdit* velocidade = Editor<QLineEdit>(estagios);
+  ASSERT_NE(velocidade, nullptr);
+  velocidade->selectAll();
+  QTest::keyClicks(velocidade, "9");
+  Clica(dlg->pBotaoApagaEstagio);
+  Processa();
+  EXPECT_TRUE(respostas.Textos().isEmpty());
+  EXPECT_EQ(dm.pTableEstagios.RecordCount(), linhas - 1);
+  EXPECT_EQ(Linha("SELECT COUNT(*) FROM ESTAGIOS WHERE NUMEROPROTOCOLO = " + QString::number(Numero("Bruce")) +
+                  " AND VELOCIDADE = 9"),
+            QVariantList{0});
+  // A new protocol is named from its first column, whatever column was current.
+  ClicaCelula(dlg->pDBGridNomesProtocolosEsteira, dm.pTableProtocolos.RecNo() - 1, 2);
+  Clica(dlg->pBotaoAdicionaProtocolo);
+  ASSERT_NE(Editor<QLineEdit>(dlg->pDBGridNomesProtocolosEsteira), nullptr);
+  EXPECT_EQ(dlg->pDBGridNomesProtocolosEsteira->currentIndex().column(), 0);
 }
 
 TEST_F(GradesProtocolos, CicloergometroRecebeSoProtocolosDeBicicleta) {
