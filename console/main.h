@@ -99,7 +99,11 @@ class TpJanelaMonitorECG : public QMainWindow {
   void SelecionaProtocoloAtivo();
   void AtualizaLinhasEsteira(bool linha1, bool linha2, bool zeraDistancia, bool limpaLinha1 = false,
                              bool limpaLinha2 = false);
+  // Stops both ramps and clears their values; PausaRampa only stops the timers.
   void ParaRampa();
+  void PausaRampa();
+  // The controls form's "&Ajustar rampa" and "&Mudar rampa".
+  void HabilitaBotoesRampa(bool habilitados);
   // Treadmill entries, ramp ticks (timer thread) and the restart of a lost treadmill.
   void pEditVelocidadeExit();
   void pEditInclinacaoExit();
@@ -132,6 +136,8 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   // Lead layout.
   void AlteraNumeroDerivacoes(int n);
+  // Fills the data module's channel names of the exam on screen and every channel caption.
+  void AtualizaNomesCanais();
   int LayoutDerivacoesAtual = -1;
 
   // ECG module.
@@ -351,6 +357,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaDispositivos(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
   void AplicaEsteiraConfigurada(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
   bool GravaNomeDerivacaoNoExame();
+  bool GravaNomesCanaisNoExame();
   void AplicaControlesConfigurados();
   void HabilitaSalvarComPendencias();
   void MostraSobre();

@@ -156,8 +156,7 @@ void TpJanelaMonitorECG::ReiniciarEsteira() {
   const int resultado = esteira_->EnviaComandoK300(&sonda, 1);
   if (resultado != ENVIO_PORTA_PERDIDA && resultado != ENVIO_PORTA_INUTILIZAVEL) return;
   // No ramp tick may reach the driver being released; the clock's start resumes the ramp.
-  timerRampaVelocidade_->Desabilitar();
-  timerRampaInclinacao_->Desabilitar();
+  PausaRampa();
   if (resultado == ENVIO_PORTA_PERDIDA) QThread::msleep(static_cast<unsigned long>(PausaReinicioEsteiraMs));
   delete esteira_;
   esteira_ = nullptr;
@@ -207,7 +206,9 @@ void TpJanelaMonitorECG::PreparaRampa(int faseAnterior) {
     LimitacaoAtiva = VelRepousoAtiva = false;
   }
   if (bicicleta) CargaAtual = VelocidadeRampa;
-  if (CronometroRodando() && modo_ == MODO_EXAME) {
+  const bool rodando = CronometroRodando() && modo_ == MODO_EXAME;
+  HabilitaBotoesRampa(rodando);
+  if (rodando) {
     if (!bicicleta) {
       if (esteira_) {
         esteira_->SetVelocidade(VelocidadeRampa);
