@@ -20,6 +20,7 @@
 #include "ServicosConsole.h"
 #include "GasConsole.h"
 #include "ServicosJanelas.h"
+#include "TAtomico.h"
 #include "TEscalasTracado.h"
 #include "ValoresGas.h"
 #include "Types.h"
@@ -119,7 +120,9 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   TCronometroExame Cronometro;
   int IndiceEstagio = 0, FimDoEstagio = 0, TempoFimEsforco = 0, ContadorTendencia = 0, IntervaloRegistroRampa = 0;
-  float VelocidadeTreino = 0, InclinacaoTreino = 0, VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
+  float VelocidadeTreino = 0, InclinacaoTreino = 0;
+  // Stepped by the ramp ticks on the timer thread while the GUI thread reads them.
+  TAtomico<float> VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
   float Distancia = 0;
   float VelocidadeFinalRampa = 0;
   QString EstadoEsteira;

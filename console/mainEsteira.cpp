@@ -119,24 +119,27 @@ void TpJanelaMonitorECG::pEditInclinacaoExit() {
 
 void TpJanelaMonitorECG::OnTimerRampaVelocidade() {
   const TParametrosRampa& p = ParametrosRampa;
+  float valor = VelocidadeRampa;
   if (config_.TipoErgometro != 0) {
-    if (!PassoRampaCarga(VelocidadeRampa, p.CargaFinal, p.PassosCarga)) return;
-    CargaAtual = VelocidadeRampa;
+    if (!PassoRampaCarga(valor, p.CargaFinal, p.PassosCarga)) return;
+    VelocidadeRampa = CargaAtual = valor;
   } else {
-    if (!esteira_ || !PassoRampaVelocidade(VelocidadeRampa, p.VelocidadeFinal, p.PassosVelocidade,
-                                           esteira_->VelocidadeMaxima()))
+    if (!esteira_ || !PassoRampaVelocidade(valor, p.VelocidadeFinal, p.PassosVelocidade, esteira_->VelocidadeMaxima()))
       return;
-    esteira_->SetVelocidade(VelocidadeRampa);
+    VelocidadeRampa = valor;
+    esteira_->SetVelocidade(valor);
   }
   QMetaObject::invokeMethod(this, [this] { AtualizaPainelRampa(); }, Qt::QueuedConnection);
 }
 
 void TpJanelaMonitorECG::OnTimerRampaInclinacao() {
   const TParametrosRampa& p = ParametrosRampa;
+  float valor = InclinacaoRampa;
   if (!esteira_ ||
-      !PassoRampaInclinacao(InclinacaoRampa, p.InclinacaoFinal, p.PassosInclinacao, config_.InclinacaoMaximaEsteira))
+      !PassoRampaInclinacao(valor, p.InclinacaoFinal, p.PassosInclinacao, config_.InclinacaoMaximaEsteira))
     return;
-  esteira_->SetInclinacao(InclinacaoRampa);
+  InclinacaoRampa = valor;
+  esteira_->SetInclinacao(valor);
   QMetaObject::invokeMethod(this, [this] { AtualizaPainelRampa(); }, Qt::QueuedConnection);
 }
 

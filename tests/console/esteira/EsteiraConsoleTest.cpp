@@ -501,3 +501,34 @@ TEST(ConfiguracoesConsole, NomesDosCanaisNoExameENosDados) {
         registro.WriteInteger("Registro", "NumeroCanalRitmo", 3);
       });
 }
+
+// Ramp ticks on their timer thread while the GUI takes their refreshes: the treadmill lost,
+// the restart stops them before it releases the driver, and the ramp stop ends them.
+TEST(RampaConsole, TicksNoTimerAteOReinicioEAParada) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+    RespondedorFila respostas;
+    ASSERT_TRUE(janela.Esteira()->Habilita(true));
+    janela.ParametrosRampa.VelocidadeFinal = 10;
+    janela.ParametrosRampa.PassosVelocidade = 70;
+    janela.ParametrosRampa.InclinacaoFinal = 10;
+    janela.ParametrosRampa.PassosInclinacao = 20;
+    janela.VelocidadeRampa = 3;
+    janela.InclinacaoRampa = 0;
+    janela.PausaReinicioEsteiraMs = 0;
+    janela.TimerRampaVelocidade()->AjustarFiIntervalo(5);
+    janela.TimerRampaInclinacao()->AjustarFiIntervalo(7);
+    janela.IniciaRampa();
+    ASSERT_TRUE(EsperaConsole([&] { return janela.VelocidadeRampa > 3.5f && janela.InclinacaoRampa > 2; }));
+    sim.Desconecta();
+    ASSERT_TRUE(EsperaConsole([&] { return !janela.Esteira()->PortaAberta(); }));
+    janela.ReiniciarEsteira();
+    EXPECT_FALSE(janela.TimerRampaVelocidade()->Habilitado());
+    janela.IniciaRampa();
+    const float antes = janela.VelocidadeRampa;
+    ASSERT_TRUE(EsperaConsole([&] { return janela.VelocidadeRampa > antes + 0.3f; }));
+    janela.ParaRampa();
+    QTest::qWait(30);
+    EXPECT_EQ(janela.VelocidadeRampa, 0.0f);
+    EXPECT_EQ(janela.InclinacaoRampa, 0.0f);
+  });
+}

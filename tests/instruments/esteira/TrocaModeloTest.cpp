@@ -1,32 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Bancada.h"
-#include "SimEsteiraEG700X.h"
-#include "SimEsteiraKR320.h"
-#include "SimEsteiraKT.h"
-#include "SimEsteiraKelvanor.h"
-#include "SimEsteiraRT300.h"
-#include "SimEsteiraTrackmaster.h"
+#include "SimEsteiraModelo.h"
 
 namespace {
-
-std::unique_ptr<SimEsteira> NovoSimuladorTroca(int modelo) {
-  switch (modelo) {
-    case ESTEIRA_EG700X:
-      return std::make_unique<SimEsteiraEG700X>();
-    case ESTEIRA_TRACKMASTER:
-      return std::make_unique<SimEsteiraTrackmaster>();
-    case ESTEIRA_KELVANOR:
-    case ESTEIRA_KELVANOR_300:
-      return std::make_unique<SimEsteiraKelvanor>(modelo);
-    case ESTEIRA_RT300:
-      return std::make_unique<SimEsteiraRT300>();
-    case ESTEIRA_KR320:
-      return std::make_unique<SimEsteiraKR320>();
-    default:
-      return std::make_unique<SimEsteiraKT>(modelo);
-  }
-}
 
 struct CasoTroca {
   int De, Para;
@@ -40,13 +17,13 @@ class TrocaModelo : public Bancada, public ::testing::WithParamInterface<CasoTro
 
 TEST_P(TrocaModelo, NovoModeloRecebeVelocidadeEInclinacao) {
   const CasoTroca caso = GetParam();
-  auto anterior = NovoSimuladorTroca(caso.De);
+  auto anterior = CriaSimulador(caso.De);
   TEsteira& e = Liga(*anterior, caso.De);
   ASSERT_TRUE(e.Habilita(true));
   e.SetVelocidade(3);
   e.SetInclinacao(2);
   ASSERT_TRUE(EsperaAte([&] { return anterior->Velocidade() > 0; }, 8000));
-  auto novo = NovoSimuladorTroca(caso.Para);
+  auto novo = CriaSimulador(caso.Para);
   ASSERT_TRUE(novo->LigaPorta(1));
   e.SetModelo(caso.Para);
   ASSERT_TRUE(e.Abre());
