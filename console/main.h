@@ -33,6 +33,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolBar;
 class QWidget;
+class TClientDataSet;
 class TDvlTimer;
 class TdvlGraph;
 class TGrafico;
@@ -359,6 +360,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaProtocoloConfigurado(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
   void AplicaDispositivos(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
   void AplicaEsteiraConfigurada(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
+  bool GravaNoExame(const std::function<void(TClientDataSet&)>& grava);
   bool GravaNomeDerivacaoNoExame();
   bool GravaNomesCanaisNoExame();
   void AplicaControlesConfigurados();

@@ -11,22 +11,15 @@ const char* const MainNomesCanaisSufixos[12] = {"DI", "DII", "DIII", "AVR", "AVL
                                                 "V1", "V2", "V3", "V4", "V5", "V6"};
 }  // namespace
 
-// The live exam keeps the configured names; false when the database refused them.
+// The live exam keeps the configured names.
 bool TpJanelaMonitorECG::GravaNomesCanaisNoExame() {
-  TClientDataSet& erg = dm_.pTableErgometrias;
-  try {
-    if (erg.State() != TDataSetState::dsEdit && erg.State() != TDataSetState::dsInsert) erg.Edit();
+  return GravaNoExame([this](TClientDataSet& erg) {
     for (int i = 0; i < 13; ++i)
       erg.FieldByName(QString("NOMECANAL%1_13DER").arg(i + 1)).SetAsString(config_.NomeCanal13Derivacoes[i]);
     for (int i = 0; i < 3; ++i)
       erg.FieldByName(QString("NOMECANAL%1_3DER").arg(i + 1)).SetAsString(config_.NomeCanal3Derivacoes[i]);
     erg.FieldByName("NOME1DERIVACAO").SetAsString(config_.Nome1Derivacao);
-    erg.Post();
-  } catch (const std::exception& erro) {
-    dm_.MostraErroBD(erro, &erg, "main.cpp", __LINE__);
-    return false;
-  }
-  return true;
+  });
 }
 
 void TpJanelaMonitorECG::AtualizaNomesCanais() {
@@ -36,7 +29,8 @@ void TpJanelaMonitorECG::AtualizaNomesCanais() {
   const bool doExame = modo_ > MODO_OCIOSO && erg.Active() && !erg.IsEmpty();
   for (int i = 0; i < 13; ++i)
     guardados.Treze[static_cast<std::size_t>(i)] =
-        doExame ? erg.FieldByName(QString("NOMECANAL%1_13DER").arg(i + 1)).AsString() : config_.NomeCanal13Derivacoes[i];
+        doExame ? erg.FieldByName(QString("NOMECANAL%1_13DER").arg(i + 1)).AsString()
+                : config_.NomeCanal13Derivacoes[i];
   for (int i = 0; i < 3; ++i)
     guardados.Tres[static_cast<std::size_t>(i)] =
         doExame ? erg.FieldByName(QString("NOMECANAL%1_3DER").arg(i + 1)).AsString() : config_.NomeCanal3Derivacoes[i];
@@ -75,7 +69,8 @@ void TpJanelaMonitorECG::AtualizaNomesCanais() {
     return c ? c->PegaNome() : QString();
   };
   const QString fc = nomeDoTraco(config_.NumeroCanalFCMedia);
-  for (const char* nome : {"pLabelCanalFCMediaBarraEsq", "pLabelNomeCanalFCMediaBarraSup", "pLabelNomeCanalFCMediaGraficos"})
+  for (const char* nome :
+       {"pLabelCanalFCMediaBarraEsq", "pLabelNomeCanalFCMediaBarraSup", "pLabelNomeCanalFCMediaGraficos"})
     TextoControle(nome, fc);
   if (derivacoes == 1) return;
   for (int k = 0; k < 3; ++k)
