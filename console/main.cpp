@@ -585,6 +585,10 @@ void TpJanelaMonitorECG::FormActivate() {
   LimitacaoAtiva = VelRepousoAtiva = false;
   IniciaEletro();
   CriaCanais(!SemEletro);
+  AtualizaNomesCanais();
+  // The metabolic screen shows exactly when the setting says so.
+  Acao("pMenuItemGraficosMet")->setChecked(!config_.TelaGraficosVisivel);
+  pMenuItemGraficosMetClick();
   AplicaCoresTendencias();
   AtualizaNomesMarcadores();
 
@@ -873,6 +877,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   DefineLegenda();
   const int derivacoes = config_.NumeroDerivacoes;
   AlteraNumeroDerivacoes(derivacoes);
+  AtualizaNomesCanais();
   ContadorTendencia = 0;
   const bool poucas = derivacoes == 1 || derivacoes == 3;
   Controle("pBotaoRegistroLongo")->setVisible(!poucas);

@@ -20,6 +20,7 @@
 #include "ServicosConsole.h"
 #include "GasConsole.h"
 #include "ServicosJanelas.h"
+#include "TAtomico.h"
 #include "TEscalasTracado.h"
 #include "ValoresGas.h"
 #include "Types.h"
@@ -32,6 +33,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolBar;
 class QWidget;
+class TClientDataSet;
 class TDvlTimer;
 class TdvlGraph;
 class TGrafico;
@@ -100,7 +102,11 @@ class TpJanelaMonitorECG : public QMainWindow {
   void SelecionaProtocoloAtivo();
   void AtualizaLinhasEsteira(bool linha1, bool linha2, bool zeraDistancia, bool limpaLinha1 = false,
                              bool limpaLinha2 = false);
+  // Stops both ramps and clears their values; PausaRampa only stops the timers.
   void ParaRampa();
+  void PausaRampa();
+  // The controls form's "&Ajustar rampa" and "&Mudar rampa".
+  void HabilitaBotoesRampa(bool habilitados);
   // Treadmill entries, ramp ticks (timer thread) and the restart of a lost treadmill.
   void pEditVelocidadeExit();
   void pEditInclinacaoExit();
@@ -116,7 +122,9 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   TCronometroExame Cronometro;
   int IndiceEstagio = 0, FimDoEstagio = 0, TempoFimEsforco = 0, ContadorTendencia = 0, IntervaloRegistroRampa = 0;
-  float VelocidadeTreino = 0, InclinacaoTreino = 0, VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
+  float VelocidadeTreino = 0, InclinacaoTreino = 0;
+  // Stepped by the ramp ticks on the timer thread while the GUI thread reads them.
+  TAtomico<float> VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
   float Distancia = 0;
   float VelocidadeFinalRampa = 0;
   QString EstadoEsteira;
@@ -133,6 +141,8 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   // Lead layout.
   void AlteraNumeroDerivacoes(int n);
+  // Fills the data module's channel names of the exam on screen and every channel caption.
+  void AtualizaNomesCanais();
   int LayoutDerivacoesAtual = -1;
 
   // ECG module.
@@ -370,7 +380,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaProtocoloConfigurado(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
   void AplicaDispositivos(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
   void AplicaEsteiraConfigurada(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
+  bool GravaNoExame(const std::function<void(TClientDataSet&)>& grava);
   bool GravaNomeDerivacaoNoExame();
+  bool GravaNomesCanaisNoExame();
   void AplicaControlesConfigurados();
   void HabilitaSalvarComPendencias();
   void MostraSobre();
