@@ -124,6 +124,8 @@ TEST_F(ProtocolosSeriais, DialogoDoVO2000) {
   EXPECT_EQ(a.marcas, 1);
   a.parser.ComandoTermina();
   ASSERT_TRUE(a.Espera(EV_ANALISADOR_PARADO));
+  // The second 'E' goes out with the stop event; the simulator may read it a moment later.
+  EsperaProcessandoEventos(3000, [&] { return sim.Recebidos() == "D0BEE"; });
   EXPECT_EQ(sim.Recebidos(), "D0BEE");
   EXPECT_EQ(a.parser.Estado, 20);
 }
