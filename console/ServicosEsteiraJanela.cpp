@@ -17,7 +17,7 @@ void TServicosEsteiraJanela::DefineEsteiraLimitada(bool limitada) { j_.Limitacao
 bool TServicosEsteiraJanela::EmVelocidadeRepouso() const { return j_.VelRepousoAtiva; }
 void TServicosEsteiraJanela::DefineVelocidadeRepouso(bool repouso) { j_.VelRepousoAtiva = repouso; }
 void TServicosEsteiraJanela::DefineEstadoEsteira(const QString& estado) { j_.EstadoEsteira = estado; }
-void TServicosEsteiraJanela::ParaTimersRampa() { j_.ParaRampa(); }
+void TServicosEsteiraJanela::ParaTimersRampa() { j_.ParaTimersRampa(); }
 void TServicosEsteiraJanela::RetomaTimersRampa() { j_.IniciaRampa(); }
 void TServicosEsteiraJanela::HabilitaBotoesRampa(bool habilitados) {
   if (!pFrmControles) return;

@@ -88,6 +88,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pBotaoPararRecuperacaoClick();
   void pBotaoNotaClick();
   void pBotaoControlesClick();
+  void AjustaRampaEmCurso();
+  void MudaRampaEmCurso();
   void pBotaoIniciaParaCronoClick();
   void pBotaoZeraCronoClick();
   void pBotaoEstagioAnteriorClick();
@@ -99,7 +101,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void SelecionaProtocoloAtivo();
   void AtualizaLinhasEsteira(bool linha1, bool linha2, bool zeraDistancia, bool limpaLinha1 = false,
                              bool limpaLinha2 = false);
+  // Stops both ramps and zeroes their values; ParaTimersRampa only pauses them.
   void ParaRampa();
+  void ParaTimersRampa();
   // Treadmill entries, ramp ticks (timer thread) and the restart of a lost treadmill.
   void pEditVelocidadeExit();
   void pEditInclinacaoExit();
@@ -117,7 +121,6 @@ class TpJanelaMonitorECG : public QMainWindow {
   int IndiceEstagio = 0, FimDoEstagio = 0, TempoFimEsforco = 0, ContadorTendencia = 0, IntervaloRegistroRampa = 0;
   float VelocidadeTreino = 0, InclinacaoTreino = 0, VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
   float Distancia = 0;
-  float VelocidadeFinalRampa = 0;
   QString EstadoEsteira;
   bool EsforcoIniciado = false, LimitacaoAtiva = false, VelRepousoAtiva = false;
   bool GravaRR = false;
@@ -130,8 +133,10 @@ class TpJanelaMonitorECG : public QMainWindow {
   // Settings dialog on one of its pages; the console, its devices and the open exam follow it.
   void AplicaConfiguracoes(const QString& pagina);
 
-  // Lead layout.
+  // Lead layout, channel names and gain labels (mainCanais.cpp).
   void AlteraNumeroDerivacoes(int n);
+  void AtualizaNomesCanais();
+  void AtualizaRotulosCanais();
   int LayoutDerivacoesAtual = -1;
 
   // ECG module.
@@ -327,6 +332,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void CriaBarraFerramentas();
   void CriaPaineis();
   void CriaTendencias(QWidget* pagina);
+  QWidget* CriaBotoesCanais(QWidget* pai, const QString& nome, int primeiro, int quantos);
+  void AtualizaNomeCanalFC();
   void CriaGraficosMetabolicos();
   void LigaArrasteMarcadores();
   void RedesenhaGrafico(TGrafico& g);

@@ -28,6 +28,7 @@ void TpJanelaMonitorECG::AplicaConfiguracoes(const QString& pagina) {
   Habilita("pMenuItemBarradeDetalhes", variasDerivacoes);
   if (modo_ == MODO_EXAME && !GravaNomeDerivacaoNoExame()) return;
   AlteraNumeroDerivacoes(config_.NumeroDerivacoes);
+  AtualizaNomesCanais();
   minimizacaoInstalada_ = config_.PararECGAoMinimizar;
   AplicaControlesConfigurados();
   AplicaConfiguracoesGraficos(antes, depois);

@@ -219,9 +219,15 @@ void TpJanelaMonitorECG::AtualizaPotenciaEmVigor() {
   CalculaPotencia(velocidade, inclinacao);
 }
 
-void TpJanelaMonitorECG::ParaRampa() {
+void TpJanelaMonitorECG::ParaTimersRampa() {
   timerRampaVelocidade_->Desabilitar();
   timerRampaInclinacao_->Desabilitar();
+}
+
+void TpJanelaMonitorECG::ParaRampa() {
+  ParaTimersRampa();
+  VelocidadeRampa = 0;
+  if (config_.TipoErgometro == 0) InclinacaoRampa = 0;
 }
 
 // ---------------------------------------------------------------- phases
@@ -512,7 +518,7 @@ void TpJanelaMonitorECG::IniciaParaCrono(bool comandaEstagio) {
       esteira_->SetVelocidade(0);
       if (Fase == 30) EstadoEsteira = "Par Ex";
     }
-    if (rampaCorrendo) ParaRampa();
+    if (rampaCorrendo) ParaTimersRampa();
     FaseEsforcoMetaSoft(3);
   } else {
     TextoControle("pBotaoIniciaParaCrono", "Parar (F1)");

@@ -88,6 +88,8 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   bool ConfirmaExclusao = false;
   bool AlterandoNumeroExame = false;
   bool ExameDeRepouso = false;
+  // Channel names of the exam on screen (the settings' while idle); 12 is the rhythm strip's.
+  std::array<QString, 13> NomesCanaisExame;
   int ContadorExames = 1;
   int NumeroDerivacoes = 0;
   int ProtocoloAtivoBicicleta = 0;
