@@ -641,15 +641,12 @@ TEST(ExameConsole, EstagiosInvalidosAvisamNaSelecaoENaoDeixamEntrarNoEsforco) {
   EXPECT_EQ(faseVazio, 10);
 }
 
-// From "Par Ex" the phase button starts the clock again but sends only the recovery
-// speed: after the stop the belt never goes back to the stage's speed.
+// From "Par Ex" the phase button starts the clock again and the belt goes to the
+// recovery speed: after the stop no speed frame carries the stage's speed.
 TEST(ExameConsole, ParadoNoEsforcoABotaoDeFaseSoEnviaARecuperacao) {
   PastasNovas pastas;
   PreparaBaseEConfiguracao();
-  {
-    TSettingsStore registro(TSettingsStore::ChavePrincipal);
-    registro.WriteInteger("Ergometro", "Modelo", 6);
-  }
+  TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Ergometro", "Modelo", 6);
   SimEsteiraTrackmaster esteira;
   ASSERT_TRUE(esteira.LigaPorta(3));
   RegistraJanelasPaciente();
@@ -657,7 +654,7 @@ TEST(ExameConsole, ParadoNoEsforcoABotaoDeFaseSoEnviaARecuperacao) {
   QString estado;
   int fase = -1;
   bool rodando = false;
-  std::vector<SimEsteira::Estado> historico;
+  QByteArray recebidos;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
@@ -672,7 +669,7 @@ TEST(ExameConsole, ParadoNoEsforcoABotaoDeFaseSoEnviaARecuperacao) {
     fase = janela.Fase;
     rodando = janela.CronometroRodando();
     Espera([&] { return esteira.Velocidade() > 3.0f; });
-    historico = esteira.Historico();
+    recebidos = esteira.Recebidos();
     respostas.Responde(IDYES);  // exit
     respostas.Responde(IDNO);   // without saving
     janela.close();
@@ -682,12 +679,13 @@ TEST(ExameConsole, ParadoNoEsforcoABotaoDeFaseSoEnviaARecuperacao) {
   EXPECT_EQ(estado, "Par Ex");
   EXPECT_EQ(fase, 40);
   EXPECT_TRUE(rodando);
-  std::size_t parada = historico.size();
-  for (std::size_t i = 0; i < historico.size(); ++i)
-    if (historico[i].Velocidade == 0 && i > 0) parada = i;
-  ASSERT_LT(parada, historico.size());
-  QList<float> depois;
-  for (std::size_t i = parada + 1; i < historico.size(); ++i) depois << historico[i].Velocidade;
-  ASSERT_FALSE(depois.isEmpty());
-  for (float v : depois) EXPECT_GT(v, 3.0f) << "the stage speed went out after the stop";
+  // Speed frames (0xA3 and four digits, tenths of km/h) after the last stop (0xA2).
+  const qsizetype parada = recebidos.lastIndexOf('\xA2');
+  ASSERT_GE(parada, 0);
+  QList<int> velocidades;
+  for (qsizetype i = recebidos.indexOf('\xA3', parada); i >= 0 && i + 4 < recebidos.size();
+       i = recebidos.indexOf('\xA3', i + 5))
+    velocidades << recebidos.mid(i + 1, 4).toInt();
+  ASSERT_FALSE(velocidades.isEmpty());
+  for (int v : velocidades) EXPECT_GT(v, 30) << "the stage speed went out after the stop";
 }
