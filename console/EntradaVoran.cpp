@@ -24,6 +24,7 @@
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
+#include "ImpressaoRevisaoCentral.h"
 #include "ServicosRevisao.h"
 #include "TInstanciaUnica.h"
 #include "TransferenciaExame.h"
@@ -141,9 +142,6 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   };
   janelas.Ritmo = [](QWidget* dono) { NavegaRevisao(dono, 400); };
   janelas.Registros = [](QWidget* dono) { NavegaRevisao(dono, 100); };
-  ServicosRevisao().ExisteImpressora = [] {
-    return JanelasConsole().ExisteImpressora && JanelasConsole().ExisteImpressora();
-  };
   ServicosRevisao().Laudo = [](QWidget* dono) {
     if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
   };
@@ -181,6 +179,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   // The print centre and the print-selection dialog live for the whole run.
   TpFrmCentralDeImpressao central(dm);
   pFrmCentralDeImpressao = &central;
+  // The review windows print and export pictures through the same centre.
+  TImpressaoRevisaoCentral impressaoRevisao(central);
+  ServicosRevisao().Impressao = &impressaoRevisao;
   TpFrmImpressao impressao(dm, central);
   pFrmImpressao = &impressao;
   janelas.ExisteImpressora = [&central] { return central.ExisteImpressora(); };
