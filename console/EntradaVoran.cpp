@@ -41,6 +41,10 @@
 #include "frmDialogoConfigGerais.h"
 #include "frmPaciente.h"
 #include "frmModuleServerConfig.h"
+#include "frmParametrosRampa.h"
+#include "frmRecuperacao.h"
+#include "PrioridadeProcesso.h"
+#include "ProtocoloRampaConsole.h"
 #include "frmSobreTolvex.h"
 #include "main.h"
 
@@ -94,9 +98,14 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
                    "Favor alterar as configurações de vídeo.",
                    "Voran", MB_OK);
 
-  // The review dialogs the console uses; the note dialog lives for the whole run.
+  // The review dialogs the console uses; the note, ramp and recovery dialogs live for the whole run.
   TpFrmNota nota;
+  TpFrmProtocoloRampa rampa;
+  TpFrmRecuperacao recuperacao;
   TJanelasConsole& janelas = JanelasConsole();
+  // A stand-in registered before the start (a test's) is kept.
+  if (!janelas.ProtocoloRampa)
+    janelas.ProtocoloRampa = [&rampa](QWidget*, TParametrosRampa& p) { return MostraProtocoloRampa(rampa, p); };
   janelas.ConfirmaMudancaFase = [](QWidget* dono) {
     TpFrmConfirmacao confirmacao(dono);
     return confirmacao.exec() == QDialog::Accepted;
@@ -242,6 +251,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     TJanelasConsole& j;
     ~Desregistra() {
       j.ConfirmaMudancaFase = {};
+      j.ProtocoloRampa = {};
       j.NovoPaciente = {};
       j.AbrirExame = {};
       j.Anamnese = {};
@@ -286,6 +296,13 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   QObject::connect(&janela, &TpJanelaMonitorECG::Fechada, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
   TAfinidadeProcessador afinidade;
+  // The first activation sets the priority of the settings; the caller gets its own back.
+  struct RestauraPrioridade {
+    int nice = NiceDaThread();
+    ~RestauraPrioridade() {
+      if (NiceDaThread() != nice) DefineNiceDaThread(nice);
+    }
+  } restauraPrioridade;
   janela.show();
   QTimer::singleShot(0, &janela, [&] {
     dm.Protege(&janela, [&] { janela.FormActivate(); });

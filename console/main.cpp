@@ -26,6 +26,7 @@
 #include "DvlTimer.h"
 #include "GeometriaTelas.h"
 #include "MenusConsole.h"
+#include "PrioridadeProcesso.h"
 #include "TCanalECG.h"
 #include "TCanalPanel.h"
 #include "TMediasEletro.h"
@@ -358,9 +359,14 @@ void TpJanelaMonitorECG::CriaPaineis() {
   painelRitmo_ = new TPanel(monitor);
   painelRitmo_->setObjectName("pPanelInferiorRitmo");
   for (TPanel* p : {painelEsquerdo_, painelDireito_, painelRitmo_}) p->Color = clBlack;
-  grade->addWidget(painelEsquerdo_, 0, 0);
-  grade->addWidget(painelDireito_, 0, 1);
-  grade->addWidget(painelRitmo_, 1, 0, 1, 2);
+  grade->addWidget(CriaBotoesCanais(monitor, "pPanelEsquerdoBotoes", 0, 6), 0, 0);
+  grade->addWidget(painelEsquerdo_, 0, 1);
+  grade->addWidget(CriaBotoesCanais(monitor, "pPanelCentralBotoes", 6, 6), 0, 2);
+  grade->addWidget(painelDireito_, 0, 3);
+  grade->addWidget(CriaBotoesCanais(monitor, "pPanelRitmoBotoes", 12, 1), 1, 0);
+  grade->addWidget(painelRitmo_, 1, 1, 1, 3);
+  grade->setColumnStretch(1, 1);
+  grade->setColumnStretch(3, 1);
   grade->setRowStretch(0, 5);
   grade->setRowStretch(1, 1);
   telas_->addWidget(monitor);
@@ -435,10 +441,11 @@ void TpJanelaMonitorECG::CriaPaineis() {
   Liga("pSpeedButtonMonitor", [this] { pSpeedButtonMonitorClick(); });
   CriaControlesEletro();
   // Buttons whose actions come with their own units.
-  for (const char* semManipulador : {"pBotaoRegistroPressao", "pBotaoRegistroDeRepouso", "pBotaoRegistroCurto",
-                                     "pBotaoRegistroLongo", "pSpeedButtonCongelar",
-                                     "pSpeedButtonBase"})
-    if (!manipuladores_.contains(semManipulador)) disponiveis_.insert(semManipulador, [] { return false; });
+  QStringList semManipulador = {"pBotaoRegistroPressao", "pBotaoRegistroDeRepouso", "pBotaoRegistroCurto",
+                                 "pBotaoRegistroLongo", "pSpeedButtonCongelar", "pSpeedButtonBase"};
+  for (int c = 0; c < 13; ++c) semManipulador << QString("pBotaoConfiguraCanal%1").arg(c);
+  for (const QString& nome : semManipulador)
+    if (!manipuladores_.contains(nome)) disponiveis_.insert(nome, [] { return false; });
   for (const QString& nome : disponiveis_.keys()) Habilita(nome, Habilitado(nome));
   Habilita("pBotaoControles", false);
 }
@@ -535,8 +542,15 @@ void TpJanelaMonitorECG::AlteraNumeroDerivacoes(int n) {
     Habilita(nome, !SemEletro && (n == 12 || n == 13));
   if (!canaisECG_.empty()) canaisECG_[12]->AlteraCanal(config_.NumeroCanalRitmo);
   DistribuiCanais();
+  // With three leads the third button configures channel 6 and the others of the column go.
+  const bool tres = n == 3;
+  Controle("pBotaoConfiguraCanal2")->setProperty("Tag", tres ? 6 : 2);
+  for (const char* painel : {"pPanelAVR", "pPanelAVL", "pPanelAVF"})
+    findChild<QWidget*>(painel)->setVisible(!tres);
+  findChild<QWidget*>("pPanelCentralBotoes")->setVisible(!tres);
   LayoutDerivacoesAtual = n;
   if (!mediasECG_.empty()) CriaRenderizadoresMedias();
+  AtualizaRotulosCanais();
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -555,6 +569,7 @@ void TpJanelaMonitorECG::FormActivate() {
   Fase = 0;
 
   if (config_.PararECGAoMinimizar) minimizacaoInstalada_ = true;
+  DefineNiceDaThread(NiceDaPrioridade(config_.PrioridadeAplicacao));
 
   setStyleSheet(QString("QMainWindow { background-color: %1; }")
                     .arg(ParaQColor(static_cast<TColor>(static_cast<int>(config_.CorDoFundoDoEletro))).name()));
@@ -833,6 +848,8 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   if (modo == MODO_OCIOSO) {
     dm_.FechaTabelasDoExame();
     if (esteira_) esteira_->Reinicia();
+    ParaRampa();
+    ParametrosRampa = {};
     qobject_cast<QLineEdit*>(Controle("pEditFase"))->clear();
     config_.NumeroDerivacoes = NumeroDerivacoesSalvo;
     if (ExameDeRepouso) {
@@ -877,12 +894,12 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   DefineLegenda();
   const int derivacoes = config_.NumeroDerivacoes;
   AlteraNumeroDerivacoes(derivacoes);
-  AtualizaNomesCanais();
   ContadorTendencia = 0;
   const bool poucas = derivacoes == 1 || derivacoes == 3;
   Controle("pBotaoRegistroLongo")->setVisible(!poucas);
   Controle("pBotaoRegistroDeRepouso")->setVisible(!poucas);
   qobject_cast<QPushButton*>(Controle("pBotaoRegistroCurto"))->setText(LegendaRegistroCurto(derivacoes));
+  AtualizaNomesCanais();
 }
 
 void TpJanelaMonitorECG::DefineLegenda() {

@@ -91,6 +91,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pBotaoPararRecuperacaoClick();
   void pBotaoNotaClick();
   void pBotaoControlesClick();
+  void AjustaRampaEmCurso();
+  void MudaRampaEmCurso();
   void pBotaoIniciaParaCronoClick();
   void pBotaoZeraCronoClick();
   void pBotaoEstagioAnteriorClick();
@@ -126,7 +128,6 @@ class TpJanelaMonitorECG : public QMainWindow {
   // Stepped by the ramp ticks on the timer thread while the GUI thread reads them.
   TAtomico<float> VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
   float Distancia = 0;
-  float VelocidadeFinalRampa = 0;
   QString EstadoEsteira;
   bool EsforcoIniciado = false, LimitacaoAtiva = false, VelRepousoAtiva = false;
   bool GravaRR = false;
@@ -139,10 +140,10 @@ class TpJanelaMonitorECG : public QMainWindow {
   // Settings dialog on one of its pages; the console, its devices and the open exam follow it.
   void AplicaConfiguracoes(const QString& pagina);
 
-  // Lead layout.
+  // Lead layout, channel names (mainNomesCanais.cpp) and gain labels (mainCanais.cpp).
   void AlteraNumeroDerivacoes(int n);
-  // Fills the data module's channel names of the exam on screen and every channel caption.
   void AtualizaNomesCanais();
+  void AtualizaRotulosCanais();
   int LayoutDerivacoesAtual = -1;
 
   // ECG module.
@@ -357,6 +358,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void CriaBarraFerramentas();
   void CriaPaineis();
   void CriaTendencias(QWidget* pagina);
+  QWidget* CriaBotoesCanais(QWidget* pai, const QString& nome, int primeiro, int quantos);
+  void AtualizaNomeCanalFC();
   void CriaGraficosMetabolicos();
   void LigaArrasteMarcadores();
   void RedesenhaGrafico(TGrafico& g);

@@ -36,26 +36,16 @@ void TpJanelaMonitorECG::pBotaoControlesClick() {
     case CONTROLES_PROTOCOLO:
       AplicaConfiguracoes("pTabSheetProtocolos");
       break;
-    case CONTROLES_AJUSTA_RAMPA: {
+    case CONTROLES_AJUSTA_RAMPA:
+    case CONTROLES_MUDA_RAMPA: {
       const bool velocidadeRodando = timerRampaVelocidade_->Habilitado(),
                  inclinacaoRodando = timerRampaInclinacao_->Habilitado();
       if (rampa) PausaRampa();
-      float velocidade = VelocidadeRampa, inclinacao = InclinacaoRampa, carga = CargaAtual;
-      if (j.AjusteDaRampa && j.AjusteDaRampa(this, velocidade, inclinacao, carga)) {
-        if (config_.TipoErgometro == 1) {
-          VelocidadeRampa = CargaAtual = carga;
-        } else {
-          const AjusteRampa a = AjustaRampa(VelocidadeRampa, VelocidadeFinalRampa, velocidade);
-          VelocidadeFinalRampa = a.VelocidadeFinal;
-          VelocidadeRampa = a.VelocidadeRampa;
-          InclinacaoRampa = inclinacao;
-          if (esteira_) {
-            esteira_->SetVelocidade(VelocidadeRampa);
-            esteira_->SetInclinacao(InclinacaoRampa);
-          }
-          AtualizaLinhasEsteira(true, true, false);
-        }
-      }
+      if (r.Resultado == CONTROLES_AJUSTA_RAMPA)
+        AjustaRampaEmCurso();
+      else
+        MudaRampaEmCurso();
+      // Each timer that ran goes on (one without a step, interval 0, stays stopped).
       if (rampa) {
         if (velocidadeRodando) timerRampaVelocidade_->Habilitar();
         if (inclinacaoRodando) timerRampaInclinacao_->Habilitar();
@@ -65,4 +55,58 @@ void TpJanelaMonitorECG::pBotaoControlesClick() {
     default:
       break;
   }
+}
+
+// The running ramp moved to the speed and grade (or load) of the adjust dialog.
+void TpJanelaMonitorECG::AjustaRampaEmCurso() {
+  const TJanelasConsole& j = JanelasConsole();
+  float velocidade = VelocidadeRampa, inclinacao = InclinacaoRampa, carga = CargaAtual;
+  if (!j.AjusteDaRampa || !j.AjusteDaRampa(this, velocidade, inclinacao, carga)) return;
+  if (config_.TipoErgometro != 0) {
+    VelocidadeRampa = CargaAtual = carga;
+    AtualizaCargaBicicleta();
+    return;
+  }
+  const AjusteRampa a = AjustaRampa(VelocidadeRampa, ParametrosRampa.VelocidadeFinal, velocidade);
+  ParametrosRampa.VelocidadeFinal = a.VelocidadeFinal;
+  ParametrosRampa.PassosVelocidade = a.PassosVelocidade;
+  VelocidadeRampa = a.VelocidadeRampa;
+  InclinacaoRampa = inclinacao;
+  if (esteira_) {
+    esteira_->SetVelocidade(VelocidadeRampa);
+    esteira_->SetInclinacao(InclinacaoRampa);
+  }
+  AtualizaLinhasEsteira(true, true, false);
+}
+
+// New ramp parameters from the ramp dialog, starting at what the belt (or the load) runs now.
+void TpJanelaMonitorECG::MudaRampaEmCurso() {
+  const TJanelasConsole& j = JanelasConsole();
+  if (!j.ProtocoloRampa) return;
+  const bool bicicleta = config_.TipoErgometro != 0;
+  TParametrosRampa p = ParametrosRampa;
+  p.RampaEmCurso = true;
+  if (bicicleta) {
+    p.CargaInicial = CargaAtual;
+  } else if (esteira_) {
+    p.VelocidadeInicial = esteira_->VelocidadeAtual();
+    p.InclinacaoInicial = esteira_->InclinacaoAtual();
+  }
+  if (j.ProtocoloRampa(this, p) != 1) return;
+  ParametrosRampa = p;
+  if (bicicleta) {
+    timerRampaVelocidade_->AjustarFiIntervalo(IntervaloRampaMs(p.SegundosPorPassoCarga));
+    VelocidadeRampa = CargaAtual = p.CargaInicial;
+    AtualizaCargaBicicleta();
+    return;
+  }
+  timerRampaVelocidade_->AjustarFiIntervalo(IntervaloRampaMs(p.SegundosPorPassoVelocidade));
+  timerRampaInclinacao_->AjustarFiIntervalo(IntervaloRampaMs(p.SegundosPorPassoInclinacao));
+  VelocidadeRampa = p.VelocidadeInicial;
+  InclinacaoRampa = p.InclinacaoInicial;
+  if (esteira_) {
+    esteira_->SetVelocidade(VelocidadeRampa);
+    esteira_->SetInclinacao(InclinacaoRampa);
+  }
+  AtualizaLinhasEsteira(true, true, false);
 }

@@ -85,8 +85,18 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
     barra(nome == QString("pDSProgressBatteryLevelSup") ? barraFCSuperior_ : barraDetalhes_, nome);
   for (const char* nome : {"pPanelBlue", "pPanelBlueBarraSup", "pPanelBlueGraficos"})
     painel(barraDetalhes_, nome, "Blue")->hide();
-  for (const char* nome : {"pDSProgressFCMAX", "pDSProgressFCMAXBarraSup", "pDSProgressFCMAXGraficos"})
-    barra(nome == QString("pDSProgressFCMAXBarraSup") ? barraFCSuperior_ : barraDetalhes_, nome)->setRange(0, 220);
+  // Each heart-rate bar with the label of the exam's predicted maximum after it.
+  const struct {
+    const char* barra;
+    const char* rotulo;
+  } barrasFC[] = {{"pDSProgressFCMAX", "pLabelFCMAX"},
+                  {"pDSProgressFCMAXBarraSup", "pLabelFCMAX2"},
+                  {"pDSProgressFCMAXGraficos", "pLabelFCMAX3"}};
+  for (const auto& b : barrasFC) {
+    QWidget* pai = b.barra == QString("pDSProgressFCMAXBarraSup") ? barraFCSuperior_ : barraDetalhes_;
+    barra(pai, b.barra)->setRange(0, 220);
+    painel(pai, b.rotulo, "");
+  }
   MostraIndicadoresDoTipo(0);
 
   for (const char* nome : {"pSpeedButtonMonitorBarraSup", "pSpeedButtonMonitorGraficos"})
@@ -515,6 +525,7 @@ void TpJanelaMonitorECG::CriaCanais(bool comEletro) {
   const int tipo = TipoDoEletro();
   MostraIndicadoresDoTipo(tipo);
   if (TipoEletroSemFio(tipo)) VerificaFirmware();
+  AtualizaRotulosCanais();
   if (eletro_) IniciaMonitorizacao();
 }
 

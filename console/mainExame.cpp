@@ -364,9 +364,10 @@ void TpJanelaMonitorECG::AtualizaResponsavel() {
   }
 }
 
-// The heart-rate bars reach their end at the exam's predicted maximum.
+// The heart-rate bars reach their end at the exam's predicted maximum, which their labels show.
 void TpJanelaMonitorECG::AplicaFCMaximaPrevista() {
   const int maxima = ergometria_ ? ergometria_->Previstos->GetFCMaxPrev() : 0;
+  for (const char* nome : {"pLabelFCMAX", "pLabelFCMAX2", "pLabelFCMAX3"}) TextoControle(nome, QString::number(maxima));
   if (maxima <= 0) return;
   for (const char* nome : {"pDSProgressFCMAX", "pDSProgressFCMAXBarraSup", "pDSProgressFCMAXGraficos"})
     if (auto* barra = qobject_cast<QProgressBar*>(Controle(nome))) barra->setMaximum(maxima);

@@ -64,15 +64,12 @@ void TpJanelaMonitorECG::AtualizaNomesCanais() {
   for (const char* nome : {"pBotaoConfiguraCanal12", "pLabelNomeCM5", "pStaticTextCM5"}) TextoControle(nome, nomes[12]);
   if (SemEletro) return;
   nomeia(12, 12);
+  AtualizaNomeCanalFC();
+  if (derivacoes == 1) return;
   const auto nomeDoTraco = [this](int canal) {
     const TCanalECG* c = CanalDaFaixa(canal);
     return c ? c->PegaNome() : QString();
   };
-  const QString fc = nomeDoTraco(config_.NumeroCanalFCMedia);
-  for (const char* nome :
-       {"pLabelCanalFCMediaBarraEsq", "pLabelNomeCanalFCMediaBarraSup", "pLabelNomeCanalFCMediaGraficos"})
-    TextoControle(nome, fc);
-  if (derivacoes == 1) return;
   for (int k = 0; k < 3; ++k)
     TextoControle(QString("pBotaoConfiguraCanalGraficos%1").arg(k), nomeDoTraco(config_.CanalGrafico[k]));
   TextoControle("pStaticTextNomeCanalGraficos", nomeDoTraco(config_.CanalGrafico[0]));

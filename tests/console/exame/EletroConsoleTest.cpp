@@ -260,7 +260,9 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
 TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
   PastasNovas pastas;
   PreparaBaseEletro();
-  TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Geral", "PararECGAoMinimizar", true);
+  TSettingsStore configuracao(TSettingsStore::ChavePrincipal);
+  configuracao.WriteBool("Geral", "PararECGAoMinimizar", true);
+  configuracao.WriteBool("Geral", "TelaGraficosVisivel", false);
   SimModuloUSB modulo(Acelerado(10));
   TParametrosEcg ecg;
   ecg.Bpm = 75;

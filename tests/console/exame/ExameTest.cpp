@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <array>
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
@@ -21,9 +24,11 @@
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimEsteiraKT.h"
+#include "SimEsteiraTrackmaster.h"
 #include "SimModuloUSB.h"
 #include "TRitmo.h"
 #include "TErgometria.h"
+#include "TEletro.h"
 #include "TEsteira.h"
 #include "TPaciente.h"
 #include "TSQLConnection.h"
@@ -32,7 +37,7 @@
 
 namespace {
 // A database with the protocol "Rapido" (stages of 3 s) and the settings that make it active.
-void PreparaBaseEConfiguracao(bool falhaNaGravacao = false) {
+QString PreparaBaseEConfiguracao(bool falhaNaGravacao = false) {
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
   TSQLConnection c;
@@ -62,6 +67,7 @@ void PreparaBaseEConfiguracao(bool falhaNaGravacao = false) {
   registro.WriteInteger("Ergometro", "PortaSerial", 3);
   registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
   registro.WriteInteger("Geral", "Tipo Analisador", 0);
+  return base;
 }
 
 // Stands in for the patient and anamnesis windows: a new patient, a new exam, weight and height.
@@ -108,12 +114,14 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
   float velocidade1 = 0, inclinacao1 = 0, velocidadeRecuperacao = 0, correia = 0, correiaFinal = -1;
   QString textoRecuperacao, duracao;
   int modoFinal = -1, exame = 0, fcMaxima = 0, barraFC = 0;
-  QStringList perguntas;
+  QStringList perguntas, rotulosFC;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     janela.Acao("pMenuItemNovo")->trigger();
     modoNovo = janela.ModoDoExame();
+    for (const char* rotulo : {"pLabelFCMAX", "pLabelFCMAX2", "pLabelFCMAX3"})
+      rotulosFC << janela.findChild<QLabel*>(rotulo)->text();
     exame = pErgometria->GetNumeroExame();
     fcMaxima = pErgometria->Previstos->GetFCMaxPrev();
     barraFC = janela.findChild<QProgressBar*>("pDSProgressFCMAX")->maximum();
@@ -150,6 +158,7 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
   // The heart-rate bar ends at the patient's predicted maximum (born in 1970).
   EXPECT_GT(fcMaxima, 150);
   EXPECT_EQ(barraFC, fcMaxima);
+  EXPECT_EQ(rotulosFC, QStringList(3, QString::number(fcMaxima)));
   JanelasConsole() = {};
   EXPECT_EQ(modoNovo, 10);
   EXPECT_EQ(faseF5, 30);
@@ -408,4 +417,275 @@ TEST(ExameConsole, VistasLateraisETrocaDeDerivacoes) {
   EXPECT_EQ(paginas, (QList<int>{2, 3, 1, 0, 0}));
   EXPECT_EQ(visivel, (QList<bool>{true, true, true, true, false}));
   EXPECT_EQ(canalRitmo, 12);
+}
+
+TEST(ExameConsole, NomesEGanhosDosCanaisPorLayout) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  Dispositivos dispositivos;
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  std::array<QString, 13> nomesOciosos{}, nomesTres{};
+  QStringList legendas, ganhos, nomesNoExame;
+  int tagTerceiro = -1, canalRitmo = -1;
+  bool semEletro = true;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    semEletro = janela.SemEletro;
+    const auto texto = [&](const char* nome) {
+      if (auto* b = janela.findChild<QPushButton*>(nome)) return b->text();
+      return janela.findChild<QLabel*>(nome)->text();
+    };
+    nomesOciosos = pDataModuleTolvex->NomesCanais;
+    canalRitmo = pFrmDialogoConfigGerais->NumeroCanalRitmo;
+    legendas << texto("pBotaoConfiguraCanal0") << texto("pBotaoConfiguraCanal11") << texto("pBotaoConfiguraCanal12");
+    ganhos << texto("pLabelSensibilidadeDI");
+    // Three leads: the third button configures channel 6 and its label shows that gain.
+    janela.Eletro()->SetGanho(6, 20);
+    pFrmDialogoConfigGerais->NumeroDerivacoes = 3;
+    janela.AlteraNumeroDerivacoes(3);
+    janela.AtualizaNomesCanais();
+    nomesTres = pDataModuleTolvex->NomesCanais;
+    tagTerceiro = janela.findChild<QPushButton*>("pBotaoConfiguraCanal2")->property("Tag").toInt();
+    legendas << texto("pBotaoConfiguraCanal2");
+    ganhos << texto("pLabelSensibilidadeDIII");
+    pFrmDialogoConfigGerais->NumeroDerivacoes = 13;
+    janela.AlteraNumeroDerivacoes(13);
+    // A live exam keeps the configured names in its row.
+    pFrmDialogoConfigGerais->NomeCanal13Derivacoes[12] = "CM5X";
+    janela.Acao("pMenuItemNovo")->trigger();
+    for (const char* campo : {"NOMECANAL1_13DER", "NOMECANAL13_13DER", "NOMECANAL1_3DER", "NOME1DERIVACAO"})
+      nomesNoExame << pDataModuleTolvex->pTableErgometrias.FieldByName(campo).AsString();
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // without saving the exam
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_FALSE(semEletro);
+  EXPECT_EQ(nomesOciosos[0], "DI");
+  EXPECT_EQ(nomesOciosos[11], "V6");
+  ASSERT_GE(canalRitmo, 0);
+  EXPECT_EQ(nomesOciosos[12], nomesOciosos[static_cast<std::size_t>(canalRitmo)]) << "the rhythm strip's channel";
+  EXPECT_EQ(nomesTres[0], "CM5");
+  EXPECT_EQ(nomesTres[2], "V2M");
+  EXPECT_EQ(nomesTres[3], "");
+  EXPECT_EQ(tagTerceiro, 6);
+  EXPECT_EQ(legendas, (QStringList{"DI", "V6", nomesOciosos[12], "V2M"}));
+  EXPECT_EQ(ganhos, (QStringList{"10", "20"}));
+  EXPECT_EQ(nomesNoExame, (QStringList{"DI", "CM5X", "CM5", "CM5"}));
+}
+
+namespace {
+// The last exam number drawn from the database's sequence.
+int NumeroSorteado() {
+  return pDataModuleTolvex->pDatabaseTolvex->Consulta("SELECT GEN_ID(NUMERO_PROXIMO_EXAME, 0) FROM RDB$DATABASE", {})
+      .value(0)
+      .value(0)
+      .toInt();
+}
+}  // namespace
+
+// A column the new exam row cannot fill makes its post fail in the database layer.
+TEST(ExameConsole, ErroDoBancoAoCriarOExameVoltaAoOciosoLimpo) {
+  PastasNovas pastas;
+  {
+    TSQLConnection c;
+    c.Params = ParametrosConexao(PreparaBaseEConfiguracao(), {});
+    c.Open();
+    c.ExecSQL("ALTER TABLE ERGOMETRIAS ADD FALHA_FORCADA INTEGER NOT NULL");
+    c.Close();
+  }
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  int modo = -1, contadorAntes = -1, contadorDepois = -1, exames = -1, erros = 0, anamneses = 0;
+  bool ocioso = false, pendentes = true;
+  JanelasConsole().Anamnese = [&](QWidget*, bool) { ++anamneses; };
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    contadorAntes = NumeroSorteado();
+    {
+      // The error form is one dialog shown again for each error: each showing is closed.
+      QTimer fecha;
+      fecha.setInterval(20);
+      QObject::connect(&fecha, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+          ++erros;
+          d->accept();
+        }
+      });
+      fecha.start();
+      janela.Acao("pMenuItemNovo")->trigger();
+    }
+    modo = janela.ModoDoExame();
+    ocioso = janela.ConsoleOcioso;
+    contadorDepois = NumeroSorteado();
+    pendentes = pDataModuleTolvex->pTableExames.UpdatesPending();
+    exames = Conta("SELECT COUNT(*) FROM EXAMES WHERE NUMEROEXAME >= ?", 0);
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_GE(erros, 1);
+  EXPECT_EQ(modo, 0);
+  EXPECT_TRUE(ocioso);
+  EXPECT_EQ(contadorDepois, contadorAntes) << "the number goes back";
+  EXPECT_FALSE(pendentes);
+  EXPECT_EQ(exames, 0);
+  EXPECT_EQ(anamneses, 0) << "no anamnesis for an exam that was not created";
+}
+
+namespace {
+// A phase button press confirmed with "Sim".
+void ConfirmaFaseExame(TpJanelaMonitorECG& janela) {
+  RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+  QTest::keyClick(&janela, Qt::Key_F5);
+}
+}  // namespace
+
+TEST(ExameConsole, BotaoDeFasePorTreinamentoErgometroEControle) {
+  PastasNovas pastas;
+  {
+    // A cycle protocol for the cycle ergometer case.
+    TSQLConnection c;
+    c.Params = ParametrosConexao(PreparaBaseEConfiguracao(), {});
+    c.Open();
+    c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+              "VALUES ('Ciclo', 60, 'Bicicleta', 'Estagios', 'km/h')");
+    c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
+              "VALUES (60, 1, '00:03', 50, 0)");
+    c.Close();
+    TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Protocolo", "ProtocoloAtivoBicicleta", 60);
+  }
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  const struct {
+    bool treinamento;
+    int ergometro;
+    bool controle;
+    int fase;
+  } casos[] = {{false, 0, true, 30}, {true, 1, false, 20}, {true, 0, true, 20}, {true, 0, false, 30}};
+  QList<int> fases;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    TpFrmDialogoConfigGerais& c = *pFrmDialogoConfigGerais;
+    for (const auto& caso : casos) {
+      c.UtilizarTreinamento = caso.treinamento;
+      c.TipoErgometro = caso.ergometro;
+      c.ControleAutomatico = caso.controle;
+      janela.Acao("pMenuItemNovo")->trigger();
+      ConfirmaFaseExame(janela);
+      fases << janela.Fase;
+      respostas.Responde(IDNO);  // the exam is not saved
+      janela.Acao("pMenuItemFechar")->trigger();
+    }
+    c.TipoErgometro = 0;
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  QList<int> esperadas;
+  for (const auto& caso : casos) esperadas << caso.fase;
+  EXPECT_EQ(fases, esperadas);
+}
+
+// A stage time that is not MM:SS, and a protocol without stages: a message at the
+// selection and at the phase button, and the phase stays.
+TEST(ExameConsole, EstagiosInvalidosAvisamNaSelecaoENaoDeixamEntrarNoEsforco) {
+  PastasNovas pastas;
+  const QString base = PreparaBaseEConfiguracao();
+  {
+    TSQLConnection c;
+    c.Params = ParametrosConexao(base, {});
+    c.Open();
+    c.ExecSQL("UPDATE ESTAGIOS SET TEMPO = '0:06' WHERE NUMEROPROTOCOLO = 50 AND NUMEROESTAGIO = 2");
+    c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+              "VALUES ('Vazio', 51, 'Esteira', 'Estagios', 'mph')");
+    c.Close();
+  }
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  QStringList naPartida, naFase, naSelecao, naFaseVazio;
+  int fase = -1, faseVazio = -1;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    naPartida = respostas.Textos();
+    janela.Acao("pMenuItemNovo")->trigger();
+    respostas.Limpa();
+    ConfirmaFaseExame(janela);
+    fase = janela.Fase;
+    naFase = respostas.Textos();
+    respostas.Limpa();
+    pFrmDialogoConfigGerais->ProtocoloAtivoEsteira = 51;
+    janela.SelecionaProtocoloAtivo();
+    naSelecao = respostas.Textos();
+    respostas.Limpa();
+    ConfirmaFaseExame(janela);
+    faseVazio = janela.Fase;
+    naFaseVazio = respostas.Textos();
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // without saving
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  const QString rapido = "O protocolo \"Rapido\" não tem estágios com tempos válidos (MM:SS).";
+  const QString vazio = "O protocolo \"Vazio\" não tem estágios com tempos válidos (MM:SS).";
+  EXPECT_TRUE(naPartida.contains(rapido)) << naPartida.join("|").toStdString();
+  EXPECT_EQ(naFase, QStringList{rapido});
+  EXPECT_EQ(fase, 10);
+  EXPECT_EQ(naSelecao, QStringList{vazio});
+  EXPECT_EQ(naFaseVazio, QStringList{vazio});
+  EXPECT_EQ(faseVazio, 10);
+}
+
+// From "Par Ex" the phase button starts the clock again and the belt goes to the
+// recovery speed: after the stop no speed frame carries the stage's speed.
+TEST(ExameConsole, ParadoNoEsforcoABotaoDeFaseSoEnviaARecuperacao) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Ergometro", "Modelo", 6);
+  SimEsteiraTrackmaster esteira;
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  QString estado;
+  int fase = -1;
+  bool rodando = false;
+  QByteArray recebidos;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    ConfirmaFaseExame(janela);
+    QTest::keyClick(&janela, Qt::Key_F1);
+    Espera([&] { return esteira.Velocidade() > 2.6f; });
+    QTest::keyClick(&janela, Qt::Key_F1);
+    estado = janela.EstadoEsteira;
+    Espera([&] { return esteira.Velocidade() == 0; });
+    ConfirmaFaseExame(janela);
+    fase = janela.Fase;
+    rodando = janela.CronometroRodando();
+    Espera([&] { return esteira.Velocidade() > 3.0f; });
+    recebidos = esteira.Recebidos();
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // without saving
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(estado, "Par Ex");
+  EXPECT_EQ(fase, 40);
+  EXPECT_TRUE(rodando);
+  // Speed frames (0xA3 and four digits, tenths of km/h) after the last stop (0xA2).
+  const qsizetype parada = recebidos.lastIndexOf('\xA2');
+  ASSERT_GE(parada, 0);
+  QList<int> velocidades;
+  for (qsizetype i = recebidos.indexOf('\xA3', parada); i >= 0 && i + 4 < recebidos.size();
+       i = recebidos.indexOf('\xA3', i + 5))
+    velocidades << recebidos.mid(i + 1, 4).toInt();
+  ASSERT_FALSE(velocidades.isEmpty());
+  for (int v : velocidades) EXPECT_GT(v, 30) << "the stage speed went out after the stop";
 }

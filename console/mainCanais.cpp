@@ -1,0 +1,85 @@
+// Channel names and gain labels of the main window: the lead buttons beside the
+// traces, the names of the exam on screen and the gains of the module.
+#include <QGridLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Canvas.h"
+#include "DataModuleTolvex.h"
+#include "TCanalECG.h"
+#include "TEletro.h"
+#include "frmDialogoConfigGerais.h"
+#include "main.h"
+
+namespace {
+// Suffix of the button panel and gain label of each channel; 12 is the rhythm strip.
+constexpr const char* SufixosCanaisConsole[13] = {"DI", "DII", "DIII", "AVR", "AVL", "AVF", "V1",
+                                                  "V2", "V3", "V4", "V5", "V6", "Ritmo"};
+}  // namespace
+
+// A column of lead buttons, each with its gain label and units, for channels primeiro..primeiro+quantos-1.
+QWidget* TpJanelaMonitorECG::CriaBotoesCanais(QWidget* pai, const QString& nome, int primeiro, int quantos) {
+  auto* coluna = new QWidget(pai);
+  coluna->setObjectName(nome);
+  auto* vertical = new QVBoxLayout(coluna);
+  vertical->setContentsMargins(0, 0, 0, 0);
+  vertical->setSpacing(0);
+  for (int c = primeiro; c < primeiro + quantos; ++c) {
+    auto* painel = new QWidget(coluna);
+    painel->setObjectName(QString("pPanel") + SufixosCanaisConsole[c]);
+    auto* linhas = new QVBoxLayout(painel);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    QPushButton* botao = NovoBotao(painel, QString("pBotaoConfiguraCanal%1").arg(c), {});
+    botao->setProperty("Tag", c);
+    auto* ganho = new QLabel(painel);
+    Registra(QString("pLabelSensibilidade") + SufixosCanaisConsole[c], ganho);
+    auto* unidades = new QLabel("mm\nmV", painel);
+    unidades->setObjectName(QString("pLabelUnidade") + SufixosCanaisConsole[c]);
+    for (QLabel* l : {ganho, unidades}) {
+      l->setAlignment(Qt::AlignCenter);
+      linhas->addWidget(l);
+    }
+    vertical->addWidget(painel, 1);
+  }
+  return coluna;
+}
+
+// The heart-rate channel labels show the name of that channel's live trace.
+void TpJanelaMonitorECG::AtualizaNomeCanalFC() {
+  const TCanalECG* canal = CanalDaFaixa(config_.NumeroCanalFCMedia);
+  if (!canal) return;
+  for (const char* rotulo :
+       {"pLabelCanalFCMediaBarraEsq", "pLabelNomeCanalFCMediaBarraSup", "pLabelNomeCanalFCMediaGraficos"})
+    TextoControle(rotulo, canal->PegaNome());
+}
+
+// Each gain label shows its channel's gain in mm/mV, readable on the window's colour.
+void TpJanelaMonitorECG::AtualizaRotulosCanais() {
+  if (SemEletro || !eletro_) return;
+  const bool fundoBranco = static_cast<int>(config_.CorDoFundoDoEletro) == 0xFFFFFF;
+  const QColor contraste = fundoBranco ? Qt::black : Qt::white;
+  const int derivacoes = config_.NumeroDerivacoes;
+  const auto mostra = [&](const QString& sufixo, int canal) {
+    auto* ganho = qobject_cast<QLabel*>(Controle("pLabelSensibilidade" + sufixo));
+    if (!ganho) return;
+    ganho->setText(QString::number(eletro_->GetGanho(canal)));
+    QWidget* painel = ganho->parentWidget();
+    for (QLabel* l : {ganho, painel->findChild<QLabel*>("pLabelUnidade" + sufixo)}) {
+      if (!l) continue;
+      QPalette p = l->palette();
+      p.setColor(QPalette::WindowText, contraste);
+      l->setPalette(p);
+    }
+  };
+  mostra("DI", 0);
+  mostra("DII", 1);
+  if (derivacoes == 3) {
+    mostra("DIII", 6);
+  } else {
+    for (int c = 2; c < 12; ++c) mostra(SufixosCanaisConsole[c], c);
+  }
+  mostra("Ritmo", derivacoes == 13 ? 12 : static_cast<int>(config_.NumeroCanalRitmo));
+  AtualizaNomeCanalFC();
+}
