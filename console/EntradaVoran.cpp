@@ -130,8 +130,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     TpFrmCalculos calculos(dm);
     calculos.CalculaIndicesDerivados(true);
   };
-  janelas.Ritmo = [](QWidget* dono) { NavegaRevisao(dono, 400); };
-  janelas.Registros = [](QWidget* dono) { NavegaRevisao(dono, 100); };
+  janelas.NavegaRevisao = [](QWidget* dono, int codigo) { NavegaRevisao(dono, codigo); };
   ServicosRevisao().ExisteImpressora = [] {
     return JanelasConsole().ExisteImpressora && JanelasConsole().ExisteImpressora();
   };
@@ -247,8 +246,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.GraficosResultado = {};
       j.InclinacaoVExVCO2 = {};
       j.CalculaIndicesDerivados = {};
-      j.Ritmo = {};
-      j.Registros = {};
+      j.NavegaRevisao = {};
       ServicosRevisao() = {};
       j.ExportarExame = {};
       j.ImportarExame = {};
@@ -264,6 +262,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   TpJanelaMonitorECG janela(dm, config);
   TJanelasEsteira janelasEsteira(janela, config);
   TLaudoConsole laudo(janela, config.ArquivoRegistro.get());
+  ServicosRevisao().RegistrosMudaram = [&janela] { janela.RegistrosCortadosDoRitmo(); };
   TConsoleConfiguracao servicosConfiguracao(janela);
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {
