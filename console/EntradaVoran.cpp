@@ -20,10 +20,12 @@
 #include "DataModuleTolvex.h"
 #include "EnvioDicomConsole.h"
 #include "JanelasEsteira.h"
+#include "JanelasTracado.h"
 #include "LaudoConsole.h"
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
+#include "ImpressaoRevisaoCentral.h"
 #include "ServicosRevisao.h"
 #include "TInstanciaUnica.h"
 #include "TransferenciaExame.h"
@@ -130,10 +132,8 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     TpFrmCalculos calculos(dm);
     calculos.CalculaIndicesDerivados(true);
   };
+  RegistraJanelasTracado(janelas);
   janelas.NavegaRevisao = [](QWidget* dono, int codigo) { NavegaRevisao(dono, codigo); };
-  ServicosRevisao().ExisteImpressora = [] {
-    return JanelasConsole().ExisteImpressora && JanelasConsole().ExisteImpressora();
-  };
   ServicosRevisao().Laudo = [](QWidget* dono) {
     if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
   };
@@ -171,6 +171,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   // The print centre and the print-selection dialog live for the whole run.
   TpFrmCentralDeImpressao central(dm);
   pFrmCentralDeImpressao = &central;
+  // The review windows print and export pictures through the same centre.
+  TImpressaoRevisaoCentral impressaoRevisao(central);
+  ServicosRevisao().Impressao = &impressaoRevisao;
   TpFrmImpressao impressao(dm, central);
   pFrmImpressao = &impressao;
   janelas.ExisteImpressora = [&central] { return central.ExisteImpressora(); };
