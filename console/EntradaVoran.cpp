@@ -143,8 +143,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     calculos.CalculaIndicesDerivados(true);
   };
   RegistraJanelasTracado(janelas);
-  janelas.Ritmo = [](QWidget* dono) { NavegaRevisao(dono, 400); };
-  janelas.Registros = [](QWidget* dono) { NavegaRevisao(dono, 100); };
+  janelas.NavegaRevisao = [](QWidget* dono, int codigo) { NavegaRevisao(dono, codigo); };
   ServicosRevisao().Laudo = [](QWidget* dono) {
     if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
   };
@@ -261,8 +260,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.GraficosResultado = {};
       j.InclinacaoVExVCO2 = {};
       j.CalculaIndicesDerivados = {};
-      j.Ritmo = {};
-      j.Registros = {};
+      j.NavegaRevisao = {};
       ServicosRevisao() = {};
       j.ExportarExame = {};
       j.ImportarExame = {};
@@ -281,6 +279,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   TpJanelaMonitorECG janela(dm, config);
   TJanelasEsteira janelasEsteira(janela, config);
   TLaudoConsole laudo(janela, config.ArquivoRegistro.get());
+  ServicosRevisao().RegistrosMudaram = [&janela] { janela.RegistrosCortadosDoRitmo(); };
   TConsoleConfiguracao servicosConfiguracao(janela);
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {

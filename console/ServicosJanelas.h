@@ -42,9 +42,10 @@ struct TJanelasConsole {
   std::function<void(QWidget* dono, bool novoExame)> Anamnese;
   // Settings dialog on one of its pages (tab sheet name).
   std::function<void(QWidget* dono, const QString& pagina)> Configuracoes;
-  std::function<void(QWidget* dono)> ConfiguraBaseDeDados;
-  // Review and results.
-  std::function<void(QWidget* dono)> Tabelas, Calculos, GraficosResultado, Registros, Ritmo;
+  // Review and results. NavegaRevisao runs the review windows from a navigation
+  // code (100 records, 200 report editor, 400 rhythm) until one leaves.
+  std::function<void(QWidget* dono)> Tabelas, Calculos, GraficosResultado;
+  std::function<void(QWidget* dono, int codigo)> NavegaRevisao;
   std::function<void(QWidget* dono)> InclinacaoVExVCO2;
   std::function<void()> CalculaIndicesDerivados;
   // Exam transfers.

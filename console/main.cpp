@@ -230,18 +230,19 @@ void TpJanelaMonitorECG::CriaMenus() {
       if (JanelasConsole().*campo) (JanelasConsole().*campo)(this);
     }, [campo] { return bool(JanelasConsole().*campo); });
   };
-  janela("pMenuItemTabelas", &TJanelasConsole::Tabelas);
-  janela("pMenuItemCalculos", &TJanelasConsole::Calculos);
+  Liga("pMenuItemTabelas", [this] { pMenuItemTabelasClick(); }, [&j] { return bool(j.Tabelas); });
+  Liga("pMenuItemCalculos", [this] { pMenuItemCalculosClick(); }, [&j] { return bool(j.Calculos); });
   janela("pMenuItemGraficos", &TJanelasConsole::GraficosResultado);
-  janela("pMenuItemRegistros", &TJanelasConsole::Registros);
-  janela("pMenuItemRitmo", &TJanelasConsole::Ritmo);
+  Liga("pMenuItemRegistros", [this] { NavegaRevisao(100); }, [&j] { return bool(j.NavegaRevisao); });
+  Liga("pMenuItemRitmo", [this] { NavegaRevisao(400); }, [&j] { return bool(j.NavegaRevisao); });
+  Liga("pMenuItemEmissaoLaudo", [this] { NavegaRevisao(200); },
+       [&j] { return j.NavegaRevisao && j.Laudo; });
   janela("pMenuItemInclinacaoVExVCO2", &TJanelasConsole::InclinacaoVExVCO2);
   janela("pMenuItemExportarExame", &TJanelasConsole::ExportarExame);
   janela("pMenuItemImportarExame", &TJanelasConsole::ImportarExame);
-  janela("pMenuItemEmissaoLaudo", &TJanelasConsole::Laudo);
   janela("pMenuItemWorklist", &TJanelasConsole::Worklist);
   janela("pMenuItemEnviarDicom", &TJanelasConsole::EnviarDicom);
-  janela("pMenuItemConfigurarBase", &TJanelasConsole::ConfiguraBaseDeDados);
+  Liga("pMenuItemConfigurarBase", [this] { pMenuItemConfigurarBaseDeDadosClick(); });
   janela("pMenuItemKelvanor300", &TJanelasConsole::Kelvanor300);
   Liga("pBotaoControles", [this] { pBotaoControlesClick(); }, [&j] { return bool(j.Controles); });
   for (const EntradaConfiguracao& e : EntradasConfiguracao()) {

@@ -73,6 +73,15 @@ class TpJanelaMonitorECG : public QMainWindow {
   void HabilitaSalvar();
   void AtualizaPreEsforcoEMaximos();
 
+  // Review windows of the open exam, entered with a navigation code (100 records,
+  // 200 report editor, 400 rhythm); the console refreshes its record controls
+  // and Save after them, and after the tables and results windows.
+  void NavegaRevisao(int codigo);
+  void RegistrosCortadosDoRitmo();
+  void pMenuItemTabelasClick();
+  void pMenuItemCalculosClick();
+  void pMenuItemConfigurarBaseDeDadosClick();
+
   // Exams.
   void pMenuItemNovoClick();
   void pMenuItemAbrirClick();
@@ -387,7 +396,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool GravaNomeDerivacaoNoExame();
   bool GravaNomesCanaisNoExame();
   void AplicaControlesConfigurados();
-  void HabilitaSalvarComPendencias();
+  void HabilitaSalvarComPendencias(bool comDicom = true);
+  void AtualizaControlesRegistros();
+  void RedesenhaGraficosGas();
   void MostraSobre();
   void TrataMensagem(unsigned msg, std::intptr_t wparam, std::intptr_t lparam);
   void AoMinimizarAplicacao();

@@ -128,10 +128,10 @@ void TpJanelaMonitorECG::AplicaControlesConfigurados() {
       caixa->setChecked(c.Valor);
 }
 
-void TpJanelaMonitorECG::HabilitaSalvarComPendencias() {
+void TpJanelaMonitorECG::HabilitaSalvarComPendencias(bool comDicom) {
   for (TClientDataSet* t : {&dm_.pTableErgometrias, &dm_.pTableExames, &dm_.pTableRegRitmo, &dm_.pTableRegistros,
                             &dm_.pTableRegistrosPressao, &dm_.pTableAmostrasGas, &dm_.pTableDICOMData})
-    if (t->UpdatesPending()) {
+    if ((comDicom || t != &dm_.pTableDICOMData) && t->UpdatesPending()) {
       HabilitaSalvar();
       return;
     }

@@ -382,6 +382,10 @@ void TpJanelaMonitorECG::AnamneseConfirmada(bool dadosAlterados) {
       }
   AplicaFCMaximaPrevista();
   if (!dadosAlterados || modo_ == MODO_OCIOSO) return;
+  RedesenhaGraficosGas();
+}
+
+void TpJanelaMonitorECG::RedesenhaGraficosGas() {
   for (auto& g : graficos_) RedesenhaGrafico(*g);
   TGrafico& central = *Grafico(GraficoCentral);
   if ((modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO) && central.MarcadoresMostrados)

@@ -34,6 +34,27 @@ TEST_F(ExportacaoTest, ArquivoTrazOsValoresCrusDoExame) {
   EXPECT_EQ(depois.SeparadorMilhar, antes.SeparadorMilhar);
 }
 
+// A small exam without blobs: the whole file equals the text written from the
+// layout and the creation script's columns (every field of the nine tables).
+TEST_F(ExportacaoTest, ArquivoInteiroIgualAoFixture) {
+  InserePacienteEm(1, "Maria Silva", QDate(1960, 2, 1));
+  InsereExame(1, 40, 0);
+  Executa("UPDATE EXAMES SET HORA = '09:05:07' WHERE NUMEROEXAME = 40");
+  Executa("UPDATE ERGOMETRIAS SET CV = -1, PESO = 72.5, ESTATURA = 168, DURACAODAPROVA = '00:12:30' "
+          "WHERE NUMEROEXAME = 40");
+  Executa("UPDATE REGISTROS SET NOTA = ? WHERE NUMEROEXAME = 40", {QString("a;b\nc")});
+  AbreExame(1, 40);
+  const QString caminho = NovoArquivo();
+  Roda(0, caminho);
+  EXPECT_TRUE(respostas.Perguntas().isEmpty()) << respostas.Textos().join('|').toStdString();
+  QFile fixture(QString(VORAN_FIXTURES) + "/transferencia/exame_pequeno.txt");
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  const QByteArray esperado = U16(QString::fromUtf8(fixture.readAll()));
+  const QByteArray arquivo = Le(caminho);
+  ASSERT_EQ(arquivo.size(), esperado.size());
+  EXPECT_TRUE(arquivo == esperado);
+}
+
 TEST_F(ExportacaoTest, RitmoSoComAConcordanciaDoUsuario) {
   ExameConhecido("Maria Silva", QDate(1960, 2, 1), 2);
   for (const int resposta : {IDNO, IDYES}) {

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QToolButton>
+
+#include "../storage/AmbienteBase.h"
+#include "AmbienteConsole.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "EntradaVoran.h"
+#include "ServicosJanelas.h"
+#include "ServicosRevisao.h"
+#include "TSQLConnection.h"
+#include "frmRegistros.h"
+#include "frmTabela.h"
+#include "main.h"
+
+namespace {
+
+// The worklist fixture's exam 7 (12 leads, its report title and module set) with records 1..n (heart rates 101, 102...).
+QString RevisaoConsoleBase(int registros) {
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  GravaExameWorklistEmAndamento(base);
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  c.ExecSQL("ALTER TABLE ERGOMETRIAS ADD TITULODORELATORIO VARCHAR(50)");
+  c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12, TITULODORELATORIO = 'Teste', ELETRO = 'SERIAL' WHERE NUMEROEXAME = 7");
+  for (int r = 1; r <= registros; ++r)
+    c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FC) VALUES (7, ?, 0, ?)",
+              {r, 100 + r});
+  c.Close();
+  return base;
+}
+
+QString RevisaoConsolePainel(const TpJanelaMonitorECG& janela) {
+  return qobject_cast<QLabel*>(janela.Controle("pPanelNumRegistros"))->text();
+}
+
+// Leaves the records viewer by its exit button, running antes first.
+std::function<void(QWidget*)> RevisaoConsoleSaiDosRegistros(std::function<void()> antes = {}) {
+  return [antes](QWidget* w) {
+    auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+    ASSERT_NE(registros, nullptr);
+    if (antes) antes();
+    registros->pToolbarButtonSair->click();
+  };
+}
+
+// Answers the questions of leaving the program with Yes.
+void RevisaoConsoleSai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
+  for (int i = 0; i < 3; ++i) respostas.Responde(IDYES);
+  janela.Acao("pMenuItemSair")->trigger();
+}
+
+}  // namespace
+
+// The records command runs the review loop; after it Save follows the exam
+// tables' pending changes; the report command shows the editor and leaves.
+TEST(RevisaoConsole, LacoDosRegistrosESalvarSoComAlteracoes) {
+  PastasNovas pastas;
+  RevisaoConsoleBase(3);
+  RespondedorFila respostas;
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  bool salvarAoAbrir = true, salvarSemAlteracao = true, salvarComAlteracao = false, laudo = false;
+  int telas = 0;
+  QString painel;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemAbrir")->trigger();
+    salvarAoAbrir = janela.Habilitado("pMenuItemSalvar");
+    {
+      RoteiroModal roteiro({RevisaoConsoleSaiDosRegistros()});
+      janela.Acao("pMenuItemRegistros")->trigger();
+      telas += roteiro.Executados();
+    }
+    salvarSemAlteracao = janela.Habilitado("pMenuItemSalvar");
+    {
+      RoteiroModal roteiro({RevisaoConsoleSaiDosRegistros([] {
+        TClientDataSet& e = pDataModuleTolvex->pTableErgometrias;
+        e.Edit();
+        e.FieldByName("PESO").SetAsFloat(71);
+        e.Post();
+      })});
+      janela.Acao("pMenuItemRegistros")->trigger();
+      telas += roteiro.Executados();
+    }
+    salvarComAlteracao = janela.Habilitado("pMenuItemSalvar");
+    painel = RevisaoConsolePainel(janela);
+    janela.Acao("pMenuItemEmissaoLaudo")->trigger();
+    laudo = JanelasConsole().LaudoVisivel();
+    RevisaoConsoleSai(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_FALSE(salvarAoAbrir);
+  EXPECT_EQ(telas, 2);
+  EXPECT_FALSE(salvarSemAlteracao);
+  EXPECT_TRUE(salvarComAlteracao);
+  EXPECT_EQ(painel, "3");
+  EXPECT_TRUE(laudo);
+  EXPECT_FALSE(ServicosRevisao().RegistrosMudaram);
+}
+
+// Records cut from the rhythm during the loop: the records command comes on,
+// and after the loop Save and the count follow them.
+TEST(RevisaoConsole, RegistrosCortadosDoRitmoLigamRegistrosESalvar) {
+  PastasNovas pastas;
+  RevisaoConsoleBase(0);
+  RespondedorFila respostas;
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  bool registrosAntes = true, registrosDepois = false, salvar = false;
+  QString painel;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemAbrir")->trigger();
+    registrosAntes = janela.Habilitado("pMenuItemRegistros");
+    // What the rhythm window does when it cuts a record.
+    TClientDataSet& r = pDataModuleTolvex->pTableRegistros;
+    r.Append();
+    r.FieldByName("NUMEROREGISTRO").SetAsInteger(1);
+    r.FieldByName("TIPOREGISTRO").SetAsInteger(0);
+    r.FieldByName("FC").SetAsInteger(90);
+    r.Post();
+    ASSERT_TRUE(ServicosRevisao().RegistrosMudaram);
+    ServicosRevisao().RegistrosMudaram();
+    registrosDepois = janela.Habilitado("pMenuItemRegistros");
+    {
+      RoteiroModal roteiro({RevisaoConsoleSaiDosRegistros()});
+      janela.Acao("pMenuItemRegistros")->trigger();
+    }
+    salvar = janela.Habilitado("pMenuItemSalvar");
+    painel = RevisaoConsolePainel(janela);
+    RevisaoConsoleSai(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_FALSE(registrosAntes);
+  EXPECT_TRUE(registrosDepois);
+  EXPECT_TRUE(salvar);
+  EXPECT_EQ(painel, "1");
+}
+
+// Records deleted in the tables window are numbered again from 1; with none
+// left the records command goes off.
+TEST(RevisaoConsole, TabelasRenumeramOsRegistrosQueFicam) {
+  PastasNovas pastas;
+  const QString base = RevisaoConsoleBase(5);
+  RespondedorFila respostas;
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  const auto apaga = [](QList<int> numeros) {
+    return [numeros](QWidget* w) {
+      ASSERT_NE(dynamic_cast<TpFrmTabela*>(w), nullptr);
+      TClientDataSet& r = pDataModuleTolvex->pTableRegistros;
+      for (int n : numeros) {
+        ASSERT_TRUE(r.Locate("NUMEROREGISTRO", n));
+        r.Delete();
+      }
+      static_cast<QDialog*>(w)->reject();
+    };
+  };
+  QString painel, painelVazio;
+  bool salvar = false, registrosVazio = true;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemAbrir")->trigger();
+    {
+      RoteiroModal roteiro({apaga({2})});
+      janela.Acao("pMenuItemTabelas")->trigger();
+    }
+    painel = RevisaoConsolePainel(janela);
+    salvar = janela.Habilitado("pMenuItemSalvar");
+    janela.Acao("pMenuItemSalvar")->trigger();
+    {
+      RoteiroModal roteiro({apaga({1, 2, 3, 4})});
+      janela.Acao("pMenuItemTabelas")->trigger();
+    }
+    painelVazio = RevisaoConsolePainel(janela);
+    registrosVazio = janela.Habilitado("pMenuItemRegistros");
+    // Leaves without saving the second deletion.
+    respostas.Responde(IDYES);
+    respostas.Responde(IDNO);
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(painel, "4");
+  EXPECT_TRUE(salvar);
+  EXPECT_EQ(painelVazio, "0");
+  EXPECT_FALSE(registrosVazio);
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  const auto linhas = c.Consulta("SELECT NUMEROREGISTRO, FC FROM REGISTROS WHERE NUMEROEXAME = 7 ORDER BY 1");
+  c.Close();
+  const QList<QList<int>> esperadas = {{1, 101}, {2, 103}, {3, 104}, {4, 105}};
+  ASSERT_EQ(linhas.size(), esperadas.size());
+  for (int i = 0; i < linhas.size(); ++i) {
+    EXPECT_EQ(linhas[i][0].toInt(), esperadas[i][0]);
+    EXPECT_EQ(linhas[i][1].toInt(), esperadas[i][1]);
+  }
+}

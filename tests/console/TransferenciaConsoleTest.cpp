@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "../storage/AmbienteBase.h"
+#include "AmbienteConsole.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "EntradaVoran.h"
+#include "ServicosJanelas.h"
+#include "TSQLConnection.h"
+#include "frmResolucaoDeConflitoDePaciente.h"
+#include "main.h"
+
+namespace {
+
+RespostaTeste TransferenciaConsoleArquivo(const QString& caminho) {
+  RespostaTeste r;
+  r.texto = caminho;
+  return r;
+}
+
+// Answers the patient conflict dialog when it shows (a new name renames, an
+// empty one links), wherever the import parents it.
+class TransferenciaConsoleConflito {
+ public:
+  TransferenciaConsoleConflito(const QString& novoNome, QString& proposto) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, novoNome, &proposto] {
+      for (QWidget* w : QApplication::allWidgets()) {
+        auto* d = dynamic_cast<TfrmResolucaoDeConflitoDePaciente*>(w);
+        if (!d || !d->isVisible() || respondido_) continue;
+        respondido_ = true;
+        proposto = d->EditNovoNomePaciente->text();
+        if (!novoNome.isEmpty()) {
+          d->pRadioButtonAlteraNomeDoPaciente->click();
+          d->EditNovoNomePaciente->setText(novoNome);
+        }
+        d->Ok->click();
+        return;
+      }
+    });
+    timer_.start(5);
+  }
+  bool Respondido() const { return respondido_; }
+
+ private:
+  QTimer timer_;
+  bool respondido_ = false;
+};
+
+}  // namespace
+
+// The exam under review goes out through "&Exportar Exame" (the unsaved question
+// answered No) and comes back twice through "&Importar Exame" on the same
+// database: the stored patient clashes, so the conflict dialog renames it once
+// and links it the second time. After an import Abrir is on and the worklist off.
+TEST(TransferenciaConsole, ExportaEImportaPeloMenuComConflitoDePaciente) {
+  PastasNovas pastas;
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  GravaExameWorklistEmAndamento(base);
+  {
+    TSQLConnection c;
+    c.Params = ParametrosConexao(base, {});
+    c.Open();
+    // The patient stored by hand has taken number 1 of the sequence.
+    c.ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_PACIENTE RESTART WITH 1");
+    for (int r = 1; r <= 2; ++r)
+      c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FC) VALUES (7, ?, 0, ?)",
+                {r, 110 + r});
+    c.Close();
+  }
+  const QString arquivo = pastas.raiz + "/Ana Souza.tcp";
+  RespondedorFila respostas;
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  QList<PerguntaDialogo> exportacao;
+  QStringList importacao1, importacao2;
+  QString proposto1, proposto2;
+  bool abrir = false, worklist = true;
+  int modoImportacao = -1, conflitos = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemAbrir")->trigger();
+    TClientDataSet& e = pDataModuleTolvex->pTableErgometrias;
+    e.Edit();
+    e.FieldByName("PESO").SetAsFloat(71);
+    e.Post();
+    janela.HabilitaSalvar();
+    respostas.Limpa();
+    respostas.Responde(IDNO);
+    respostas.Responde(TransferenciaConsoleArquivo(arquivo));
+    janela.Acao("pMenuItemExportarExame")->trigger();
+    exportacao = respostas.Perguntas();
+    respostas.Responde(IDNO);
+    janela.Acao("pMenuItemFechar")->trigger();
+    modoImportacao = janela.ModoDoExame();
+
+    respostas.Limpa();
+    respostas.Responde(TransferenciaConsoleArquivo(arquivo));
+    {
+      TransferenciaConsoleConflito conflito("Ana Souza Importada", proposto1);
+      janela.Acao("pMenuItemImportarExame")->trigger();
+      conflitos += conflito.Respondido();
+    }
+    importacao1 = respostas.Textos();
+    abrir = janela.Habilitado("pMenuItemAbrir") && janela.Habilitado("pToolbarButtonAbrir");
+    worklist = janela.Habilitado("pMenuItemWorklist") || janela.Habilitado("pToolbarButtonWorklist");
+
+    respostas.Limpa();
+    respostas.Responde(TransferenciaConsoleArquivo(arquivo));
+    {
+      TransferenciaConsoleConflito conflito({}, proposto2);
+      janela.Acao("pMenuItemImportarExame")->trigger();
+      conflitos += conflito.Respondido();
+    }
+    importacao2 = respostas.Textos();
+    respostas.Responde(IDYES);
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+
+  // Export: the question, then the save dialog on the patient's name.
+  ASSERT_EQ(exportacao.size(), 2);
+  EXPECT_EQ(exportacao[0].texto, "O Exame atual não foi salvo!\nDeseja salvá-lo?");
+  EXPECT_EQ(exportacao[1].tipo, PerguntaDialogo::Tipo::SalvarArquivo);
+  EXPECT_EQ(exportacao[1].titulo, "Exportando Prova do Tolvex Voran");
+  EXPECT_EQ(exportacao[1].pasta, "Ana Souza");
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith(QByteArray("V\0o\0r\0a\0n\0;\0002\0.\0003\0;\0\n\0", 22)));
+  EXPECT_EQ(modoImportacao, 0);
+
+  // Import: the open dialog, the conflict dialog, then success.
+  EXPECT_EQ(importacao1, (QStringList{"Provas do Tolvex Voran (*.tcp)|*.tcp", "Importacao realizada com sucesso."}));
+  EXPECT_EQ(importacao2, importacao1);
+  EXPECT_EQ(conflitos, 2);
+  EXPECT_EQ(proposto1, "Ana Souza");
+  EXPECT_EQ(proposto2, "Ana Souza");
+  EXPECT_TRUE(abrir);
+  EXPECT_FALSE(worklist);
+
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  // "No" exported without saving first.
+  EXPECT_DOUBLE_EQ(c.Consulta("SELECT PESO FROM ERGOMETRIAS WHERE NUMEROEXAME = 7")[0][0].toDouble(), 70.0);
+  const auto pacientes = c.Consulta("SELECT NUMERO, NOME FROM PACIENTES ORDER BY NUMERO");
+  ASSERT_EQ(pacientes.size(), 2);
+  EXPECT_EQ(pacientes[1][1].toString(), "Ana Souza Importada");
+  const int novo = pacientes[1][0].toInt();
+  const auto exames = c.Consulta("SELECT NUMEROEXAME, NUMEROPACIENTE FROM EXAMES ORDER BY NUMEROPACIENTE, NUMEROEXAME");
+  ASSERT_EQ(exames.size(), 3);
+  QList<int> donos;
+  for (const auto& l : exames) donos << l[1].toInt();
+  EXPECT_EQ(donos, (QList<int>{1, 1, novo}));
+  EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM EXAMES WHERE NUMEROEXAME = 7 AND NUMEROPACIENTE = 1")[0][0].toInt(), 1);
+  // Each imported exam carries its two records under its own number.
+  for (const auto& l : exames)
+    EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM REGISTROS WHERE NUMEROEXAME = ?", {l[0]})[0][0].toInt(), 2);
+  c.Close();
+}
