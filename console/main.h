@@ -38,6 +38,7 @@ class TGrafico;
 class TPaintBox;
 class ICursorDados;
 class TEletro;
+class TCanalPanel;
 class TErgometria;
 class TEsteira;
 class TPaciente;
@@ -199,9 +200,28 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pSpeedButtonBaseClick();
   void pSpeedButtonCongelarClick();
   void pBotao1mVClick();
+  // Paint bucket: both buttons, the where-to-apply choice, the colour of a clicked lead.
+  void pBotaoBaldeClick(const QString& nome);
+  void pPaintBoxEsquerdoMouseDown(int tag, int y);
   float UltimaPAS = -1, UltimaPAD = -1;
   int DuploProduto = 0;
   TImpressaoOnLine ImpressaoOnLine;
+
+  // Averaged beats and ST measures (mainMedias.cpp).
+  void AtualizaMedidasST();
+  void DesenhaMedias();
+  void pPanelMedias1Resize();
+  void pPanelMedias2Resize();
+  void pPanelMediaCM5Resize();
+  void pPanelMediaDobradaResize();
+  void pPanelMedias3CanaisResize();
+  void pPanelMedia1DerivacaoResize();
+  // A click on an averaged-beat box (its object name) at height y: the fiducial-point window.
+  void CliqueMedia(const QString& caixa, int y);
+  // The graphs-page beat lent to the graphs page (true) or back at its home.
+  void EmprestaMediaGraficos(bool graficos);
+  TCanalPanel* Media(int canal) const;
+  TCanalPanel* MediaDobrada() const { return mediaDobrada_.get(); }
 
   // Gas analyzer and oximeter (units mainGas.cpp, mainOximetro.cpp).
   // The analyzer set-up by type; false only when the analyzer program was not found
@@ -389,6 +409,13 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   void DistribuiCanais();
   void CriaControlesEletro();
+  void CriaPaineisMedias();
+  void CriaBalde();
+  bool FiltroMedias(QObject* alvo, QEvent* e);
+  void CriaRenderizadoresMedias();
+  void DesenhaMedia(TCanalPanel& r, int canal, int deslocamento, bool centraliza);
+  void AbreAjusteFiduciais(int canal, const QString& nomeDerivacao);
+  void PintaCanal(int canal);
   void CriaControlesGas();
   void ProcessaResultadoGas();
   bool AoVivoGas() const;
@@ -430,9 +457,18 @@ class TpJanelaMonitorECG : public QMainWindow {
       "pMenuItemFiltroMuscular", "pMenuItemFiltroRede", "pMenuItemVelocidade", "pMenuItemTendencias",
       "pMenuItemMedidas", "pMenuItemMedias", "pCheckBoxFiltroRede", "pCheckBoxFilMusc", "pCheckBoxFilRedeBarraSup",
       "pCheckBoxFilMuscBarraSup", "pCheckBoxFilRedeGraficos", "pCheckBoxFilMuscGraficos", "pLabelVelocidade",
-      "pLabelVelocidadeBarraSup", "pBotaoBalde", "pPanelCorTracado", "pBotaoControles",
+      "pLabelVelocidadeBarraSup", "pBotaoBalde", "pBotaoBaldeGraficos", "pPanelCorTracado", "pPanelCorTracadoGraficos",
+      "pBotaoControles",
       "pCheckBoxRegistroAutomatico", "pCheckBoxImpressaoOnLine", "pSpeedButtonBase", "pBotao1mV",
       "pSpeedButtonCongelar", "pToolbarButtonTendencias", "pToolbarButtonMedias", "pToolbarButtonMedidas"};
+  std::vector<std::unique_ptr<TCanalPanel>> mediasECG_;
+  std::unique_ptr<TCanalPanel> mediaDobrada_;
+  std::unique_ptr<struct TMediasEletro> medias_;  // the last snapshot of events 252 and 253
+  struct CasaMedia {
+    class TPanel* Painel = nullptr;
+    int Left = 0, Top = 0, Right = 0, Bottom = 0, LinhaDeBase = 0;
+  } casaMediaGraficos_;
+  int ondeAplicarCor_ = -1;  // where-to-apply choice while the bucket is down
   bool registroPendente_ = false;
   std::deque<int> registrosAdiados_;  // records asked for while one was pending
   bool dicasBateriaDesligadas_ = false;
