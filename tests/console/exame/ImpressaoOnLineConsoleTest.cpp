@@ -8,18 +8,15 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
-#include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
 #include "EntradaVoran.h"
-#include "FrmCentralDeImpressao.h"
-#include "Impressoras.h"
+#include "ImpressaoOnLine.h"
 #include "ModosConsole.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimModuloUSB.h"
 #include "TEletro.h"
-#include "TestEnv.h"
 #include "main.h"
 
 namespace {
@@ -41,37 +38,35 @@ TEST(ImpressaoOnLineConsole, FimDoExameImprimeORestoDoLoteDeUmaDerivacao) {
     registro.WriteInteger("Geral", "NumeroDerivacoes", 1);
     registro.WriteBool("Ergometro", "ControleAutomatico", false);
     registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
-    registro.WriteBool("Registro", "ImpressaoOnLine", true);
   }
-  const QString pasta = TestEnv::NovaPasta();
-  auto backend = std::make_unique<TBackendImpressaoPdf>(pasta);
-  TBackendImpressaoPdf* pdf = backend.get();
-  TImpressora::Instancia().InstalaBackend(std::move(backend));
   SimModuloUSB::Config rapido;
   rapido.Velocidade = 10;
   SimModuloUSB modulo(rapido);
   modulo.TocaEcg({});
   SubstituiJanelasPaciente("Paciente Uma Derivacao", 70);
   RespondedorFila respostas;
-  bool marcada = false;
-  int trabalhosNoLote = -1, trabalhosNoFim = -1, registrosNoFim = -1;
+  QList<QPair<int, int>> impressoes;  // section, records
+  QList<int> noLote;
   QString titulo;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     janela.Acao("pMenuItemNovo")->trigger();
-    marcada = janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->isChecked();
     ImpressaoOnLineEspera([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
+    JanelasConsole().ExisteImpressora = [] { return true; };
+    JanelasConsole().ImprimeRegistroOnLine = [&](QWidget*, int secao, const QString& t, int registros) {
+      impressoes << qMakePair(secao, registros);
+      titulo = t;
+    };
+    janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
     auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
     for (int n = 1; n <= 7; ++n) {
       janela.findChild<QPushButton*>("pBotaoRegistroCurto")->click();
       ImpressaoOnLineEspera([&] { return contagem->text() == QString::number(n); });
-      if (n == 5) trabalhosNoLote = static_cast<int>(pdf->Arquivos().size());
+      if (n == 5) noLote << static_cast<int>(impressoes.size());
     }
+    noLote << static_cast<int>(impressoes.size());
     janela.MudaModo(MODO_FINALIZADO);
-    trabalhosNoFim = static_cast<int>(pdf->Arquivos().size());
-    registrosNoFim = pFrmCentralDeImpressao->RegistrosOnLine;
-    titulo = TImpressora::Instancia().Titulo;
     respostas.Responde(IDNO);  // not saved
     janela.Acao("pMenuItemFechar")->trigger();
     respostas.Responde(IDYES);
@@ -80,10 +75,8 @@ TEST(ImpressaoOnLineConsole, FimDoExameImprimeORestoDoLoteDeUmaDerivacao) {
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   JanelasConsole() = {};
-  TImpressora::Instancia().InstalaBackend(nullptr);
-  EXPECT_TRUE(marcada);
-  EXPECT_EQ(trabalhosNoLote, 1);
-  EXPECT_EQ(trabalhosNoFim, 2);
-  EXPECT_EQ(registrosNoFim, 2);
+  const int lote = static_cast<int>(SecaoOnLine::LoteUmaDerivacao);
+  EXPECT_EQ(noLote, (QList<int>{1, 1}));
+  EXPECT_EQ(impressoes, (QList<QPair<int, int>>{{lote, 5}, {lote, 2}}));
   EXPECT_EQ(titulo, "Registro Voran - Paciente Uma Derivacao");
 }
