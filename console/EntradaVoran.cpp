@@ -187,6 +187,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   TpFrmImpressao impressao(dm, central);
   pFrmImpressao = &impressao;
   janelas.ExisteImpressora = [&central] { return central.ExisteImpressora(); };
+  janelas.RotuloRelatorio = [&relatorio](const QString& nome, const QString& texto) {
+    if (TRotuloBloco* rotulo = relatorio.Rotulo(nome)) rotulo->Caption = texto;
+  };
   janelas.ModoAlterado = [&impressao](int modo) {
     impressao.ResultadosDisponiveis = modo == 20 || modo == 30;
   };
@@ -198,7 +201,8 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     impressao.ModoConsole = modo;
     impressao.ExecutaImprimir();
   };
-  janelas.ImprimeRegistroOnLine = [&central](QWidget*, int secao, const QString& titulo) {
+  static_assert(TImpressaoOnLine::RegistrosPorLote == TLoteUmaDerivacao::PorPagina);
+  janelas.ImprimeRegistroOnLine = [&central](QWidget*, int secao, const QString& titulo, int registros) {
     central.LimpaSelecao();
     switch (static_cast<SecaoOnLine>(secao)) {
       case SecaoOnLine::Atual:
@@ -209,7 +213,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
         break;
       case SecaoOnLine::LoteUmaDerivacao:
         central.SecoesDaImpressao.RegOnLine1 = true;
-        central.RegistrosOnLine = TLoteUmaDerivacao::PorPagina;
+        central.RegistrosOnLine = registros;
         break;
       case SecaoOnLine::Nenhuma:
         return;
@@ -220,6 +224,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     TJanelasConsole& j;
     ~DesregistraImpressao() {
       j.ExisteImpressora = {};
+      j.RotuloRelatorio = {};
       j.ModoAlterado = {};
       j.Imprimir = {};
       j.ImprimeRegistroOnLine = {};
@@ -240,11 +245,13 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   };
   // The DICOM send of the exam under review; a stand-in registered before the start is kept.
   if (!janelas.EnviarDicom)
-    janelas.EnviarDicom = [&dm, &config, &impressao, &central](QWidget* dono) {
+    janelas.EnviarDicom = [&dm, &config, &impressao, &central, &opcoes](QWidget* dono) {
       auto* janela = qobject_cast<TpJanelaMonitorECG*>(dono);
       if (!janela) return;
       TEnvioDicomConsole lado(*janela, impressao, central);
-      TEnvioDicom(dm, config, lado).Executa();
+      TEnvioDicom envio(dm, config, lado);
+      envio.PausaFinalMs = opcoes.PausaFinalEnvioMs;
+      envio.Executa();
     };
   struct Desregistra {
     TJanelasConsole& j;

@@ -2,7 +2,7 @@
 
 SecaoOnLine TImpressaoOnLine::RegistroConcluido(bool umaDerivacao, bool longo) {
   if (umaDerivacao) {
-    if (++ContadorUmaDerivacao < 5) return SecaoOnLine::Nenhuma;
+    if (++ContadorUmaDerivacao < RegistrosPorLote) return SecaoOnLine::Nenhuma;
     ContadorUmaDerivacao = 0;
     return SecaoOnLine::LoteUmaDerivacao;
   }
@@ -13,6 +13,11 @@ SecaoOnLine TImpressaoOnLine::RegistroConcluido(bool umaDerivacao, bool longo) {
   if (longo) return SecaoOnLine::Atual;
   RegistroCurtoPendente = true;
   return SecaoOnLine::Nenhuma;
+}
+
+SecaoOnLine TImpressaoOnLine::Pendente(bool umaDerivacao) const {
+  if (umaDerivacao) return ContadorUmaDerivacao > 0 ? SecaoOnLine::LoteUmaDerivacao : SecaoOnLine::Nenhuma;
+  return RegistroCurtoPendente ? SecaoOnLine::Atual : SecaoOnLine::Nenhuma;
 }
 
 void TImpressaoOnLine::Limpa() {

@@ -9,7 +9,12 @@ class TImpressaoOnLine {
  public:
   // longo: event 250's value (long or rest record).
   SecaoOnLine RegistroConcluido(bool umaDerivacao, bool longo);
+  // At the end of an exam: the records still waiting (a short record, or a
+  // one-lead batch short of five, whose size is ContadorUmaDerivacao).
+  SecaoOnLine Pendente(bool umaDerivacao) const;
   void Limpa();
+
+  static constexpr int RegistrosPorLote = 5;
 
   bool RegistroCurtoPendente = false;
   int ContadorUmaDerivacao = 0;

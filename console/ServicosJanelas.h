@@ -57,8 +57,9 @@ struct TJanelasConsole {
   // Every change of the console's mode (0, 10, 20, 30).
   std::function<void(int modo)> ModoAlterado;
   std::function<void(QWidget* dono)> ConfiguraImpressora;
-  // On-line printing of records: the section (SecaoOnLine) under a title.
-  std::function<void(QWidget* dono, int secao, const QString& titulo)> ImprimeRegistroOnLine;
+  // On-line printing of records: the section (SecaoOnLine) under a title; a one-lead
+  // batch prints the given number of most recent records.
+  std::function<void(QWidget* dono, int secao, const QString& titulo, int registros)> ImprimeRegistroOnLine;
   // Report editor: visible, and asked to close (true when it closed).
   std::function<bool()> LaudoVisivel;
   std::function<bool()> FechaLaudo;

@@ -42,6 +42,7 @@
 #include "ServicosJanelas.h"
 #include "WindowMessages.h"
 #include "frmDialogoConfigGerais.h"
+#include "frmExamesWorklist.h"
 #include "frmSobreTolvex.h"
 
 TpJanelaMonitorECG* pJanelaMonitorECG = nullptr;
@@ -864,6 +865,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
     qobject_cast<QLineEdit*>(Controle("pEditPAS"))->setText("120");
     qobject_cast<QLineEdit*>(Controle("pEditPAD"))->setText("80");
     Habilita("pMenuItemAcessoDicom", true);
+    if (!pFrmExamesWorklist) CriaJanelasWorklist();
     ConsoleOcioso = true;
     AjustaEletroConectado();
     TextoNota.clear();

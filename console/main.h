@@ -91,6 +91,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   // DICOM worklist: the window and its follow-up; the send of one exam of "Enviar Todos".
   void pToolbarButtonWorklistClick();
   bool EnviaExameDaWorklist();
+  // The worklist windows, created on the first entry to idle and kept with the window.
+  void CriaJanelasWorklist();
   // Presses the monitoring button when it is up and a module is connected.
   void PressionaMonitor();
 
@@ -467,6 +469,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void CancelaRegistroPendente();
   void ReabilitaBotoesRegistro();
   void ImprimeRegistroOnLine(bool longo);
+  // At the end of an exam, the records on-line printing still holds back.
+  void ImprimeRegistrosOnLinePendentes();
   void MudaPressao(const QString& edit, int valor);
   void MudancaPressao(const QString& nome, int& valor);
   bool FiltroEntradasPressao(QObject* alvo, QEvent* e);

@@ -261,6 +261,7 @@ void TpJanelaMonitorECG::EntraModoFinalizado() {
   Habilita("pEditVelocidade", false);
   Habilita("pEditInclinacao", false);
   ParaRampa();
+  ImprimeRegistrosOnLinePendentes();
   AtualizaPreEsforcoEMaximos();
   try {
     TClientDataSet& erg = dm_.pTableErgometrias;

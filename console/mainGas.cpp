@@ -25,6 +25,7 @@
 #include "TPaciente.h"
 #include "TPanel.h"
 #include "TpFrmCalArAmbienteMetalyzer.h"
+#include "ServicosJanelas.h"
 #include "TpFrmCalMetasoft.h"
 #include "VaComm.h"
 #include "WindowMessages.h"
@@ -116,6 +117,12 @@ void TpJanelaMonitorECG::AplicaLegendasGas(int tipo) {
   TextoControle("pLabelGraficosFeCO2", l.CO2);
   qobject_cast<QGroupBox*>(Controle("GroupBoxFeO2"))->setTitle(l.CaixaO2);
   qobject_cast<QGroupBox*>(Controle("GroupBoxFeCO2"))->setTitle(l.CaixaCO2);
+  // The report page follows: graph legends, table heads and their units.
+  if (const auto& rotulo = JanelasConsole().RotuloRelatorio) {
+    for (const char* nome : {"pLabelGraficoFeO2", "LabelTitFeO2"}) rotulo(nome, l.O2);
+    for (const char* nome : {"pLabelGraficoFeCO2", "LabelTitFeCO2"}) rotulo(nome, l.CO2);
+    for (const char* nome : {"LabelUnidadeFeO2", "LabelUnidadeFeCO2"}) rotulo(nome, l.Unidade);
+  }
 }
 
 bool TpJanelaMonitorECG::AoVivoGas() const { return modo_ == MODO_EXAME && Fase > 10; }

@@ -202,7 +202,21 @@ void TpJanelaMonitorECG::ImprimeRegistroOnLine(bool longo) {
   const SecaoOnLine secao = ImpressaoOnLine.RegistroConcluido(pErgometria->GetNumeroDerivacoes() == 1, longo);
   RegistroCurtoPendente = ImpressaoOnLine.RegistroCurtoPendente;
   if (secao == SecaoOnLine::Nenhuma) return;
-  j.ImprimeRegistroOnLine(this, static_cast<int>(secao), "Registro Voran - " + (pPaciente ? pPaciente->GetNome() : QString()));
+  j.ImprimeRegistroOnLine(this, static_cast<int>(secao), "Registro Voran - " + (pPaciente ? pPaciente->GetNome() : QString()),
+                          TImpressaoOnLine::RegistrosPorLote);
+}
+
+void TpJanelaMonitorECG::ImprimeRegistrosOnLinePendentes() {
+  if (!qobject_cast<QCheckBox*>(Controle("pCheckBoxImpressaoOnLine"))->isChecked()) return;
+  const TJanelasConsole& j = JanelasConsole();
+  if (!j.ExisteImpressora || !j.ExisteImpressora() || !j.ImprimeRegistroOnLine) return;
+  const SecaoOnLine secao = ImpressaoOnLine.Pendente(pErgometria->GetNumeroDerivacoes() == 1);
+  const int registros = ImpressaoOnLine.ContadorUmaDerivacao;
+  ImpressaoOnLine.Limpa();
+  RegistroCurtoPendente = false;
+  if (secao == SecaoOnLine::Nenhuma) return;
+  j.ImprimeRegistroOnLine(this, static_cast<int>(secao), "Registro Voran - " + (pPaciente ? pPaciente->GetNome() : QString()),
+                          registros);
 }
 
 // ---------------------------------------------------------------- pressure and Borg

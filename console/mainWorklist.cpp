@@ -15,14 +15,16 @@
 #include "frmPaciente.h"
 #include "main.h"
 
+void TpJanelaMonitorECG::CriaJanelasWorklist() {
+  pFrmAguardeWorklist = new TpFrmAguardeWorklist(this);
+  pFrmExamesWorklist = new TpFrmExamesWorklist(dm_, config_, this);
+  pFrmExamesWorklist->PressionaMonitor = [this] { PressionaMonitor(); };
+  pFrmExamesWorklist->EletroConectado = [this] { return !SemEletro; };
+  pFrmExamesWorklist->EnviaExameDaWorklist = [this] { return EnviaExameDaWorklist(); };
+}
+
 void TpJanelaMonitorECG::pToolbarButtonWorklistClick() {
-  if (!pFrmExamesWorklist) {
-    pFrmAguardeWorklist = new TpFrmAguardeWorklist(this);
-    pFrmExamesWorklist = new TpFrmExamesWorklist(dm_, config_, this);
-    pFrmExamesWorklist->PressionaMonitor = [this] { PressionaMonitor(); };
-    pFrmExamesWorklist->EletroConectado = [this] { return !SemEletro; };
-    pFrmExamesWorklist->EnviaExameDaWorklist = [this] { return EnviaExameDaWorklist(); };
-  }
+  if (!pFrmExamesWorklist) return;
   TpFrmExamesWorklist& w = *pFrmExamesWorklist;
   pFrmAguardeWorklist->show();
   QApplication::processEvents();

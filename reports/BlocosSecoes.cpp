@@ -1,7 +1,9 @@
 #include "BlocosSecoes.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cmath>
 #include <vector>
 
 #include "DataModuleTolvex.h"
@@ -27,6 +29,22 @@ struct BlocoSecao {
   int largura = 504;
 };
 
+// Design width of a caption in a font of that height, measured as the canvas
+// measures text (the same face at a large pixel size, so hinting does not skew it).
+int SecoesLarguraTexto(const QString& texto, int alturaFonte) {
+  constexpr int ampliacao = 100;
+  QFont fonte(TFont{}.Name);
+  fonte.setPixelSize(alturaFonte * ampliacao);
+  return static_cast<int>(std::ceil(QFontMetricsF(fonte).horizontalAdvance(texto) / ampliacao));
+}
+
+// The largest font, down to 5 pixels, in which a caption fits a width.
+int SecoesFonteQueCabe(const QString& texto, int largura) {
+  int altura = SecoesFonte;
+  while (altura > 5 && SecoesLarguraTexto(texto, altura) + 2 > largura) --altura;
+  return altura;
+}
+
 const QRegularExpression& SecoesCampo() {
   static const QRegularExpression campo("^[A-Z]+\\.[A-Z0-9_]+$");
   return campo;
@@ -34,37 +52,77 @@ const QRegularExpression& SecoesCampo() {
 
 TBloco* SecoesBarra(TBloco* bloco, const QString& nome, const QString& titulo, int top) {
   auto* barra = bloco->Adiciona<TBloco>(nome, SecoesEsquerda, top, SecoesLargura, 14);
-  barra->Color = RGB(192, 192, 192);
-  auto* rotulo = barra->Rotulo(nome + "Titulo", 0, 1, SecoesLargura, 12, titulo, 10, taCentro);
-  rotulo->Font.Bold = true;
-  rotulo->Font.Italic = true;
+  barra->Color = CorBarraDeTitulo;
+  barra->Caption = titulo;
+  barra->Font.Height = 10;
+  barra->Font.Bold = true;
+  barra->Font.Italic = true;
   return barra;
 }
 
-// Lays the rows out left to right, one row every SecoesLinha pixels from top.
+// One item of a row: a data-aware text, a label the driver fills, or a caption.
+struct SecoesItem {
+  enum Tipo { Campo, Preenchido, Legenda } tipo;
+  QString nome, conteudo;
+};
+
+SecoesItem SecoesClassifica(const QString& item) {
+  const bool nomeado = item.contains('|');
+  const QString conteudo = nomeado ? item.section('|', 1) : item;
+  const QString nome = nomeado ? item.section('|', 0, 0) : QString();
+  if (SecoesCampo().match(conteudo).hasMatch()) return {SecoesItem::Campo, nome, conteudo};
+  if (conteudo.startsWith("pLabel") && !nomeado) return {SecoesItem::Preenchido, conteudo, conteudo};
+  return {SecoesItem::Legenda, nome, conteudo};
+}
+
+// Width of an item in a font of that height, and the gap after it.
+std::pair<int, int> SecoesLarguraItem(const SecoesItem& i, int alturaFonte, bool sozinho) {
+  switch (i.tipo) {
+    case SecoesItem::Campo:
+      return {sozinho ? SecoesLargura : 56 * alturaFonte / SecoesFonte, 4};
+    case SecoesItem::Preenchido:
+      return {48 * alturaFonte / SecoesFonte, 4};
+    case SecoesItem::Legenda:
+      break;
+  }
+  return {SecoesLarguraTexto(i.conteudo, alturaFonte) + 4, 2};
+}
+
+// The largest font, down to 5 pixels, in which the row fits the content width.
+int SecoesFonteDaLinha(const std::vector<SecoesItem>& itens) {
+  int altura = SecoesFonte;
+  for (; altura > 5; --altura) {
+    int x = 0, folga = 0;
+    for (const SecoesItem& i : itens) {
+      const auto [w, g] = SecoesLarguraItem(i, altura, itens.size() == 1);
+      x += w + g;
+      folga = g;
+    }
+    if (x - folga <= SecoesLargura) break;
+  }
+  return altura;
+}
+
+// Lays the rows out left to right, one row every SecoesLinha pixels from top; a
+// row too wide for the content takes a smaller font.
 int SecoesLinhas(TBloco* bloco, const std::vector<QStringList>& linhas, int top, const TFontesSecoes& fontes) {
   int y = top;
   for (const QStringList& linha : linhas) {
+    std::vector<SecoesItem> itens;
+    for (const QString& item : linha) itens.push_back(SecoesClassifica(item));
+    const int fonte = SecoesFonteDaLinha(itens);
     int x = SecoesEsquerda;
-    const int sozinho = linha.size() == 1;
-    for (const QString& item : linha) {
-      QString nome = item.section('|', 0, 0);
-      const QString conteudo = item.contains('|') ? item.section('|', 1) : item;
-      if (SecoesCampo().match(conteudo).hasMatch()) {
-        const QString tabela = conteudo.section('.', 0, 0), campo = conteudo.section('.', 1);
-        const int w = sozinho ? SecoesLargura : 56;
-        if (!item.contains('|')) nome = "pDBText" + tabela + campo;
-        bloco->TextoBD(nome, x, y, w, SecoesLinha, fontes.DaTabela(tabela), campo, SecoesFonte);
-        x += w + 4;
-      } else if (conteudo.startsWith("pLabel") && !item.contains('|')) {
-        bloco->Rotulo(conteudo, x, y, 48, SecoesLinha, QString(), SecoesFonte);
-        x += 52;
+    for (const SecoesItem& i : itens) {
+      const auto [w, gap] = SecoesLarguraItem(i, fonte, itens.size() == 1);
+      if (i.tipo == SecoesItem::Campo) {
+        const QString tabela = i.conteudo.section('.', 0, 0), campo = i.conteudo.section('.', 1);
+        const QString nome = i.nome.isEmpty() ? "pDBText" + tabela + campo : i.nome;
+        bloco->TextoBD(nome, x, y, w, SecoesLinha, fontes.DaTabela(tabela), campo, fonte);
       } else {
-        const int w = static_cast<int>(conteudo.size()) * 4 + 4;
-        bloco->Rotulo(item.contains('|') ? nome : QString("pLabel%1_%2").arg(y).arg(x), x, y, w, SecoesLinha,
-                      conteudo, SecoesFonte);
-        x += w + 2;
+        const QString nome = i.nome.isEmpty() ? QString("pLabel%1_%2").arg(y).arg(x) : i.nome;
+        bloco->Rotulo(nome, x, y, w, SecoesLinha, i.tipo == SecoesItem::Legenda ? i.conteudo : QString(), fonte);
       }
+      x += w + gap;
     }
     y += SecoesLinha;
   }
@@ -92,12 +150,21 @@ void SecoesTabela(TpFrmRelatorio& r, const QString& cabecalho, const QString& ba
   TBloco* l = r.NovoBloco("Dados", linha, 504, SecoesLinha);
   const int w = SecoesLargura / static_cast<int>(colunas.size());
   int x = SecoesEsquerda;
+  // "name|caption" names a head or unit whose caption the console sets.
+  const auto nomeDe = [](const QString& item, const QString& padrao) {
+    return item.contains('|') ? item.section('|', 0, 0) : padrao;
+  };
+  const auto textoDe = [](const QString& item) { return item.contains('|') ? item.section('|', 1) : item; };
+  // Heads and units too wide for their column take a smaller font.
   for (const ColunaTabela& col : colunas) {
-    c->Rotulo(QString("pLabelCabeca%1").arg(x), x, 20, w, SecoesLinha, col.cabeca, SecoesFonte, taCentro);
+    const QString cabeca = textoDe(col.cabeca), unidade = textoDe(col.unidade);
+    c->Rotulo(nomeDe(col.cabeca, QString("pLabelCabeca%1").arg(x)), x, 20, w, SecoesLinha, cabeca,
+              SecoesFonteQueCabe(cabeca, w), taCentro);
     if (col.unidade.startsWith("pLabel"))
       c->Rotulo(col.unidade, x, 32, w, SecoesLinha, QString(), SecoesFonte, taCentro);
     else if (!col.unidade.isEmpty())
-      c->Rotulo(QString("pLabelUnidade%1").arg(x), x, 32, w, SecoesLinha, col.unidade, SecoesFonte, taCentro);
+      c->Rotulo(nomeDe(col.unidade, QString("pLabelUnidade%1").arg(x)), x, 32, w, SecoesLinha, unidade,
+                SecoesFonteQueCabe(unidade, w), taCentro);
     if (col.conteudo.startsWith("pLabel"))
       l->Rotulo(col.conteudo, x, 0, w, SecoesLinha, QString(), SecoesFonte, taCentro);
     else
@@ -269,7 +336,7 @@ void CriaBlocosSecoes(TpFrmRelatorio& r, const TFontesSecoes& f) {
         {"FC máxima", "ERGOMETRIAS.FCMAXAVAL", "ERGOMETRIAS.FCMAXPREV", "pLabelPorcFCMax", "bpm"},
         {"VO2 máximo", "ERGOMETRIAS.VO2RELMAXAVAL", "ERGOMETRIAS.VO2MAXRELPREV", "pLabelPorcVO2Max", "ml/kg.min"},
         {"VO2/FC máximo", "pLabelPulsoMaxAval", "pLabelPulsoMaxPrev", "pLabelPorcPulsoMax", "ml/b"},
-        {"VE máximo (BTPS)", "ERGOMETRIAS.VEMAXAVAL", "ERGOMETRIAS.MVV", "pLabelPorcVEMax", "l/min"}}},
+        {"pLabelVEMaximo|VE máximo (BTPS)", "ERGOMETRIAS.VEMAXAVAL", "ERGOMETRIAS.MVV", "pLabelPorcVEMax", "l/min"}}},
       {"pPanelComportamentoPressao", "Dados", "pPanelTituloComportamentoPressao", "Comportamento da Pressão",
        {{"PAS máx.:", "ERGOMETRIAS.PSMAX", "mmHg", "PAS pré-esf.:", "ERGOMETRIAS.PSPREESF", "mmHg", "Variação da PAS:",
          "ERGOMETRIAS.VARIACAOPAS", "mmHg/MET"},
@@ -341,7 +408,7 @@ void CriaBlocosSecoes(TpFrmRelatorio& r, const TFontesSecoes& f) {
                SecoesColunas("AMOSTRASGAS", {{"Estágio", "", "ESTAGIO"},
                                              {"Tempo", "[mm:ss]", "TEMPOMINUTOS"},
                                              {"FC", "[bpm]", "FC"},
-                                             {"VE BTPS", "[l/min]", "VE"},
+                                             {"pLabelTabelaVE|VE BTPS", "[l/min]", "VE"},
                                              {"VO2 STPD", "[l/min]", "VO2"},
                                              {"VCO2 STPD", "[l/min]", "VCO2"},
                                              {"VO2 Rel", "[ml/kg.min]", "VO2REL"},
@@ -351,8 +418,8 @@ void CriaBlocosSecoes(TpFrmRelatorio& r, const TFontesSecoes& f) {
                                              {"VE/VO2", "", "VEVO2"},
                                              {"VE/VCO2", "", "VEVCO2"},
                                              {"VO2/FC", "[ml/b]", "VO2HR"},
-                                             {"FeO2", "[%]", "FEO2"},
-                                             {"FeCO2", "[%]", "FECO2"}}),
+                                             {"LabelTitFeO2|FeO2", "LabelUnidadeFeO2|%", "FEO2"},
+                                             {"LabelTitFeCO2|FeCO2", "LabelUnidadeFeCO2|%", "FECO2"}}),
                f);
   SecoesTabela(r, "pPanelCabecalhoTabelaDadosMetabolicosCont", "pPanelTituloTabelaDadosMetabolicosCont",
                "Tabela de Dados Metabólicos Cont.", "pPanelLinhaTabelaDadosMetabolicosCont", QString(),

@@ -23,7 +23,7 @@ const QStringList& CentralBlocosProcurados() {
                                      "pPanelCabecalhoTabelaDadosMetabolicosCont", "pPanelLaudoCabecalho",
                                      "pPanelCabecalhoCondFisico", "pPanelGraficos", "pPanelGraficosMetabolicos",
                                      "pPanelGraficosMetabolicosCont", "pPanelGraficoMetabolicoGrande",
-                                     "pPanelRegistrosRitmo"};
+                                     "pPanelRegistrosRitmo", "pPanelCabecalhoRitmo"};
   return blocos;
 }
 
@@ -71,16 +71,15 @@ void TpFrmCentralDeImpressao::AplicaCoresTitulos() {
   }
   auto* referencia = dynamic_cast<TBloco*>(CentralProcura(r, "pPanelTituloDadosDoAvaliado"));
   if (!referencia) return;
-  const auto* textoReferencia = dynamic_cast<TRotuloBloco*>(referencia->Controle("pPanelTituloDadosDoAvaliadoTitulo"));
   const TColor fundo = static_cast<TColor>(static_cast<int>(c->BarraTituloBloco));
   const TColor fonte = static_cast<TColor>(static_cast<int>(c->FonteBarraTituloBloco));
   const bool mudaFundo = fundo != referencia->Color;
-  const bool mudaFonte = textoReferencia && fonte != textoReferencia->Font.Color;
+  const bool mudaFonte = fonte != referencia->Font.Color;
   for (const QString& nome : BarrasDeTitulo()) {
     auto* barra = dynamic_cast<TBloco*>(CentralProcura(r, nome));
     if (!barra) continue;
     if (mudaFundo) barra->Color = fundo;
-    if (auto* t = dynamic_cast<TRotuloBloco*>(barra->Controle(nome + "Titulo")); t && mudaFonte) t->Font.Color = fonte;
+    if (mudaFonte) barra->Font.Color = fonte;
   }
 }
 

@@ -11,9 +11,9 @@ void CriaBlocosRitmo(TpFrmRelatorio& relatorio, TDataSource* pacientes, TDataSou
   c->TextoBD("pDBTextNascRitmo", 72, 2, 60, 10, pacientes, "DATANASCIMENTO", 8);
   c->Rotulo("pLabelVelRitmo", 380, 2, 22, 10, "Vel.:", 8);
   c->Rotulo("pLabelVelocidadeRitmo", 404, 2, 60, 10, "", 8);
-  TRotuloBloco* titulo = c->Rotulo("pPanelTituloRitmo", 41, 14, 441, 14, "", 9, taCentro);
-  titulo->Transparente = false;
-  titulo->Color = RGB(192, 192, 192);
+  auto* titulo = c->Adiciona<TBloco>("pPanelTituloRitmo", 41, 14, 441, 14);
+  titulo->Color = CorBarraDeTitulo;
+  titulo->Font.Height = 9;
   titulo->Font.Bold = true;
 
   TBloco* r = relatorio.NovoBloco("Ritmo", "pPanelRitmo", 504, 49);
@@ -52,7 +52,7 @@ void ImpressaoRitmo::Cabecalhos(const QString& titulo, const QString& velocidade
   relatorio_.Rodape = nullptr;
   TBloco* c = relatorio_.Cabecalho2;
   if (auto* v = dynamic_cast<TRotuloBloco*>(c->Controle("pLabelVelocidadeRitmo"))) v->Caption = velocidade;
-  if (auto* t = dynamic_cast<TRotuloBloco*>(c->Controle("pPanelTituloRitmo"))) t->Caption = titulo;
+  if (auto* t = dynamic_cast<TBloco*>(c->Controle("pPanelTituloRitmo"))) t->Caption = titulo;
 }
 
 void ImpressaoRitmo::Caneta() {

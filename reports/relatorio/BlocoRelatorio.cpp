@@ -95,6 +95,13 @@ void TBloco::Pinta(TCanvas& canvas, int x, int y) const {
   canvas.Brush.Color = Color;
   canvas.Brush.Style = bsSolid;
   canvas.FillRect(QRect(x, y, Width, Height));
+  if (!Caption.isEmpty()) {
+    canvas.Font = Font;
+    canvas.Brush.Style = bsClear;
+    canvas.SetTextAlign(TA_LEFT | TA_TOP);
+    canvas.TextOut(x + (Width - canvas.TextWidth(Caption)) / 2, y + (Height - canvas.TextHeight(Caption)) / 2,
+                   Caption);
+  }
   for (const auto& c : Controles)
     if (c->Visible) c->Pinta(canvas, x + c->Left, y + c->Top);
 }

@@ -10,6 +10,9 @@
 class TDataSource;
 class TField;
 
+// Design colour of the blocks' title bars.
+constexpr TColor CorBarraDeTitulo = RGB(192, 192, 192);
+
 enum TAlinhamentoTexto { taEsquerda, taDireita, taCentro };
 enum TTipoForma { stRetangulo, stRetanguloArredondado, stElipse, stLinhaHorizontal };
 
@@ -84,7 +87,8 @@ class TFiguraBDBloco : public TFiguraBloco {
   QImage Figura() const override;
 };
 
-// A report block (a panel): white background and its children painted in order.
+// A report block (a panel): its background, its caption centred in its font (a
+// title bar's text) and its children painted in order.
 // Tag 22 marks a block whose pictures were hidden by the scaling and are drawn
 // by the composer.
 class TBloco : public TControleBloco {
@@ -93,6 +97,7 @@ class TBloco : public TControleBloco {
   int Tag = 0;
   TColor Color = clWhite;
   TFont Font;
+  QString Caption;
   std::vector<std::unique_ptr<TControleBloco>> Controles;
 
   template <typename T>

@@ -74,6 +74,23 @@ TBloco* TpFrmRelatorio::Bloco(const QString& nome) const {
   return it == blocos_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+TControleBloco* FrmRelatorioProcuraEm(const TBloco& bloco, const QString& nome) {
+  for (const auto& filho : bloco.Controles) {
+    if (filho->Nome == nome) return filho.get();
+    if (const auto* b = dynamic_cast<const TBloco*>(filho.get()))
+      if (TControleBloco* c = FrmRelatorioProcuraEm(*b, nome)) return c;
+  }
+  return nullptr;
+}
+}  // namespace
+
+TControleBloco* TpFrmRelatorio::Procura(const QString& nome) const {
+  for (const auto& [_, bloco] : blocos_)
+    if (TControleBloco* c = FrmRelatorioProcuraEm(*bloco, nome)) return c;
+  return nullptr;
+}
+
 QString TpFrmRelatorio::AbaDoBloco(const QString& nome) const {
   const auto it = abas_.find(nome);
   return it == abas_.end() ? QString() : it->second;

@@ -30,6 +30,9 @@ class TpFrmRelatorio {
   // Blocks, by tab sheet ("Dados", "Laudo", "Registros", "Ritmo", "Graficos").
   TBloco* NovoBloco(const QString& aba, const QString& nome, int largura, int altura);
   TBloco* Bloco(const QString& nome) const;
+  // A control of any block by name, nested panels included; none when missing.
+  TControleBloco* Procura(const QString& nome) const;
+  TRotuloBloco* Rotulo(const QString& nome) const { return dynamic_cast<TRotuloBloco*>(Procura(nome)); }
   QString AbaDoBloco(const QString& nome) const;
 
   // The clinic's row of the users' table (header and footer texts).

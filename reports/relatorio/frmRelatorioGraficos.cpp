@@ -8,10 +8,12 @@ TBloco* RelatorioGraficosBloco(TpFrmRelatorio& rel, const QString& nome, const Q
   TBloco* b = rel.NovoBloco("Graficos", nome, 504, 505);
   auto* moldura = b->Adiciona<TFormaBloco>(nome + "Moldura", 4, 4, 496, 497);
   moldura->Brush.Style = bsClear;
-  auto* barra = b->Adiciona<TFormaBloco>(nome + "Barra", 4, 4, 496, 22);
-  barra->Brush.Color = RGB(230, 230, 230);
-  auto* t = b->Rotulo(nome + "Titulo", 4, 7, 496, 16, titulo, 14, taCentro);
-  t->Font.Bold = true;
+  // The title bar: "pPanelGraficos" has "pPanelTituloGraficos".
+  auto* barra = b->Adiciona<TBloco>("pPanelTitulo" + nome.mid(6), 5, 5, 494, 21);
+  barra->Color = CorBarraDeTitulo;
+  barra->Caption = titulo;
+  barra->Font.Height = 14;
+  barra->Font.Bold = true;
   return b;
 }
 

@@ -50,6 +50,7 @@ TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
   bool habilitado = false;
   QStringList recusa, envio;
   OpcoesEntradaVoran opcoes;
+  opcoes.PausaFinalEnvioMs = 0;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.Acao("pMenuItemAbrir")->trigger();
     modo = janela.ModoDoExame();

@@ -280,20 +280,32 @@ TEST_F(RegrasEletro, ImpressaoOnLine) {
   struct Caso {
     const char* sequencia;  // S short, L long
     QList<SecaoOnLine> esperado;
+    SecaoOnLine pendente;  // what the end of the exam prints
   };
   using S = SecaoOnLine;
-  for (const Caso& c : {Caso{"SS", {S::Nenhuma, S::Par}}, Caso{"L", {S::Atual}}, Caso{"SL", {S::Nenhuma, S::Par}},
-                        Caso{"SSL", {S::Nenhuma, S::Par, S::Atual}}}) {
+  for (const Caso& c :
+       {Caso{"SS", {S::Nenhuma, S::Par}, S::Nenhuma}, Caso{"L", {S::Atual}, S::Nenhuma},
+        Caso{"SL", {S::Nenhuma, S::Par}, S::Nenhuma}, Caso{"SSL", {S::Nenhuma, S::Par, S::Atual}, S::Nenhuma},
+        Caso{"S", {S::Nenhuma}, S::Atual}, Caso{"LSSS", {S::Atual, S::Nenhuma, S::Par, S::Nenhuma}, S::Atual}}) {
     TImpressaoOnLine p;
     QList<SecaoOnLine> r;
     for (const char* k = c.sequencia; *k; ++k) r << p.RegistroConcluido(false, *k == 'L');
     EXPECT_EQ(r, c.esperado) << c.sequencia;
+    EXPECT_EQ(p.Pendente(false), c.pendente) << c.sequencia;
   }
   TImpressaoOnLine um;
   QList<SecaoOnLine> r;
   for (int k = 0; k < 10; ++k) r << um.RegistroConcluido(true, k % 2 == 0);
   EXPECT_EQ(r, QList<SecaoOnLine>({S::Nenhuma, S::Nenhuma, S::Nenhuma, S::Nenhuma, S::LoteUmaDerivacao, S::Nenhuma,
                                    S::Nenhuma, S::Nenhuma, S::Nenhuma, S::LoteUmaDerivacao}));
+  EXPECT_EQ(um.Pendente(true), S::Nenhuma);
+  // Twelve records: two batches of five, then the last two at the end.
+  um.RegistroConcluido(true, false);
+  um.RegistroConcluido(true, false);
+  EXPECT_EQ(um.Pendente(true), S::LoteUmaDerivacao);
+  EXPECT_EQ(um.ContadorUmaDerivacao, 2);
+  um.Limpa();
+  EXPECT_EQ(um.Pendente(true), S::Nenhuma);
 }
 
 TEST_F(RegrasEletro, EntradasDePressaoEBorg) {

@@ -11,6 +11,7 @@
 #include "EntradaVoran.h"
 #include "TErgometria.h"
 #include "TSQLConnection.h"
+#include "frmAguardeWorklist.h"
 #include "frmExamesWorklist.h"
 #include "main.h"
 
@@ -24,8 +25,12 @@ TEST(WorklistConsole, AbreExameEmAndamentoPelaJanelaDoWorklist) {
   RespondedorFila respostas;
   int modo = -1, exame = -1, resultado = -1;
   QStringList mensagens;
+  bool criadasNoOcioso = false;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    // Both windows exist, owned by the main window, once it is idle.
+    criadasNoOcioso = pFrmExamesWorklist && pFrmAguardeWorklist && pFrmExamesWorklist->parent() == &janela &&
+                      pFrmAguardeWorklist->parent() == &janela;
     {
       RoteiroModal roteiro({[&](QWidget* w) {
         auto* wl = qobject_cast<TpFrmExamesWorklist*>(w);
@@ -46,9 +51,11 @@ TEST(WorklistConsole, AbreExameEmAndamentoPelaJanelaDoWorklist) {
     janela.Acao("pMenuItemSair")->trigger();
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_TRUE(criadasNoOcioso);
   EXPECT_EQ(mensagens, QStringList{"Não é possível iniciar novo exame. Eletro Ausente."});
   EXPECT_EQ(resultado, 10);
   EXPECT_EQ(modo, 20);
   EXPECT_EQ(exame, 7);
   EXPECT_EQ(pFrmExamesWorklist, nullptr);
+  EXPECT_EQ(pFrmAguardeWorklist, nullptr);
 }

@@ -436,7 +436,7 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
     janela.Acao("pMenuItemNovo")->trigger();
     EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
     JanelasConsole().ExisteImpressora = [] { return true; };
-    JanelasConsole().ImprimeRegistroOnLine = [&](QWidget*, int secao, const QString& titulo) {
+    JanelasConsole().ImprimeRegistroOnLine = [&](QWidget*, int secao, const QString& titulo, int) {
       secoes << secao;
       titulos << titulo;
     };

@@ -30,6 +30,7 @@
 #include "TSQLConnection.h"
 #include "TestEnv.h"
 #include "frmDialogoConfigGerais.h"
+#include "frmRelatorio.h"
 #include "main.h"
 
 namespace {
@@ -492,7 +493,16 @@ TEST(GasConsole, AplicaConfiguracoesSubstituiAnalisador) {
   TIntervaloMetaSoft intervalo = TIntervaloMetaSoft::_Invalido;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    const auto caixa = [&] { return qobject_cast<QGroupBox*>(janela.Controle("GroupBoxFeO2"))->title(); };
+    // The console's caption, then the report page's graph legend, table head and unit.
+    const auto caixa = [&] {
+      QStringList r{qobject_cast<QGroupBox*>(janela.Controle("GroupBoxFeO2"))->title()};
+      for (const char* nome : {"pLabelGraficoFeO2", "LabelTitFeO2", "LabelUnidadeFeO2", "pLabelGraficoFeCO2",
+                               "LabelTitFeCO2", "LabelUnidadeFeCO2"}) {
+        const TRotuloBloco* rotulo = pFrmRelatorio ? pFrmRelatorio->Rotulo(nome) : nullptr;
+        r << (rotulo ? rotulo->Caption : QString("?"));
+      }
+      return r.join(' ');
+    };
     caixas << caixa();
     mixing6 = janela.Gas().MetaSoft->MixingChamber();
     const int conexoes = sim->Contagem(800);
@@ -515,7 +525,9 @@ TEST(GasConsole, AplicaConfiguracoesSubstituiAnalisador) {
     janela.close();
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
-  EXPECT_EQ(caixas, (QStringList{"FeO2(%)", "PetO2(mmHg)", "PetO2(mmHg)"}));
+  EXPECT_EQ(caixas, (QStringList{"FeO2(%) FeO2 FeO2 % FeCO2 FeCO2 %",
+                                  "PetO2(mmHg) PetO2 PetO2 mmHg PetCO2 PetCO2 mmHg",
+                                  "PetO2(mmHg) PetO2 PetO2 mmHg PetCO2 PetCO2 mmHg"}));
   EXPECT_TRUE(mixing6);
   EXPECT_FALSE(mixing5);
   EXPECT_TRUE(outroObjeto);

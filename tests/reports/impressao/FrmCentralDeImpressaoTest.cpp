@@ -1,10 +1,14 @@
+#include <QDir>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <array>
 #include <memory>
 
 #include "BaseImpressao.h"
+#include "BlocosSecoes.h"
+#include "Canvas.h"
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
 #include "SimEcgSintetico.h"
@@ -209,6 +213,144 @@ TEST_F(FrmCentralDeImpressaoTest, RotulosDosResultadosNoTrabalho) {
   // The empty report text still prints its box and the signature on a page of its own.
   EXPECT_EQ(central->pProgressBar->value(), 100);
   EXPECT_EQ(Rel().NumeroDePaginasImagem, 2);
+}
+
+// Every title bar, graph and rhythm pages' included, takes the title colours of the
+// settings; the bar's text is painted in its own font, scaled with the block.
+TEST_F(FrmCentralDeImpressaoTest, BarrasDeTituloComAsCoresDasConfiguracoes) {
+  Exame(12);
+  Abre();
+  config.BarraTituloBloco = 0x0000FF;       // red
+  config.FonteBarraTituloBloco = 0xFF0000;  // blue
+  Central();
+  central->ModoImagem();
+  central->SecoesDaImpressao.Anamnese = true;
+  EXPECT_TRUE(central->Imprime("", false, true));
+  for (const QString& nome : BarrasDeTitulo()) {
+    const auto* barra = dynamic_cast<const TBloco*>(Rel().Procura(nome));
+    ASSERT_TRUE(barra) << nome.toStdString();
+    EXPECT_EQ(barra->Color, 0x0000FFu) << nome.toStdString();
+    EXPECT_EQ(barra->Font.Color, 0xFF0000u) << nome.toStdString();
+  }
+  // "Dados do Avaliado" in blue on red, as tall as a 10-pixel design font at 4.92.
+  const QImage pagina = Rel().PaginasImagem.Pagina(0);
+  int vermelhas = 0, primeira = -1, ultima = -1;
+  for (int y = 0; y < 1200; ++y) {
+    bool azul = false, vermelho = false;
+    for (int x = 0; x < pagina.width(); x += 2) {
+      const QRgb c = pagina.pixel(x, y);
+      azul = azul || (qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60);
+      vermelho = vermelho || (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60);
+    }
+    vermelhas += vermelho;
+    if (azul && primeira < 0) primeira = y;
+    if (azul && ultima < y && (ultima < 0 || y - ultima < 5)) ultima = y;
+  }
+  EXPECT_GE(vermelhas, 60);
+  ASSERT_GE(primeira, 0);
+  EXPECT_GE(ultima - primeira, 30);
+  EXPECT_LE(ultima - primeira, 60);
+}
+
+// The captions of the data and result blocks, scaled to the page, fit their labels as
+// the canvas measures them, and every control stays inside its block.
+TEST_F(FrmCentralDeImpressaoTest, LegendasDasSecoesCabemNosRotulos) {
+  Exame(12);
+  Abre();
+  Central();
+  QImage imagem(8, 8, QImage::Format_RGB32);
+  TCanvas canvas(&imagem);
+  for (const char* nome : {"pPanelDados", "pPanelDadosBasicos", "pPanelDadosBasicosPaisagem", "pPanelAnamnese",
+                           "pPanelIndiceVagalCardiaco", "pPanelResumoResultados", "pPanelResPrevXAval",
+                           "pPanelComportamentoPressao", "pPanelCalculos", "pPanelCalorimetria",
+                           "pPanelValoresMarcadores", "pPanelCabecalhoTabelaRegistros",
+                           "pPanelCabecalhoTabelaRegistrosPressao", "pPanelCabecalhoTabelaDadosMetabolicos",
+                           "pPanelCabecalhoTabelaDadosMetabolicosCont", "pPanelCabecalhoCondFisico",
+                           "pPanelFechoCondFisico"}) {
+    TBloco* b = Rel().Bloco(nome);
+    ASSERT_TRUE(b) << nome;
+    Rel().AlturaPainel(b);
+    for (const auto& c : b->Controles) {
+      EXPECT_LE(c->Left + c->Width, b->Width) << nome << " " << c->Nome.toStdString();
+      const auto* r = dynamic_cast<const TRotuloBloco*>(c.get());
+      if (!r || r->Caption.isEmpty() || dynamic_cast<const TTextoBDBloco*>(r)) continue;
+      canvas.Font = r->Font;
+      EXPECT_LE(canvas.TextWidth(r->Caption), r->Width) << nome << " " << r->Caption.toStdString();
+    }
+  }
+}
+
+// An exam on the printer: its pressure rows, gas samples, a one-lead record and the
+// rhythm from RITMO. Read back at 300 dpi, the record's 1 mV, 200 ms pulse measures
+// 10 x 5 mm (118 x 59 pixels).
+TEST_F(FrmCentralDeImpressaoTest, ExameNaImpressoraComPressaoGasRegistroERitmo) {
+  Exame(1);
+  for (int i = 1; i <= 3; ++i) Pressao(i);
+  for (int i = 1; i <= 4; ++i) Gas(i);
+  for (int k = 1; k <= 3; ++k)
+    Insere("RITMO", {{"NUMEROEXAME", 1}, {"NUMEROAMOSTRA", k}, {"FC", 80}, {"CANALRITMO", 0}});
+  std::vector<std::int16_t> pulso(CentralS, 0);
+  for (int i = CentralS - 1000; i < CentralS - 880; ++i) pulso[static_cast<std::size_t>(i)] = 384;
+  std::array<std::uint32_t, 13> cores{};
+  cores[0] = 0x0000FF;  // channel 0 in red
+  Insere("REGISTROS", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", 1}, {"TIPOREGISTRO", 0}, {"IMPRIME", 1},
+                       {"VELOCIDADE", 25}, {"FC", 80}, {"CANALRITMO", 0},
+                       {"AMOSTRAS", QByteArray(reinterpret_cast<const char*>(pulso.data()), CentralS * 2)},
+                       {"SENSIBILIDADE", QByteArray(13, 10)},
+                       {"CORES", QByteArray(reinterpret_cast<const char*>(cores.data()), 52)}});
+  Abre();
+  config.ImpressaoMedias = false;
+  config.RegistroColorido = true;
+  // A 16-bit module: 384 units per millivolt, 32767 marks a sample without data.
+  config.Amplitude1mV = 384.0f;
+  config.ValorMaximoAmostra = 32767;
+  config.ValorAmostraVazia = 32767;
+  Central();
+  TSecoesDaImpressao& s = central->SecoesDaImpressao;
+  s.TabelaPressao = s.TabelaDadosMetabolicos = s.RegSelecionados1 = s.TodoRitmo = true;
+  central->SelecaoRegistros.Recria(1);
+  central->SelecaoRegistros.Define(1, 1);
+  EXPECT_TRUE(central->Imprime("Exame", false, true));
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  QProcess texto;
+  texto.start("pdftotext", {"-layout", pdf->Arquivos()[0], "-"});
+  ASSERT_TRUE(texto.waitForFinished(60000));
+  const QString impresso = QString::fromUtf8(texto.readAllStandardOutput());
+  for (const char* titulo : {"Tabela de Registros de Pressão", "Tabela de Dados Metabólicos",
+                             "Tabela de Dados Metabólicos Cont.", "Traçado de Ritmo"})
+    EXPECT_TRUE(impresso.contains(QString::fromUtf8(titulo))) << titulo;
+  EXPECT_GE(impresso.count("120"), 3);
+
+  QProcess p;
+  p.start("pdftoppm", {"-r", "300", "-png", pdf->Arquivos()[0], pasta + "/job"});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  const auto vermelho = [](const QImage& img, int x, int y) {
+    const QRgb c = img.pixel(x, y);
+    return qRed(c) > 200 && qGreen(c) < 100 && qBlue(c) < 100;
+  };
+  int paginasComTraco = 0;
+  for (const QString& arquivo : QDir(pasta).entryList({"job*.png"}, QDir::Files, QDir::Name)) {
+    const QImage pagina = QImage(pasta + "/" + arquivo).convertToFormat(QImage::Format_RGB32);
+    QRect tinta;
+    for (int y = 0; y < pagina.height(); ++y) {
+      const QRgb* linha = reinterpret_cast<const QRgb*>(pagina.constScanLine(y));
+      for (int x = 0; x < pagina.width(); ++x)
+        if (qRed(linha[x]) > 200 && qGreen(linha[x]) < 100 && qBlue(linha[x]) < 100) tinta |= QRect(x, y, 1, 1);
+    }
+    if (tinta.isEmpty()) continue;
+    ++paginasComTraco;
+    int base = tinta.top();
+    while (base < tinta.bottom() && !vermelho(pagina, tinta.left() + 5, base)) ++base;
+    int esquerda = tinta.right(), direita = tinta.left();
+    for (int x = tinta.left(); x <= tinta.right(); ++x)
+      if (vermelho(pagina, x, tinta.top())) {
+        esquerda = std::min(esquerda, x);
+        direita = std::max(direita, x);
+      }
+    EXPECT_NEAR(base - tinta.top(), 118, 2);
+    EXPECT_NEAR(direita - esquerda, 59, 2);
+  }
+  EXPECT_EQ(paginasComTraco, 1);
 }
 
 TEST_F(FrmCentralDeImpressaoTest, CancelarDuranteRegistrosGuardaAsPaginas) {

@@ -51,7 +51,8 @@ TEST_F(ImpressaoRitmoTest, RitmoInteiroDeVinteECincoFaixasEmDuasPaginas) {
   EXPECT_EQ(relatorio.NumeroDePaginasImagem, 2);
   EXPECT_EQ(polls.size(), 13u);
   EXPECT_EQ(polls.back(), 100);
-  EXPECT_EQ(Rotulo("pPanelCabecalhoRitmo", "pPanelTituloRitmo"), QString::fromUtf8("Traçado de Ritmo"));
+  EXPECT_EQ(dynamic_cast<TBloco*>(relatorio.Bloco("pPanelCabecalhoRitmo")->Controle("pPanelTituloRitmo"))->Caption,
+            QString::fromUtf8("Traçado de Ritmo"));
   EXPECT_EQ(Rotulo("pPanelCabecalhoRitmo", "pLabelVelocidadeRitmo"), "12,5 mm/s");
   // The last line holds strip 24 alone: one label.
   EXPECT_EQ(Rotulo("pPanelRitmo", "pLabelBlocoRitmo"), "24:07 ");

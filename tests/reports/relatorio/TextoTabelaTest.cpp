@@ -126,6 +126,7 @@ TEST_F(TextoTabelaTest, ARowTallerThanAPageStillPrintsAndTheTableEnds) {
   const int pagina = rel->NumeroPagina;
   rel->ImprimeTabela(cab, linha, fecho, nutricao);
   EXPECT_TRUE(nutricao.Eof());
-  // Each row runs past the limit of a page of its own (header, footer and the row's own break).
-  EXPECT_LE(rel->NumeroPagina, pagina + 3 * 3);
+  // Each row runs past the limit of a page of its own, and so takes three pages: the
+  // header's, the row's, and the footer's (or the last row's closing strip).
+  EXPECT_EQ(rel->NumeroPagina, pagina + 3 * 3);
 }
