@@ -234,9 +234,17 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       TEnvioDicomConsole lado(*janela, impressao, central);
       TEnvioDicom(dm, config, lado).Executa();
     };
+  // The settings dialog on the page of the menu item; a stand-in registered before the start is kept.
+  if (!janelas.Configuracoes)
+    janelas.Configuracoes = [&config](QWidget*, const QString& pagina) {
+      if (auto* folha = config.pPageControlConfig->findChild<QWidget*>(pagina))
+        config.pPageControlConfig->setCurrentWidget(folha);
+      config.exec();
+    };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
+      j.Configuracoes = {};
       j.ConfirmaMudancaFase = {};
       j.NovoPaciente = {};
       j.AbrirExame = {};
@@ -265,6 +273,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   TJanelasEsteira janelasEsteira(janela, config);
   TLaudoConsole laudo(janela, config.ArquivoRegistro.get());
   TConsoleConfiguracao servicosConfiguracao(janela);
+  servicosConfiguracao.ImpressaoPadrao = [&impressao] { impressao.ExecutaSalvar(); };
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {
     TpFrmDialogoConfigGerais& c;

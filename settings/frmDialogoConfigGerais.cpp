@@ -44,6 +44,7 @@ TpFrmDialogoConfigGerais::TpFrmDialogoConfigGerais(QWidget* owner, const QString
     : QDialog(owner) {
   setWindowTitle("Configurações Gerais");
   setFixedSize(1041, 509);
+  Chave_ = chave;
   ArquivoRegistro = std::make_unique<TSettingsStore>(chave);
   CalibradorMonitor = new TDVLCalibradorMonitor(this, std::move(tela));
   if (TValoresProporcionaisAAmostragem::Existe())
@@ -56,8 +57,11 @@ TpFrmDialogoConfigGerais::TpFrmDialogoConfigGerais(QWidget* owner, const QString
   for (const Analisador& a : Analisadores)
     ListaAnalisadores << QString(a.nome).leftJustified(58, ' ') + "=" + QString::number(a.mascara);
   CriaPaginas();
+  CriaControlesAcoes();
   CriaVinculos();
+  VinculosAcoes();
   LigaEventos();
+  LigaAcoes();
   LigaProtocolos();
   LigaUsuario();
   pComboBoxTipoAnalisador->addItems(ListaAnalisadores);
