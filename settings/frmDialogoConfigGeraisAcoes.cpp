@@ -226,8 +226,9 @@ void TpFrmDialogoConfigGerais::pBotaoDisplayClick() {
   pBotaoDisplay->setEnabled(false);
 }
 
+// A page chosen in the shown dialog; the page set before showing it asks nothing.
 void TpFrmDialogoConfigGerais::pPageControlConfigChange() {
-  if (pPageControlConfig->currentWidget() != pTabSheetVO2000) return;
+  if (!isVisible() || pPageControlConfig->currentWidget() != pTabSheetVO2000) return;
   AtualizaBotaoDisplay();
   if (pBotaoDisplay->isEnabled()) pBotaoDisplayClick();
 }
