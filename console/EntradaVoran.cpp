@@ -38,6 +38,7 @@
 #include "frmAnamnese.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmPaciente.h"
+#include "frmModuleServerConfig.h"
 #include "frmSobreTolvex.h"
 #include "main.h"
 
@@ -264,6 +265,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.EnviarDicom = {};
     }
   } desregistra{janelas};
+  // The hidden DICOM modality dialog, the last form created; it lives for the whole run.
+  TpFrmModuleServerConfig modalidadeDicom;
+  pFrmModuleServerConfig = &modalidadeDicom;
 
   auto splash = std::make_unique<TpFrmSplashTolvex>();
   splash->show();

@@ -1,6 +1,9 @@
 #include "TDBGrid.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -10,6 +13,7 @@ class TDBGrid::Modelo : public QAbstractTableModel {
 
   struct Coluna {
     QString campo, titulo;
+    QStringList lista;  // pick list; empty: a free text
   };
   QPointer<TDataSource> fonte;
   QList<Coluna> colunas;
@@ -49,6 +53,7 @@ class TDBGrid::Modelo : public QAbstractTableModel {
     TField* campo = Campo(indice);
     if (!editavel || !campo || papel != Qt::EditRole) return false;
     TClientDataSet* ds = DataSet();
+    if (data(indice, Qt::EditRole).toString() == valor.toString()) return true;
     try {
       if (indice.row() != LinhaEditada()) {
         if (!fonte->AutoEdit) return false;
@@ -80,6 +85,36 @@ class TDBGrid::Modelo : public QAbstractTableModel {
   void Reinicia() {
     beginResetModel();
     endResetModel();
+    linhasMostradas = rowCount({});
+  }
+  // Same rows, new texts: open editors stay.
+  void Atualiza() {
+    if (rowCount({}) > 0 && columnCount({}) > 0)
+      emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+  }
+  int linhasMostradas = 0;
+};
+
+// The editor of a pick-list column: a choice from its list only. Up and Down
+// without Alt go to the grid.
+class TDBGrid::EditorLista : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* evento) override {
+    const int tecla = evento->key();
+    const bool alt = evento->modifiers() & Qt::AltModifier;
+    if (tecla == Qt::Key_F4 || (alt && (tecla == Qt::Key_Down || tecla == Qt::Key_Up))) {
+      showPopup();
+      return;
+    }
+    if (tecla == Qt::Key_Down || tecla == Qt::Key_Up) {
+      evento->ignore();
+      return;
+    }
+    if (!evento->text().isEmpty() && evento->text().at(0).isPrint()) return;  // typing changes nothing
+    QComboBox::keyPressEvent(evento);
   }
 };
 
@@ -88,12 +123,30 @@ class TDBGrid::Delegado : public QStyledItemDelegate {
   Delegado(Modelo* modelo, QObject* pai) : QStyledItemDelegate(pai), modelo_(modelo) {}
   QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao,
                         const QModelIndex& indice) const override {
+    if (const QStringList& lista = modelo_->colunas[indice.column()].lista; !lista.isEmpty()) {
+      auto* combo = new EditorLista(pai);
+      combo->addItems(lista);
+      return combo;
+    }
     QWidget* editor = QStyledItemDelegate::createEditor(pai, opcao, indice);
     const TField* campo = modelo_->Campo(indice);
     if (auto* linha = qobject_cast<QLineEdit*>(editor);
         linha && campo && campo->DataType == TFieldType::ftString && campo->Size > 0)
       linha->setMaxLength(campo->Size);
     return editor;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& indice) const override {
+    if (auto* combo = dynamic_cast<EditorLista*>(editor))
+      combo->setCurrentIndex(combo->findText(indice.data(Qt::EditRole).toString()));
+    else
+      QStyledItemDelegate::setEditorData(editor, indice);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override {
+    if (auto* combo = dynamic_cast<EditorLista*>(editor)) {
+      if (combo->currentIndex() >= 0) modelo->setData(indice, combo->currentText(), Qt::EditRole);
+    } else {
+      QStyledItemDelegate::setModelData(editor, modelo, indice);
+    }
   }
 
  private:
@@ -122,6 +175,89 @@ TDBGrid::TDBGrid(QWidget* pai) : QTableView(pai), modelo_(new Modelo(this)) {
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& indice) {
     if (indice.isValid()) emit DuploClique();
   });
+  // Leaving for a control of another window (a message box) is no exit.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antigo, QWidget* novo) {
+    if (novo && Contem(antigo) && !Contem(novo) && novo->window() == window()) emit Saiu(novo);
+  });
+}
+
+// The grid itself, its editors and their pop-ups.
+bool TDBGrid::Contem(const QWidget* w) const {
+  for (; w; w = w->parentWidget())
+    if (w == this) return true;
+  return false;
+}
+
+void TDBGrid::DefineListaColuna(int coluna, const QStringList& itens) {
+  if (coluna >= 0 && coluna < modelo_->colunas.size()) modelo_->colunas[coluna].lista = itens;
+}
+
+bool TDBGrid::Editavel() const { return modelo_->editavel; }
+
+void TDBGrid::DefineEditorAoFocar(bool abre) { editorAoFocar_ = abre; }
+
+void TDBGrid::DefineTeclasDeLista(bool teclas) { teclasDeLista_ = teclas; }
+
+void TDBGrid::AbreEditorDepois() {
+  if (!editorAoFocar_ || !modelo_->editavel || aberturaPendente_) return;
+  aberturaPendente_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        aberturaPendente_ = false;
+        if (modelo_->editavel && state() != EditingState && Contem(QApplication::focusWidget()) &&
+            currentIndex().isValid())
+          edit(currentIndex());
+      },
+      Qt::QueuedConnection);
+}
+
+void TDBGrid::focusInEvent(QFocusEvent* evento) {
+  QTableView::focusInEvent(evento);
+  AbreEditorDepois();
+}
+
+void TDBGrid::currentChanged(const QModelIndex& atual, const QModelIndex& anterior) {
+  QTableView::currentChanged(atual, anterior);
+  if (Contem(QApplication::focusWidget())) AbreEditorDepois();
+}
+
+// Writes and closes the editor open in the grid, if any.
+void TDBGrid::FechaEditorAberto() {
+  if (state() != EditingState) return;
+  QWidget* editor = QApplication::focusWidget();
+  while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+  if (!editor || !editor->isVisible()) return;  // hidden: already released
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* evento) {
+  if (!teclasDeLista_) return QTableView::keyPressEvent(evento);
+  if (evento->key() == Qt::Key_Down) {
+    evento->accept();
+    FechaEditorAberto();
+    TClientDataSet* ds = modelo_->DataSet();
+    if (!ds) return;
+    try {
+      ds->Next();
+    } catch (const std::exception& erro) {
+      TDataSource::MostraErro(this, erro);
+    }
+    return;
+  }
+  if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+    // From a cell's editor the view writes its text first; closeEditor confirms then.
+    if (state() != EditingState) emit Confirmado();
+    evento->accept();
+    return;
+  }
+  QTableView::keyPressEvent(evento);
+}
+
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) {
+  QTableView::closeEditor(editor, dica);
+  if (teclasDeLista_ && dica == QAbstractItemDelegate::SubmitModelCache) emit Confirmado();
 }
 
 void TDBGrid::DefineFonte(TDataSource* fonte) {
@@ -136,7 +272,12 @@ void TDBGrid::DefineFonte(TDataSource* fonte) {
       SegueCursor();
     };
     connect(fonte, &TDataSource::DadosAlterados, this, reinicia);
-    connect(fonte, &TDataSource::EstadoAlterado, this, reinicia);
+    // A row that only enters or leaves edit state keeps the cell's editor.
+    connect(fonte, &TDataSource::EstadoAlterado, this, [this, reinicia] {
+      if (modelo_->rowCount({}) != modelo_->linhasMostradas) return reinicia();
+      modelo_->Atualiza();
+      SegueCursor();
+    });
     connect(fonte, &TDataSource::RegistroAlterado, this, &TDBGrid::SegueCursor);
     connect(fonte, &TDataSource::CampoAlterado, this, [this] {
       const int linha = LinhaAtual();
@@ -158,7 +299,7 @@ QString TDBGrid::TituloColuna(int coluna) const {
 }
 
 void TDBGrid::AdicionaColuna(const QString& campo, const QString& titulo, int largura) {
-  modelo_->Acrescenta({campo, titulo.isEmpty() ? campo : titulo});
+  modelo_->Acrescenta({campo, titulo.isEmpty() ? campo : titulo, {}});
   if (largura >= 0) setColumnWidth(int(modelo_->colunas.size()) - 1, largura);
 }
 
@@ -184,7 +325,8 @@ void TDBGrid::SegueCursor() {
     selectionModel()->clearSelection();
     selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
   } else {
-    const QModelIndex indice = modelo_->index(linha, 0);
+    const int coluna = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex indice = modelo_->index(linha, coluna);
     selectionModel()->setCurrentIndex(indice,
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(indice);

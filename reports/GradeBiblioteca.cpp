@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -13,35 +12,9 @@
 TGradeBiblioteca::TGradeBiblioteca(TDataSource* fonte, QWidget* pai) : TDBGrid(pai) {
   DefineFonte(fonte);
   DefineEditavel(true);
+  DefineTeclasDeLista(true);
   horizontalHeader()->hide();
   horizontalHeader()->setStretchLastSection(true);
-}
-
-void TGradeBiblioteca::keyPressEvent(QKeyEvent* evento) {
-  TClientDataSet* tabela = Fonte() ? Fonte()->DataSet() : nullptr;
-  if (evento->key() == Qt::Key_Down) {
-    if (tabela && tabela->Active()) {
-      try {
-        tabela->Next();
-      } catch (const std::exception& erro) {
-        TDataSource::MostraErro(this, erro);
-      }
-    }
-    evento->accept();
-    return;
-  }
-  if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
-    // From a cell's editor the view commits first; closeEditor confirms then.
-    if (state() != QAbstractItemView::EditingState) emit Confirmado();
-    evento->accept();
-    return;
-  }
-  TDBGrid::keyPressEvent(evento);
-}
-
-void TGradeBiblioteca::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) {
-  TDBGrid::closeEditor(editor, dica);
-  if (dica == QAbstractItemDelegate::SubmitModelCache) emit Confirmado();
 }
 
 bool OperacaoBiblioteca(TClientDataSet& tabela, const QString& unidade, int linha,

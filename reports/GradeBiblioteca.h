@@ -5,20 +5,13 @@
 
 #include "TDBGrid.h"
 
-// Editable grid of a library dialog. Down moves to the next row and is then
-// swallowed (so it never appends a row); Enter, in the grid or in a cell's
-// editor, asks the dialog to post (Confirmado).
+// Editable grid of a library dialog, with the keys of a list: Down moves to
+// the next row and is then swallowed (so it never appends a row); Enter, in
+// the grid or in a cell's editor, asks the dialog to post (Confirmado).
 class TGradeBiblioteca : public TDBGrid {
   Q_OBJECT
  public:
   explicit TGradeBiblioteca(TDataSource* fonte, QWidget* pai = nullptr);
-
- signals:
-  void Confirmado();
-
- protected:
-  void keyPressEvent(QKeyEvent* evento) override;
-  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
 };
 
 class QHBoxLayout;

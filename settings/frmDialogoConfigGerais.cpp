@@ -1,11 +1,13 @@
 #include "frmDialogoConfigGerais.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <cmath>
 
 #include "Dialogs.h"
 #include "TValoresProporcionaisAAmostragem.h"
+#include "frmModuleServerConfig.h"
 
 TpFrmDialogoConfigGerais* pFrmDialogoConfigGerais = nullptr;
 
@@ -64,6 +66,7 @@ TpFrmDialogoConfigGerais::TpFrmDialogoConfigGerais(QWidget* owner, const QString
   LigaAcoes();
   LigaProtocolos();
   LigaUsuario();
+  LigaDicom();
   pComboBoxTipoAnalisador->addItems(ListaAnalisadores);
 }
 
@@ -331,6 +334,7 @@ void TpFrmDialogoConfigGerais::CarregaConfiguracoes() {
     ArquivoRegistro->WriteInteger("Geral", "Versao Eletro", 0);
   Idioma = 0;
   for (const TChaveConfiguracao& chave : Chaves()) CarregaChave(chave);
+  if (pFrmModuleServerConfig) pFrmModuleServerConfig->pCheckBoxAssociarWorklist->setChecked(AssociarWorklist);
 
   IdMascaraDefault = PegaMascaraDefault(TipoAnalisador);
   CarregaEspacoMorto(IdMascaraDefault);

@@ -271,6 +271,12 @@ class TpFrmDialogoConfigGerais : public QDialog {
   QLineEdit *pEditServidorEnvio, *pEditPortaServidorEnvio, *pEditLocalAEEnvio, *pEditCalledAEEnvio;
   QCheckBox* pCheckBoxApagaArquivos;
   QComboBox* pComboBoxTipoDeImagemDicom;
+  QPushButton *pButtonTestarWorklist, *pButtonTestarEnvio;
+  QLabel *pLabelOnWorklist, *pLabelOffWorklist, *pLabelOnEnvio, *pLabelOffEnvio;
+  void pButtonTestarWorklistClick();
+  void pButtonTestarEnvioClick();
+  // Shift+F11: the DICOM modality dialog.
+  void MostraModalidadeDicom();
   // The current texts of the DICOM page's edits of one server (the echo tests and the send read them).
   struct TServidorDicomEditado {
     QString Servidor, Porta, LocalAE, CalledAE;
@@ -374,6 +380,20 @@ class TpFrmDialogoConfigGerais : public QDialog {
   int TipoErgometroMostrado() const;
   TAtomico<int>& ProtocoloAtivoDoTipo();
   TDataSource *FonteProtocolos_ = nullptr, *FonteEstagios_ = nullptr;
+  // Leaving a grid posts its row (a new stage row left empty is dropped); Enter posts.
+  void pDBGridNomesProtocolosExit(TDBGrid* grade, QWidget* novoFoco);
+  void pDBGridProtocoloExit(TDBGrid* grade, QWidget* novoFoco);
+  void PostaComEnter(TDataSource* fonte);
+
+  // The edits, button and result labels of one DICOM server's echo test.
+  struct TTesteServidorDicom {
+    QLineEdit *servidor = nullptr, *porta = nullptr, *local = nullptr, *chamado = nullptr;
+    QPushButton* botao = nullptr;
+    QLabel *online = nullptr, *offline = nullptr;
+  };
+  TTesteServidorDicom TesteWorklist_, TesteEnvio_;
+  void TestaServidorDicom(const TTesteServidorDicom& teste);
+  void LigaDicom();
 
   std::vector<TVinculoConfiguracao> Vinculos_;
   int ResultadoModal_ = 0;

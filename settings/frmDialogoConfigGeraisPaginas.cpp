@@ -482,27 +482,57 @@ void TpFrmDialogoConfigGerais::CriaPaginaImpressao() {
 void TpFrmDialogoConfigGerais::CriaPaginaDicom() {
   QWidget* p = pTabSheetConfigDicom;
   auto* g = new QGridLayout(p);
-  const auto servidor = [&](const QString& titulo, const QString& sufixo, QLineEdit*& endereco,
-                            QLineEdit*& porta, QLineEdit*& local, QLineEdit*& chamado, int coluna) {
+  const auto servidor = [&](const QString& titulo, const QString& sufixo, TTesteServidorDicom& teste,
+                            int coluna) {
     auto* box = new QGroupBox(titulo, p);
     auto* l = new QGridLayout(box);
-    endereco = EditPaginas("pEditServidor" + sufixo, box);
-    porta = EditPaginas("pEditPortaServidor" + sufixo, box);
-    local = EditPaginas("pEditLocalAE" + sufixo, box);
-    chamado = EditPaginas("pEditCalledAE" + sufixo, box);
-    const std::pair<QString, QLineEdit*> linhas[] = {
-        {"Servidor", endereco}, {"Porta", porta}, {"AE local", local}, {"AE chamado", chamado}};
+    teste.servidor = EditPaginas("pEditServidor" + sufixo, box);
+    teste.porta = EditPaginas("pEditPortaServidor" + sufixo, box);
+    teste.local = EditPaginas("pEditLocalAE" + sufixo, box);
+    teste.chamado = EditPaginas("pEditCalledAE" + sufixo, box);
+    const std::pair<QString, QLineEdit*> linhas[] = {{"Servidor", teste.servidor},
+                                                     {"Porta", teste.porta},
+                                                     {"Local Application Entity", teste.local},
+                                                     {"Called Application Entity", teste.chamado}};
     int r = 0;
     for (const auto& [rotulo, edit] : linhas) {
       l->addWidget(new QLabel(rotulo, box), r, 0);
       l->addWidget(edit, r++, 1);
     }
+    teste.botao = new QPushButton("Testar", box);
+    teste.botao->setObjectName("pButtonTestar" + sufixo);
+    teste.online = new QLabel("Online", box);
+    teste.online->setObjectName("pLabelOn" + sufixo);
+    teste.online->setStyleSheet("color: green");
+    teste.offline = new QLabel("Offline", box);
+    teste.offline->setObjectName("pLabelOff" + sufixo);
+    teste.offline->setStyleSheet("color: red");
+    teste.online->hide();
+    teste.offline->hide();
+    auto* resultado = new QHBoxLayout;
+    resultado->addWidget(teste.botao);
+    resultado->addWidget(teste.online);
+    resultado->addWidget(teste.offline);
+    resultado->addStretch();
+    l->addLayout(resultado, r, 0, 1, 2);
     g->addWidget(box, 0, coluna);
   };
-  servidor("Servidor de Worklist", "Worklist", pEditServidorWorklist, pEditPortaServidorWorklist,
-           pEditLocalAEWorklist, pEditCalledAEWorklist, 0);
-  servidor("Servidor de Envio", "Envio", pEditServidorEnvio, pEditPortaServidorEnvio, pEditLocalAEEnvio,
-           pEditCalledAEEnvio, 1);
+  servidor(" Servidor Worklist ", "Worklist", TesteWorklist_, 0);
+  servidor("Servidor de Envio", "Envio", TesteEnvio_, 1);
+  pEditServidorWorklist = TesteWorklist_.servidor;
+  pEditPortaServidorWorklist = TesteWorklist_.porta;
+  pEditLocalAEWorklist = TesteWorklist_.local;
+  pEditCalledAEWorklist = TesteWorklist_.chamado;
+  pButtonTestarWorklist = TesteWorklist_.botao;
+  pLabelOnWorklist = TesteWorklist_.online;
+  pLabelOffWorklist = TesteWorklist_.offline;
+  pEditServidorEnvio = TesteEnvio_.servidor;
+  pEditPortaServidorEnvio = TesteEnvio_.porta;
+  pEditLocalAEEnvio = TesteEnvio_.local;
+  pEditCalledAEEnvio = TesteEnvio_.chamado;
+  pButtonTestarEnvio = TesteEnvio_.botao;
+  pLabelOnEnvio = TesteEnvio_.online;
+  pLabelOffEnvio = TesteEnvio_.offline;
   pCheckBoxApagaArquivos = CaixaPaginas("pCheckBoxApagaArquivos", "Apagar arquivos após o envio", p);
   pComboBoxTipoDeImagemDicom = ListaPaginas("pComboBoxTipoDeImagemDicom", {"JPEG", "PDF"}, p);
   g->addWidget(pCheckBoxApagaArquivos, 1, 0);

@@ -24,7 +24,13 @@ TDBGrid* GradeProtocolos(const char* nome, TDataSource* fonte, QWidget* pai,
   g->setObjectName(nome);
   g->DefineFonte(fonte);
   for (const auto& [campo, titulo] : colunas) g->AdicionaColuna(campo, titulo);
+  g->DefineEditavel(true);
+  g->DefineEditorAoFocar(true);
   return g;
+}
+
+bool EditandoProtocolos(const TClientDataSet& ds) {
+  return ds.Active() && (ds.State() == TDataSetState::dsEdit || ds.State() == TDataSetState::dsInsert);
 }
 
 void AvisoProtocolos(const QString& texto) { MostraMensagem(texto, "Atenção!", MB_OK); }
@@ -63,6 +69,14 @@ void TpFrmDialogoConfigGerais::CriaPaginaProtocolos() {
   for (TDBGrid* g : {pDBGridProtocoloEsteira, pDBGridProtocoloEsteiraRampa, pDBGridProtocoloBicicleta,
                      pDBGridProtocoloBicicletaRampa})
     le->addWidget(g);
+  const QStringList tipos{"Estágios", "Rampa"};
+  pDBGridNomesProtocolosEsteira->DefineListaColuna(1, tipos);
+  pDBGridNomesProtocolosEsteira->DefineListaColuna(2, {"mph", "km/h"});
+  pDBGridNomesProtocolosBicicleta->DefineListaColuna(1, tipos);
+  // Down and Enter as in lists; the treadmill ramp's single row has no such keys.
+  for (TDBGrid* g : {pDBGridNomesProtocolosBicicleta, pDBGridNomesProtocolosEsteira, pDBGridProtocoloBicicleta,
+                     pDBGridProtocoloBicicletaRampa, pDBGridProtocoloEsteira})
+    g->DefineTeclasDeLista(true);
   auto* ativo = new QGroupBox("Protocolo ativo", p);
   auto* la = new QHBoxLayout(ativo);
   pEditProtocoloDefault = new QLineEdit(ativo);
@@ -109,6 +123,15 @@ void TpFrmDialogoConfigGerais::LigaProtocolos() {
     connect(f, &TDataSource::DadosAlterados, this, &TpFrmDialogoConfigGerais::AtualizaBotoesProtocolo);
     connect(f, &TDataSource::RegistroAlterado, this, &TpFrmDialogoConfigGerais::AtualizaBotoesProtocolo);
     connect(f, &TDataSource::EstadoAlterado, this, &TpFrmDialogoConfigGerais::AtualizaBotoesProtocolo);
+  }
+  for (TDBGrid* g : {pDBGridNomesProtocolosEsteira, pDBGridNomesProtocolosBicicleta}) {
+    connect(g, &TDBGrid::Saiu, this, [this, g](QWidget* novo) { pDBGridNomesProtocolosExit(g, novo); });
+    connect(g, &TDBGrid::Confirmado, this, [this] { PostaComEnter(FonteProtocolos_); });
+  }
+  for (TDBGrid* g : {pDBGridProtocoloEsteira, pDBGridProtocoloEsteiraRampa, pDBGridProtocoloBicicleta,
+                     pDBGridProtocoloBicicletaRampa}) {
+    connect(g, &TDBGrid::Saiu, this, [this, g](QWidget* novo) { pDBGridProtocoloExit(g, novo); });
+    connect(g, &TDBGrid::Confirmado, this, [this] { PostaComEnter(FonteEstagios_); });
   }
   connect(FonteProtocolos_, &TDataSource::RegistroAlterado, this, [this] { MostraProtocoloAtual(true); });
   connect(FonteProtocolos_, &TDataSource::CampoAlterado, this, [this](TField* campo) {
@@ -157,6 +180,9 @@ void TpFrmDialogoConfigGerais::AtualizaProtocolos() {
     FonteEstagios_->SetDataSet(&BaseDeDados->TabelaEstagios());
     FonteProtocolos_->SetDataSet(&protocolos);
   }
+  // Watts in whole numbers, speeds with one decimal.
+  BaseDeDados->TabelaEstagios().DefineFormatoCampo("VELOCIDADE", TipoErgometroMostrado() == 1 ? "###0" : "#0.0",
+                                                  {});
   BaseDeDados->FiltraProtocolos(TipoErgometroMostrado());
   MostraProtocoloAtual(false);
   if (protocolos.Active() && ProtocoloAtivoDoTipo() > 0 && protocolos.Locate("NUMERO", static_cast<int>(ProtocoloAtivoDoTipo()))) {
@@ -204,7 +230,7 @@ void TpFrmDialogoConfigGerais::AtualizaBotoesProtocolo() {
   if (!linha) {
     for (QPushButton* b : {pBotaoApagaProtocolo, pBotaoDefineProtocoloDefault, pBotaoAdicionaEstagio, pBotaoApagaEstagio})
       b->setEnabled(false);
-    grade->setEnabled(false);
+    grade->DefineEditavel(false);
     if (!bicicleta) {
       if (rampa)
         pDBGridProtocoloEsteiraRampa->DefineTituloColuna(0, "Ve Ini");
@@ -214,7 +240,7 @@ void TpFrmDialogoConfigGerais::AtualizaBotoesProtocolo() {
     ProtocoloAtivoDoTipo() = -1;
     return;
   }
-  grade->setEnabled(true);
+  grade->DefineEditavel(true);
   pBotaoApagaProtocolo->setEnabled(true);
   pBotaoDefineProtocoloDefault->setEnabled(true);
   const bool semEstagios = !estagios.Active() || estagios.IsEmpty();
@@ -230,7 +256,9 @@ void TpFrmDialogoConfigGerais::pBotaoAdicionaProtocoloClick() {
   } catch (const EDatabaseError& erro) {
     BaseDeDados->MostraErroBD(erro, &protocolos, UnidadeProtocolos, __LINE__);
   }
-  (TipoErgometroMostrado() == 1 ? pDBGridNomesProtocolosBicicleta : pDBGridNomesProtocolosEsteira)->setFocus();
+  TDBGrid* nomes = TipoErgometroMostrado() == 1 ? pDBGridNomesProtocolosBicicleta : pDBGridNomesProtocolosEsteira;
+  nomes->setFocus();
+  nomes->setCurrentIndex(nomes->model()->index(nomes->LinhaAtual(), 0));
 }
 
 void TpFrmDialogoConfigGerais::pBotaoApagaProtocoloClick() {
@@ -349,4 +377,49 @@ void TpFrmDialogoConfigGerais::pBotaoDefaultProtocolosClick() {
   DefineProtocoloAtivo(-1);
   DialogoAlterado = true;
   AtualizaBotoesProtocolo();
+}
+
+void TpFrmDialogoConfigGerais::pDBGridNomesProtocolosExit(TDBGrid* grade, QWidget* novoFoco) {
+  TClientDataSet* protocolos = FonteProtocolos_->DataSet();
+  if (!protocolos || !EditandoProtocolos(*protocolos) || novoFoco == pBotaoApagaProtocolo) return;
+  try {
+    protocolos->Post();
+  } catch (const std::exception&) {
+    // The table's rules have shown why.
+    grade->setFocus();
+  }
+}
+
+void TpFrmDialogoConfigGerais::pDBGridProtocoloExit(TDBGrid* grade, QWidget* novoFoco) {
+  TClientDataSet* estagios = FonteEstagios_->DataSet();
+  if (!estagios || !estagios->Active()) return;
+  try {
+    if (EditandoProtocolos(*estagios) && novoFoco != pBotaoApagaEstagio) {
+      bool preenchida = false;
+      for (const char* campo : {"TEMPO", "VELOCIDADE", "ELEVACAO"})
+        preenchida = preenchida || !estagios->FieldByName(campo).Text().isEmpty();
+      if (preenchida) {
+        try {
+          estagios->Post();
+        } catch (const std::exception&) {
+          grade->setFocus();
+        }
+        return;
+      }
+    }
+    estagios->Cancel();
+  } catch (const EDatabaseError& erro) {
+    BaseDeDados->MostraErroBD(erro, estagios, UnidadeProtocolos, __LINE__);
+  }
+}
+
+void TpFrmDialogoConfigGerais::PostaComEnter(TDataSource* fonte) {
+  TClientDataSet* ds = fonte->DataSet();
+  if (!ds || !EditandoProtocolos(*ds)) return;
+  try {
+    ds->Post();
+  } catch (const EDatabaseError& erro) {
+    BaseDeDados->MostraErroBD(erro, ds, UnidadeProtocolos, __LINE__);
+  } catch (const EAbort&) {
+  }
 }

@@ -125,6 +125,9 @@ void TpDataModuleTolvex::pTableMascarasBeforePost(TClientDataSet& ds) {
   if (ds.State() != TDataSetState::dsInsert) return;
   ds.FieldByName("SISTEMA").SetAsInteger(0);
   ds.FieldByName("FOI_DELETADA").SetAsInteger(0);
+  // The column's default: a mask entered without its dead space has none.
+  TField& espacoMorto = ds.FieldByName("ESPACO_MORTO");
+  if (espacoMorto.IsNull()) espacoMorto.SetAsFloat(0);
   TField& analisador = ds.FieldByName("ANALISADOR");
   if (AnalisadorEscolhidoMascaras) analisador.SetAsInteger(AnalisadorEscolhidoMascaras());
   if (analisador.IsNull()) return;

@@ -93,13 +93,13 @@ TEST_F(BibliotecasTest, MascarasAbremNoMetasoftStudioEExcluemSoOsDoUsuario) {
   // A new mask takes the analyzer chosen; closing switches the filter off.
   dialogo.pComboBoxMascarasAnalisador->setCurrentIndex(6);
   emit dialogo.pComboBoxMascarasAnalisador->activated(6);
+  // Without a dead space typed it gets the column's default.
   dialogo.pBotaoInserir->click();
-  dm.pTableMascaras.FieldByName("ESPACO_MORTO").SetAsFloat(30);
   DigitaNaGrade(grade, 0, QString(50, 'M'));
   EXPECT_EQ(dm.pTableMascaras.State(), TDataSetState::dsBrowse);
-  EXPECT_EQ(
-      Linha("SELECT ANALISADOR, SISTEMA, CHAR_LENGTH(NOME) FROM MASCARAS WHERE NOME STARTING WITH 'MMM'"),
-      (QVariantList{6, 0, 40}));
+  EXPECT_EQ(Linha("SELECT ANALISADOR, SISTEMA, CHAR_LENGTH(NOME), ESPACO_MORTO FROM MASCARAS WHERE NOME "
+                  "STARTING WITH 'MMM'"),
+            (QVariantList{6, 0, 40, 0.0}));
   dialogo.pBotaoOk->click();
   EXPECT_FALSE(dm.pTableMascaras.Filtered());
   pFrmBibliotecaUmaLinha = nullptr;

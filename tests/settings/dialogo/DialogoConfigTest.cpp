@@ -26,21 +26,10 @@
 #include "TDBEdit.h"
 #include "TRadioGroup.h"
 #include "TestEnv.h"
+#include "TelaDialogoTeste.h"
 #include "frmDialogoConfigGerais.h"
 
 namespace {
-class TelaDialogo : public TTelaMonitor {
- public:
-  TMedidasTela Medidas() const override {
-    TMedidasTela m;
-    m.LarguraPx = 1920;
-    m.AlturaPx = 1080;
-    m.LarguraMm = 510;
-    m.AlturaMm = 287;
-    m.AreaDeTrabalho = QRect(0, 0, 1920, 1040);
-    return m;
-  }
-};
 
 class BaseDialogo : public TServicosBaseDeDados {
  public:
@@ -107,7 +96,7 @@ class DialogoConfig : public ::testing::Test {
     store = std::make_unique<TSettingsStore>(chave);
   }
   void Cria() {
-    dlg = std::make_unique<TpFrmDialogoConfigGerais>(nullptr, chave, std::make_shared<TelaDialogo>());
+    dlg = std::make_unique<TpFrmDialogoConfigGerais>(nullptr, chave, std::make_shared<TelaDialogoTeste>());
     dlg->BaseDeDados = &base;
     dlg->Console = &console;
     dlg->CarregaConfiguracoes();

@@ -197,6 +197,15 @@ TEST_F(MascarasTest, MascaraDoUsuarioNumeradaNaInclusaoEGuardaIdELugar) {
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM MASCARAS"), 63);
 }
 
+TEST_F(MascarasTest, SemEspacoMortoGravaOPadraoZero) {
+  m.Append();
+  m.FieldByName("NOME").SetAsString("Sem espaço morto");
+  m.Post();
+  const int id = m.FieldByName("ID").AsInteger();
+  EXPECT_EQ(m.ChangeCount(), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM MASCARAS WHERE ID = " + QString::number(id) + " AND ESPACO_MORTO = 0"), 1);
+}
+
 TEST_F(MascarasTest, NomeLimitadoAoTamanhoDaTabela) {
   EXPECT_EQ(m.FieldByName("NOME").Size, 40);
   const QString longo = QString("Máscara de nome comprido ").repeated(3);
