@@ -1,13 +1,9 @@
 #include "AmbienteConsole.h"
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTime>
-#include <QTimer>
 
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
@@ -15,7 +11,6 @@
 #include "TPaciente.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
-#include "main.h"
 
 namespace {
 const char* const VariaveisPastas[] = {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"};
@@ -71,15 +66,4 @@ void GravaExameWorklistEmAndamento(const QString& base) {
   c.ExecSQL("INSERT INTO DICOMDATA (NUMEROEXAME, DCM_STATUSEXAME, DCM_STUDYINSTANCEUID, DCM_ACCESSIONNUMBER) "
             "VALUES (7, 0, '1.2.3', 'ACC1')");
   c.Close();
-}
-
-int EntradaVoranLimitada(OpcoesEntradaVoran opcoes) {
-  opcoes.AoIniciar = [passos = std::move(opcoes.AoIniciar)](TpJanelaMonitorECG& janela) {
-    if (passos) passos(janela);
-    if (!janela.isVisible()) return;
-    ADD_FAILURE() << "the test's steps left the main window open";
-    // exit, not quit: quitting asks the window to close, and its question may refuse.
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-  };
-  return EntradaVoran(opcoes);
 }

@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 
-#include "EntradaVoran.h"
-
 // Fresh data, settings and temporary folders for one start of the program,
 // with the treadmill's COM1 linked to nothing; the previous ones come back at the end.
 struct PastasNovas {
@@ -21,7 +19,3 @@ void SubstituiJanelasPaciente(const QString& nome, double peso);
 
 // Patient "Ana Souza" (R1) with exam 7 in progress on the worklist study "1.2.3" (accession "ACC1").
 void GravaExameWorklistEmAndamento(const QString& base);
-
-// Starts the program with the test's steps; when a failed assertion ends the steps before
-// they close the main window, the program's loop is ended instead of waiting for ever.
-int EntradaVoranLimitada(OpcoesEntradaVoran opcoes);

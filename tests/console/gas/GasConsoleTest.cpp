@@ -16,6 +16,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../EntradaLimitada.h"
 #include "ComboBoxSeriais.h"
 #include "TRadioGroup.h"
 #include "DataModuleTolvex.h"
