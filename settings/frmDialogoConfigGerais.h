@@ -353,6 +353,7 @@ class TpFrmDialogoConfigGerais : public QDialog {
   // A byte for the VO 2000 through the console's analyzer port.
   void EnviaAnalisador(char byte);
   void PopupFormula(QMenu* menu, int escolhida);
+  void EscolheFormula(QMenu* menu, int& escolhida, int indice);
   // False when the typed character would make the clinic edit's text wider than its label.
   bool CabeNaClinica(const QLineEdit* edit, const QLabel* medida, const QString& tecla) const;
   QString Chave_;

@@ -158,9 +158,11 @@ void TpFrmDialogoConfigGerais::CriaPaginaVO2000() {
 
 void TpFrmDialogoConfigGerais::LigaAcoes() {
   for (QPushButton* b : pBotaoTeclado)
-    connect(b, &QPushButton::clicked, this, [this, b] { EnviaAnalisador(static_cast<char>(b->property("Tag").toInt())); });
+    connect(b, &QPushButton::clicked, this,
+            [this, b] { EnviaAnalisador(static_cast<char>(b->property("Tag").toInt())); });
   connect(pBotaoDisplay, &QPushButton::clicked, this, &TpFrmDialogoConfigGerais::pBotaoDisplayClick);
-  connect(pPageControlConfig, &QTabWidget::currentChanged, this, &TpFrmDialogoConfigGerais::pPageControlConfigChange);
+  connect(pPageControlConfig, &QTabWidget::currentChanged, this,
+          &TpFrmDialogoConfigGerais::pPageControlConfigChange);
   qApp->installEventFilter(new TPreviaTeclasConfig(*this));
 
   connect(pBotaoFCMax, &QPushButton::clicked, this, &TpFrmDialogoConfigGerais::pBotaoFCMaxClick);
@@ -173,11 +175,13 @@ void TpFrmDialogoConfigGerais::LigaAcoes() {
 
   connect(pBotaoRestaurarConfiguracoes, &QPushButton::clicked, this,
           &TpFrmDialogoConfigGerais::pBotaoRestaurarConfiguracoesClick);
-  connect(pTrackBarQualidade, &QSlider::valueChanged, this, &TpFrmDialogoConfigGerais::pTrackBarQualidadeChange);
+  connect(pTrackBarQualidade, &QSlider::valueChanged, this,
+          &TpFrmDialogoConfigGerais::pTrackBarQualidadeChange);
   connect(pBotaoImpressaoDefault, &QPushButton::clicked, this, [this] {
     if (Console) Console->OpcoesPadraoImpressao();
   });
-  connect(pBotaoCalibrarMonitor, &QPushButton::clicked, this, &TpFrmDialogoConfigGerais::pBotaoCalibrarMonitorClick);
+  connect(pBotaoCalibrarMonitor, &QPushButton::clicked, this,
+          &TpFrmDialogoConfigGerais::pBotaoCalibrarMonitorClick);
 
   const struct {
     QPushButton* Botao;
@@ -198,7 +202,8 @@ void TpFrmDialogoConfigGerais::LigaAcoes() {
 
 void TpFrmDialogoConfigGerais::VinculosAcoes() {
   // Stored at every move of the bar, so the control only follows the setting.
-  Vinculos_.push_back({pTrackBarQualidade->objectName(), "QualidadeJPG", [this] {
+  Vinculos_.push_back({pTrackBarQualidade->objectName(), "QualidadeJPG",
+                       [this] {
                          pTrackBarQualidade->setValue(QualidadeJPG);
                          pLabelQualidadeJPG->setText(QString::number(QualidadeJPG) + "%");
                        },
@@ -246,7 +251,7 @@ bool TpFrmDialogoConfigGerais::FormKeyPress(QObject* destino, const QString& tec
 }
 
 bool TpFrmDialogoConfigGerais::CabeNaClinica(const QLineEdit* edit, const QLabel* medida,
-                                            const QString& tecla) const {
+                                             const QString& tecla) const {
   return QFontMetrics(medida->font()).horizontalAdvance(edit->text() + tecla) <= medida->width();
 }
 
@@ -263,34 +268,29 @@ void TpFrmDialogoConfigGerais::pBotaoFormulaPredicaoVO2Click() {
 }
 
 void TpFrmDialogoConfigGerais::MenuFCMaxClick(int indice) {
-  const QList<QAction*> itens = PopupMenuFCMax->actions();
-  if (indice == FormulaFCMaxEscolhida) {
-    itens[indice]->setChecked(true);
-    return;
-  }
-  if (FormulaFCMaxEscolhida >= 0 && FormulaFCMaxEscolhida < itens.size()) itens[FormulaFCMaxEscolhida]->setChecked(false);
-  FormulaFCMaxEscolhida = indice;
-  itens[indice]->setChecked(true);
-  ConfiguracaoAlterada();
+  EscolheFormula(PopupMenuFCMax, FormulaFCMaxEscolhida, indice);
 }
 
 void TpFrmDialogoConfigGerais::FormulaVO2MaxClick(int indice) {
-  const QList<QAction*> itens = PopupMenuVO2Max->actions();
-  if (indice == FormulaVO2MaxEscolhida) {
-    itens[indice]->setChecked(true);
-    return;
+  EscolheFormula(PopupMenuVO2Max, FormulaVO2MaxEscolhida, indice);
+}
+
+// The item of the working copy changes nothing; another one becomes the working copy.
+void TpFrmDialogoConfigGerais::EscolheFormula(QMenu* menu, int& escolhida, int indice) {
+  const QList<QAction*> itens = menu->actions();
+  if (indice != escolhida) {
+    if (escolhida >= 0 && escolhida < itens.size()) itens[escolhida]->setChecked(false);
+    escolhida = indice;
+    ConfiguracaoAlterada();
   }
-  if (FormulaVO2MaxEscolhida >= 0 && FormulaVO2MaxEscolhida < itens.size())
-    itens[FormulaVO2MaxEscolhida]->setChecked(false);
-  FormulaVO2MaxEscolhida = indice;
   itens[indice]->setChecked(true);
-  ConfiguracaoAlterada();
 }
 
 void TpFrmDialogoConfigGerais::pBotaoRestaurarConfiguracoesClick() {
-  if (MostraMensagem("Todas as alterações feitas na configuração\ndo Tolvex, desde a instalação, serão perdidas.\n"
-                     "Você deseja mesmo restaurar as configurações de fábrica do Tolvex?",
-                     "Atenção", MB_YESNO, IconeDialogo::Pergunta, IDNO, this) != IDYES)
+  if (MostraMensagem(
+          "Todas as alterações feitas na configuração\ndo Tolvex, desde a instalação, serão perdidas.\n"
+          "Você deseja mesmo restaurar as configurações de fábrica do Tolvex?",
+          "Atenção", MB_YESNO, IconeDialogo::Pergunta, IDNO, this) != IDYES)
     return;
   const int exames = ArquivoRegistro->ReadInteger("Geral", "ExameNumeroSequencial", 1);
   // The store object is kept (other code holds it); it is pointed at another key.
@@ -301,8 +301,8 @@ void TpFrmDialogoConfigGerais::pBotaoRestaurarConfiguracoesClick() {
   ArquivoRegistro->WriteInteger("Geral", "ExameNumeroSequencial", exames);
   // Later writes of this run go to the backup; the next start loads the defaults.
   *ArquivoRegistro = TSettingsStore(ChaveBackup);
-  MostraMensagem("Você deve reiniciar o Tolvex para que as novas configurações tenham efeito.", "Atenção", MB_OK,
-                 IconeDialogo::Aviso, 0, this);
+  MostraMensagem("Você deve reiniciar o Tolvex para que as novas configurações tenham efeito.", "Atenção",
+                 MB_OK, IconeDialogo::Aviso, 0, this);
   DialogoAlterado = false;
 }
 
