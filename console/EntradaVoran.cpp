@@ -20,10 +20,12 @@
 #include "DataModuleTolvex.h"
 #include "EnvioDicomConsole.h"
 #include "JanelasEsteira.h"
+#include "JanelasTracado.h"
 #include "LaudoConsole.h"
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
+#include "ImpressaoRevisaoCentral.h"
 #include "ServicosRevisao.h"
 #include "TInstanciaUnica.h"
 #include "TransferenciaExame.h"
@@ -131,11 +133,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     TpFrmCalculos calculos(dm);
     calculos.CalculaIndicesDerivados(true);
   };
+  RegistraJanelasTracado(janelas);
   janelas.Ritmo = [](QWidget* dono) { NavegaRevisao(dono, 400); };
   janelas.Registros = [](QWidget* dono) { NavegaRevisao(dono, 100); };
-  ServicosRevisao().ExisteImpressora = [] {
-    return JanelasConsole().ExisteImpressora && JanelasConsole().ExisteImpressora();
-  };
   ServicosRevisao().Laudo = [](QWidget* dono) {
     if (JanelasConsole().Laudo) JanelasConsole().Laudo(dono);
   };
@@ -173,6 +173,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   // The print centre and the print-selection dialog live for the whole run.
   TpFrmCentralDeImpressao central(dm);
   pFrmCentralDeImpressao = &central;
+  // The review windows print and export pictures through the same centre.
+  TImpressaoRevisaoCentral impressaoRevisao(central);
+  ServicosRevisao().Impressao = &impressaoRevisao;
   TpFrmImpressao impressao(dm, central);
   pFrmImpressao = &impressao;
   janelas.ExisteImpressora = [&central] { return central.ExisteImpressora(); };

@@ -1,10 +1,6 @@
 #include "ServicosEsteiraJanela.h"
 
-#include <QPushButton>
-
-#include "DvlTimer.h"
 #include "TEsteira.h"
-#include "frmControles.h"
 #include "main.h"
 
 bool TServicosEsteiraJanela::CronometroRodando() const { return j_.CronometroRodando(); }
@@ -17,13 +13,9 @@ void TServicosEsteiraJanela::DefineEsteiraLimitada(bool limitada) { j_.Limitacao
 bool TServicosEsteiraJanela::EmVelocidadeRepouso() const { return j_.VelRepousoAtiva; }
 void TServicosEsteiraJanela::DefineVelocidadeRepouso(bool repouso) { j_.VelRepousoAtiva = repouso; }
 void TServicosEsteiraJanela::DefineEstadoEsteira(const QString& estado) { j_.EstadoEsteira = estado; }
-void TServicosEsteiraJanela::ParaTimersRampa() { j_.ParaRampa(); }
+void TServicosEsteiraJanela::ParaTimersRampa() { j_.PausaRampa(); }
 void TServicosEsteiraJanela::RetomaTimersRampa() { j_.IniciaRampa(); }
-void TServicosEsteiraJanela::HabilitaBotoesRampa(bool habilitados) {
-  if (!pFrmControles) return;
-  pFrmControles->pBotaoAjustaRampa->setEnabled(habilitados);
-  pFrmControles->pBotaoMudaRampa->setEnabled(habilitados);
-}
+void TServicosEsteiraJanela::HabilitaBotoesRampa(bool habilitados) { j_.HabilitaBotoesRampa(habilitados); }
 float TServicosEsteiraJanela::VelocidadeRampaAtual() const { return j_.VelocidadeRampa; }
 float TServicosEsteiraJanela::InclinacaoRampaAtual() const { return j_.InclinacaoRampa; }
 void TServicosEsteiraJanela::ComandaVelocidade(float kmh) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -18,6 +20,13 @@ struct TParametrosRampa {
 struct TResultadoControles {
   int Resultado = 1;
   bool Beep = false;
+};
+
+// What the fiducial-point window edits on one averaged beat (offsets from the R peak, samples).
+struct TDadosFiduciais {
+  int FrequenciaCardiaca = 0, PicoR = 0;
+  int PosicaoISP = 0, PosicaoPTJ = 0, DistanciaJY = 0, ModoJY = 2;
+  std::vector<std::int16_t> Media;
 };
 
 // How the console reaches the windows of the review, patients and reports
@@ -70,6 +79,10 @@ struct TJanelasConsole {
   std::function<bool(QWidget* dono, float& velocidade, float& inclinacao, float& carga)> AjusteDaRampa;
   // Caption of a label of the report page (pLabelVEMaximo, pLabelTabelaVE, ...).
   std::function<void(const QString& rotulo, const QString& texto)> RotuloRelatorio;
+  // Fiducial-point window on an averaged beat (caption titulo): true on OK, dados edited.
+  std::function<bool(QWidget* dono, const QString& titulo, TDadosFiduciais& dados)> AjusteFiduciais;
+  // Where new trace colours apply: 0 screen, 1 paper, 2 both; -1 when not confirmed.
+  std::function<int(QWidget* dono)> CorDoTracado;
   // Treadmill maintenance dialog.
   std::function<void(QWidget* dono)> Kelvanor300;
 };

@@ -27,6 +27,8 @@
 #include "GeometriaTelas.h"
 #include "MenusConsole.h"
 #include "TCanalECG.h"
+#include "TCanalPanel.h"
+#include "TMediasEletro.h"
 #include "TGrafico.h"
 #include "TPanel.h"
 #include "TeclasConsole.h"
@@ -363,6 +365,8 @@ void TpJanelaMonitorECG::CriaPaineis() {
   grade->setRowStretch(1, 1);
   telas_->addWidget(monitor);
   CriaGraficosMetabolicos();
+  CriaPaineisMedias();
+  CriaBalde();
   timerTela_ = new QTimer(this);
   timerTela_->setInterval(16);
   connect(timerTela_, &QTimer::timeout, this, [this] {
@@ -532,6 +536,7 @@ void TpJanelaMonitorECG::AlteraNumeroDerivacoes(int n) {
   if (!canaisECG_.empty()) canaisECG_[12]->AlteraCanal(config_.NumeroCanalRitmo);
   DistribuiCanais();
   LayoutDerivacoesAtual = n;
+  if (!mediasECG_.empty()) CriaRenderizadoresMedias();
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -580,6 +585,10 @@ void TpJanelaMonitorECG::FormActivate() {
   LimitacaoAtiva = VelRepousoAtiva = false;
   IniciaEletro();
   CriaCanais(!SemEletro);
+  AtualizaNomesCanais();
+  // The metabolic screen shows exactly when the setting says so.
+  Acao("pMenuItemGraficosMet")->setChecked(!config_.TelaGraficosVisivel);
+  pMenuItemGraficosMetClick();
   AplicaCoresTendencias();
   AtualizaNomesMarcadores();
 
@@ -652,6 +661,7 @@ bool TpJanelaMonitorECG::event(QEvent* e) {
 bool TpJanelaMonitorECG::eventFilter(QObject* alvo, QEvent* e) {
   if (FiltroEntradasPressao(alvo, e) || FiltroEntradasEsteira(alvo, e)) return true;
   if (FiltroGraficos(alvo, e)) return true;
+  if (FiltroMedias(alvo, e)) return true;
   // The speed labels answer a click as the speed menu item does.
   if (e->type() == QEvent::MouseButtonRelease &&
       (alvo == Controle("pLabelVelocidade") || alvo == Controle("pLabelVelocidadeBarraSup"))) {
@@ -767,7 +777,8 @@ void TpJanelaMonitorECG::changeEvent(QEvent* e) {
 
 void TpJanelaMonitorECG::AoMinimizarAplicacao() {
   if (!eletro_ || !config_.PararECGAoMinimizar) return;
-  ECGParadoAoMinimizar = !eletro_->AquisicaoRodando();
+  // A paused module stays paused on restore.
+  ECGParadoAoMinimizar = AquisicaoSuspensa();
   if (!ECGParadoAoMinimizar) ParaMonitorizacao();
 }
 
@@ -858,6 +869,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   DefineLegenda();
   const int derivacoes = config_.NumeroDerivacoes;
   AlteraNumeroDerivacoes(derivacoes);
+  AtualizaNomesCanais();
   ContadorTendencia = 0;
   const bool poucas = derivacoes == 1 || derivacoes == 3;
   Controle("pBotaoRegistroLongo")->setVisible(!poucas);

@@ -20,6 +20,7 @@
 #include "ServicosConsole.h"
 #include "GasConsole.h"
 #include "ServicosJanelas.h"
+#include "TAtomico.h"
 #include "TEscalasTracado.h"
 #include "ValoresGas.h"
 #include "Types.h"
@@ -32,12 +33,14 @@ class QPushButton;
 class QStackedWidget;
 class QToolBar;
 class QWidget;
+class TClientDataSet;
 class TDvlTimer;
 class TdvlGraph;
 class TGrafico;
 class TPaintBox;
 class ICursorDados;
 class TEletro;
+class TCanalPanel;
 class TErgometria;
 class TEsteira;
 class TPaciente;
@@ -99,7 +102,11 @@ class TpJanelaMonitorECG : public QMainWindow {
   void SelecionaProtocoloAtivo();
   void AtualizaLinhasEsteira(bool linha1, bool linha2, bool zeraDistancia, bool limpaLinha1 = false,
                              bool limpaLinha2 = false);
+  // Stops both ramps and clears their values; PausaRampa only stops the timers.
   void ParaRampa();
+  void PausaRampa();
+  // The controls form's "&Ajustar rampa" and "&Mudar rampa".
+  void HabilitaBotoesRampa(bool habilitados);
   // Treadmill entries, ramp ticks (timer thread) and the restart of a lost treadmill.
   void pEditVelocidadeExit();
   void pEditInclinacaoExit();
@@ -115,7 +122,9 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   TCronometroExame Cronometro;
   int IndiceEstagio = 0, FimDoEstagio = 0, TempoFimEsforco = 0, ContadorTendencia = 0, IntervaloRegistroRampa = 0;
-  float VelocidadeTreino = 0, InclinacaoTreino = 0, VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
+  float VelocidadeTreino = 0, InclinacaoTreino = 0;
+  // Stepped by the ramp ticks on the timer thread while the GUI thread reads them.
+  TAtomico<float> VelocidadeRampa = 0, InclinacaoRampa = 0, CargaAtual = 0;
   float Distancia = 0;
   float VelocidadeFinalRampa = 0;
   QString EstadoEsteira;
@@ -132,6 +141,8 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   // Lead layout.
   void AlteraNumeroDerivacoes(int n);
+  // Fills the data module's channel names of the exam on screen and every channel caption.
+  void AtualizaNomesCanais();
   int LayoutDerivacoesAtual = -1;
 
   // ECG module.
@@ -197,9 +208,28 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pSpeedButtonBaseClick();
   void pSpeedButtonCongelarClick();
   void pBotao1mVClick();
+  // Paint bucket: both buttons, the where-to-apply choice, the colour of a clicked lead.
+  void pBotaoBaldeClick(const QString& nome);
+  void pPaintBoxEsquerdoMouseDown(int tag, int y);
   float UltimaPAS = -1, UltimaPAD = -1;
   int DuploProduto = 0;
   TImpressaoOnLine ImpressaoOnLine;
+
+  // Averaged beats and ST measures (mainMedias.cpp).
+  void AtualizaMedidasST();
+  void DesenhaMedias();
+  void pPanelMedias1Resize();
+  void pPanelMedias2Resize();
+  void pPanelMediaCM5Resize();
+  void pPanelMediaDobradaResize();
+  void pPanelMedias3CanaisResize();
+  void pPanelMedia1DerivacaoResize();
+  // A click on an averaged-beat box (its object name) at height y: the fiducial-point window.
+  void CliqueMedia(const QString& caixa, int y);
+  // The graphs-page beat lent to the graphs page (true) or back at its home.
+  void EmprestaMediaGraficos(bool graficos);
+  TCanalPanel* Media(int canal) const;
+  TCanalPanel* MediaDobrada() const { return mediaDobrada_.get(); }
 
   // Gas analyzer and oximeter (units mainGas.cpp, mainOximetro.cpp).
   // The analyzer set-up by type; false only when the analyzer program was not found
@@ -353,7 +383,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaProtocoloConfigurado(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
   void AplicaDispositivos(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
   void AplicaEsteiraConfigurada(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
+  bool GravaNoExame(const std::function<void(TClientDataSet&)>& grava);
   bool GravaNomeDerivacaoNoExame();
+  bool GravaNomesCanaisNoExame();
   void AplicaControlesConfigurados();
   void HabilitaSalvarComPendencias();
   void MostraSobre();
@@ -390,6 +422,13 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   void DistribuiCanais();
   void CriaControlesEletro();
+  void CriaPaineisMedias();
+  void CriaBalde();
+  bool FiltroMedias(QObject* alvo, QEvent* e);
+  void CriaRenderizadoresMedias();
+  void DesenhaMedia(TCanalPanel& r, int canal, int deslocamento, bool centraliza);
+  void AbreAjusteFiduciais(int canal, const QString& nomeDerivacao);
+  void PintaCanal(int canal);
   void CriaControlesGas();
   void ProcessaResultadoGas();
   bool AoVivoGas() const;
@@ -429,9 +468,18 @@ class TpJanelaMonitorECG : public QMainWindow {
       "pMenuItemFiltroMuscular", "pMenuItemFiltroRede", "pMenuItemVelocidade", "pMenuItemTendencias",
       "pMenuItemMedidas", "pMenuItemMedias", "pCheckBoxFiltroRede", "pCheckBoxFilMusc", "pCheckBoxFilRedeBarraSup",
       "pCheckBoxFilMuscBarraSup", "pCheckBoxFilRedeGraficos", "pCheckBoxFilMuscGraficos", "pLabelVelocidade",
-      "pLabelVelocidadeBarraSup", "pBotaoBalde", "pPanelCorTracado", "pBotaoControles",
+      "pLabelVelocidadeBarraSup", "pBotaoBalde", "pBotaoBaldeGraficos", "pPanelCorTracado", "pPanelCorTracadoGraficos",
+      "pBotaoControles",
       "pCheckBoxRegistroAutomatico", "pCheckBoxImpressaoOnLine", "pSpeedButtonBase", "pBotao1mV",
       "pSpeedButtonCongelar", "pToolbarButtonTendencias", "pToolbarButtonMedias", "pToolbarButtonMedidas"};
+  std::vector<std::unique_ptr<TCanalPanel>> mediasECG_;
+  std::unique_ptr<TCanalPanel> mediaDobrada_;
+  std::unique_ptr<struct TMediasEletro> medias_;  // the last snapshot of events 252 and 253
+  struct CasaMedia {
+    class TPanel* Painel = nullptr;
+    int Left = 0, Top = 0, Right = 0, Bottom = 0, LinhaDeBase = 0;
+  } casaMediaGraficos_;
+  int ondeAplicarCor_ = -1;  // where-to-apply choice while the bucket is down
   bool registroPendente_ = false;
   std::deque<int> registrosAdiados_;  // records asked for while one was pending
   bool dicasBateriaDesligadas_ = false;

@@ -30,6 +30,7 @@ void TpJanelaMonitorECG::AplicaConfiguracoes(const QString& pagina) {
   Habilita("pMenuItemBarradeDetalhes", variasDerivacoes);
   if (modo_ == MODO_EXAME && !GravaNomeDerivacaoNoExame()) return;
   AlteraNumeroDerivacoes(config_.NumeroDerivacoes);
+  AtualizaNomesCanais();
   minimizacaoInstalada_ = config_.PararECGAoMinimizar;
   AplicaControlesConfigurados();
   AplicaConfiguracoesGraficos(antes, depois);
@@ -87,18 +88,24 @@ void TpJanelaMonitorECG::AplicaEsteiraConfigurada(const TInstantaneoConfiguracao
   LimitacaoAtiva = VelRepousoAtiva = false;
 }
 
-// The first lead's name goes to the open exam; false when the database refused it.
-bool TpJanelaMonitorECG::GravaNomeDerivacaoNoExame() {
+// Writes into the open exam's row; false when the database refused it (shown and logged).
+bool TpJanelaMonitorECG::GravaNoExame(const std::function<void(TClientDataSet&)>& grava) {
   TClientDataSet& erg = dm_.pTableErgometrias;
   try {
     if (erg.State() != TDataSetState::dsEdit && erg.State() != TDataSetState::dsInsert) erg.Edit();
-    erg.FieldByName("NOME1DERIVACAO").SetAsString(config_.Nome1Derivacao);
+    grava(erg);
     erg.Post();
   } catch (const std::exception& erro) {
     dm_.MostraErroBD(erro, &erg, "main.cpp", __LINE__);
     return false;
   }
   return true;
+}
+
+// The first lead's name goes to the open exam.
+bool TpJanelaMonitorECG::GravaNomeDerivacaoNoExame() {
+  return GravaNoExame(
+      [this](TClientDataSet& erg) { erg.FieldByName("NOME1DERIVACAO").SetAsString(config_.Nome1Derivacao); });
 }
 
 // Filters and the record and on-line printing boxes follow the settings.

@@ -39,7 +39,7 @@ void TpJanelaMonitorECG::pBotaoControlesClick() {
     case CONTROLES_AJUSTA_RAMPA: {
       const bool velocidadeRodando = timerRampaVelocidade_->Habilitado(),
                  inclinacaoRodando = timerRampaInclinacao_->Habilitado();
-      if (rampa) ParaRampa();
+      if (rampa) PausaRampa();
       float velocidade = VelocidadeRampa, inclinacao = InclinacaoRampa, carga = CargaAtual;
       if (j.AjusteDaRampa && j.AjusteDaRampa(this, velocidade, inclinacao, carga)) {
         if (config_.TipoErgometro == 1) {

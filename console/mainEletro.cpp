@@ -27,6 +27,7 @@
 #include "frmProgresso.h"
 #include "ServicosJanelas.h"
 #include "TCanalECG.h"
+#include "TCanalPanel.h"
 #include "TConfiguracaoEletro.h"
 #include "TEletroUSB.h"
 #include "TipoEletroExame.h"
@@ -308,6 +309,7 @@ void TpJanelaMonitorECG::IniciaEletro() {
   SemEletro = false;
   AjustaEletroConectado();
   EmpurraEstadoParaEletro();
+  AtualizaMedidasST();
 }
 
 // The sweep in force with the display scale of the screen calibration.
@@ -487,6 +489,8 @@ TEscalasTracado TpJanelaMonitorECG::EscalasTracado() const {
 void TpJanelaMonitorECG::AplicaEscalas() {
   const TEscalasTracado e = EscalasTracado();
   for (auto& canal : canaisECG_) canal->AlteraEscalas(e);
+  for (auto& media : mediasECG_) media->AlteraEscalas(e);
+  if (mediaDobrada_) mediaDobrada_->AlteraEscalas(e);
 }
 
 void TpJanelaMonitorECG::CriaCanais(bool comEletro) {
@@ -502,6 +506,7 @@ void TpJanelaMonitorECG::CriaCanais(bool comEletro) {
   }
   AplicaEscalas();
   DistribuiCanais();
+  CriaRenderizadoresMedias();
   for (const char* nome : {"pCheckBoxFilMusc", "pCheckBoxFiltroRede"})
     qobject_cast<QCheckBox*>(Controle(nome))
         ->setChecked(nome == QString("pCheckBoxFilMusc") ? config_.FiltroMuscular : config_.FiltroRede);
@@ -711,6 +716,12 @@ void TpJanelaMonitorECG::TrataMensagemEletro(int codigo, int valor) {
       break;
     case CodigoEventoFC:
       MostraFrequenciaCardiaca(valor);
+      break;
+    case EventoST:
+      AtualizaMedidasST();
+      break;
+    case EventoMedias:
+      DesenhaMedias();
       break;
     default:
       break;

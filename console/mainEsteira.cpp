@@ -119,24 +119,27 @@ void TpJanelaMonitorECG::pEditInclinacaoExit() {
 
 void TpJanelaMonitorECG::OnTimerRampaVelocidade() {
   const TParametrosRampa& p = ParametrosRampa;
+  float valor = VelocidadeRampa;
   if (config_.TipoErgometro != 0) {
-    if (!PassoRampaCarga(VelocidadeRampa, p.CargaFinal, p.PassosCarga)) return;
-    CargaAtual = VelocidadeRampa;
+    if (!PassoRampaCarga(valor, p.CargaFinal, p.PassosCarga)) return;
+    VelocidadeRampa = CargaAtual = valor;
   } else {
-    if (!esteira_ || !PassoRampaVelocidade(VelocidadeRampa, p.VelocidadeFinal, p.PassosVelocidade,
-                                           esteira_->VelocidadeMaxima()))
+    if (!esteira_ || !PassoRampaVelocidade(valor, p.VelocidadeFinal, p.PassosVelocidade, esteira_->VelocidadeMaxima()))
       return;
-    esteira_->SetVelocidade(VelocidadeRampa);
+    VelocidadeRampa = valor;
+    esteira_->SetVelocidade(valor);
   }
   QMetaObject::invokeMethod(this, [this] { AtualizaPainelRampa(); }, Qt::QueuedConnection);
 }
 
 void TpJanelaMonitorECG::OnTimerRampaInclinacao() {
   const TParametrosRampa& p = ParametrosRampa;
+  float valor = InclinacaoRampa;
   if (!esteira_ ||
-      !PassoRampaInclinacao(InclinacaoRampa, p.InclinacaoFinal, p.PassosInclinacao, config_.InclinacaoMaximaEsteira))
+      !PassoRampaInclinacao(valor, p.InclinacaoFinal, p.PassosInclinacao, config_.InclinacaoMaximaEsteira))
     return;
-  esteira_->SetInclinacao(InclinacaoRampa);
+  InclinacaoRampa = valor;
+  esteira_->SetInclinacao(valor);
   QMetaObject::invokeMethod(this, [this] { AtualizaPainelRampa(); }, Qt::QueuedConnection);
 }
 
@@ -156,8 +159,7 @@ void TpJanelaMonitorECG::ReiniciarEsteira() {
   const int resultado = esteira_->EnviaComandoK300(&sonda, 1);
   if (resultado != ENVIO_PORTA_PERDIDA && resultado != ENVIO_PORTA_INUTILIZAVEL) return;
   // No ramp tick may reach the driver being released; the clock's start resumes the ramp.
-  timerRampaVelocidade_->Desabilitar();
-  timerRampaInclinacao_->Desabilitar();
+  PausaRampa();
   if (resultado == ENVIO_PORTA_PERDIDA) QThread::msleep(static_cast<unsigned long>(PausaReinicioEsteiraMs));
   delete esteira_;
   esteira_ = nullptr;
@@ -207,7 +209,9 @@ void TpJanelaMonitorECG::PreparaRampa(int faseAnterior) {
     LimitacaoAtiva = VelRepousoAtiva = false;
   }
   if (bicicleta) CargaAtual = VelocidadeRampa;
-  if (CronometroRodando() && modo_ == MODO_EXAME) {
+  const bool rodando = CronometroRodando() && modo_ == MODO_EXAME;
+  HabilitaBotoesRampa(rodando);
+  if (rodando) {
     if (!bicicleta) {
       if (esteira_) {
         esteira_->SetVelocidade(VelocidadeRampa);

@@ -20,6 +20,7 @@
 #include "TPaciente.h"
 #include "TRitmo.h"
 #include "WindowMessages.h"
+#include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 
@@ -219,9 +220,22 @@ void TpJanelaMonitorECG::AtualizaPotenciaEmVigor() {
   CalculaPotencia(velocidade, inclinacao);
 }
 
-void TpJanelaMonitorECG::ParaRampa() {
+// Disabling a timer waits for a tick in flight, so no tick runs after this.
+void TpJanelaMonitorECG::PausaRampa() {
   timerRampaVelocidade_->Desabilitar();
   timerRampaInclinacao_->Desabilitar();
+}
+
+void TpJanelaMonitorECG::ParaRampa() {
+  PausaRampa();
+  VelocidadeRampa = 0;
+  if (config_.TipoErgometro == 0) InclinacaoRampa = 0;
+}
+
+void TpJanelaMonitorECG::HabilitaBotoesRampa(bool habilitados) {
+  if (!pFrmControles) return;
+  pFrmControles->pBotaoAjustaRampa->setEnabled(habilitados);
+  pFrmControles->pBotaoMudaRampa->setEnabled(habilitados);
 }
 
 // ---------------------------------------------------------------- phases
@@ -370,6 +384,7 @@ void TpJanelaMonitorECG::EntraRecuperacao() {
   const float velocidadeRampa = VelocidadeRampa, inclinacaoRampa = InclinacaoRampa;
   ParaRampa();
   pBotaoZeraCronoClick();
+  HabilitaBotoesRampa(false);
   Habilita("pBotaoFase", false);
   FaseEsforcoMetaSoft(2);
   if (!EsteiraAutomatica()) {
@@ -512,7 +527,10 @@ void TpJanelaMonitorECG::IniciaParaCrono(bool comandaEstagio) {
       esteira_->SetVelocidade(0);
       if (Fase == 30) EstadoEsteira = "Par Ex";
     }
-    if (rampaCorrendo) ParaRampa();
+    if (rampaCorrendo) {
+      HabilitaBotoesRampa(false);
+      PausaRampa();
+    }
     FaseEsforcoMetaSoft(3);
   } else {
     TextoControle("pBotaoIniciaParaCrono", "Parar (F1)");
@@ -550,7 +568,11 @@ void TpJanelaMonitorECG::IniciaParaCrono(bool comandaEstagio) {
       }
     }
   }
-  if (!estavaRodando && rampaCorrendo && modo_ == MODO_EXAME && !LimitacaoAtiva && !VelRepousoAtiva) IniciaRampa();
+  if (!estavaRodando && rampaCorrendo && modo_ == MODO_EXAME &&
+      (config_.TipoErgometro != 0 || (!LimitacaoAtiva && !VelRepousoAtiva))) {
+    HabilitaBotoesRampa(true);
+    IniciaRampa();
+  }
   if (esteira_ && esteira_->Habilitada()) AtualizaLinhasEsteira(Fase == 30, Fase == 30, false);
   PublicaEstadoEletro();
 }

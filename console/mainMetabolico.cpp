@@ -314,6 +314,7 @@ void TpJanelaMonitorECG::pMenuItemGraficosMetClick() {
       }
     }
   }
+  EmprestaMediaGraficos(graficos);
 }
 
 namespace {

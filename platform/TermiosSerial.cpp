@@ -40,3 +40,11 @@ bool MontaTermios(const TLinhaSerial& linha, termios& t) {
   t = novo;
   return true;
 }
+
+bool LinhaMantidaSemFormato(const termios& pedida, const termios& atual) {
+  const tcflag_t formato = CSIZE | PARENB;
+  return cfgetispeed(&pedida) == cfgetispeed(&atual) && cfgetospeed(&pedida) == cfgetospeed(&atual) &&
+         pedida.c_iflag == atual.c_iflag && pedida.c_oflag == atual.c_oflag && pedida.c_lflag == atual.c_lflag &&
+         (pedida.c_cflag & ~formato) == (atual.c_cflag & ~formato) && pedida.c_cc[VMIN] == atual.c_cc[VMIN] &&
+         pedida.c_cc[VTIME] == atual.c_cc[VTIME];
+}

@@ -19,3 +19,8 @@ bool VelocidadeTermios(int baud, speed_t& velocidade);
 // ignored) with the given settings, on top of t. False, leaving t untouched, when a value
 // is not supported.
 bool MontaTermios(const TLinhaSerial& linha, termios& t);
+
+// Whether the device holds the requested line but for the character format it forces (a
+// pseudo-terminal keeps 8 bits without parity whatever is asked, and refuses a request that
+// would change nothing else).
+bool LinhaMantidaSemFormato(const termios& pedida, const termios& atual);

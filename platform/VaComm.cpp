@@ -190,8 +190,10 @@ struct TVaComm::Impl {
 
   bool AplicaLinha(int descritor) {
     termios t{};
+    termios atual{};
     if (::tcgetattr(descritor, &t) != 0 || !MontaTermios(linha, t) ||
-        ::tcsetattr(descritor, TCSANOW, &t) != 0) {
+        (::tcsetattr(descritor, TCSANOW, &t) != 0 &&
+         (::tcgetattr(descritor, &atual) != 0 || !LinhaMantidaSemFormato(t, atual)))) {
       Falha(ERRO_SERIAL_CONFIGURACAO);
       return false;
     }

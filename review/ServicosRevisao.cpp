@@ -4,3 +4,8 @@ TServicosRevisao& ServicosRevisao() {
   static TServicosRevisao servicos;
   return servicos;
 }
+
+bool ExisteImpressoraRevisao() {
+  TImpressaoRevisao* impressao = ServicosRevisao().Impressao;
+  return impressao && impressao->ExisteImpressora();
+}

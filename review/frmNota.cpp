@@ -7,7 +7,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "CentraJanela.h"
+
 void CentraNaJanela(QWidget* dialogo, QWidget* dono) {
+  if (JanelaPrincipalVisivel()) {
+    CentraNaJanelaPrincipal(dialogo);
+    return;
+  }
   const QRect area = dono ? dono->frameGeometry()
                           : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                               : QRect(0, 0, 800, 600));

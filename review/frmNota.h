@@ -5,7 +5,8 @@
 class QLineEdit;
 class QPushButton;
 
-// Centres a dialog over its owner (or the screen without one).
+// Centres a dialog over the shown main window, else over its owner (or the
+// screen without one).
 void CentraNaJanela(QWidget* dialogo, QWidget* dono);
 
 // The one-line note of the next record. The caller puts its note into

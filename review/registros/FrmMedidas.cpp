@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,8 +14,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AjudaMedidas.h"
 #include "CalculosMedidas.h"
 #include "ControlesRevisao.h"
+#include "GeometriaRevisao.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "Numbers.h"
@@ -32,8 +35,35 @@ const char* const ColunasRitmoMedidas[] = {"NIVELPTJRITMO", "NIVELSTRITMO", "INC
 const char* const TitulosMedidas[][2] = {{"STJ (mV)", "STJ (mm)"}, {"STY (mV)", "STY (mm)"},
                                          {"InclST (mV/s)", "InclST (mV/s)"}, {"Amp R (mV)", "Amp R (mm)"},
                                          {"FC (bpm)", "FC (bpm)"}};
-const char* const AjudasMedidas[] = {"Medida do Ponto J (STJ)", "Medida de ST", "Medida da inclinação de ST",
-                                     "Medida da amplitude de R", "Medida de FC"};
+
+// A column of n scale labels spread from top to bottom, or a row from left to right.
+template <std::size_t N>
+QBoxLayout* EscalaMedidas(QWidget* pai, std::array<QLabel*, N>& rotulos, const QString& nome, bool vertical,
+                          bool decrescente) {
+  QBoxLayout* l = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
+  l->setContentsMargins(0, 0, 0, 0);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) l->addStretch(1);
+    auto* r = new QLabel(pai);
+    r->setObjectName(nome.arg(decrescente ? N - i : i + 1));
+    r->setAlignment(vertical ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+    l->addWidget(r);
+    rotulos[i] = r;
+  }
+  return l;
+}
+
+// A trace with its amplitude labels at the left and its time labels below.
+QGridLayout* TracadoComEscalas(QWidget* tracado, QLabel* unidade, QBoxLayout* amplitudes, QBoxLayout* tempos) {
+  auto* g = new QGridLayout;
+  g->addWidget(unidade, 0, 0, Qt::AlignRight);
+  g->addLayout(amplitudes, 1, 0);
+  g->addWidget(tracado, 1, 1);
+  g->addLayout(tempos, 2, 1);
+  g->setColumnStretch(1, 1);
+  g->setRowStretch(1, 1);
+  return g;
+}
 
 double UmMilivoltMedidas() {
   return pFrmDialogoConfigGerais && pFrmDialogoConfigGerais->Amplitude1mV > 0
@@ -99,12 +129,22 @@ TpFrmMedidas::TpFrmMedidas(QWidget* pai) : QDialog(pai) {
   pPaintBoxCanal = new TPaintBox(this);
   pPaintBoxCanal->setObjectName("pPaintBoxCanal");
   pPaintBoxCanal->setMinimumSize(800, 220);
-  principal->addWidget(pPaintBoxCanal, 2);
+  pLabelMv = new QLabel("mV", this);
+  pLabelMv->setObjectName("pLabelMv");
+  principal->addLayout(TracadoComEscalas(pPaintBoxCanal, pLabelMv,
+                                         EscalaMedidas(this, pLabelAmplitude, "pLabelAmplitude%1_microV", true, true),
+                                         EscalaMedidas(this, pLabelTempo, "pLabelTempo%1_ms", false, false)),
+                       2);
   auto* meio = new QHBoxLayout;
   pPaintBoxMedia = new TPaintBox(this);
   pPaintBoxMedia->setObjectName("pPaintBoxMedia");
   pPaintBoxMedia->setMinimumSize(300, 200);
-  meio->addWidget(pPaintBoxMedia, 1);
+  pLabelMvM = new QLabel("mV", this);
+  pLabelMvM->setObjectName("pLabelMvM");
+  meio->addLayout(TracadoComEscalas(pPaintBoxMedia, pLabelMvM,
+                                    EscalaMedidas(this, pLabelAmplitudeM, "pLabelAmplitudeM%1_microV", true, true),
+                                    EscalaMedidas(this, pLabelTempoM, "pLabelTempoM%1_ms", false, false)),
+                  1);
   auto* campos = new QVBoxLayout;
   auto* linhaCampos = new QHBoxLayout;
   for (std::size_t i = 0; i < 5; ++i) {
@@ -133,8 +173,18 @@ TpFrmMedidas::TpFrmMedidas(QWidget* pai) : QDialog(pai) {
   pPageControlAjuda->setObjectName("pPageControlAjuda");
   const char* paginas[] = {"pTabSheetPTJ", "pTabSheetST", "pTabSheetInclST", "pTabSheetAmplR", "pTabSheetFC"};
   for (int i = 0; i < 5; ++i) {
-    auto* pagina = new QLabel("<b>" + QString(AjudasMedidas[i]) + "</b>");
+    auto* pagina = new QWidget;
     pagina->setObjectName(paginas[i]);
+    auto* lp = new QVBoxLayout(pagina);
+    auto* titulo = new QLabel("<b>" + TituloAjudaMedida(i) + "</b>", pagina);
+    auto* instrucao = new QLabel(InstrucaoAjudaMedida(i), pagina);
+    instrucao->setWordWrap(true);
+    auto* legenda = new QLabel(LegendaAjudaMedida(i), pagina);
+    auto* figura = new QLabel(pagina);
+    figura->setObjectName(QString(paginas[i]) + "Figura");
+    figura->setPixmap(QPixmap::fromImage(FiguraAjudaMedida(i)));
+    for (QLabel* l : {titulo, instrucao, legenda, figura}) lp->addWidget(l);
+    lp->addStretch(1);
     pPageControlAjuda->addWidget(pagina);
   }
   campos->addWidget(pPageControlAjuda);
@@ -182,6 +232,13 @@ TpFrmMedidas::TpFrmMedidas(QWidget* pai) : QDialog(pai) {
   });
   connect(pComboBoxRegistroNumero, &QComboBox::activated, this, [this](int i) { EscolheRegistro(i); });
   connect(pComboBoxDerivacoes, &QComboBox::activated, this, [this](int i) { EscolheDerivacao(i); });
+  PosicionaJanelaRevisao(this);
+  setWindowState(Qt::WindowMaximized);
+}
+
+void TpFrmMedidas::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  MantemMaximizada(this, e);
 }
 
 TpFrmMedidas::~TpFrmMedidas() = default;
@@ -283,7 +340,23 @@ void TpFrmMedidas::MostraRegistro() {
   pToolbarButtonZoomMais->setChecked(false);
   pToolbarButtonZoomMenos->setEnabled(false);
   pMenuItemMenosZoom->setEnabled(false);
-  pLabelEscala->setText("Escala:  [ 10 mm/mV  ;  25 mm/s ]");
+  AtualizaEscalas();
+}
+
+void TpFrmMedidas::AtualizaEscalas() {
+  const bool mm = EmMilimetros();
+  const auto rotula = [mm](const TCanalMedidas& c, auto& amplitudes, auto& tempos) {
+    const QStringList a = RotulosAmplitude(c.TopoVisivel, c.BaseVisivel, mm);
+    for (std::size_t i = 0; i < amplitudes.size(); ++i) amplitudes[i]->setText(a[static_cast<qsizetype>(i)]);
+    const QStringList t = RotulosTempo(c.TempoInicial, c.TempoFinal, static_cast<int>(tempos.size()));
+    for (std::size_t i = 0; i < tempos.size(); ++i) tempos[i]->setText(t[static_cast<qsizetype>(i)]);
+  };
+  rotula(*CanalTracado, pLabelAmplitude, pLabelTempo);
+  rotula(*CanalMedia, pLabelAmplitudeM, pLabelTempoM);
+  pLabelMv->setText(mm ? "mm" : "mV");
+  pLabelMvM->setText(mm ? "mm" : "mV");
+  for (std::size_t k = 0; k < 5; ++k) Titulos[k]->setText(TitulosMedidas[k][mm ? 1 : 0]);
+  pLabelEscala->setText(NivelZoom == 0 ? QStringLiteral("Escala:  [ 10 mm/mV  ;  25 mm/s ]") : QString());
 }
 
 void TpFrmMedidas::DefineDeslocamento() {
@@ -378,7 +451,7 @@ void TpFrmMedidas::FimDoZoom() {
   }
   pToolbarButtonZoomMenos->setEnabled(true);
   pMenuItemMenosZoom->setEnabled(true);
-  pLabelEscala->clear();
+  AtualizaEscalas();
 }
 
 void TpFrmMedidas::MenosZoom() {
@@ -389,10 +462,10 @@ void TpFrmMedidas::MenosZoom() {
   if (NivelZoom == 0) {
     pToolbarButtonZoomMenos->setEnabled(false);
     pMenuItemMenosZoom->setEnabled(false);
-    pLabelEscala->setText("Escala:  [ 10 mm/mV  ;  25 mm/s ]");
   }
   pToolbarButtonZoomMais->setEnabled(true);
   pMenuItemMaisZoom->setEnabled(true);
+  AtualizaEscalas();
 }
 
 void TpFrmMedidas::ProximoCursor() {
@@ -423,7 +496,7 @@ void TpFrmMedidas::EscolheUnidade(bool mm) {
   }
   pMenuItemmm->setChecked(mm);
   pMenuItemmV->setChecked(!mm);
-  for (std::size_t k = 0; k < 5; ++k) Titulos[k]->setText(TitulosMedidas[k][mm ? 1 : 0]);
+  AtualizaEscalas();
 }
 
 void TpFrmMedidas::SaiDoCampo(int campo) {

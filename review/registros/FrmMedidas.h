@@ -38,6 +38,10 @@ class TpFrmMedidas : public QDialog {
   std::array<QAction*, 3> pMenuItemTempoAposJ{};
   QComboBox *pComboBoxDerivacoes, *pComboBoxRegistroNumero;
   QLabel *pLabelMedidaDeltaX, *pLabelMedidaDeltaY, *pLabelEscala;
+  // Scale labels: amplitudes top to bottom, times left to right; unit labels.
+  std::array<QLabel*, 5> pLabelAmplitude{}, pLabelTempo{}, pLabelAmplitudeM{};
+  std::array<QLabel*, 3> pLabelTempoM{};
+  QLabel *pLabelMv, *pLabelMvM;
   std::array<QLineEdit*, 5> Campos{};
   std::array<QLabel*, 5> Titulos{};
   QStackedWidget* pPageControlAjuda;
@@ -48,6 +52,8 @@ class TpFrmMedidas : public QDialog {
   void MostraMedidas();
   void CompletaMedida();
   void FimDoZoom();
+  // Scale labels, unit labels, field captions and the scale text.
+  void AtualizaEscalas();
   void MaisZoom(bool iniciar);
   void MenosZoom();
   void ProximoCursor();
@@ -63,6 +69,7 @@ class TpFrmMedidas : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void done(int r) override;
   bool eventFilter(QObject* alvo, QEvent* e) override;
 

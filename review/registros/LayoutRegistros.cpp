@@ -1,5 +1,6 @@
 #include "LayoutRegistros.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -107,4 +108,9 @@ QString NomeImagemProposto(int modo, const QString& nome, int numeroPaciente, in
   for (QChar& c : r)
     if (c == '/' || c.category() == QChar::Other_Control) c = '_';
   return r;
+}
+
+int FormatoDaFigura(const QString& arquivo) {
+  const QString extensao = QFileInfo(arquivo).suffix().toLower();
+  return extensao == "bmp" ? 2 : extensao == "gif" ? 3 : 1;
 }

@@ -41,3 +41,6 @@ QImage GradeTela(double pxPorCmLargura, double pxPorCmAltura);
 // Proposed picture name by the setting NomeImagem; ok is false for a mode
 // that keeps the dialog's last name. '/' and control characters become '_'.
 QString NomeImagemProposto(int modo, const QString& nome, int numeroPaciente, int posicao, bool& ok);
+
+// Picture format of a chosen file by its extension: 2 BMP, 3 GIF, else 1 JPEG.
+int FormatoDaFigura(const QString& arquivo);

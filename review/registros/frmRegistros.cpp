@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "ControlesRevisao.h"
+#include "GeometriaRevisao.h"
 #include "DataModuleTolvex.h"
 #include "FrmMedidas.h"
 #include "Numbers.h"
@@ -29,6 +30,7 @@
 #include "TPanel.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "frmDialogoConfigGerais.h"
+#include "frmImpressaoRegistros.h"
 #include "frmNota.h"
 
 namespace {
@@ -174,9 +176,8 @@ TpFrmRegistros::TpFrmRegistros(QWidget* pai) : QDialog(pai) {
     pDataModuleTolvex->pTableRegistros.SetRecNo(Posicao());
     if (ServicosRevisao().Laudo) ServicosRevisao().Laudo(this);
   });
-  connect(pToolbarButtonImprimir, &QToolButton::clicked, this, [] {
-    MostraMensagem("Não há impressora instalada.", "Atenção!", MB_OK, IconeDialogo::Aviso);
-  });
+  connect(pToolbarButtonImprimir, &QToolButton::clicked, this, [this] { pToolbarButtonImprimirClick(); });
+  connect(pToolbarButtonExportar, &QToolButton::clicked, this, [this] { pToolbarButtonExportarClick(); });
   connect(pDBEditFC, &QLineEdit::editingFinished, this, [this] {
     try {
       if (pCursorRegistros.State() == TDataSetState::dsEdit) pCursorRegistros.Post();
@@ -185,9 +186,15 @@ TpFrmRegistros::TpFrmRegistros(QWidget* pai) : QDialog(pai) {
     }
   });
   connect(pToolbarButtonMedidas, &QToolButton::clicked, this, [this] { AbreMedidas(); });
-  // The picture export comes with the print driver's page output.
-  pToolbarButtonExportar->setEnabled(false);
+  if (TImpressaoRevisao* impressao = ServicosRevisao().Impressao)
+    pFrmImpressaoRegistros = std::make_unique<TpFrmImpressaoRegistros>(*impressao);
+  PosicionaJanelaRevisao(this);
   setWindowState(Qt::WindowMaximized);
+}
+
+void TpFrmRegistros::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  MantemMaximizada(this, e);
 }
 
 TpFrmRegistros::~TpFrmRegistros() = default;
@@ -203,6 +210,7 @@ void TpFrmRegistros::showEvent(QShowEvent* e) {
 
 void TpFrmRegistros::FormShow() {
   aberta_ = true;
+  if (pFrmImpressaoRegistros) pFrmImpressaoRegistros->Lote.NumeroLote = 0;
   TpDataModuleTolvex& dm = *pDataModuleTolvex;
   const int posicao = std::max(1, dm.pTableRegistros.RecNo());
   pCursorRegistros.CloneCursor(dm.pTableRegistros);
@@ -221,7 +229,8 @@ void TpFrmRegistros::FormShow() {
   MontaLayout();
   MostraRegistro();
   PosicionaRotulos();
-  pToolbarButtonImprimir->setEnabled(ServicosRevisao().ExisteImpressora && ServicosRevisao().ExisteImpressora());
+  pToolbarButtonImprimir->setEnabled(ExisteImpressoraRevisao());
+  pToolbarButtonExportar->setEnabled(ServicosRevisao().Impressao != nullptr);
   pToolbarButtonLaudo->setEnabled(bool(ServicosRevisao().Laudo));
   CodigoDeNavegacao = 99;
 }
@@ -389,6 +398,44 @@ void TpFrmRegistros::AbreMedidas() {
   }
 }
 
+void TpFrmRegistros::pToolbarButtonImprimirClick() {
+  if (!ExisteImpressoraRevisao() || !pFrmImpressaoRegistros) {
+    MostraMensagem("Não há impressora instalada.", "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
+    return;
+  }
+  LoteImpressaoRegistros& lote = pFrmImpressaoRegistros->Lote;
+  lote.TipoRegistroCorrente = Layout.Disposicao == 13 ? pComboBoxTipoRegistro->currentIndex() : 0;
+  lote.RegistroCorrente = Posicao();
+  pDataModuleTolvex->pTableRegistros.SetRecNo(Posicao());
+  pFrmImpressaoRegistros->exec();
+}
+
+void TpFrmRegistros::pToolbarButtonExportarClick() {
+  TImpressaoRevisao* impressao = ServicosRevisao().Impressao;
+  if (!impressao) return;
+  TpDataModuleTolvex& dm = *pDataModuleTolvex;
+  bool proposto = false;
+  const QString nome = NomeImagemProposto(pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->NomeImagem) : 0,
+                                          dm.pTablePacientes.FieldByName("NOME").AsString(),
+                                          dm.pTableExames.FieldByName("NUMEROPACIENTE").AsInteger(), Posicao(), proposto);
+  if (proposto) NomeFigura = nome;
+  const QString arquivo = EscolheArquivoParaSalvar("Salvar o registro corrente como imagem",
+                                                   "JPEG (*.JPG)|*.jpg|Bitmaps (*.bmp)|*.bmp|GIF (*.GIF)|*.gif",
+                                                   NomeFigura, this, "jpg");
+  if (arquivo.isEmpty()) return;
+  NomeFigura = arquivo;
+  impressao->LimpaSelecao();
+  impressao->ModoImagem();
+  impressao->MarcaSecao(TImpressaoRevisao::Secao::RegAtual, true);
+  dm.pTableRegistros.SetRecNo(Posicao());
+  impressao->Imprime({}, false, false);
+  impressao->Imprime({}, false, false);
+  impressao->SalvaImagem(arquivo, FormatoDaFigura(arquivo));
+  impressao->AjustaOrientacao(false);
+  impressao->ModoImpressora();
+  PaintBoxAtivo()->Repinta();
+}
+
 void TpFrmRegistros::Grava(int linha, const std::function<void()>& altera) {
   try {
     if (pCursorRegistros.State() == TDataSetState::dsBrowse) pCursorRegistros.Edit();
@@ -494,6 +541,7 @@ void TpFrmRegistros::done(int r) {
     }
     if (!pCursorRegistros.IsEmpty()) pDataModuleTolvex->pTableRegistros.SetRecNo(Posicao());
     pCursorRegistros.Close();
+    if (pFrmImpressaoRegistros) pFrmImpressaoRegistros->ImprimePendentes();
   }
   aberta_ = false;
   QDialog::done(r);

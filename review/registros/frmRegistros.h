@@ -18,6 +18,7 @@ class TCanalPanel;
 class TDBEdit;
 class TDataSource;
 class TPanel;
+class TpFrmImpressaoRegistros;
 
 // The exam's stored ECG records, one at a time: every lead's strip and
 // averaged beat on a millimetre grid, with the record's header, note, heart
@@ -38,6 +39,10 @@ class TpFrmRegistros : public QDialog {
   QImage ImagemGrade;
   TClientDataSet pCursorRegistros{"pCursorRegistros"};
   std::array<std::unique_ptr<TCanalPanel>, 13> CanaisRegistro, CanaisMedia;
+  // The record print dialog, while a print driver is registered.
+  std::unique_ptr<TpFrmImpressaoRegistros> pFrmImpressaoRegistros;
+  // The picture file name of the save dialog's last use.
+  QString NomeFigura;
 
   QToolButton *pToolbarButtonAnterior, *pToolbarButtonProximo, *pToolbarButtonNota, *pToolbarButtonSair,
       *pToolbarButtonImprimir, *pToolbarButtonExportar, *pToolbarButtonLaudo, *pToolbarButtonMedidas,
@@ -64,11 +69,15 @@ class TpFrmRegistros : public QDialog {
   void EscolheTipo(int indice);
   // The measurements window on the shown record.
   void AbreMedidas();
+  void pToolbarButtonImprimirClick();
+  // The shown record as a picture file of one printed page.
+  void pToolbarButtonExportarClick();
   TPanel* PaintBoxAtivo() const;
   int Posicao() const { return pCursorRegistros.RecNo(); }
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void done(int r) override;
   bool eventFilter(QObject* alvo, QEvent* e) override;
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "ControlesRevisao.h"
+#include "GeometriaRevisao.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "MontadorRegistroRitmo.h"
@@ -30,6 +31,7 @@
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "frmDialogoConfigGerais.h"
+#include "frmImpressaoRitmo.h"
 #include "frmNota.h"
 #include "frmZoomRitmo.h"
 
@@ -190,10 +192,7 @@ TpFrmRitmo::TpFrmRitmo(QWidget* pai) : QDialog(pai) {
   connect(pToolbarButtonRegistroLongo, &QToolButton::clicked, this, [this] { EfetuaRegistroDoRitmo(1); });
   connect(pToolbarButtonRegistroRitmo, &QToolButton::clicked, this, [this] { pToolbarButtonRegistroRitmoClick(); });
   connect(pToolbarButtonApagaRitmo, &QToolButton::clicked, this, [this] { pMenuItemApagarRitmoClick(); });
-  connect(pToolbarButtonImprime1D, &QToolButton::clicked, this, [] {
-    if (!ServicosRevisao().ExisteImpressora || !ServicosRevisao().ExisteImpressora())
-      MostraMensagem("Não há impressora instalada.", "Atenção!", MB_OK, IconeDialogo::Aviso);
-  });
+  connect(pToolbarButtonImprime1D, &QToolButton::clicked, this, [this] { pToolbarButtonImprime1DClick(); });
   connect(pToolbarButton13Derivacoes, &QToolButton::clicked, this, [this] { MudaPagina(1); });
   connect(pToolbarButton1Derivacao, &QToolButton::clicked, this, [this] { MudaPagina(0); });
   connect(pToolbarButtonTelaRegistro, &QToolButton::clicked, this, [this] {
@@ -207,10 +206,11 @@ TpFrmRitmo::TpFrmRitmo(QWidget* pai) : QDialog(pai) {
     if (mostrada_) MudaPagina(pNotebookRitmo->currentIndex());
   });
 
-  // At most 1036 x 744, inside the screen.
+  // At most 1036 x 744, inside the screen; placed over the main window when there is one.
   QRect area(0, 0, 1036, 744);
   if (QScreen* tela = QGuiApplication::primaryScreen()) area = area.intersected(tela->availableGeometry());
   resize(std::min(1036, area.width()), std::min(744, area.height()));
+  PosicionaJanelaRevisao(this, QSize(1036, 744));
 }
 
 TpFrmRitmo::~TpFrmRitmo() {
@@ -274,8 +274,7 @@ void TpFrmRitmo::FormShow() {
                          pToolbarButton1Derivacao, pToolbarButtonRegistro1D})
     b->setEnabled(ha);
   pToolbarButtonZoom->setEnabled(ha);
-  pToolbarButtonImprime1D->setEnabled(ha && ServicosRevisao().ExisteImpressora &&
-                                      ServicosRevisao().ExisteImpressora());
+  pToolbarButtonImprime1D->setEnabled(ha && ExisteImpressoraRevisao());
   pToolbarButtonTelaRegistro->setEnabled(ha && dm.pTableRegistros.Active() && dm.pTableRegistros.RecordCount() > 0);
   pStatusBarRitmo1D->setVisible(ha);
   pStatusBarRitmo->setVisible(ha);
@@ -606,6 +605,15 @@ void TpFrmRitmo::MudaPagina(int pagina) {
   TPanel* painel = PainelAtivo();
   Paginador->TrocaPagina(pagina, Derivacoes, painel->width(), painel->height());
   DesenhaPagina();
+}
+
+void TpFrmRitmo::pToolbarButtonImprime1DClick() {
+  if (!ExisteImpressoraRevisao()) {
+    MostraMensagem("Não há impressora instalada.", "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
+    return;
+  }
+  TpFrmImpressaoRitmo impressao(*ServicosRevisao().Impressao, this);
+  impressao.exec();
 }
 
 void TpFrmRitmo::pToolbarButtonNotaClick() {

@@ -74,6 +74,8 @@ class TpFrmRitmo : public QDialog {
   void pToolbarButtonRegistroRitmoClick();
   void pMenuItemApagarRitmoClick();
   void pToolbarButtonNotaClick();
+  // The rhythm print dialog, or the no-printer message.
+  void pToolbarButtonImprime1DClick();
   // The zoom window over the highlight, modal.
   void AbreZoom();
   void MudaPagina(int pagina);

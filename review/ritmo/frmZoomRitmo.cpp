@@ -164,6 +164,7 @@ void TpFrmZoomRitmo::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (mostrada_) return;
   mostrada_ = true;
+  CentraNaJanela(this, parentWidget());
   pToolbarButtonRegistro1D->setVisible(ritmo_->Derivacoes == 1);
   pLabelMedidaDeltaX->setText("Delta X:");
   pLabelMedidaDeltaY->setText("Delta Y:");

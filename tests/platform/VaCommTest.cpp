@@ -297,6 +297,40 @@ TEST_F(VaCommTest, LineSettingsReachTheDeviceAtOpenAndAtOnceWhileOpen) {
   EXPECT_FALSE(porta.Active());
 }
 
+// A pseudo-terminal refuses a parity that would change nothing else (it keeps none): a port
+// reopened with the parity it already had, or given it while open, stays usable.
+TEST_F(VaCommTest, AParityThePseudoTerminalCannotHoldDoesNotFailTheLine) {
+  PseudoTerminal linha(5);
+  TVaComm porta;
+  porta.SetPortNum(5);
+  porta.SetParity(TParidade::Par);
+  ASSERT_TRUE(porta.Open());
+  porta.Close();
+  ASSERT_TRUE(porta.Open()) << porta.TextoErro().toStdString();
+  porta.SetParity(TParidade::Nenhuma);
+  porta.SetParity(TParidade::Par);
+  EXPECT_EQ(porta.UltimoErro(), ERRO_SERIAL_NENHUM);
+  EXPECT_EQ(porta.WriteBuf("ok", 2), 2);
+  porta.Close();
+}
+
+TEST(TermiosSerial, ALineKeptButForItsCharacterFormatIsTheRequestedOne) {
+  termios pedida{};
+  ASSERT_TRUE(MontaTermios({9600, 7, TParidade::Par, 1}, pedida));
+  termios atual = pedida;
+  atual.c_cflag = (atual.c_cflag & ~(CSIZE | PARENB)) | CS8;
+  EXPECT_TRUE(LinhaMantidaSemFormato(pedida, atual));
+  termios outra = atual;
+  cfsetospeed(&outra, B4800);
+  EXPECT_FALSE(LinhaMantidaSemFormato(pedida, outra)) << "speed";
+  outra = atual;
+  outra.c_cflag |= CSTOPB;
+  EXPECT_FALSE(LinhaMantidaSemFormato(pedida, outra)) << "stop bits";
+  outra = atual;
+  outra.c_lflag |= ECHO;
+  EXPECT_FALSE(LinhaMantidaSemFormato(pedida, outra)) << "echo";
+}
+
 TEST_F(VaCommTest, ModemLinesRefusedByAPseudoTerminalDoNotFailTheOpen) {
   PseudoTerminal linha(9);
   TVaComm porta;

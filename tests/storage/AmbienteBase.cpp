@@ -41,10 +41,15 @@ void GravaDBCLocal(const QString& caminho, const QString& tipo) {
 RoteiroModal::RoteiroModal(QList<std::function<void(QWidget*)>> passos) : passos_(std::move(passos)) {
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == ultimo_ || executados_ >= passos_.size()) return;
-    ultimo_ = modal;
-    passos_[executados_++](modal);
-    if (QApplication::activeModalWidget() != modal) ultimo_ = nullptr;
+    if (modal == visto_) return;
+    visto_ = modal;
+    if (!modal || executados_ >= passos_.size()) return;
+    const int passo = executados_++;
+    QTimer::singleShot(0, modal, [this, passo, alvo = QPointer<QWidget>(modal)] {
+      passos_[passo](alvo);
+      // Closed by its step: shown again later, it is a new window to serve.
+      if (alvo && QApplication::activeModalWidget() != alvo) visto_ = nullptr;
+    });
   });
   timer_.start(5);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -17,7 +18,10 @@ void UsaTaxa(int taxa);
 void GravaDBCLocal(const QString& caminho, const QString& tipo = "Local");
 
 // Runs one step on each modal window that comes up, in order (polled from
-// the event loop, so it works inside exec()).
+// the event loop, so it works inside exec()). Each step runs on its own turn
+// of the event loop: a window that a step opens modally is served by the next
+// step while the first waits, and a window that comes back on top when the
+// one above it closes counts as coming up again.
 class RoteiroModal {
  public:
   explicit RoteiroModal(QList<std::function<void(QWidget*)>> passos);
@@ -26,7 +30,7 @@ class RoteiroModal {
 
  private:
   QList<std::function<void(QWidget*)>> passos_;
-  QWidget* ultimo_ = nullptr;
+  QPointer<QWidget> visto_;  // the modal window on top at the last poll
   int executados_ = 0;
   QTimer timer_;
 };

@@ -3,24 +3,32 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
 #include "DvlTimer.h"
 #include "EntradaVoran.h"
+#include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimEsteiraKT.h"
 #include "TEsteira.h"
+#include "TSQLConnection.h"
+#include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 
 namespace {
-// A treadmill KT ATL (model 3, 24 km/h) on COM3 under automatic control, km/h, no analyzer.
-void PreparaEsteiraConsole() {
-  GravaDBCLocal(NovaBaseVoran());
+// A treadmill KT ATL (model 3, 24 km/h) on COM3 under automatic control, km/h, no analyzer;
+// the database path is handed to prepara.
+void PreparaEsteiraConsole(const std::function<void(const QString&)>& prepara) {
+  const QString base = NovaBaseVoran();
+  if (prepara) prepara(base);
+  GravaDBCLocal(base);
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
   registro.WriteInteger("Ergometro", "Modelo", 3);
   registro.WriteInteger("Ergometro", "PortaSerial", 3);
@@ -41,9 +49,10 @@ bool EsperaConsole(const std::function<bool()>& pronto, int ms = 5000) {
 }
 
 // Runs the program with the simulated treadmill on COM3 and hands the window to the test.
-void ComConsole(const std::function<void(TpJanelaMonitorECG&, SimEsteiraKT&)>& teste) {
+void ComConsole(const std::function<void(TpJanelaMonitorECG&, SimEsteiraKT&)>& teste,
+                const std::function<void(const QString&)>& prepara = {}) {
   PastasNovas pastas;
-  PreparaEsteiraConsole();
+  PreparaEsteiraConsole(prepara);
   SimEsteiraKT sim(3);
   ASSERT_TRUE(sim.LigaPorta(3));
   RespondedorFila saida;
@@ -344,5 +353,182 @@ TEST(ReinicioEsteira, SimuladorPerdidoNaRampa) {
         "Certifique-se de que ela se encontra instalada corretamente\n"
         "e que não esteja sendo usada por um outro dispositivo.")))
         << mensagens.join("|").toStdString();
+  });
+}
+
+namespace {
+// The treadmill ramp protocol 70 (km/h), with its one stage row.
+void GravaProtocoloRampa(const QString& base) {
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+            "VALUES ('Rampa Teste', 70, 'Esteira', 'Rampa', 'km/h')");
+  c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
+            "VALUES (70, 1, '10:00', 3, 1)");
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 70);
+}
+}  // namespace
+
+// Stopping the ramp clears its values; pausing it (a hold, the ramp adjustment) keeps them.
+TEST(RampaConsole, ParadaZeraEPausaGuarda) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+    for (int ergometro : {0, 1}) {
+      Configuracao().TipoErgometro = ergometro;
+      janela.VelocidadeRampa = 5;
+      janela.InclinacaoRampa = 3;
+      janela.PausaRampa();
+      EXPECT_EQ(janela.VelocidadeRampa, 5.0f);
+      EXPECT_EQ(janela.InclinacaoRampa, 3.0f);
+      janela.ParaRampa();
+      EXPECT_EQ(janela.VelocidadeRampa, 0.0f);
+      EXPECT_EQ(janela.InclinacaoRampa, ergometro == 0 ? 0.0f : 3.0f) << "ergometer " << ergometro;
+    }
+    Configuracao().TipoErgometro = 0;
+  });
+}
+
+// A ramp exercise in a live exam: the controls form's ramp buttons follow the clock, a
+// stopped clock keeps the ramp where it was, and recovery stops and clears it.
+TEST(RampaConsole, BotoesSeguemORelogioERecuperacaoZeraARampa) {
+  ComConsole(
+      [](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+        SubstituiJanelasPaciente("Paciente Rampa", 70);
+        JanelasConsole().ProtocoloRampa = [](QWidget*, TParametrosRampa& p) {
+          p.VelocidadeInicial = 3;
+          p.VelocidadeFinal = 6;
+          p.PassosVelocidade = 30;
+          p.SegundosPorPassoVelocidade = 3600;
+          p.InclinacaoInicial = 1;
+          p.InclinacaoFinal = 5;
+          p.PassosInclinacao = 8;
+          p.SegundosPorPassoInclinacao = 3600;
+          return 1;
+        };
+        janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+        janela.Acao("pMenuItemNovo")->trigger();
+        ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
+        janela.SelecionaProtocoloAtivo();
+        QPushButton* botoes[] = {pFrmControles->pBotaoAjustaRampa, pFrmControles->pBotaoMudaRampa};
+        const auto botoesHabilitados = [&](bool esperado) {
+          for (QPushButton* b : botoes) EXPECT_EQ(b->isEnabled(), esperado) << b->objectName().toStdString();
+        };
+        janela.MudaFase(20);
+        janela.pBotaoIniciaParaCronoClick();
+        janela.MudaFase(30);
+        ASSERT_EQ(janela.Fase, 30);
+        botoesHabilitados(true);
+        EXPECT_TRUE(janela.TimerRampaVelocidade()->Habilitado());
+        EXPECT_TRUE(janela.TimerRampaInclinacao()->Habilitado());
+        janela.OnTimerRampaVelocidade();
+        janela.OnTimerRampaInclinacao();
+        ASSERT_TRUE(EsperaConsole([&] { return sim.Velocidade() > 0; }));
+
+        janela.pBotaoIniciaParaCronoClick();
+        botoesHabilitados(false);
+        EXPECT_FALSE(janela.TimerRampaVelocidade()->Habilitado());
+        EXPECT_FALSE(janela.TimerRampaInclinacao()->Habilitado());
+        EXPECT_NEAR(janela.VelocidadeRampa, 3.1f, 0.001f);
+        EXPECT_NEAR(janela.InclinacaoRampa, 1.5f, 0.001f);
+
+        janela.pBotaoIniciaParaCronoClick();
+        botoesHabilitados(true);
+        EXPECT_TRUE(janela.TimerRampaVelocidade()->Habilitado());
+        EXPECT_NEAR(janela.VelocidadeRampa, 3.1f, 0.001f);
+
+        janela.MudaFase(40);
+        botoesHabilitados(false);
+        EXPECT_FALSE(janela.TimerRampaVelocidade()->Habilitado());
+        EXPECT_FALSE(janela.TimerRampaInclinacao()->Habilitado());
+        EXPECT_EQ(janela.VelocidadeRampa, 0.0f);
+        EXPECT_EQ(janela.InclinacaoRampa, 0.0f);
+        if (janela.CronometroRodando()) janela.pBotaoIniciaParaCronoClick();
+        JanelasConsole().ProtocoloRampa = {};
+      },
+      GravaProtocoloRampa);
+}
+
+// The first activation opens the metabolic screen exactly when the settings say so.
+TEST(ConsoleInicio, TelaMetabolicaSegueAConfiguracao) {
+  for (bool visivel : {true, false}) {
+    ComConsole(
+        [visivel](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+          EXPECT_EQ(janela.Acao("pMenuItemGraficosMet")->isChecked(), visivel);
+          EXPECT_EQ(janela.findChild<QStackedWidget*>("pPageControlTelas")->currentIndex(), visivel ? 1 : 0);
+        },
+        [visivel](const QString&) {
+          TSettingsStore registro(TSettingsStore::ChavePrincipal);
+          registro.WriteBool("Geral", "TelaGraficosVisivel", visivel);
+        });
+  }
+}
+
+// The channel names: the idle console takes the settings' names (the rhythm strip's name
+// is its channel's); a live exam stores the configured names, and a settings change
+// renames the exam on screen.
+TEST(ConfiguracoesConsole, NomesDosCanaisNoExameENosDados) {
+  ComConsole(
+      [](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+        TpFrmDialogoConfigGerais& c = Configuracao();
+        ASSERT_EQ(c.NumeroDerivacoes, 12);
+        ASSERT_EQ(c.NumeroCanalRitmo, 3);
+        std::array<QString, 13> esperados;
+        for (int i = 0; i < 13; ++i) esperados[static_cast<std::size_t>(i)] = c.NomeCanal13Derivacoes[i];
+        esperados[12] = esperados[3];
+        EXPECT_EQ(pDataModuleTolvex->NomesCanais, esperados);
+
+        SubstituiJanelasPaciente("Paciente Nomes", 70);
+        janela.Acao("pMenuItemNovo")->trigger();
+        ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
+        DialogoResponde(
+            [](TpFrmDialogoConfigGerais& d) {
+              d.NomeCanal13Derivacoes[6] = "V1x";
+              d.NomeCanal3Derivacoes[1] = "D2x";
+              d.Nome1Derivacao = "Umax";
+            },
+            true);
+        janela.AplicaConfiguracoes("pTabSheetNomesCanais");
+        TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
+        EXPECT_EQ(erg.FieldByName("NOMECANAL7_13DER").AsString(), "V1x");
+        EXPECT_EQ(erg.FieldByName("NOMECANAL2_3DER").AsString(), "D2x");
+        EXPECT_EQ(erg.FieldByName("NOME1DERIVACAO").AsString(), "Umax");
+        EXPECT_EQ(pDataModuleTolvex->NomesCanais[6], "V1x");
+      },
+      [](const QString&) {
+        TSettingsStore registro(TSettingsStore::ChavePrincipal);
+        registro.WriteInteger("Geral", "NumeroDerivacoes", 12);
+        registro.WriteInteger("Registro", "NumeroCanalRitmo", 3);
+      });
+}
+
+// Ramp ticks on their timer thread while the GUI takes their refreshes: the treadmill lost,
+// the restart stops them before it releases the driver, and the ramp stop ends them.
+TEST(RampaConsole, TicksNoTimerAteOReinicioEAParada) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+    RespondedorFila respostas;
+    ASSERT_TRUE(janela.Esteira()->Habilita(true));
+    janela.ParametrosRampa.VelocidadeFinal = 10;
+    janela.ParametrosRampa.PassosVelocidade = 70;
+    janela.ParametrosRampa.InclinacaoFinal = 10;
+    janela.ParametrosRampa.PassosInclinacao = 20;
+    janela.VelocidadeRampa = 3;
+    janela.InclinacaoRampa = 0;
+    janela.PausaReinicioEsteiraMs = 0;
+    janela.TimerRampaVelocidade()->AjustarFiIntervalo(5);
+    janela.TimerRampaInclinacao()->AjustarFiIntervalo(7);
+    janela.IniciaRampa();
+    ASSERT_TRUE(EsperaConsole([&] { return janela.VelocidadeRampa > 3.5f && janela.InclinacaoRampa > 2; }));
+    sim.Desconecta();
+    ASSERT_TRUE(EsperaConsole([&] { return !janela.Esteira()->PortaAberta(); }));
+    janela.ReiniciarEsteira();
+    EXPECT_FALSE(janela.TimerRampaVelocidade()->Habilitado());
+    janela.IniciaRampa();
+    const float antes = janela.VelocidadeRampa;
+    ASSERT_TRUE(EsperaConsole([&] { return janela.VelocidadeRampa > antes + 0.3f; }));
+    janela.ParaRampa();
+    QTest::qWait(30);
+    EXPECT_EQ(janela.VelocidadeRampa, 0.0f);
+    EXPECT_EQ(janela.InclinacaoRampa, 0.0f);
   });
 }

@@ -17,8 +17,17 @@
 #include "Numbers.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
+#include "SimModuloSemFio.h"
 #include "SimModuloUSB.h"
+#include "TCanalECG.h"
+#include "TCanalPanel.h"
 #include "TEletro.h"
+#include "ImpressaoOnLine.h"
+#include "frmMensagemErro.h"
+#include <QPlainTextEdit>
+#include "TMediasEletro.h"
+#include "TPanel.h"
+#include "MedidasTela.h"
 #include "TErgometria.h"
 #include "TPaciente.h"
 #include "TSQLConnection.h"
@@ -55,6 +64,27 @@ SimModuloUSB::Config Acelerado(double vezes) {
 
 TColor CorDe(TpJanelaMonitorECG& j, const char* nome) { return j.Controle(nome)->property("Color").toUInt(); }
 QString RotuloDe(TpJanelaMonitorECG& j, const char* nome) { return j.findChild<QLabel*>(nome)->text(); }
+
+// Pixels of the box's image that are not its black background.
+int PixelsTracados(TPanel* caixa) {
+  const QImage& imagem = caixa->Imagem();
+  int n = 0;
+  for (int y = 0; y < imagem.height(); ++y)
+    for (int x = 0; x < imagem.width(); ++x) n += (imagem.pixel(x, y) & 0xFFFFFF) != 0;
+  return n;
+}
+
+// ST labels against one snapshot of the module (taken again until no new block came in between).
+bool MedidasDoInstantaneo(TpJanelaMonitorECG& j, TMediasEletro& s) {
+  for (int i = 0; i < 20; ++i) {
+    TMediasEletro antes;
+    j.Eletro()->PegaMedias(antes);
+    j.AtualizaMedidasST();
+    j.Eletro()->PegaMedias(s);
+    if (antes.AmplR == s.AmplR && antes.InclST == s.InclST && antes.NivelST == s.NivelST) return true;
+  }
+  return false;
+}
 }  // namespace
 
 TEST(EletroConsole, PartidaFrequenciaEletrodosFiltrosEInatividade) {
@@ -225,4 +255,295 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
   ASSERT_EQ(pressao.size(), 1);
   EXPECT_EQ(pressao[0].value(0).toInt(), 140);
   EXPECT_EQ(pressao[0].value(1).toInt(), 90);
+}
+
+TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
+  PastasNovas pastas;
+  PreparaBaseEletro();
+  TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Geral", "PararECGAoMinimizar", true);
+  SimModuloUSB modulo(Acelerado(10));
+  TParametrosEcg ecg;
+  ecg.Bpm = 75;
+  modulo.TocaEcg(ecg);
+  QStringList titulos;
+  QList<TDadosFiduciais> pedidos;
+  bool aceita = true;
+  JanelasConsole().AjusteFiduciais = [&](QWidget*, const QString& titulo, TDadosFiduciais& d) {
+    titulos << titulo;
+    pedidos << d;
+    if (!aceita) return false;
+    d.ModoJY = 1;
+    d.PosicaoISP = -21;
+    d.PosicaoPTJ = 23;
+    d.DistanciaJY = 37;
+    return true;
+  };
+  int ondeAplicar = 1;
+  JanelasConsole().CorDoTracado = [&](QWidget*) { return ondeAplicar; };
+  RespondedorFila respostas;
+
+  bool medias = false, instantaneoMv = false, instantaneoMm = false;
+  TMediasEletro mv, mm;
+  QStringList rotulosMv, rotulosMm;
+  int pixelsAntes = -1, pixelsDepois = -1;
+  TFiduciais aposOk, aposCancelar;
+  QString nomeCanal1, painelGraficos, painelDeVolta;
+  QList<bool> baldes;
+  int papel2 = 0, tela2 = 0, papel2AposTela = 0;
+  bool tela2AposPapel = false;
+  bool pausadoAposRestaurar = false, ritmoMudou = false;
+  QString legendaCongelado;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    TMediasEletro s;
+    medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 3000);
+    janela.Acao("pMenuItemMedias")->trigger();
+    QTest::qWait(50);
+    // Event 252 in mV, then in mm with the slope as the second measure.
+    instantaneoMv = MedidasDoInstantaneo(janela, mv);
+    for (const char* nome : {"pLabelNomeMedidaTela1DI", "pLabelNomeMedidaTela2CM5", "pStaticTextUnidade",
+                             "pLabelMedidaTela1DI", "pLabelMedidaTela2CM5", "pLabelMedidaTela1Graficos"})
+      rotulosMv << RotuloDe(janela, nome);
+    pFrmDialogoConfigGerais->UnidadeAmplitude = 1;
+    pFrmDialogoConfigGerais->Medida[1] = 3;
+    instantaneoMm = MedidasDoInstantaneo(janela, mm);
+    for (const char* nome : {"pLabelNomeMedidaTela2DI", "pStaticTextUnidade", "pLabelMedidaTela1V1",
+                             "pLabelMedidaTela2V1"})
+      rotulosMm << RotuloDe(janela, nome);
+    pFrmDialogoConfigGerais->UnidadeAmplitude = 0;
+    pFrmDialogoConfigGerais->Medida[1] = 1;
+
+    // Event 253 drew the beats on the limb column; a repaint draws them again.
+    auto* limbo = janela.findChild<TPanel*>("pPanelMedias1");
+    pixelsAntes = PixelsTracados(limbo);
+    limbo->Repinta();
+    QCoreApplication::processEvents();
+    pixelsDepois = PixelsTracados(limbo);
+
+    // A click on the boundary of rows 1 and 2 of the limb column opens lead 1; Cancel changes nothing.
+    const int h = limbo->height() / 6;
+    QTest::mouseClick(limbo, Qt::LeftButton, {}, QPoint(20, 2 * h));
+    aposOk = janela.Eletro()->GetFiduciais();
+    aceita = false;
+    QTest::mouseClick(janela.findChild<TPanel*>("pPanelMediaDobrada"), Qt::LeftButton, {}, QPoint(20, 20));
+    aposCancelar = janela.Eletro()->GetFiduciais();
+    nomeCanal1 = pDataModuleTolvex->NomesCanais[1];
+
+    // The screen switch lends the graphs lead's beat to the graphs page and takes it back.
+    const int k = pFrmDialogoConfigGerais->CanalGrafico[0];
+    janela.pMenuItemGraficosMetClick();
+    painelGraficos = janela.Media(k)->Painel()->objectName();
+    janela.pMenuItemGraficosMetClick();
+    painelDeVolta = janela.Media(k)->Painel()->objectName();
+
+    // Paint bucket: paper only, then screen only, then a cancelled choice.
+    janela.Controle("pPanelCorTracado")->setProperty("Color", static_cast<uint>(clRed));
+    auto* balde = janela.findChild<QPushButton*>("pBotaoBalde");
+    auto* baldeGraficos = janela.findChild<QPushButton*>("pBotaoBaldeGraficos");
+    auto* esquerdo = janela.findChild<TPanel*>("pPanelEsquerdoCanais");
+    const int telaAntes = pFrmDialogoConfigGerais->CanalTela[2];
+    balde->click();
+    baldes << balde->isChecked() << baldeGraficos->isChecked();
+    QTest::mouseClick(esquerdo, Qt::LeftButton, {}, QPoint(20, 2 * (esquerdo->height() / 6) + 3));
+    papel2 = pFrmDialogoConfigGerais->CanalPapel[2];
+    tela2AposPapel = pFrmDialogoConfigGerais->CanalTela[2] == telaAntes;
+    baldeGraficos->click();
+    baldes << balde->isChecked();
+    ondeAplicar = 0;
+    janela.Controle("pPanelCorTracado")->setProperty("Color", static_cast<uint>(clLime));
+    balde->click();
+    QTest::mouseClick(esquerdo, Qt::LeftButton, {}, QPoint(20, 2 * (esquerdo->height() / 6) + 3));
+    tela2 = pFrmDialogoConfigGerais->CanalTela[2];
+    papel2AposTela = pFrmDialogoConfigGerais->CanalPapel[2];
+    balde->click();
+    ondeAplicar = -1;
+    balde->click();
+    baldes << balde->isChecked() << baldeGraficos->isChecked();
+
+    // Freezing leaves the rhythm strip running.
+    janela.findChild<QPushButton*>("pSpeedButtonCongelar")->click();
+    legendaCongelado = janela.findChild<QPushButton*>("pSpeedButtonCongelar")->text();
+    QTest::qWait(300);
+    auto* painelRitmo = janela.findChild<TPanel*>("pPanelInferiorRitmo");
+    const QImage ritmoCongelado = painelRitmo->Imagem().copy();
+    QTest::qWait(300);
+    ritmoMudou = painelRitmo->Imagem() != ritmoCongelado;
+    janela.findChild<QPushButton*>("pSpeedButtonCongelar")->click();
+
+    // A module paused by the user stays paused across a minimize and restore.
+    respostas.Responde(IDYES);
+    janela.findChild<QPushButton*>("pSpeedButtonMonitor")->click();
+    janela.setWindowState(Qt::WindowMinimized);
+    janela.setWindowState(Qt::WindowMaximized);
+    pausadoAposRestaurar = janela.Eletro()->Pausado();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_TRUE(medias);
+  ASSERT_TRUE(instantaneoMv);
+  EXPECT_EQ(rotulosMv, (QStringList{"AmpR", "STY", "mV", FormataMedidaTela(mv.AmplR[0]),
+                                    FormataMedidaTela(mv.NivelST[12]), FormataMedidaTela(mv.AmplR[1])}));
+  ASSERT_TRUE(instantaneoMm);
+  EXPECT_EQ(rotulosMm, (QStringList{"IncST", "mm, mV/s", FormataMedidaTela(10 * mm.AmplR[6]),
+                                    FormataMedidaTela(mm.InclST[6])}));
+  EXPECT_GT(pixelsAntes, 50);
+  EXPECT_GT(pixelsDepois, 50);
+  ASSERT_EQ(titulos.size(), 2);
+  EXPECT_EQ(titulos[0], "Ajuste dos Pontos Fiduciais - " + nomeCanal1);
+  EXPECT_GT(pedidos[0].Media.size(), 100u);
+  EXPECT_EQ(aposOk.ModoJY, 1);
+  EXPECT_EQ(aposOk.PosicaoISP, -21);
+  EXPECT_EQ(aposOk.PosicaoPTJ, 23);
+  EXPECT_EQ(aposOk.DistanciaJY, 37);
+  EXPECT_EQ(aposCancelar.PosicaoISP, -21);
+  EXPECT_EQ(aposCancelar.DistanciaJY, 37);
+  EXPECT_EQ(painelGraficos, "pPanelMedia1Derivacao");
+  EXPECT_EQ(painelDeVolta, "pPanelMedias1");
+  EXPECT_EQ(baldes, (QList<bool>{true, true, false, false, false}));
+  EXPECT_EQ(papel2, static_cast<int>(clRed));
+  EXPECT_TRUE(tela2AposPapel);
+  EXPECT_EQ(tela2, static_cast<int>(clLime));
+  EXPECT_EQ(papel2AposTela, static_cast<int>(clRed));
+  EXPECT_EQ(legendaCongelado, "Descongelar");
+  EXPECT_TRUE(ritmoMudou);
+  EXPECT_TRUE(pausadoAposRestaurar);
+}
+
+// Records printed on line as they complete (S,S → pair, L → current), then a record whose post
+// fails: the error form shows line 9087 and the record buttons stay enabled; last, the exam's
+// module kind changes and 1 mV keeps its height on the averaged beats.
+TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
+  PastasNovas pastas;
+  PreparaBaseEletro();
+  SimModuloUSB modulo(Acelerado(10));
+  modulo.TocaEcg({});
+  NovoPacienteEletro();
+  RespondedorFila respostas;
+  QList<int> secoes;
+  QStringList titulos;
+  QString erro, registrosAposFalha;
+  bool botoesHabilitados = false;
+  int formsDeErro = 0;
+  QList<int> alturasUSB, alturasR2;
+  float amplitudeR2 = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
+    JanelasConsole().ExisteImpressora = [] { return true; };
+    JanelasConsole().ImprimeRegistroOnLine = [&](QWidget*, int secao, const QString& titulo) {
+      secoes << secao;
+      titulos << titulo;
+    };
+    janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
+    const auto registra = [&](const char* botao, const QString& total) {
+      janela.findChild<QPushButton*>(botao)->click();
+      EsperaAte([&] { return RotuloDe(janela, "pPanelNumRegistros") == total; });
+    };
+    registra("pBotaoRegistroCurto", "1");
+    registra("pBotaoRegistroCurto", "2");
+    registra("pBotaoRegistroLongo", "3");
+
+    pDataModuleTolvex->pTableRegistros.BeforePost = [](TClientDataSet&) {
+      throw std::runtime_error("falha forçada");
+    };
+    RoteiroModal roteiro({[&](QWidget*) {
+      erro = pDataModuleTolvex->pFrmMensagemErro()->pMemoMensagem->toPlainText();
+      QTest::mouseClick(pDataModuleTolvex->pFrmMensagemErro()->pBotaoSair, Qt::LeftButton);
+    }});
+    janela.findChild<QPushButton*>("pBotaoRegistroCurto")->click();
+    EsperaAte([&] { return roteiro.Executados() == 1; });
+    formsDeErro = roteiro.Executados();
+    pDataModuleTolvex->pTableRegistros.BeforePost = nullptr;
+    registrosAposFalha = RotuloDe(janela, "pPanelNumRegistros");
+    botoesHabilitados = true;
+    for (const char* nome : {"pBotaoRegistroCurto", "pBotaoRegistroLongo", "pBotaoRegistroDeRepouso", "pBotaoFase",
+                             "pBotaoControles"})
+      botoesHabilitados = botoesHabilitados && janela.Habilitado(nome);
+
+    // The exam's module kind changes (200 → 384 units per mV): 1 mV keeps its height on every beat.
+    const auto alturas = [&] {
+      const float mv = pFrmDialogoConfigGerais->Amplitude1mV;
+      return QList<int>{qRound(mv / janela.Media(0)->UnidadesPorPixel()), qRound(mv / janela.Media(12)->UnidadesPorPixel()),
+                        qRound(mv / janela.MediaDobrada()->UnidadesPorPixel())};
+    };
+    alturasUSB = alturas();
+    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
+    erg.Edit();
+    erg.FieldByName("ELETRO").SetAsString("DVW USBR2");
+    erg.Post();
+    janela.AjustaEletroDoExame();
+    amplitudeR2 = pFrmDialogoConfigGerais->Amplitude1mV;
+    alturasR2 = alturas();
+
+    respostas.Responde(IDNO);  // do not save the exam
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(secoes, (QList<int>{static_cast<int>(SecaoOnLine::Par), static_cast<int>(SecaoOnLine::Atual)}));
+  for (const QString& t : titulos) EXPECT_EQ(t, "Registro Voran - Paciente Eletro");
+  EXPECT_EQ(formsDeErro, 1);
+  EXPECT_TRUE(erro.contains("9087")) << erro.toStdString();
+  EXPECT_EQ(registrosAposFalha, "3");
+  EXPECT_TRUE(botoesHabilitados);
+  EXPECT_EQ(amplitudeR2, 384);
+  ASSERT_EQ(alturasUSB.size(), 3);
+  EXPECT_GT(alturasUSB[0], 10);
+  EXPECT_EQ(alturasUSB[1], alturasUSB[0]);
+  EXPECT_NEAR(alturasUSB[2], 2 * alturasUSB[0], 1);
+  EXPECT_EQ(alturasR2, alturasUSB);
+}
+
+// The wireless module on its Bluetooth port, shown: start-up, heart rate and battery, and a link
+// that goes silent ends in the read error the watchdog reconnects on.
+TEST(EletroConsole, ModuloSemFioNaPortaBluetooth) {
+  PastasNovas pastas;
+  PreparaBaseEletro();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Geral", "Versao Eletro", 3);
+  registro.WriteInteger("Geral", "Porta Eletro", 5);
+  SimModuloSemFio::Config c;
+  c.Porta = 5;
+  c.Velocidade = 10;
+  c.Versao = "V01.19";
+  SimModuloSemFio modulo(c);
+  ASSERT_TRUE(modulo.Valido());
+  TParametrosEcg ecg;
+  ecg.Bpm = 75;
+  modulo.TocaEcg(ecg);
+  modulo.DefineBateria(50, false);
+  RespondedorFila respostas;
+  bool semEletro = true, bateriaVisivel = false, erroLeitura = false;
+  QString fc;
+  TColor corBateria = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    semEletro = janela.SemEletro;
+    if (!semEletro) {
+      bateriaVisivel = janela.Controle("pDSProgressBatteryLevel")->isVisibleTo(&janela);
+      EsperaAte([&] { return std::abs(RotuloDe(janela, "pLabelFC").toInt() - 75) <= 1; }, 3000);
+      fc = RotuloDe(janela, "pLabelFC");
+      janela.pWatchdog->stop();
+      janela.pWatchdogTimer();
+      corBateria = CorDe(janela, "pDSProgressBatteryLevel");
+      modulo.Silencio(true);
+      erroLeitura = EsperaAte([&] { return janela.Eletro()->CodigoErro() == ErroLeituraDados; }, 3000);
+    }
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_FALSE(semEletro) << respostas.Textos().join("|").toStdString();
+  EXPECT_EQ(registro.ReadInteger("Geral", "Versao Eletro Atual", -1), 3);
+  EXPECT_TRUE(bateriaVisivel);
+  EXPECT_NEAR(fc.toInt(), 75, 1);
+  EXPECT_EQ(corBateria, clYellow);
+  EXPECT_TRUE(erroLeitura);
 }

@@ -2,13 +2,17 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include "../../storage/AmbienteBase.h"
+#include "AjudaMedidas.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "Numbers.h"
 #include "FrmMedidas.h"
 #include "TCanalMedidas.h"
 #include "frmDialogoConfigGerais.h"
@@ -186,6 +190,89 @@ TEST_F(FrmMedidasTest, BlobCurtoNaoTrazValoresDeOutroRegistro) {
   EXPECT_FLOAT_EQ(ValorNoBlob(ptj, 8), 0.0f);
   EXPECT_FLOAT_EQ(ValorNoBlob(dm.pTableRegistros.FieldByName("AMPLR").AsBytes(), 6), 1.0f);
   EXPECT_EQ(janela->RegistroMedido, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrmMedidasTest, EscalasAoLadoDosTracadosEPaginasDeAjuda) {
+  Abre();
+  // Level 0 of both traces: the full amplitude range in mV.
+  const QStringList amplitudes = {"4,00 -", "2,00 -", "0,00 -", "-2,00 -", "-4,00 -"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(janela->pLabelAmplitude[i]->text(), amplitudes[static_cast<qsizetype>(i)]);
+    EXPECT_EQ(janela->pLabelAmplitudeM[i]->text(), amplitudes[static_cast<qsizetype>(i)]);
+  }
+  EXPECT_EQ(janela->pLabelAmplitude[0]->objectName(), "pLabelAmplitude5_microV");
+  EXPECT_EQ(janela->pLabelTempoM[2]->objectName(), "pLabelTempoM3_ms");
+  const auto tempos = [](const TCanalMedidas& c) {
+    return std::pair{QString::number(Trunc(c.TempoInicial)), QString::number(Trunc(c.TempoFinal))};
+  };
+  EXPECT_EQ(janela->pLabelTempo[0]->text(), tempos(*janela->CanalTracado).first);
+  EXPECT_EQ(janela->pLabelTempo[4]->text(), tempos(*janela->CanalTracado).second);
+  EXPECT_EQ(janela->pLabelTempoM[0]->text(), tempos(*janela->CanalMedia).first);
+  EXPECT_EQ(janela->pLabelTempoM[2]->text(), tempos(*janela->CanalMedia).second);
+  EXPECT_GT(janela->pLabelTempo[4]->text().toInt(), janela->pLabelTempo[2]->text().toInt());
+  EXPECT_EQ(janela->pLabelMv->text(), "mV");
+  EXPECT_EQ(janela->pLabelEscala->text(), "Escala:  [ 10 mm/mV  ;  25 mm/s ]");
+  // In mm the amplitudes, units and captions follow.
+  janela->EscolheUnidade(true);
+  EXPECT_EQ(janela->pLabelAmplitude[0]->text(), "40,00 -");
+  EXPECT_EQ(janela->pLabelMvM->text(), "mm");
+  EXPECT_EQ(janela->Titulos[0]->text(), "STJ (mm)");
+  EXPECT_EQ(janela->Titulos[2]->text(), "InclST (mV/s)");
+  // Zoomed: no scale text; back at level 0 it returns.
+  janela->FimDoZoom();
+  EXPECT_TRUE(janela->pLabelEscala->text().isEmpty());
+  janela->MenosZoom();
+  EXPECT_EQ(janela->pLabelEscala->text(), "Escala:  [ 10 mm/mV  ;  25 mm/s ]");
+  // Each field shows its help page with heading, caption and picture.
+  const char* const titulos[] = {"Medida do Ponto J (STJ)", "Medida de ST", "Medida da inclinação de ST",
+                                 "Medida da amplitude de R", "Medida de FC"};
+  for (int campo = 0; campo < 5; ++campo) {
+    SCOPED_TRACE(campo);
+    janela->EscolheCampo(campo);
+    QWidget* pagina = janela->pPageControlAjuda->currentWidget();
+    QStringList textos;
+    const QLabel* figura = nullptr;
+    for (const QLabel* l : pagina->findChildren<QLabel*>()) {
+      textos << l->text();
+      if (!l->pixmap().isNull()) figura = l;
+    }
+    EXPECT_TRUE(textos.contains(QString("<b>") + titulos[campo] + "</b>")) << textos.join('|').toStdString();
+    ASSERT_NE(figura, nullptr);
+    EXPECT_FALSE(figura->pixmap().isNull());
+  }
+  EXPECT_EQ(janela->pPageControlAjuda->currentWidget()->objectName(), "pTabSheetFC");
+}
+
+// Columns where the example's trace reaches the top quarter, in runs: the R waves.
+int OndasRNaFigura(const QImage& figura) {
+  int ondas = 0;
+  bool dentro = false;
+  for (int x = 0; x < figura.width(); ++x) {
+    bool alto = false;
+    for (int y = 0; y < figura.height() / 4; ++y) alto = alto || figura.pixel(x, y) == CorTracadoAjuda;
+    if (alto && !dentro) ++ondas;
+    dentro = alto;
+  }
+  return ondas;
+}
+
+TEST(AjudaMedidas, FiguraDeFCMostraTresOndasRAsOutrasUma) {
+  for (int campo = 0; campo < 5; ++campo) {
+    SCOPED_TRACE(campo);
+    const QImage figura = FiguraAjudaMedida(campo);
+    EXPECT_EQ(OndasRNaFigura(figura), campo == 4 ? 3 : 1);
+    int marcas = 0;
+    for (int y = 0; y < figura.height(); ++y)
+      for (int x = 0; x < figura.width(); ++x) marcas += figura.pixel(x, y) == CorMarcaAjuda;
+    EXPECT_GT(marcas, 20);
+    EXPECT_TRUE(LegendaAjudaMedida(campo).endsWith(":  exemplo"));
+  }
+  EXPECT_EQ(LegendaAjudaMedida(4), "  Medida de FC:  exemplo");
+  EXPECT_TRUE(InstrucaoAjudaMedida(2).startsWith("Marque o ponto isoelétrico (1) e, em seguida, o ponto J (2)."));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -15,6 +16,9 @@
 #include "TDBEdit.h"
 #include "TPanel.h"
 #include "TValoresProporcionaisAAmostragem.h"
+#include "ImpressaoGravada.h"
+#include "ServicosRevisao.h"
+#include "frmImpressaoRegistros.h"
 #include "frmNota.h"
 #include "frmRegistros.h"
 
@@ -165,6 +169,54 @@ TEST_F(FrmRegistrosTest, DozeDerivacoesMostramOCanalDeRitmoNaLinha13) {
   EXPECT_EQ(janela->CanalRitmo, 4);
   janela->pToolbarButtonProximo->click();
   EXPECT_EQ(janela->CanalRitmo, 11);
+}
+
+TEST_F(FrmRegistrosTest, ImpressaoEFiguraPeloDriver) {
+  Exame(12);
+  for (int n = 1; n <= 3; ++n) Registro(n, 13);
+  dm.pTableRegistros.First();
+  ImpressaoGravada impressao;
+  impressao.Marcas = {false, false, false};
+  ServicosRevisao().Impressao = &impressao;
+  Abre();
+  EXPECT_TRUE(janela->pToolbarButtonImprimir->isEnabled());
+  EXPECT_TRUE(janela->pToolbarButtonExportar->isEnabled());
+  janela->pToolbarButtonProximo->click();
+  // The picture of the shown record: one page rendered twice, saved in the format of its name.
+  respostas.Responde(RespostaTeste{IDOK, "/pasta/figura.gif"});
+  janela->pToolbarButtonExportar->click();
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].titulo, "Salvar o registro corrente como imagem");
+  EXPECT_EQ(respostas.Perguntas()[0].pasta, "Ana");
+  EXPECT_EQ(impressao.Saidas,
+            QStringList({"ModoImagem", "SalvaImagem /pasta/figura.gif 3", "Retrato", "ModoImpressora"}));
+  EXPECT_EQ(impressao.Trabalhos, QStringList(2, "|RegAtual| sem progresso paisagem"));
+  EXPECT_EQ(dm.pTableRegistros.RecNo(), 2);
+  // A short record is kept back and printed when the viewer closes.
+  impressao.Trabalhos.clear();
+  respostas.Limpa();
+  RoteiroModal roteiro({[](QWidget* w) {
+    auto* dialogo = dynamic_cast<TpFrmImpressaoRegistros*>(w);
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_EQ(dialogo->windowTitle(), "Impressão de Registros");
+    EXPECT_EQ(dialogo->Lote.RegistroCorrente, 2);
+    dialogo->pRadioAtual->click();
+    dialogo->pBotaoOK->click();
+  }});
+  janela->pToolbarButtonImprimir->click();
+  EXPECT_EQ(roteiro.Executados(), 1);
+  EXPECT_EQ(respostas.Textos(), QStringList{"Este registro só será impresso quando a página estiver inteiramente\n"
+                                            "preenchida ou quando se sair da Tela de Registros."});
+  EXPECT_TRUE(impressao.Trabalhos.isEmpty());
+  janela->pToolbarButtonSair->click();
+  EXPECT_EQ(impressao.Trabalhos, QStringList{"Registros|RegMarcados|1"});
+  // Without a printer only the picture export stays.
+  impressao.Impressora = false;
+  Abre();
+  EXPECT_FALSE(janela->pToolbarButtonImprimir->isEnabled());
+  EXPECT_TRUE(janela->pToolbarButtonExportar->isEnabled());
+  janela.reset();
+  ServicosRevisao() = {};
 }
 
 TEST_F(FrmRegistrosTest, SemRegistroFechaAoAbrir) {

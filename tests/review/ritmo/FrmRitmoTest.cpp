@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <cstring>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -19,6 +21,12 @@
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "TestEnv.h"
+#include "../registros/ImpressaoGravada.h"
+#include "frmImpressaoRitmo.h"
+#include "FrmMedidas.h"
+#include "ServicosConsole.h"
+#include "TCanalMedidas.h"
+#include "TErgometria.h"
 #include "frmNota.h"
 #include "frmRegistros.h"
 #include "frmDialogoConfigGerais.h"
@@ -444,6 +452,64 @@ TEST_F(FrmRitmoTest, JanelaDeZoom) {
   EXPECT_TRUE(executado);
 }
 
+TEST_F(FrmRitmoTest, ImpressaoDoRitmo) {
+  RitmoSalvo(3);
+  ImpressaoGravada impressao;
+  impressao.Impressora = false;
+  ServicosRevisao().Impressao = &impressao;
+  Abre();
+  EXPECT_FALSE(janela->pToolbarButtonImprime1D->isEnabled());
+  janela->pToolbarButtonImprime1DClick();
+  EXPECT_EQ(respostas.Textos(), QStringList{"Não há impressora instalada."});
+  impressao.Impressora = true;
+  Abre();
+  ASSERT_TRUE(janela->pToolbarButtonImprime1D->isEnabled());
+  // A step per showing: the boxes that can be chosen, then the boxes ticked.
+  struct CasoImpressaoRitmo {
+    bool trechoHabilitado, registrosHabilitado;
+    std::vector<bool> marcados;  // trecho, completo, registros
+    QString trabalho;
+  };
+  const std::vector<CasoImpressaoRitmo> casos = {
+      {false, false, {false, true, false}, "Ritmo Tolvex - Paciente Ritmo|TodoRitmo|"},
+      {false, false, {false, false, false}, "Ritmo Tolvex - Paciente Ritmo||"},
+      {true, true, {true, false, true}, "Ritmo Tolvex - Paciente Ritmo|TrechoRitmo RegistrosRitmo|"},
+  };
+  const int linha = janela->pPanelTracado1D->height() / 13;
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    SCOPED_TRACE(i);
+    const CasoImpressaoRitmo& c = casos[i];
+    if (i == 2) {
+      // Both flags set and a rhythm-strip record made.
+      janela->pToolbarButtonSelecao->click();
+      QTest::mouseClick(janela->pPanelTracado1D, Qt::LeftButton, {}, QPoint(100, linha / 2));
+      QTest::mouseClick(janela->pPanelTracado1D, Qt::LeftButton, {}, QPoint(200, linha / 2));
+      janela->pToolbarButtonRegistroRitmo->click();
+    }
+    impressao.Trabalhos.clear();
+    RoteiroModal roteiro({[&c](QWidget* w) {
+      auto* dialogo = dynamic_cast<TpFrmImpressaoRitmo*>(w);
+      ASSERT_NE(dialogo, nullptr);
+      EXPECT_EQ(dialogo->windowTitle(), "Impressão do Ritmo");
+      EXPECT_EQ(dialogo->pCheckBoxTrechoRitmo->isEnabled(), c.trechoHabilitado);
+      EXPECT_TRUE(dialogo->pCheckBoxRitmo->isEnabled());
+      EXPECT_EQ(dialogo->pCheckBoxRegistrosRitmo->isEnabled(), c.registrosHabilitado);
+      QCheckBox* caixas[] = {dialogo->pCheckBoxTrechoRitmo, dialogo->pCheckBoxRitmo,
+                             dialogo->pCheckBoxRegistrosRitmo};
+      for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_FALSE(caixas[k]->isChecked());
+        if (c.marcados[k]) caixas[k]->click();
+      }
+      dialogo->pBotaoImprimir->click();
+    }});
+    janela->pToolbarButtonImprime1D->click();
+    EXPECT_EQ(roteiro.Executados(), 1);
+    EXPECT_EQ(impressao.Trabalhos, QStringList{c.trabalho});
+  }
+  janela.reset();
+  ServicosRevisao() = {};
+}
+
 class FrmRitmo3Test : public FrmRitmoTest {
  protected:
   FrmRitmo3Test() { derivacoes = 3; }
@@ -461,6 +527,125 @@ TEST_F(FrmRitmo3Test, TresDerivacoesComOCanal6) {
   const QByteArray amostras = dm.pTableRegistros.FieldByName("AMOSTRAS").AsBytes();
   ASSERT_EQ(amostras.size(), 3 * SFrm * 2);
   EXPECT_EQ(reinterpret_cast<const int16_t*>(amostras.constData())[2 * SFrm + 3], AmostraGravada(0, 6, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// A console reviewing a stored exam.
+class ConsoleEmRevisao : public TServicosConsole {
+ public:
+  void FechaExame() override {}
+  int ModoDoExame() const override { return 20; }
+};
+
+class FrmRitmo1Test : public FrmRitmoTest {
+ protected:
+  FrmRitmo1Test() { derivacoes = 1; }
+};
+
+// From the rhythm window through the zoom window's cut to the viewer, a
+// measurement saved with the exam and read back from the database.
+TEST_F(FrmRitmo1Test, DoRitmoAoRegistroMedidoESalvoComOExame) {
+  TpFrmDialogoConfigGerais config;
+  pFrmDialogoConfigGerais = &config;
+  config.Amplitude1mV = 200.0f;
+  config.UnidadeAmplitude = 0;
+  config.PosAutomaticoCampoMedidas = true;
+  ConsoleEmRevisao console;
+  pServicosConsole = &console;
+  RitmoSalvo(3);
+  TClientDataSet& ergo = dm.pTableErgometrias;
+  ergo.Edit();
+  ergo.FieldByName("NOME1DERIVACAO").SetAsString("DII");
+  ergo.Post();
+  dm.pTableErgometrias.ApplyUpdates(0);
+
+  TpFrmRitmo* ritmo = nullptr;
+  RoteiroModal rotaRitmo({[&](QWidget* w) {
+                            ritmo = dynamic_cast<TpFrmRitmo*>(w);
+                            ASSERT_NE(ritmo, nullptr);
+                            ritmo->pToolbarButtonProximo1D->click();
+                            ritmo->pToolbarButtonZoom->click();
+                          },
+                          [&](QWidget* w) {
+                            auto* zoom = dynamic_cast<TpFrmZoomRitmo*>(w);
+                            ASSERT_NE(zoom, nullptr);
+                            EXPECT_EQ(zoom->Amostras[5], AmostraGravada(1, 1, 5));
+                            ASSERT_TRUE(NaBarra(zoom->pToolbarButtonRegistro1D));
+                            zoom->pToolbarButtonRegistro1D->click();
+                            zoom->pToolbarButtonSair->click();
+                          },
+                          [&](QWidget* w) {
+                            // Back on top after the zoom window closed.
+                            EXPECT_EQ(w, ritmo);
+                            ritmo->pToolbarButtonSair1D->click();
+                          }});
+  NavegaRevisao(nullptr, 400);
+  ASSERT_EQ(rotaRitmo.Executados(), 3);
+  ASSERT_EQ(dm.pTableRegistros.RecordCount(), 1);
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("SEGUNDOSTOTAL").AsInteger(), 107);
+
+  QString letras;
+  RoteiroModal rotaRegistros(
+      {[&](QWidget* w) {
+         auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+         ASSERT_NE(registros, nullptr);
+         EXPECT_EQ(registros->pPanelRegistro->text(), "1/1");
+         EXPECT_EQ(registros->Layout.Disposicao, 1);
+         EXPECT_EQ(registros->AmostrasRegistro[5], AmostraGravada(1, 0, 5));
+         for (const QLabel* l : registros->findChild<QWidget*>("pPanel1D")->findChildren<QLabel*>()) letras += l->text();
+         registros->pToolbarButtonMedidas->click();
+       },
+       [&](QWidget* w) {
+         auto* medidas = dynamic_cast<TpFrmMedidas*>(w);
+         ASSERT_NE(medidas, nullptr);
+         EXPECT_EQ(medidas->pComboBoxDerivacoes->itemText(0), "DII");
+         EXPECT_EQ(medidas->DerivacaoAtual, 0);
+         TCanalMedidas& c = *medidas->CanalMedia;
+         // STJ: 1 mV between the isoelectric and the J point.
+         c.PrimeiraAmostra = 100;
+         c.PrimeiroValor = 0;
+         c.SegundaAmostra = 160;
+         c.SegundoValor = 200;
+         medidas->CompletaMedida();
+         EXPECT_EQ(medidas->Campos[0]->text(), "1,00");
+         // FC: two R-R intervals of 1 s at 300/s.
+         medidas->EscolheCampo(4);
+         c.PrimeiraAmostra = 0;
+         c.SegundaAmostra = 600;
+         medidas->CompletaMedida();
+         EXPECT_EQ(medidas->Campos[4]->text(), "60");
+         respostas.Responde(IDYES);
+         medidas->pToolbarButtonSair->click();
+       },
+       [&](QWidget* w) {
+         auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+         ASSERT_NE(registros, nullptr);
+         registros->pToolbarButtonSair->click();
+       }});
+  NavegaRevisao(nullptr, 100);
+  ASSERT_EQ(rotaRegistros.Executados(), 3);
+  EXPECT_EQ(letras, "DII");
+
+  TErgometria().AplicaAlteracoes();
+  const auto linhas = dm.pDatabaseTolvex->Consulta(
+      "SELECT NUMEROEXAME, NUMEROREGISTRO, FC, NIVELPTJ, AMOSTRAS FROM REGISTROS");
+  ASSERT_EQ(linhas.size(), 1);
+  EXPECT_EQ(linhas[0][0].toInt(), 5);
+  EXPECT_EQ(linhas[0][1].toInt(), 1);
+  EXPECT_EQ(linhas[0][2].toInt(), 60);
+  const QByteArray nivel = linhas[0][3].toByteArray();
+  ASSERT_EQ(nivel.size(), 52);
+  float stj = 0;
+  std::memcpy(&stj, nivel.constData(), 4);
+  EXPECT_FLOAT_EQ(stj, 1.0f);
+  const QByteArray amostras = linhas[0][4].toByteArray();
+  ASSERT_EQ(amostras.size(), SFrm * 2);
+  EXPECT_EQ(reinterpret_cast<const int16_t*>(amostras.constData())[5], AmostraGravada(1, 0, 5));
+  pServicosConsole = nullptr;
+  pFrmDialogoConfigGerais = nullptr;
 }
 
 }  // namespace

@@ -127,6 +127,52 @@ TEST(PaginadorRitmo, DeslocaAteOFimDoRegistroCobreAsAmostrasAlemDosPixels) {
   EXPECT_FALSE(Seg(q, j + 1).Destacado);
 }
 
+// The moves of both pages at either rate: S and one point (p samples) scale, pixels do not.
+TEST(PaginadorRitmo, MovimentosNasDuasTaxas) {
+  for (int taxa : {600, 300}) {
+    SCOPED_TRACE(taxa);
+    const long long s = 2200 * taxa / 300;
+    const int ponto = taxa / 50;
+    // "Desloca" right to a strip's end covers the samples beyond the whole pixels.
+    PaginadorRitmo q = Novo(taxa, 10);
+    for (int k = 0; k < 3; ++k) q.Proximo();
+    const int j = q.SegmentoDestaque[0] + 1;
+    for (int k = 0; k < 366; ++k) q.DeslocaDireita();
+    ConfereDestaque(q);
+    EXPECT_EQ(Seg(q, j).TamanhoDestaque, s);
+    EXPECT_EQ(q.FimDoDestaque(), 5 * s);
+    // "Próximo" to the strip cut at the page end scrolls one row.
+    PaginadorRitmo p = Novo(taxa, 100);
+    for (int k = 0; k < 35; ++k) p.Proximo();
+    ConfereDestaque(p);
+    EXPECT_EQ(p.PrimeiroRegistro(), 2);
+    EXPECT_EQ(p.InicioPrimeiro(), 268 * ponto);
+    // "Abaixo": 13 rows of 1000 px further; a click in row 1 at x 10.
+    PaginadorRitmo a = Novo(taxa, 100);
+    EXPECT_EQ(a.PosicaoNoClique(10, 60), 2 * s + 268 * ponto + 10 * ponto);
+    a.ProximaPagina();
+    const double pos = 13 * 1000.0 / 366;
+    EXPECT_EQ(a.PrimeiroRegistro(), 35);
+    EXPECT_EQ(a.InicioPrimeiro(), static_cast<int>(s * (pos - 35)));
+    // Multi-lead page: 20 s of every lead; "Abaixo" right after the last sample shown.
+    PaginadorRitmo m = Novo(taxa, 20, 1000, 600, 1, 3);
+    EXPECT_EQ(Seg(m, 2).AmostrasDesenhadas, 268 * ponto);
+    EXPECT_EQ(Seg(m, 0).Largura() + Seg(m, 1).Largura() + Seg(m, 2).Largura(), 1000);
+    m.ProximaPagina();
+    EXPECT_EQ(m.PrimeiroRegistro(), 2);
+    EXPECT_EQ(m.InicioPrimeiro(), 268 * ponto);
+    // "Desloca" right at the multi-lead page's end scrolls one point.
+    PaginadorRitmo d = Novo(taxa, 20, 1000, 600, 1, 3);
+    d.Proximo();
+    for (int k = 0; k < 268; ++k) d.DeslocaDireita();
+    EXPECT_EQ(d.FimDoDestaque(), 2 * s + 268 * ponto);
+    d.DeslocaDireita();
+    ConfereDestaque(d);
+    EXPECT_EQ(d.InicioPrimeiro(), ponto);
+    EXPECT_EQ(d.FimDoDestaque(), 2 * s + 269 * ponto);
+  }
+}
+
 TEST(PaginadorRitmo, LimitesComUmRegistroENenhum) {
   PaginadorRitmo um = Novo(600, 1);
   EXPECT_TRUE(Seg(um, 0).Visivel);
