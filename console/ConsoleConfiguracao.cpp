@@ -15,3 +15,11 @@ int TConsoleConfiguracao::ModeloEsteira() {
 void TConsoleConfiguracao::MostraMenuKelvanor300(bool visivel) {
   if (QAction* item = janela_.Acao("pMenuItemKelvanor300")) item->setVisible(visivel);
 }
+
+void TConsoleConfiguracao::EnviaAnalisador(char byte) { janela_.EnviaTeclaVO2000(byte); }
+
+void TConsoleConfiguracao::OpcoesPadraoImpressao() {
+  if (ImpressaoPadrao) ImpressaoPadrao();
+}
+
+void TConsoleConfiguracao::AjustaControlesDialogo() { janela_.AplicaHabilitacaoConfiguracao(); }

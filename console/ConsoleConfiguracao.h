@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ServicosConsoleConfig.h"
 
 class TpJanelaMonitorECG;
@@ -11,6 +13,11 @@ class TConsoleConfiguracao : public TServicosConsoleConfig {
   QRect GeometriaJanelaPrincipal() override;
   int ModeloEsteira() override;
   void MostraMenuKelvanor300(bool visivel) override;
+  void EnviaAnalisador(char byte) override;
+  void OpcoesPadraoImpressao() override;
+  void AjustaControlesDialogo() override;
+  // The print-selection dialog in save-defaults mode, registered by the program entry.
+  std::function<void()> ImpressaoPadrao;
 
  private:
   TpJanelaMonitorECG& janela_;

@@ -253,9 +253,17 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       envio.PausaFinalMs = opcoes.PausaFinalEnvioMs;
       envio.Executa();
     };
+  // The settings dialog on the page of the menu item; a stand-in registered before the start is kept.
+  if (!janelas.Configuracoes)
+    janelas.Configuracoes = [&config](QWidget*, const QString& pagina) {
+      if (auto* folha = config.pPageControlConfig->findChild<QWidget*>(pagina))
+        config.pPageControlConfig->setCurrentWidget(folha);
+      config.exec();
+    };
   struct Desregistra {
     TJanelasConsole& j;
     ~Desregistra() {
+      j.Configuracoes = {};
       j.ConfirmaMudancaFase = {};
       j.ProtocoloRampa = {};
       j.NovoPaciente = {};
@@ -288,6 +296,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   TLaudoConsole laudo(janela, config.ArquivoRegistro.get());
   ServicosRevisao().RegistrosMudaram = [&janela] { janela.RegistrosCortadosDoRitmo(); };
   TConsoleConfiguracao servicosConfiguracao(janela);
+  servicosConfiguracao.ImpressaoPadrao = [&impressao] { impressao.ExecutaSalvar(); };
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {
     TpFrmDialogoConfigGerais& c;

@@ -883,15 +883,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   PreparaGraficosDoModo(modo);
   const ContextoModo contexto = Contexto();
   AplicaHabilitacao(HabilitacaoPorModo(modo, contexto));
-  // The settings dialog's pages are shown or hidden, its other controls enabled or disabled.
-  for (const EstadoControle& e : HabilitacaoConfiguracaoPorModo(modo, contexto)) {
-    QWidget* w = config_.findChild<QWidget*>(e.Nome);
-    if (!w) continue;
-    if (e.Nome.startsWith("pTabSheet"))
-      w->setVisible(e.Ligado);
-    else
-      w->setEnabled(e.Ligado);
-  }
+  AplicaHabilitacaoConfiguracao();
   HabilitaControlesPressao(modo == MODO_EXAME);
   if (modo == MODO_EXAME && ExameDeRepouso) Habilita("pBotaoFase", false);
   DefineLegenda();

@@ -269,6 +269,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pTimerTimeoutOximetroTimer();
   void TrataEventoOximetro(int codigo);
   TGasConsole& Gas() { return *gas_; }
+  // A keypad byte of the settings dialog; sent only to a VO 2000 in force on an open port.
+  void EnviaTeclaVO2000(char byte);
+  void AplicaHabilitacaoConfiguracao();
   bool RelogioGasAtivo = false;
 
   // Trend graphs, exercise power and unit-dependent axes (mainGraficos.cpp).

@@ -1,8 +1,10 @@
 // The settings dialog of the main window and what follows it.
 #include <QAction>
 #include <QCheckBox>
+#include <QTabWidget>
 
 #include "AplicacaoConfiguracoes.h"
+#include "ModosConsole.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
@@ -135,4 +137,17 @@ void TpJanelaMonitorECG::HabilitaSalvarComPendencias(bool comDicom) {
       HabilitaSalvar();
       return;
     }
+}
+
+// The settings dialog's pages are shown or hidden, its other controls enabled or disabled,
+// by the console's mode.
+void TpJanelaMonitorECG::AplicaHabilitacaoConfiguracao() {
+  for (const EstadoControle& e : HabilitacaoConfiguracaoPorModo(modo_, Contexto())) {
+    QWidget* w = config_.findChild<QWidget*>(e.Nome);
+    if (!w) continue;
+    if (e.Nome.startsWith("pTabSheet"))
+      config_.pPageControlConfig->setTabVisible(config_.pPageControlConfig->indexOf(w), e.Ligado);
+    else
+      w->setEnabled(e.Ligado);
+  }
 }

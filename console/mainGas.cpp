@@ -154,6 +154,11 @@ void TpJanelaMonitorECG::LigaParserAnalisador() {
   };
 }
 
+void TpJanelaMonitorECG::EnviaTeclaVO2000(char byte) {
+  TGasConsole& g = *gas_;
+  if ((g.Tipo == 2 || g.Tipo == 3) && g.pComAnalisador->Active()) g.pComAnalisador->WriteBuf(&byte, 1);
+}
+
 bool TpJanelaMonitorECG::ConfiguraAnalisador() {
   TGasConsole& g = *gas_;
   if (g.MetaSoft) {
@@ -597,7 +602,7 @@ void TpJanelaMonitorECG::TrataEventoAnalisador(int codigo) {
       const auto linhas = LinhasDisplayVO2000(vo2000->TextoStatus);
       for (int i = 0; i < 4; ++i) config_.LinhasDisplayVO2000[i] = linhas[i];
       if (config_.isVisible() && config_.pPageControlConfig->currentWidget() == config_.pTabSheetVO2000)
-        config_.pTabSheetVO2000->update();
+        config_.AtualizaBotaoDisplay();
       break;
     }
     default:

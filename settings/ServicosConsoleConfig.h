@@ -11,4 +11,11 @@ class TServicosConsoleConfig {
   // Model number of the treadmill driver in force.
   virtual int ModeloEsteira() = 0;
   virtual void MostraMenuKelvanor300(bool visivel) = 0;
+  // One byte through the analyzer port; nothing unless a VO 2000 is in force and its port open.
+  virtual void EnviaAnalisador(char byte) = 0;
+  // The print-selection dialog in its save-defaults mode.
+  virtual void OpcoesPadraoImpressao() = 0;
+  // The console's mode rules for the dialog's pages and controls, after the dialog
+  // filled its controls.
+  virtual void AjustaControlesDialogo() = 0;
 };

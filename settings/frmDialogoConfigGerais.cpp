@@ -46,6 +46,7 @@ TpFrmDialogoConfigGerais::TpFrmDialogoConfigGerais(QWidget* owner, const QString
     : QDialog(owner) {
   setWindowTitle("Configurações Gerais");
   setFixedSize(1041, 509);
+  Chave_ = chave;
   ArquivoRegistro = std::make_unique<TSettingsStore>(chave);
   CalibradorMonitor = new TDVLCalibradorMonitor(this, std::move(tela));
   if (TValoresProporcionaisAAmostragem::Existe())
@@ -58,8 +59,11 @@ TpFrmDialogoConfigGerais::TpFrmDialogoConfigGerais(QWidget* owner, const QString
   for (const Analisador& a : Analisadores)
     ListaAnalisadores << QString(a.nome).leftJustified(58, ' ') + "=" + QString::number(a.mascara);
   CriaPaginas();
+  CriaControlesAcoes();
   CriaVinculos();
+  VinculosAcoes();
   LigaEventos();
+  LigaAcoes();
   LigaProtocolos();
   LigaUsuario();
   LigaDicom();

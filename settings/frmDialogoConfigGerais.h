@@ -20,7 +20,10 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
+class QSlider;
 class QStackedWidget;
 class QTabWidget;
 class TAmostraCor;
@@ -280,6 +283,39 @@ class TpFrmDialogoConfigGerais : public QDialog {
   };
   TServidorDicomEditado ServidorDicomEditado(bool envio) const;
 
+  // VO 2000 page: keypad, display and its button.
+  QPushButton* pBotaoTeclado[16];  // "0".."9", "A".."F"; Tag = the character's code
+  QPlainTextEdit* pMemoExpressao;
+  QPushButton* pBotaoDisplay;
+  void AtualizaBotaoDisplay();
+  void pBotaoDisplayClick();
+  void pPageControlConfigChange();
+  // A key typed anywhere in the shown dialog, before its control sees it; true when
+  // the key is refused (a clinic edit full to its label's width).
+  bool FormKeyPress(QObject* destino, const QString& tecla);
+  // Formula menus of the Protocolos page.
+  QMenu *PopupMenuFCMax, *PopupMenuVO2Max;
+  void pBotaoFCMaxClick();
+  void pBotaoFormulaPredicaoVO2Click();
+  void MenuFCMaxClick(int indice);
+  void FormulaVO2MaxClick(int indice);
+  // Factory restore; the backup key is the old program's key unless a test moves it.
+  QString ChaveBackup = TSettingsStore::ChaveAntiga;
+  void pBotaoRestaurarConfiguracoesClick();
+  // Impressão page: JPEG quality, report items, title-bar colour buttons.
+  QSlider* pTrackBarQualidade;
+  QLabel* pLabelQualidadeJPG;
+  QPushButton* pBotaoImpressaoDefault;
+  QPushButton *pButtonCorFundoTitulosRelatorios, *pButtonCorFonteTitulosRelatorios;
+  QPushButton *pButtonCorFundoTitulosOutros, *pButtonCorFonteTitulosOutros;
+  void pTrackBarQualidadeChange(int posicao);
+  // Marcadores page: font and bar colours of the heart-rate bars.
+  QPushButton *pBotaoCorFonteBarraFCSubmax, *pBotaoCorBarraFCSubMax, *pBoatoCorFonteBarraFCMax,
+      *pBoatoCorBarraFCMax;
+  // Hidden labels whose width bounds the clinic name and address.
+  QLabel *pDBTextClinicaNome, *pDBTextClinicaEndereco;
+  void pBotaoCalibrarMonitorClick();
+
  protected:
   void showEvent(QShowEvent* evento) override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -309,7 +345,18 @@ class TpFrmDialogoConfigGerais : public QDialog {
   void MostraNomesCanaisRegistroCurto();
   void AjustaErgometroMostrado();
   void MostraAnalisador();
-  void EscolheCorDe(TAmostraCor* amostra, bool fonte);
+  void EscolheCorDe(TAmostraCor* amostra, bool fonte, bool soSeDiferente = false);
+  void CriaPaginaVO2000();
+  void CriaControlesAcoes();
+  void LigaAcoes();
+  void VinculosAcoes();
+  // A byte for the VO 2000 through the console's analyzer port.
+  void EnviaAnalisador(char byte);
+  void PopupFormula(QMenu* menu, int escolhida);
+  void EscolheFormula(QMenu* menu, int& escolhida, int indice);
+  // False when the typed character would make the clinic edit's text wider than its label.
+  bool CabeNaClinica(const QLineEdit* edit, const QLabel* medida, const QString& tecla) const;
+  QString Chave_;
   void SecaoDaTelaClick(QCheckBox* marcada);
   void pRadioGroupNroCanaisClick();
   void pComboBoxErgometroChange();

@@ -151,6 +151,7 @@ void TpFrmDialogoConfigGerais::FormShow() {
   MostraUsuario();
   pPageControlConfig->setTabVisible(pPageControlConfig->indexOf(pTabSheetVO2000),
                                     TipoAnalisador == 2 || TipoAnalisador == 3);
+  if (Console) Console->AjustaControlesDialogo();
 }
 
 void TpFrmDialogoConfigGerais::FormActivate() {
@@ -370,9 +371,10 @@ void TpFrmDialogoConfigGerais::SecaoDaTelaClick(QCheckBox* marcada) {
   ConfiguracaoAlterada();
 }
 
-void TpFrmDialogoConfigGerais::EscolheCorDe(TAmostraCor* amostra, bool fonte) {
-  TColor cor = fonte ? amostra->CorFonte() : amostra->Cor();
-  if (!EscolheCor(cor, this)) return;
+void TpFrmDialogoConfigGerais::EscolheCorDe(TAmostraCor* amostra, bool fonte, bool soSeDiferente) {
+  const TColor atual = fonte ? amostra->CorFonte() : amostra->Cor();
+  TColor cor = atual;
+  if (!EscolheCor(cor, this) || (soSeDiferente && cor == atual)) return;
   fonte ? amostra->DefineCorFonte(cor) : amostra->DefineCor(cor);
   ConfiguracaoAlterada();
 }

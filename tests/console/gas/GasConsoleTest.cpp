@@ -6,12 +6,19 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <map>
 #include <optional>
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../EntradaLimitada.h"
+#include "ComboBoxSeriais.h"
+#include "TRadioGroup.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
@@ -172,7 +179,7 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_EQ(baud, B2400);
   EXPECT_FALSE(botoesEmEsforco);
   EXPECT_EQ(luzMedindo, clLime);
@@ -281,7 +288,7 @@ TEST(GasConsole, MetaSoftPacienteAmostraAmbienteEProgramaMudo) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_TRUE(conectado);
   EXPECT_EQ(caixaO2, "PetO2(mmHg)");
   EXPECT_TRUE(perguntas.contains("O analisador não foi calibrado.\nDeseja executar o procedimento de calibração?"))
@@ -330,7 +337,7 @@ TEST(GasConsole, MetaSoftNomeSemSobrenome) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_EQ(pacientes, 0);
   EXPECT_EQ(legenda, "Reset");
   EXPECT_EQ(perguntas, QStringList{"Erro durante a inicialização do Sistema Metasoft."});
@@ -395,7 +402,7 @@ TEST(GasConsole, OximetroFamiliaBNoTeste) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_EQ(novaPorta, "93");
   EXPECT_EQ(fechadaOcioso, "fechada");
   EXPECT_EQ(foraDoTeste, "=");
@@ -428,9 +435,154 @@ TEST(GasConsole, OximetroDesligadoNaoFazNada) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_EQ(painel, "88");
   EXPECT_FALSE(timer);
+}
+
+// The settings dialog's VO 2000 page over the analyzer's pseudo-terminal: "Visualizar
+// Display" asks for the display, the answer fills the memo; typed hexadecimal keys go out
+// as bytes, others do not.
+TEST(GasConsole, TecladoEDisplayDoVO2000NaConfiguracao) {
+  PastasNovas pastas;
+  GasFimTeste fim;
+  PreparaBaseGas(2, 8);
+  SimVO2000 vo2000;
+  ASSERT_TRUE(vo2000.LigaPorta(8));
+  RespondedorFila respostas;
+  QString memo;
+  QByteArray enviados;
+  bool botaoAposDisplay = true;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    RoteiroModal roteiro({[&](QWidget* w) {
+      auto* config = qobject_cast<TpFrmDialogoConfigGerais*>(w);
+      if (!config) return;
+      EXPECT_EQ(config->pPageControlConfig->currentWidget(), config->pTabSheetVO2000);
+      config->pBotaoDisplay->click();
+      GasEspera([&] { return config->pMemoExpressao->toPlainText().contains("PRONTO"); });
+      memo = config->pMemoExpressao->toPlainText();
+      botaoAposDisplay = config->pBotaoDisplay->isEnabled();
+      QTabBar* abas = config->pPageControlConfig->tabBar();
+      abas->setFocus();
+      for (const auto tecla : {Qt::Key_B, Qt::Key_G, Qt::Key_3}) QTest::keyClick(abas, tecla);
+      GasEspera([&] { return vo2000.Recebidos().size() >= 3; });
+      enviados = vo2000.Recebidos();
+      config->reject();
+    }});
+    janela.Acao("pMenuItemVO2000")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  EXPECT_EQ(memo, "PRONTO              \n\n\n");
+  EXPECT_FALSE(botaoAposDisplay);
+  EXPECT_EQ(enviados, "EB3");
+}
+
+// Keypad bytes reach only a VO 2000 in force: a TEEM 100 on the same port (polled with
+// 'I') gets none.
+TEST(GasConsole, TecladoVO2000SoComVO2000EmUso) {
+  for (const int tipo : {2, 0}) {
+    PastasNovas pastas;
+    GasFimTeste fim;
+    PreparaBaseGas(tipo, 8);
+    SimVO2000 vo2000;
+    ASSERT_TRUE(vo2000.LigaPorta(8));
+    RespondedorFila respostas;
+    QByteArray enviados;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      janela.EnviaTeclaVO2000('B');
+      GasEspera([&] { return vo2000.Recebidos().contains('B'); }, tipo == 2 ? 500 : 20);
+      enviados = vo2000.Recebidos();
+      respostas.Responde(IDYES);
+      janela.close();
+    };
+    EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+    EXPECT_EQ(enviados.count('B'), tipo == 2 ? 1 : 0) << tipo;
+  }
+}
+
+// Each settings item of the menu opens the dialog on its page.
+TEST(GasConsole, ItensDoMenuConfiguracaoAbremSuasPaginas) {
+  PastasNovas pastas;
+  GasFimTeste fim;
+  PreparaBaseGas(3, 8);
+  RespondedorFila respostas;
+  const QStringList itens = {"pMenuItemUsuario", "pMenuItemErgometro", "pMenuItemProtocolo",
+                             "pMenuItemAptidao", "pMenuItemAmbiente", "pMenuItemAmbienteCont",
+                             "pMenuItemNomesCanais", "pMenuItemVO2000", "pMenuItemConfigMarcadores",
+                             "pMenuItemImpressao", "pMenuItemDICOM"};
+  QStringList paginas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    for (const QString& item : itens) {
+      RoteiroModal roteiro({[&](QWidget* w) {
+        if (auto* config = qobject_cast<TpFrmDialogoConfigGerais*>(w)) {
+          paginas << config->pPageControlConfig->currentWidget()->objectName();
+          config->reject();
+        }
+      }});
+      ASSERT_TRUE(janela.Acao(item)->isEnabled()) << item.toStdString();
+      janela.Acao(item)->trigger();
+    }
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  EXPECT_EQ(paginas, (QStringList{"pTabSheetUsuario", "pTabSheetErgometros", "pTabSheetProtocolos",
+                                  "pTabSheetAptidao", "pTabSheetAmbiente", "pTabSheetAmbienteCont",
+                                  "pTabSheetNomesCanais", "pTabSheetVO2000", "pTabSheetMarcadores",
+                                  "pTabSheetImpressao", "pTabSheetConfigDicom"}));
+}
+
+// The console's mode rules hold in the shown dialog, after it filled its controls: idle
+// everything is open; in a live exam the ergometer page, the analyzer choices and the
+// protocol editing are closed.
+TEST(GasConsole, DialogoDeConfiguracaoSegueOModo) {
+  PastasNovas pastas;
+  GasFimTeste fim;
+  PreparaBaseGas(2, 8);
+  RespondedorFila respostas;
+  std::map<QString, QString> estados[2];
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    for (std::map<QString, QString>& estado : estados) {
+      RoteiroModal roteiro({[&](QWidget* w) {
+        auto* config = qobject_cast<TpFrmDialogoConfigGerais*>(w);
+        if (!config) return;
+        QTabWidget* abas = config->pPageControlConfig;
+        for (QWidget* aba : {config->pTabSheetErgometros, config->pTabSheetProtocolos})
+          estado[aba->objectName()] = abas->isTabVisible(abas->indexOf(aba)) ? "visível" : "oculta";
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 config->pComboBoxTipoAnalisador, config->pComboBoxPortaSerialAnalisador,
+                 config->pBotaoAdicionaProtocolo, config->pBotaoFCMax, config->pBotaoDefineProtocoloDefault,
+                 config->pRadioGroupNroCanais})
+          estado[c->objectName()] = c->isEnabled() ? "ligado" : "desligado";
+        config->reject();
+      }});
+      janela.Acao("pMenuItemAmbienteCont")->trigger();
+      if (&estado == &estados[0]) NovoExameEmEsforco(janela);
+    }
+    respostas.Responde(IDNO);
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  const std::map<QString, QString> ocioso = {
+      {"pTabSheetErgometros", "visível"},    {"pTabSheetProtocolos", "visível"},
+      {"pComboBoxTipoAnalisador", "ligado"}, {"pComboBoxPortaSerialAnalisador", "ligado"},
+      {"pBotaoAdicionaProtocolo", "ligado"}, {"pBotaoFCMax", "ligado"},
+      {"pBotaoDefineProtocoloDefault", "ligado"}, {"pRadioGroupNroCanais", "ligado"}};
+  const std::map<QString, QString> exame = {
+      {"pTabSheetErgometros", "oculta"},        {"pTabSheetProtocolos", "visível"},
+      {"pComboBoxTipoAnalisador", "desligado"}, {"pComboBoxPortaSerialAnalisador", "desligado"},
+      {"pBotaoAdicionaProtocolo", "desligado"}, {"pBotaoFCMax", "desligado"},
+      {"pBotaoDefineProtocoloDefault", "ligado"}, {"pRadioGroupNroCanais", "desligado"}};
+  EXPECT_EQ(estados[0], ocioso);
+  EXPECT_EQ(estados[1], exame);
 }
 
 // VO 2000 silent after 'D': 2 s of time-out ticks later the light is red and the button
@@ -469,7 +621,7 @@ TEST(GasConsole, VO2000MudoAposIniciar) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_EQ(baud, B9600);
   EXPECT_EQ(legenda19, "Inicia");
   EXPECT_EQ(legenda20, "Reset");
@@ -524,7 +676,7 @@ TEST(GasConsole, AplicaConfiguracoesSubstituiAnalisador) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_EQ(caixas, (QStringList{"FeO2(%) FeO2 FeO2 % FeCO2 FeCO2 %",
                                   "PetO2(mmHg) PetO2 PetO2 mmHg PetCO2 PetCO2 mmHg",
                                   "PetO2(mmHg) PetO2 PetO2 mmHg PetCO2 PetCO2 mmHg"}));
@@ -583,7 +735,7 @@ TEST(GasConsole, MetalyzerPerguntaDeCalibracao) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_EQ(medindo, (QList<bool>{false, true, false, true, false, false}));
   EXPECT_EQ(dialogos, 1);
   const QString pergunta = "O Metalyzer II não foi calibrado.\nDeseja executar o procedimento de calibração?";
@@ -629,7 +781,7 @@ TEST(GasConsole, MetaSoftSemAmbienteEDadosDaEsteira) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_LT(esperaMs, 5000);
   EXPECT_EQ(cargas, 1);
   ASSERT_EQ(linhas.size(), 1);
@@ -674,7 +826,7 @@ TEST(GasConsole, MetaSoftStudioAjusteDeSensores) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   EXPECT_EQ(mensagem, "Inicie o processo de ajuste de sensores no MetaSoft Studio.");
   EXPECT_EQ(botaoDialogo, "&Ok");
   EXPECT_FALSE(medindo);

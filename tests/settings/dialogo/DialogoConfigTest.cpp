@@ -7,6 +7,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -62,8 +66,13 @@ class ConsoleDialogo : public TServicosConsoleConfig {
   QRect GeometriaJanelaPrincipal() override { return {0, 0, 1280, 1024}; }
   int ModeloEsteira() override { return modelo; }
   void MostraMenuKelvanor300(bool v) override { kelvanor = v; }
+  void EnviaAnalisador(char byte) override { enviados += byte; }
+  void OpcoesPadraoImpressao() override { ++impressaoPadrao; }
+  void AjustaControlesDialogo() override { ++ajustes; }
   int modelo = 9;
   bool kelvanor = false;
+  QByteArray enviados;
+  int impressaoPadrao = 0, ajustes = 0;
 };
 
 // Serial ports COM1 to COM5 present.
@@ -266,7 +275,7 @@ const std::map<QString, QString> OutrosValores = {
     {"EspessuraDaGrade", "3"}, {"MetodoImpressaoTrechoRitmo", "1"}, {"TipoRegistroLongo", "1"},
     {"Marcador Maximo", "1"}, {"Marcador LA", "2"}, {"FormulaFCMax", "3"}, {"FormulaVO2MaxPrevisto", "1"},
     {"SecaoTendenciasVisivel", "1"}, {"SecaoMedidasVisivel", "0"}, {"SecaoMediasVisivel", "0"},
-    {"Utilizar Oximetro", "1"}};
+    {"Utilizar Oximetro", "1"}, {"QualidadeJPG", "40"}};
 
 class DialogoVinculos : public DialogoConfig {
  protected:
@@ -538,5 +547,179 @@ TEST_F(DialogoConfig, DimensoesIdeaisDoLogotipoNaImpressora) {
   base.resolucao.reset();
   dlg->show();
   EXPECT_TRUE(Controle<QLabel>("pLabelDimIdeais")->text().isEmpty());
+}
+
+// VO 2000 page: entering it with an empty display asks for it once; typed hexadecimal
+// keys and the keypad go out as bytes; the display text fills four lines.
+TEST_F(DialogoConfig, TecladoEDisplayDoVO2000) {
+  store->WriteInteger("Geral", "Tipo Analisador", 2);
+  Mostra();
+  EXPECT_GE(console.ajustes, 1);
+  dlg->pPageControlConfig->setCurrentWidget(dlg->pTabSheetVO2000);
+  QApplication::processEvents();
+  EXPECT_EQ(console.enviados, "E");
+  EXPECT_FALSE(dlg->pBotaoDisplay->isEnabled());
+  EXPECT_EQ(dlg->pMemoExpressao->toPlainText().split('\n').size(), 4);
+  console.enviados.clear();
+  dlg->pPageControlConfig->tabBar()->setFocus();
+  QTest::keyClick(dlg->pPageControlConfig->tabBar(), Qt::Key_B, {}, -1);
+  QTest::keyClick(dlg->pPageControlConfig->tabBar(), Qt::Key_G, {}, -1);
+  QTest::keyClick(dlg->pPageControlConfig->tabBar(), Qt::Key_7, {}, -1);
+  QTest::mouseClick(dlg->findChild<QPushButton*>("pBotaoTecladoF"), Qt::LeftButton);
+  EXPECT_EQ(console.enviados, "B7F");
+  const QString linhas[4] = {"ABCDEFGHIJKLMNOPQRST", "UVWXYZ", "", ""};
+  for (int i = 0; i < 4; ++i) dlg->LinhasDisplayVO2000[i] = linhas[i];
+  dlg->AtualizaBotaoDisplay();
+  EXPECT_EQ(dlg->pMemoExpressao->toPlainText(), "ABCDEFGHIJKLMNOPQRST\nUVWXYZ\n\n");
+  EXPECT_FALSE(dlg->pBotaoDisplay->isEnabled());
+  for (QString& l : dlg->LinhasDisplayVO2000) l.clear();
+  dlg->AtualizaBotaoDisplay();
+  EXPECT_TRUE(dlg->pBotaoDisplay->isEnabled());
+  console.enviados.clear();
+  dlg->pPageControlConfig->setCurrentWidget(dlg->pTabSheetAmbiente);
+  QTest::keyClick(dlg->pPageControlConfig->tabBar(), Qt::Key_A, {}, -1);
+  EXPECT_TRUE(console.enviados.isEmpty());
+}
+
+// The formula menus tick the working copy; another item changes it, the same one does not.
+TEST_F(DialogoConfig, MenusDeFormulas) {
+  store->WriteInteger("Geral", "FormulaFCMax", 2);
+  Mostra();
+  Clica(dlg->pBotaoFCMax);
+  const QList<QAction*> fc = dlg->PopupMenuFCMax->actions();
+  ASSERT_EQ(fc.size(), 9);
+  EXPECT_EQ(fc[5]->text(), "207 - 0.7 * Idade (Homens e mulheres treinados resist. aeróbia. Esteira - Tanaka 2001)");
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(fc[i]->isChecked(), i == 2) << i;
+  dlg->PopupMenuFCMax->hide();
+  fc[2]->trigger();
+  EXPECT_FALSE(dlg->DialogoAlterado);
+  EXPECT_TRUE(fc[2]->isChecked());
+  fc[6]->trigger();
+  EXPECT_TRUE(dlg->DialogoAlterado);
+  EXPECT_EQ(dlg->FormulaFCMaxEscolhida, 6);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(fc[i]->isChecked(), i == 6) << i;
+  Clica(dlg->pBotaoFormulaPredicaoVO2);
+  dlg->PopupMenuVO2Max->hide();
+  dlg->PopupMenuVO2Max->actions()[1]->trigger();
+  Ok();
+  EXPECT_EQ(dlg->FormulaFCMax, 6);
+  EXPECT_EQ(dlg->FormulaVO2MaxPrevisto, 1);
+  EXPECT_EQ(dlg->CalculaFCMaxPrevista(40), 180);
+}
+
+// Factory restore: "No" keeps everything; "Yes" saves every setting into the backup key,
+// leaves only the exam counter in the settings key and writes on into the backup.
+TEST_F(DialogoConfig, RestauraConfiguracoesDeFabrica) {
+  store->WriteInteger("Geral", "ExameNumeroSequencial", 42);
+  store->WriteInteger("Geral", "Tipo Analisador", 4);
+  Mostra();
+  dlg->ChaveBackup = chave + " Antigo";
+  respostas.Responde(IDNO);
+  Clica(dlg->pBotaoRestaurarConfiguracoes);
+  EXPECT_EQ(respostas.Textos().size(), 1);
+  EXPECT_EQ(TSettingsStore(chave).ReadInteger("Geral", "Tipo Analisador", -1), 4);
+  respostas.Limpa();
+  respostas.Responde(IDYES);
+  AlteraSemMudar();
+  Clica(dlg->pBotaoRestaurarConfiguracoes);
+  EXPECT_EQ(respostas.Textos(),
+            (QStringList{"Todas as alterações feitas na configuração\ndo Tolvex, desde a instalação, serão "
+                         "perdidas.\nVocê deseja mesmo restaurar as configurações de fábrica do Tolvex?",
+                         "Você deve reiniciar o Tolvex para que as novas configurações tenham efeito."}));
+  EXPECT_EQ(respostas.Perguntas()[0].padrao, IDNO);
+  EXPECT_FALSE(dlg->DialogoAlterado);
+  const TSettingsStore backup(chave + " Antigo");
+  EXPECT_EQ(backup.ReadInteger("Geral", "Tipo Analisador", -1), 4);
+  for (const TChaveConfiguracao& c : dlg->Chaves())
+    if (c.Salva) {
+      EXPECT_TRUE(backup.ValorExiste(c.Secao, c.Chave)) << c.Chave.toStdString();
+    }
+  const TSettingsStore viva(chave);
+  EXPECT_EQ(viva.Secoes(), QStringList{"Geral"});
+  EXPECT_EQ(viva.Valores("Geral"), QStringList{"ExameNumeroSequencial"});
+  EXPECT_EQ(viva.ReadInteger("Geral", "ExameNumeroSequencial", 0), 42);
+  dlg->GravaPosicao();
+  EXPECT_FALSE(TSettingsStore(chave).ValorExiste("Geral", "PosH"));
+  EXPECT_TRUE(TSettingsStore(chave + " Antigo").ValorExiste("Geral", "PosH"));
+  Cancela();
+  dlg.reset();
+  Cria();
+  EXPECT_EQ(dlg->TipoAnalisador, 7);
+  EXPECT_EQ(TSettingsStore(chave).ReadInteger("Geral", "ExameNumeroSequencial", 0), 42);
+}
+
+// JPEG quality is stored as the bar moves; the report-items button opens the console's dialog.
+TEST_F(DialogoConfig, QualidadeJPGEOpcoesDeImpressao) {
+  store->WriteInteger("Geral", "QualidadeJPG", 60);
+  Mostra();
+  EXPECT_EQ(dlg->pTrackBarQualidade->value(), 60);
+  EXPECT_EQ(dlg->pLabelQualidadeJPG->text(), "60%");
+  EXPECT_FALSE(dlg->DialogoAlterado);
+  Pagina(dlg->pTrackBarQualidade);
+  dlg->pTrackBarQualidade->setValue(35);
+  EXPECT_EQ(dlg->QualidadeJPG, 35);
+  EXPECT_EQ(dlg->pLabelQualidadeJPG->text(), "35%");
+  EXPECT_TRUE(dlg->DialogoAlterado);
+  Clica(dlg->pBotaoImpressaoDefault);
+  EXPECT_EQ(console.impressaoPadrao, 1);
+  Cancela();
+  EXPECT_EQ(dlg->QualidadeJPG, 35);
+}
+
+// Font and bar colours of the heart-rate bars raise the flag only for a new colour; the
+// title bars' font colours always do.
+TEST_F(DialogoConfig, CoresDasFontesDasBarras) {
+  Mostra();
+  RespostaTeste mesma;
+  mesma.cor = static_cast<TColor>(dlg->CorFonteBarraFCMax);
+  respostas.Responde(mesma);
+  Clica(dlg->pBoatoCorFonteBarraFCMax);
+  EXPECT_FALSE(dlg->DialogoAlterado);
+  RespostaTeste nova;
+  nova.cor = 0x123456;
+  respostas.Responde(nova);
+  Clica(dlg->pBotaoCorFonteBarraFCSubmax);
+  EXPECT_TRUE(dlg->DialogoAlterado);
+  EXPECT_EQ(dlg->pDSProgressFCSubMax->CorFonte(), 0x123456);
+  respostas.Responde(nova);
+  Clica(dlg->pButtonCorFonteTitulosOutros);
+  RespostaTeste cancelada;
+  cancelada.aceito = false;
+  respostas.Responde(cancelada);
+  Clica(dlg->pButtonCorFundoTitulosRelatorios);
+  Ok();
+  EXPECT_EQ(dlg->CorFonteBarraFCSubMax, 0x123456);
+  EXPECT_EQ(dlg->FonteBarraTituloBloco, 0x123456);
+  EXPECT_EQ(dlg->BarraTitulo, 12632256);
+}
+
+// "Calibrar" opens the calibration figure and marks the dialog changed.
+TEST_F(DialogoConfig, CalibrarAbreAFigura) {
+  Mostra();
+  bool aberta = false;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    auto* figura = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!figura || figura == dlg.get()) return;
+    aberta = true;
+    figura->reject();
+  });
+  vigia.start(5);
+  Clica(dlg->pBotaoCalibrarMonitor);
+  vigia.stop();
+  EXPECT_TRUE(aberta);
+  EXPECT_TRUE(dlg->DialogoAlterado);
+}
+
+// The clinic name and address take no character past their heading label's width.
+TEST_F(DialogoConfig, NomeDaClinicaCabeNoRotulo) {
+  Mostra();
+  dlg->pDBEditNome->setText("Clínica");
+  EXPECT_FALSE(dlg->FormKeyPress(dlg->pDBEditNome, "W"));
+  dlg->pDBEditNome->setText(QString(200, 'W'));
+  EXPECT_TRUE(dlg->FormKeyPress(dlg->pDBEditNome, "W"));
+  EXPECT_FALSE(dlg->FormKeyPress(dlg->pDBEditNome, "\b"));
+  dlg->pDBEditEnderecoClinica->setText(QString(300, 'M'));
+  EXPECT_TRUE(dlg->FormKeyPress(dlg->pDBEditEnderecoClinica, "M"));
 }
 }  // namespace
