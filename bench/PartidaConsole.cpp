@@ -1,6 +1,7 @@
-// Cold start of the console: each run spawns this program afresh on empty folders
-// (database created, no devices, every box answered at once) and measures from the
-// spawn to the main window's first paint and to idle mode. Goal: under 1.5 s.
+// Cold start of the console: each run spawns this program afresh (no devices, every
+// box answered at once) and measures from the spawn to the main window's first paint
+// and to idle mode, on empty folders (database created) and on folders of an earlier
+// run (database kept). Goal: under 1.5 s.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "Dialogs.h"
 #include "EntradaVoran.h"
@@ -64,31 +66,53 @@ int Filho(int argc, char** argv) {
   return codigo;
 }
 
-void BM_PartidaAFrio(benchmark::State& state) {
-  double somaPintura = 0, somaOcioso = 0;
-  for (auto _ : state) {
-    QTemporaryDir pasta;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+// Folders of one run, handed to the console through its environment.
+struct PartidaConsolePastas {
+  QTemporaryDir pasta;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  PartidaConsolePastas() {
     for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"}) {
       const QString sub = pasta.filePath(QString(nome).toLower());
       QDir().mkpath(sub);
       ambiente.insert(nome, sub);
     }
     ambiente.insert("QT_QPA_PLATFORM", "offscreen");
-    ambiente.insert("VORAN_BENCH_INICIO", QString::number(AgoraNs()));
-    QProcess filho;
-    filho.setProcessEnvironment(ambiente);
-    filho.start(QCoreApplication::applicationFilePath(), {"--filho"});
-    if (!filho.waitForFinished(60000)) {
-      state.SkipWithError("the console did not end");
+  }
+};
+
+// Spawns the console once; false when it gave no times.
+bool PartidaConsoleRoda(QProcessEnvironment ambiente, double& pintura, double& ocioso) {
+  ambiente.insert("VORAN_BENCH_INICIO", QString::number(AgoraNs()));
+  QProcess filho;
+  filho.setProcessEnvironment(ambiente);
+  filho.start(QCoreApplication::applicationFilePath(), {"--filho"});
+  if (!filho.waitForFinished(60000)) return false;
+  const QList<QByteArray> tempos = filho.readAllStandardOutput().trimmed().split(' ');
+  if (tempos.size() != 2) return false;
+  pintura = tempos[0].toDouble();
+  ocioso = tempos[1].toDouble();
+  return true;
+}
+
+void PartidaConsoleMede(benchmark::State& state, bool baseExistente) {
+  double somaPintura = 0, somaOcioso = 0;
+  std::unique_ptr<PartidaConsolePastas> comum;
+  if (baseExistente) {
+    comum = std::make_unique<PartidaConsolePastas>();
+    double pintura = 0, ocioso = 0;
+    if (!PartidaConsoleRoda(comum->ambiente, pintura, ocioso)) {
+      state.SkipWithError("the console did not create its database");
       return;
     }
-    const QList<QByteArray> tempos = filho.readAllStandardOutput().trimmed().split(' ');
-    if (tempos.size() != 2) {
+  }
+  for (auto _ : state) {
+    std::unique_ptr<PartidaConsolePastas> nova;
+    if (!baseExistente) nova = std::make_unique<PartidaConsolePastas>();
+    double pintura = 0, ocioso = 0;
+    if (!PartidaConsoleRoda((baseExistente ? comum : nova)->ambiente, pintura, ocioso)) {
       state.SkipWithError("no times from the console");
       return;
     }
-    const double pintura = tempos[0].toDouble(), ocioso = tempos[1].toDouble();
     somaPintura += pintura;
     somaOcioso += ocioso;
     state.SetIterationTime(ocioso / 1000.0);
@@ -98,7 +122,12 @@ void BM_PartidaAFrio(benchmark::State& state) {
   state.counters["ocioso_ms"] = somaOcioso / n;
   state.counters["ocioso/meta"] = somaOcioso / n / 1000.0 / MetaPartidaS;
 }
+
+void BM_PartidaAFrio(benchmark::State& state) { PartidaConsoleMede(state, false); }
 BENCHMARK(BM_PartidaAFrio)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_PartidaComBase(benchmark::State& state) { PartidaConsoleMede(state, true); }
+BENCHMARK(BM_PartidaComBase)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

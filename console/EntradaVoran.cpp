@@ -98,6 +98,11 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
                    "Favor alterar as configurações de vídeo.",
                    "Voran", MB_OK);
 
+  // The splash stays up while the forms of the run are created.
+  auto splash = std::make_unique<TpFrmSplashTolvex>();
+  splash->show();
+  splash->repaint();
+
   // The review dialogs the console uses; the note, ramp and recovery dialogs live for the whole run.
   TpFrmNota nota;
   TpFrmProtocoloRampa rampa;
@@ -283,13 +288,9 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       j.EnviarDicom = {};
     }
   } desregistra{janelas};
-  // The hidden DICOM modality dialog, the last form created; it lives for the whole run.
+  // The hidden DICOM modality dialog, the last of the dialogs; it lives for the whole run.
   TpFrmModuleServerConfig modalidadeDicom;
   pFrmModuleServerConfig = &modalidadeDicom;
-
-  auto splash = std::make_unique<TpFrmSplashTolvex>();
-  splash->show();
-  splash->repaint();
 
   TpJanelaMonitorECG janela(dm, config);
   TJanelasEsteira janelasEsteira(janela, config);

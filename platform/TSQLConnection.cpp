@@ -152,7 +152,8 @@ void PreparaMotorEmbutido() {
   (void)pronto;
 }
 
-void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QString& senha) {
+void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QString& senha,
+                     const std::function<void()>& enquantoAberta) {
   PreparaMotorEmbutido();
   QString sql = "CREATE DATABASE " + Aspas(caminho) + " USER " + Aspas(usuario);
   if (!senha.isEmpty()) sql += " PASSWORD " + Aspas(senha);
@@ -163,5 +164,11 @@ void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QStri
   isc_tr_handle transacao = 0;
   if (isc_dsql_execute_immediate(status, &banco, &transacao, 0, comando.constData(), 3, nullptr))
     throw EDatabaseError(TextoStatus(status), static_cast<int>(isc_sqlcode(status)));
+  try {
+    if (enquantoAberta) enquantoAberta();
+  } catch (...) {
+    isc_detach_database(status, &banco);
+    throw;
+  }
   isc_detach_database(status, &banco);
 }

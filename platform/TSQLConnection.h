@@ -75,4 +75,7 @@ void PreparaMotorEmbutido();
 // Creates a new, empty database file (dialect 3, default character set UTF8)
 // through the client library; Qt's driver cannot create databases.
 // Throws EDatabaseError when the file exists or cannot be created.
-void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QString& senha);
+// enquantoAberta runs while the creating attachment is still open, so that a
+// connection opened there finds the database already started.
+void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QString& senha,
+                     const std::function<void()>& enquantoAberta = {});

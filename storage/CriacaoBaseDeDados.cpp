@@ -40,11 +40,13 @@ QStringList ComandosDoScript(const QString& script) {
 void ExecutaScript(TSQLConnection& conexao, const QString& script) {
   static const QStringList comandosDeDados = {"INSERT", "UPDATE", "DELETE"};
   try {
+    bool emDados = false;
     for (const QString& comando : ComandosDoScript(script)) {
       const bool dados =
           comandosDeDados.contains(comando.section(QRegularExpression("\\s+"), 0, 0).toUpper());
-      if (dados && !conexao.InTransaction()) conexao.StartTransaction();
-      if (!dados && conexao.InTransaction()) conexao.Commit();
+      if (dados != emDados && conexao.InTransaction()) conexao.Commit();
+      if (!conexao.InTransaction()) conexao.StartTransaction();
+      emDados = dados;
       conexao.ExecSQL(comando);
     }
     if (conexao.InTransaction()) conexao.Commit();
@@ -54,16 +56,26 @@ void ExecutaScript(TSQLConnection& conexao, const QString& script) {
   }
 }
 
-void CriaBaseVoran(const QString& caminho, const QString& usuario, const QString& senha) {
+void CriaBaseVoran(TSQLConnection& conexao, const QString& caminho, const QString& usuario,
+                   const QString& senha) {
   QDir().mkpath(QFileInfo(caminho).absolutePath());
-  CriaBaseDeDados(caminho, usuario, senha);
+  // A file that was there before (the creation failed on it) is never removed.
+  bool criada = false;
   try {
-    TSQLConnection conexao;
-    conexao.Params = {"Database=" + caminho, "User_Name=" + usuario, "Password=" + senha};
-    conexao.Open();
+    CriaBaseDeDados(caminho, usuario, senha, [&] {
+      criada = true;
+      conexao.Open();
+    });
     ExecutaScript(conexao, ScriptCriacaoBaseDeDados());
   } catch (...) {
-    QFile::remove(caminho);
+    conexao.Close();
+    if (criada) QFile::remove(caminho);
     throw;
   }
+}
+
+void CriaBaseVoran(const QString& caminho, const QString& usuario, const QString& senha) {
+  TSQLConnection conexao;
+  conexao.Params = {"Database=" + caminho, "User_Name=" + usuario, "Password=" + senha};
+  CriaBaseVoran(conexao, caminho, usuario, senha);
 }

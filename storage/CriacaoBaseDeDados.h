@@ -12,11 +12,16 @@ QString ScriptCriacaoBaseDeDados();
 // dropped; COMMIT and SET statements (for isql-fb) left out.
 QStringList ComandosDoScript(const QString& script);
 
-// Runs a script: each DDL statement commits on its own (tables must exist
-// before rows go in); consecutive data statements share one transaction.
+// Runs a script: consecutive DDL statements share one transaction, and so do
+// consecutive data statements; the DDL commits before rows go in.
 void ExecutaScript(TSQLConnection& conexao, const QString& script);
 
 // Creates a new database file with the creation script. The parent folder is
 // created; a file left half-made by a failure is removed before the error is
 // raised, so the next attempt starts again. Throws EDatabaseError.
 void CriaBaseVoran(const QString& caminho, const QString& usuario, const QString& senha);
+
+// The same over a caller's connection (its Params name the new file): the
+// connection stays open on the new database, ready for use.
+void CriaBaseVoran(TSQLConnection& conexao, const QString& caminho, const QString& usuario,
+                   const QString& senha);

@@ -404,8 +404,11 @@ void ConectaPeloDBC(TSQLConnection& conexao) {
   const LocalBaseDeDados local = LeLocalBaseDeDados(dbc);
   conexao.Close();
   conexao.Params = ParametrosConexao(local.banco, local.senha);
-  if (local.local && !QFile::exists(local.banco)) CriaBaseVoran(local.banco, "SYSDBA", local.senha);
-  conexao.Open();
+  // A new file is created and scripted over this connection, which then stays open.
+  if (local.local && !QFile::exists(local.banco))
+    CriaBaseVoran(conexao, local.banco, "SYSDBA", local.senha);
+  else
+    conexao.Open();
 }
 
 int TpDataModuleTolvex::ConectarBaseDeDados() {

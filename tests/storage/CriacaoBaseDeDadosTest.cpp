@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "AmbienteBase.h"
+#include "EDatabaseError.h"
 #include "CriacaoBaseDeDados.h"
 #include "TSQLConnection.h"
 
@@ -67,6 +71,29 @@ TEST(CriacaoBaseDeDadosTest, BaseNovaTemTabelasSequenciasEDadosDeFabrica) {
   for (const QVariantList& linha : nutricao)
     EXPECT_NEAR(linha[2].toDouble() + linha[3].toDouble(), 100.0, 0.05) << linha[0].toDouble();
   EXPECT_DOUBLE_EQ(nutricao.last()[1].toDouble(), 5.047);
+}
+
+// The caller's connection is left open on the new file; a second creation over
+// the same file fails and leaves the file and its rows as they were.
+TEST(CriacaoBaseDeDadosTest, ConexaoDoChamadorFicaAbertaEArquivoExistenteFica) {
+  QTemporaryDir pasta;
+  const QString arquivo = pasta.filePath("sub/NOVA.FDB");
+  TSQLConnection conexao;
+  conexao.Params = {"Database=" + arquivo, "User_Name=SYSDBA"};
+  CriaBaseVoran(conexao, arquivo, "SYSDBA", {});
+  ASSERT_TRUE(conexao.Connected());
+  EXPECT_FALSE(conexao.InTransaction());
+  const int protocolos = conexao.Consulta("SELECT COUNT(*) FROM PROTOCOLOSDEF").value(0).value(0).toInt();
+  EXPECT_GT(protocolos, 0);
+  conexao.Close();
+
+  TSQLConnection outra;
+  outra.Params = conexao.Params;
+  EXPECT_THROW(CriaBaseVoran(outra, arquivo, "SYSDBA", {}), EDatabaseError);
+  EXPECT_FALSE(outra.Connected());
+  ASSERT_TRUE(QFile::exists(arquivo));
+  outra.Open();
+  EXPECT_EQ(outra.Consulta("SELECT COUNT(*) FROM PROTOCOLOSDEF").value(0).value(0).toInt(), protocolos);
 }
 
 }  // namespace
