@@ -156,6 +156,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AtualizaNomesCanais();
   void AtualizaRotulosCanais();
   int LayoutDerivacoesAtual = -1;
+  // Channel dialog of a lead button (its "Tag" is the channel; 12 is the rhythm strip), mainBotoesCanais.cpp.
+  void pBotaoConfiguraCanal0Click(QObject* botao);
 
   // ECG module.
   void IniciaEletro();
@@ -445,6 +447,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void DesenhaMedia(TCanalPanel& r, int canal, int deslocamento, bool centraliza);
   void AbreAjusteFiduciais(int canal, const QString& nomeDerivacao);
   void PintaCanal(int canal);
+  void LigaBotoesCanais();
+  void MudaCanalRitmo(int canal);
   void CriaControlesGas();
   void ProcessaResultadoGas();
   bool AoVivoGas() const;
