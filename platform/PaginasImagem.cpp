@@ -35,8 +35,9 @@ bool TPaginasImagem::Guarda() {
   return GuardaPagina(pagina);
 }
 
-// Width and height, then the 32-bit rows deflated at the fastest level, streamed
-// to the file so that no second page-sized buffer is needed.
+// Width and height, then the 32-bit rows raw-deflated (no checksum: the file is
+// private and its size is checked on reading) at the fastest level, streamed to
+// the file so that no second page-sized buffer is needed.
 bool TPaginasImagem::GuardaPagina(const QImage& pagina) {
   const int indice = indiceAtual_;
   indiceAtual_ = -1;
@@ -52,7 +53,7 @@ bool TPaginasImagem::GuardaPagina(const QImage& pagina) {
   QDataStream cabecalho(&saida);
   cabecalho << qint32(pagina.width()) << qint32(pagina.height());
   z_stream z{};
-  bool ok = deflateInit(&z, 1) == Z_OK;
+  bool ok = deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
   std::vector<Bytef> bloco(1 << 20);
   z.next_in = const_cast<Bytef*>(pagina.constBits());
   z.avail_in = static_cast<uInt>(pagina.sizeInBytes());
@@ -128,7 +129,7 @@ bool TPaginasImagem::LePagina(int indice, QImage& destino) const {
   if (destino.size() != QSize(largura, altura) || destino.format() != QImage::Format_RGB32)
     destino = QImage(largura, altura, QImage::Format_RGB32);
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
   z.next_out = destino.bits();
   z.avail_out = static_cast<uInt>(destino.sizeInBytes());
   std::vector<Bytef> bloco(1 << 20);
