@@ -442,10 +442,10 @@ void TpJanelaMonitorECG::CriaPaineis() {
   }, [] { return bool(JanelasConsole().ComandosEsteira); });
   Liga("pSpeedButtonMonitor", [this] { pSpeedButtonMonitorClick(); });
   CriaControlesEletro();
+  LigaBotoesCanais();
   // Buttons whose actions come with their own units.
   QStringList semManipulador = {"pBotaoRegistroPressao", "pBotaoRegistroDeRepouso", "pBotaoRegistroCurto",
                                  "pBotaoRegistroLongo", "pSpeedButtonCongelar", "pSpeedButtonBase"};
-  for (int c = 0; c < 13; ++c) semManipulador << QString("pBotaoConfiguraCanal%1").arg(c);
   for (const QString& nome : semManipulador)
     if (!manipuladores_.contains(nome)) disponiveis_.insert(nome, [] { return false; });
   for (const QString& nome : disponiveis_.keys()) Habilita(nome, Habilitado(nome));

@@ -156,6 +156,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AtualizaNomesCanais();
   void AtualizaRotulosCanais();
   int LayoutDerivacoesAtual = -1;
+  // Channel dialog of a lead button (its "Tag" is the channel; 12 is the rhythm strip), mainBotoesCanais.cpp.
+  void pBotaoConfiguraCanal0Click(QObject* botao);
 
   // ECG module.
   void IniciaEletro();
@@ -241,6 +243,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   // The graphs-page beat lent to the graphs page (true) or back at its home.
   void EmprestaMediaGraficos(bool graficos);
   TCanalPanel* Media(int canal) const;
+  class TCanalECG* CanalDaFaixa(int canal) const;  // live trace of a channel (12: the rhythm strip)
   TCanalPanel* MediaDobrada() const { return mediaDobrada_.get(); }
 
   // Gas analyzer and oximeter (units mainGas.cpp, mainOximetro.cpp).
@@ -381,7 +384,6 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool FiltroGraficos(QObject* alvo, QEvent* e);
   void PreparaGraficosDoModo(int modo);
   void AplicaConfiguracoesGraficos(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
-  class TCanalECG* CanalDaFaixa(int canal) const;
   QPushButton* NovoBotao(QWidget* pai, const QString& nome, const QString& legenda);
   void Registra(const QString& nome, QObject* controle);
   void Liga(const QString& nome, std::function<void()> manipulador, std::function<bool()> disponivel = {});
@@ -445,6 +447,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void DesenhaMedia(TCanalPanel& r, int canal, int deslocamento, bool centraliza);
   void AbreAjusteFiduciais(int canal, const QString& nomeDerivacao);
   void PintaCanal(int canal);
+  void LigaBotoesCanais();
+  void MudaCanalRitmo(int canal);
   void CriaControlesGas();
   void ProcessaResultadoGas();
   bool AoVivoGas() const;

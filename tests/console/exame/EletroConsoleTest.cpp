@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -32,6 +33,8 @@
 #include "TPaciente.h"
 #include "TSQLConnection.h"
 #include "Types.h"
+#include "TAmostraCor.h"
+#include "frmDialogoConfigCanal.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 
@@ -548,4 +551,127 @@ TEST(EletroConsole, ModuloSemFioNaPortaBluetooth) {
   EXPECT_NEAR(fc.toInt(), 75, 1);
   EXPECT_EQ(corBateria, clYellow);
   EXPECT_TRUE(erroLeitura);
+}
+
+// The lead buttons at 12 leads: DIII opens unticked; Cancel keeps everything; OK makes it the
+// rhythm and heart-rate channel with its colour and gain; the rhythm strip's button then opens DIII.
+TEST(EletroConsole, BotoesDosCanaisAbremOCanalEAplicamODialogo) {
+  PastasNovas pastas;
+  PreparaBaseEletro();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Geral", "NumeroDerivacoes", 12);
+  registro.WriteInteger("Geral", "NumeroCanalFCMedia", 1);
+  registro.WriteInteger("Registro", "NumeroCanalRitmo", 1);
+  registro.WriteBool("Geral", "TelaGraficosVisivel", false);
+  SimModuloUSB modulo(Acelerado(10));
+  TParametrosEcg ecg;
+  ecg.Bpm = 75;
+  modulo.TocaEcg(ecg);
+  RespondedorFila respostas;
+
+  struct Abertura {
+    QString Titulo;
+    bool Ritmo = false, RitmoHabilitado = false, FC = false, FCHabilitado = false;
+    int Ganho = -1;
+  };
+  QList<Abertura> aberturas;
+  const auto le = [&](QWidget* w) {
+    auto* d = qobject_cast<TpFrmDialogoConfigCanal*>(w);
+    aberturas << Abertura{d->windowTitle(), d->pCheckBoxRitmo->isChecked(), d->pCheckBoxRitmo->isEnabled(),
+                          d->pCheckBoxFCMedia->isChecked(), d->pCheckBoxFCMedia->isEnabled(),
+                          d->pComboBoxSensibilidade->currentIndex()};
+    return d;
+  };
+  const auto altera = [](TpFrmDialogoConfigCanal* d, QPushButton* fim) {
+    d->pCheckBoxRitmo->setChecked(true);
+    d->pCheckBoxFCMedia->setChecked(true);
+    d->pComboBoxSensibilidade->setCurrentIndex(2);
+    d->pShapeCorTracadoTela->DefineCor(clRed);
+    d->pShapeCorTracadoPapel->DefineCor(clBlue);
+    fim->click();
+  };
+  bool medias = false, pendenteAposCancelar = true, pendenteAposOk = false, habilitado = false;
+  int ritmoAposCancelar = -1, ganhoAposCancelar = -1;
+  bool telaAposCancelar = false;
+  int ritmo = -1, fc = -1, ganho = -1, canalDaFaixa = -1, tela = -1, papel = -1;
+  TColor corDaFaixa = 0;
+  QStringList rotulos;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    TMediasEletro s;
+    medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 3000);
+    janela.DesenhaMedias();
+    auto* diii = janela.findChild<QPushButton*>("pBotaoConfiguraCanal2");
+    habilitado = diii->isEnabled();
+    const int telaAntes = pFrmDialogoConfigGerais->CanalTela[2];
+    pFrmDialogoConfigGerais->AlteracoesPendentes = false;
+    {
+      RoteiroModal cancela({[&](QWidget* w) {
+        TpFrmDialogoConfigCanal* d = le(w);
+        altera(d, d->pBotaoCancelar);
+      }});
+      diii->click();
+    }
+    pendenteAposCancelar = pFrmDialogoConfigGerais->AlteracoesPendentes;
+    ritmoAposCancelar = pFrmDialogoConfigGerais->NumeroCanalRitmo;
+    ganhoAposCancelar = janela.Eletro()->GetGanho(2);
+    telaAposCancelar = pFrmDialogoConfigGerais->CanalTela[2] == telaAntes;
+    {
+      RoteiroModal ok({[&](QWidget* w) {
+        TpFrmDialogoConfigCanal* d = le(w);
+        altera(d, d->pBotaoOK);
+      }});
+      diii->click();
+    }
+    pendenteAposOk = pFrmDialogoConfigGerais->AlteracoesPendentes;
+    ritmo = pFrmDialogoConfigGerais->NumeroCanalRitmo;
+    fc = pFrmDialogoConfigGerais->NumeroCanalFCMedia;
+    ganho = janela.Eletro()->GetGanho(2);
+    tela = pFrmDialogoConfigGerais->CanalTela[2];
+    papel = pFrmDialogoConfigGerais->CanalPapel[2];
+    canalDaFaixa = janela.CanalDaFaixa(12)->PegaCanal();
+    corDaFaixa = janela.CanalDaFaixa(12)->PegaCor();
+    for (const char* nome : {"pLabelSensibilidadeDIII", "pLabelSensibilidadeRitmo", "pStaticTextCM5"})
+      rotulos << janela.Controle(nome)->property("text").toString();
+    rotulos << janela.findChild<QPushButton*>("pBotaoConfiguraCanal12")->text() << janela.CanalDaFaixa(12)->PegaNome();
+    {
+      RoteiroModal olha({[&](QWidget* w) { le(w)->pBotaoCancelar->click(); }});
+      janela.findChild<QPushButton*>("pBotaoConfiguraCanal12")->click();
+    }
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_TRUE(medias);
+  EXPECT_TRUE(habilitado);
+  ASSERT_EQ(aberturas.size(), 3);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(aberturas[i].Titulo, "Canal DIII");
+    EXPECT_FALSE(aberturas[i].Ritmo);
+    EXPECT_TRUE(aberturas[i].RitmoHabilitado);
+    EXPECT_FALSE(aberturas[i].FC);
+    EXPECT_TRUE(aberturas[i].FCHabilitado);
+    EXPECT_EQ(aberturas[i].Ganho, 1);
+  }
+  EXPECT_FALSE(pendenteAposCancelar);
+  EXPECT_EQ(ritmoAposCancelar, 1);
+  EXPECT_EQ(ganhoAposCancelar, 10);
+  EXPECT_TRUE(telaAposCancelar);
+  EXPECT_TRUE(pendenteAposOk);
+  EXPECT_EQ(ritmo, 2);
+  EXPECT_EQ(fc, 2);
+  EXPECT_EQ(ganho, 20);
+  EXPECT_EQ(tela, static_cast<int>(clRed));
+  EXPECT_EQ(papel, static_cast<int>(clBlue));
+  EXPECT_EQ(canalDaFaixa, 2);
+  EXPECT_EQ(corDaFaixa, clRed);
+  EXPECT_EQ(rotulos, (QStringList{"20", "20", "DIII", "DIII", "DIII"}));
+  // The rhythm strip's button opens the channel it shows, already the rhythm and heart-rate channel.
+  EXPECT_EQ(aberturas[2].Titulo, "Canal DIII");
+  EXPECT_TRUE(aberturas[2].Ritmo);
+  EXPECT_FALSE(aberturas[2].RitmoHabilitado);
+  EXPECT_TRUE(aberturas[2].FC);
+  EXPECT_FALSE(aberturas[2].FCHabilitado);
+  EXPECT_EQ(aberturas[2].Ganho, 2);
 }
