@@ -8,6 +8,7 @@
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"
+#include "SettingsStore.h"
 #include "TPaciente.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
@@ -66,4 +67,15 @@ void GravaExameWorklistEmAndamento(const QString& base) {
   c.ExecSQL("INSERT INTO DICOMDATA (NUMEROEXAME, DCM_STATUSEXAME, DCM_STUDYINSTANCEUID, DCM_ACCESSIONNUMBER) "
             "VALUES (7, 0, '1.2.3', 'ACC1')");
   c.Close();
+}
+
+void ImprimeSoDadosDoExame() {
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  for (const char* chave :
+       {"Anamnese", "ResumoResultados", "ResPrevAval", "ComportamentoPressao", "Calculos", "ValoresMarcadores",
+        "Calorimetria", "IndiceVagalCardiaco", "TabelaDadosMetabolicos", "Registros", "TabelaRegistros",
+        "TabelaPressao", "Laudo", "Graficos", "GraficosMetabolicos", "GraficoMetabolicoGrande",
+        "MarcadoresNosGraficos", "ProgramaCondFisico", "TodoRitmo", "TrechoRitmo", "RegistrosRitmo"})
+    registro.WriteBool("Impressao", chave, false);
+  registro.WriteBool("Impressao", "Dados", true);
 }

@@ -19,3 +19,6 @@ void SubstituiJanelasPaciente(const QString& nome, double peso);
 
 // Patient "Ana Souza" (R1) with exam 7 in progress on the worklist study "1.2.3" (accession "ACC1").
 void GravaExameWorklistEmAndamento(const QString& base);
+
+// The report prints only the exam data page.
+void ImprimeSoDadosDoExame();

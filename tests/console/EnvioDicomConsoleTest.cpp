@@ -32,17 +32,7 @@ TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
     c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO) VALUES (7, 1, 0)");
     c.Close();
   }
-  {
-    // Only the exam data page is printed.
-    TSettingsStore registro(TSettingsStore::ChavePrincipal);
-    for (const char* chave :
-         {"Anamnese", "ResumoResultados", "ResPrevAval", "ComportamentoPressao", "Calculos", "ValoresMarcadores",
-          "Calorimetria", "IndiceVagalCardiaco", "TabelaDadosMetabolicos", "Registros", "TabelaRegistros",
-          "TabelaPressao", "Laudo", "Graficos", "GraficosMetabolicos", "GraficoMetabolicoGrande",
-          "MarcadoresNosGraficos", "ProgramaCondFisico", "TodoRitmo", "TrechoRitmo", "RegistrosRitmo"})
-      registro.WriteBool("Impressao", chave, false);
-    registro.WriteBool("Impressao", "Dados", true);
-  }
+  ImprimeSoDadosDoExame();
   ServidorArmazenamento scp;
   RespondedorFila respostas;
   JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };

@@ -42,13 +42,7 @@ QString WorklistExamePrepara(int portaWorklist, int portaEnvio) {
   registro.WriteString("Dicom", "PortaServidorEnvio", QString::number(portaEnvio));
   registro.WriteString("Dicom", "LocalAEEnvio", "VORAN");
   registro.WriteString("Dicom", "CalledAEEnvio", "ARQUIVO");
-  for (const char* chave :
-       {"Anamnese", "ResumoResultados", "ResPrevAval", "ComportamentoPressao", "Calculos", "ValoresMarcadores",
-        "Calorimetria", "IndiceVagalCardiaco", "TabelaDadosMetabolicos", "Registros", "TabelaRegistros",
-        "TabelaPressao", "Laudo", "Graficos", "GraficosMetabolicos", "GraficoMetabolicoGrande",
-        "MarcadoresNosGraficos", "ProgramaCondFisico", "TodoRitmo", "TrechoRitmo", "RegistrosRitmo"})
-    registro.WriteBool("Impressao", chave, false);
-  registro.WriteBool("Impressao", "Dados", true);
+  ImprimeSoDadosDoExame();
   return base;
 }
 
