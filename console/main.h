@@ -281,6 +281,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaCoresTendencias();
   void RedesenhaTendencias();
   void AdicionaPontoTendencia(bool primeiro);
+  // The module's current ST level (mV) of the rhythm lead; 0 without a module or averaged beats.
+  float NivelSTDoCanalRitmo() const;
   void AdicionaPressaoTendencia(bool limpa);
   void CalculaPotencia(float velocidadeOuCarga, float inclinacao);
   // The power display for the speed and grade (or load) in force.
