@@ -102,6 +102,12 @@ void SimModuloUSB::Envia(const char* dados, std::size_t n) {
       pollfd p{cliente_, POLLOUT, 0};
       poll(&p, 1, 10);
       if (terminar_) return;
+      // Keep taking commands while the host is not reading, as the module does: a host blocked
+      // writing a command would otherwise never drain our data.
+      char recebido[256];
+      ssize_t r;
+      while ((r = recv(cliente_, recebido, sizeof recebido, MSG_DONTWAIT)) > 0)
+        adiados_.append(recebido, static_cast<std::size_t>(r));
     } else {
       close(cliente_);
       cliente_ = -1;
@@ -214,12 +220,18 @@ void SimModuloUSB::Executa() {
     if (novo >= 0) {
       if (cliente_ >= 0) close(cliente_);
       cliente_ = novo;
+      adiados_.clear();
       transmitindo_ = false;
       ++conexoes_;
     }
     {
       std::lock_guard<std::mutex> trava(mutex_);
       if (cliente_ >= 0 && !travado_) {
+        while (!adiados_.empty() && cliente_ >= 0) {
+          const char c = adiados_.front();
+          adiados_.erase(0, 1);
+          TrataComando(c);
+        }
         char buffer[256];
         ssize_t k = -1;
         while (cliente_ >= 0 && (k = recv(cliente_, buffer, sizeof buffer, MSG_DONTWAIT)) != 0) {

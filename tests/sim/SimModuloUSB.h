@@ -75,6 +75,7 @@ class SimModuloUSB {
   QByteArray injetar_;
   int truncar_ = -1;
   std::string comandos_;
+  std::string adiados_;  // commands received while a send was waiting
   bool baseLigada_ = false;
   Sinal sinal_ = Sinal::Normal;
   std::atomic<bool> transmitindo_{false};
