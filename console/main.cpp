@@ -553,6 +553,7 @@ void TpJanelaMonitorECG::AlteraNumeroDerivacoes(int n) {
   LayoutDerivacoesAtual = n;
   if (!mediasECG_.empty()) CriaRenderizadoresMedias();
   AtualizaRotulosCanais();
+  AtualizaFaixasGraficos();
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -894,6 +895,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   Controle("pBotaoRegistroLongo")->setVisible(!poucas);
   Controle("pBotaoRegistroDeRepouso")->setVisible(!poucas);
   qobject_cast<QPushButton*>(Controle("pBotaoRegistroCurto"))->setText(LegendaRegistroCurto(derivacoes));
+  Controle("pBotaoRegistroCurto")->setToolTip(DicaRegistroCurto(derivacoes));
   AtualizaNomesCanais();
 }
 
