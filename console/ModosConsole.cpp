@@ -92,8 +92,8 @@ QString LegendaRegistroCurto(int numeroDerivacoes) {
 }
 
 QString DicaRegistroCurto(int numeroDerivacoes) {
-  return QString::fromUtf8(numeroDerivacoes == 1 || numeroDerivacoes == 3 ? "Efetuar um registro do traçado"
-                                                                          : "Efetuar um registro curto do traçado");
+  const bool registroUnico = numeroDerivacoes == 1 || numeroDerivacoes == 3;
+  return QString::fromUtf8(registroUnico ? "Efetuar um registro do traçado" : "Efetuar um registro curto do traçado");
 }
 
 bool ExameDeRepousoGravado(int numeroDerivacoes, const QList<int>& fasesRegistros) {

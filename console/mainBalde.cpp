@@ -72,7 +72,8 @@ void TpJanelaMonitorECG::CriaBalde() {
     cor->setToolTip("Selecionar Cor do Traçado");
     Registra(nome, cor);
     pai->layout()->addWidget(cor);
-    cor->installEventFilter(new MainBaldeCliqueAmostra([this] { dm_.Protege(this, [this] { pPanelCorTracadoClick(); }); }, cor));
+    const auto clique = [this] { dm_.Protege(this, [this] { pPanelCorTracadoClick(); }); };
+    cor->installEventFilter(new MainBaldeCliqueAmostra(clique, cor));
     PintaPainel(nome, clYellow);
   }
   static_cast<QVBoxLayout*>(graficos->layout())->addStretch(1);

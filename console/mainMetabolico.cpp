@@ -361,7 +361,8 @@ QWidget* TpJanelaMonitorECG::CriaBotaoFaixaGraficos(QWidget* pai, int k) {
 void TpJanelaMonitorECG::AtualizaFaixasGraficos() {
   const bool umaDerivacao = config_.NumeroDerivacoes == 1;
   // One lead is shown on the metabolic screen only.
-  for (const char* nome : {"pMenuItemGraficosMet", "pToolbarButtonGrafMetabolicos"}) Habilita(nome, !umaDerivacao);
+  for (const char* nome : {"pMenuItemGraficosMet", "pToolbarButtonGrafMetabolicos"})
+    Habilita(nome, !umaDerivacao);
   if (umaDerivacao && !Acao("pMenuItemGraficosMet")->isChecked()) pMenuItemGraficosMetClick();
   for (int k = 1; k < 3; ++k)
     for (const QString& nome : {QString("pPanelBotaoCanal%1Graficos"), QString("pPanelCanal%1Graficos")})
@@ -370,10 +371,11 @@ void TpJanelaMonitorECG::AtualizaFaixasGraficos() {
   for (int k = 0; k < (umaDerivacao ? 1 : 3); ++k) {
     const int canal = umaDerivacao ? 0 : static_cast<int>(config_.CanalGrafico[k]);
     Controle(QString("pBotaoConfiguraCanalGraficos%1").arg(k))->setProperty("Tag", canal);
-    if (SemEletro || !eletro_) continue;
+    if (SemEletro || !eletro_ || canal < 0 || canal > 12) continue;
     auto* ganho = qobject_cast<QLabel*>(Controle(QString("pLabelSensibilidadeCanalGraficos%1").arg(k)));
     ganho->setText(QString::number(eletro_->GetGanho(canal)));
-    for (QLabel* l : {ganho, ganho->parentWidget()->findChild<QLabel*>(QString("pLabelUnidadeCanalGraficos%1").arg(k))}) {
+    auto* unidades = ganho->parentWidget()->findChild<QLabel*>(QString("pLabelUnidadeCanalGraficos%1").arg(k));
+    for (QLabel* l : {ganho, unidades}) {
       QPalette cores = l->palette();
       cores.setColor(QPalette::WindowText, fundoBranco ? Qt::black : Qt::white);
       l->setPalette(cores);
