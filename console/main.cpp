@@ -554,6 +554,7 @@ void TpJanelaMonitorECG::AlteraNumeroDerivacoes(int n) {
   LayoutDerivacoesAtual = n;
   if (!mediasECG_.empty()) CriaRenderizadoresMedias();
   AtualizaRotulosCanais();
+  AtualizaFaixasGraficos();
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -895,6 +896,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
   Controle("pBotaoRegistroLongo")->setVisible(!poucas);
   Controle("pBotaoRegistroDeRepouso")->setVisible(!poucas);
   qobject_cast<QPushButton*>(Controle("pBotaoRegistroCurto"))->setText(LegendaRegistroCurto(derivacoes));
+  Controle("pBotaoRegistroCurto")->setToolTip(DicaRegistroCurto(derivacoes));
   AtualizaNomesCanais();
 }
 

@@ -225,6 +225,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   // Paint bucket: both buttons, the where-to-apply choice, the colour of a clicked lead.
   void pBotaoBaldeClick(const QString& nome);
   void pPaintBoxEsquerdoMouseDown(int tag, int y);
+  void pPanelCorTracadoClick();
   float UltimaPAS = -1, UltimaPAD = -1;
   int DuploProduto = 0;
   TImpressaoOnLine ImpressaoOnLine;
@@ -381,6 +382,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void CriaRotulosCanalFC();
   void AtualizaNomeCanalFC();
   void CriaGraficosMetabolicos();
+  QWidget* CriaBotaoFaixaGraficos(QWidget* pai, int k);
+  void AtualizaFaixasGraficos();
   void LigaArrasteMarcadores();
   void RedesenhaGrafico(TGrafico& g);
   void MarcadorAtualDeTodos(int m);
@@ -494,7 +497,7 @@ class TpJanelaMonitorECG : public QMainWindow {
       "pMenuItemMedidas", "pMenuItemMedias", "pCheckBoxFiltroRede", "pCheckBoxFilMusc", "pCheckBoxFilRedeBarraSup",
       "pCheckBoxFilMuscBarraSup", "pCheckBoxFilRedeGraficos", "pCheckBoxFilMuscGraficos", "pLabelVelocidade",
       "pLabelVelocidadeBarraSup", "pBotaoBalde", "pBotaoBaldeGraficos", "pPanelCorTracado", "pPanelCorTracadoGraficos",
-      "pBotaoControles",
+      "pBotaoControles", "pPanelECGGraficos",
       "pCheckBoxRegistroAutomatico", "pCheckBoxImpressaoOnLine", "pSpeedButtonBase", "pBotao1mV",
       "pSpeedButtonCongelar", "pToolbarButtonTendencias", "pToolbarButtonMedias", "pToolbarButtonMedidas"};
   std::vector<std::unique_ptr<TCanalPanel>> mediasECG_;

@@ -5,14 +5,34 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "DataModuleTolvex.h"
+#include "Dialogs.h"
 #include "MedidasTela.h"
 #include "TCanalECG.h"
 #include "TCanalPanel.h"
 #include "TPanel.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
+
+namespace {
+// A left click on a colour swatch.
+class MainBaldeCliqueAmostra : public QObject {
+ public:
+  MainBaldeCliqueAmostra(std::function<void()> clique, QObject* dono) : QObject(dono), clique_(std::move(clique)) {}
+  bool eventFilter(QObject* alvo, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+      if (auto* w = qobject_cast<QWidget*>(alvo); w && w->isEnabled()) clique_();
+      return true;
+    }
+    return QObject::eventFilter(alvo, e);
+  }
+
+ private:
+  std::function<void()> clique_;
+};
+}  // namespace
 
 void TpJanelaMonitorECG::CriaBalde() {
   // Repaint of a trace box: each of its traces once in the background colour, once in its own.
@@ -32,22 +52,38 @@ void TpJanelaMonitorECG::CriaBalde() {
   repinta(painelDireito_, {11, 10, 9, 8, 7, 6});
   repinta(painelRitmo_, {12});
 
+  // The monitor page's bucket and swatch in the detail bar, the graphs page's after its strips.
+  auto* graficos = new QWidget(Controle("pPanelECGGraficos"));
+  graficos->setObjectName("pPanelBaldeGraficos");
+  new QVBoxLayout(graficos);
+  graficos->layout()->setContentsMargins(0, 0, 0, 0);
+  Controle("pPanelECGGraficos")->layout()->addWidget(graficos);
   for (const char* nome : {"pBotaoBalde", "pBotaoBaldeGraficos"}) {
-    QPushButton* b = NovoBotao(barraDetalhes_, nome, "Balde");
+    QPushButton* b = NovoBotao(nome == QString("pBotaoBalde") ? barraDetalhes_ : graficos, nome, "Balde");
     b->setCheckable(true);
     b->setToolTip("Colorir o traçado");
     Liga(nome, [this, n = QString(nome)] { pBotaoBaldeClick(n); }, [] { return bool(JanelasConsole().CorDoTracado); });
   }
   for (const char* nome : {"pPanelCorTracado", "pPanelCorTracadoGraficos"}) {
-    auto* cor = new QLabel(barraDetalhes_);
+    QWidget* pai = nome == QString("pPanelCorTracado") ? barraDetalhes_ : graficos;
+    auto* cor = new QLabel(pai);
     cor->setFixedSize(20, 20);
     cor->setAutoFillBackground(true);
     cor->setToolTip("Selecionar Cor do Traçado");
     Registra(nome, cor);
-    barraDetalhes_->layout()->addWidget(cor);
+    pai->layout()->addWidget(cor);
+    const auto clique = [this] { dm_.Protege(this, [this] { pPanelCorTracadoClick(); }); };
+    cor->installEventFilter(new MainBaldeCliqueAmostra(clique, cor));
     PintaPainel(nome, clYellow);
   }
-  for (const char* nome : {"pBotaoBaldeGraficos", "pPanelCorTracadoGraficos"}) Controle(nome)->hide();
+  static_cast<QVBoxLayout*>(graficos->layout())->addStretch(1);
+}
+
+// The colour dialog, preset to the swatch's colour; a confirmed colour goes to both swatches.
+void TpJanelaMonitorECG::pPanelCorTracadoClick() {
+  auto cor = static_cast<TColor>(Controle("pPanelCorTracado")->property("Color").toUInt());
+  if (!EscolheCor(cor, this)) return;
+  for (const char* nome : {"pPanelCorTracado", "pPanelCorTracadoGraficos"}) PintaPainel(nome, cor);
 }
 
 void TpJanelaMonitorECG::pBotaoBaldeClick(const QString& nome) {

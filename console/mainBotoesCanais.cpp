@@ -64,6 +64,7 @@ void TpJanelaMonitorECG::pBotaoConfiguraCanal0Click(QObject* botao) {
   if (entrada != entradaGanho && entrada >= 0 && entrada < 3) eletro_->SetGanho(a, MainBotoesCanaisGanhos[entrada]);
   if (dialogo.pCheckBoxFCMedia->isChecked() && a != fc) config_.NumeroCanalFCMedia = a;
   AtualizaRotulosCanais();
+  AtualizaFaixasGraficos();
 }
 
 // Channel a becomes the rhythm channel: the module records and shows it on the rhythm strip.

@@ -31,6 +31,7 @@ void TpJanelaMonitorECG::AplicaConfiguracoes(const QString& pagina) {
   if (modo_ == MODO_EXAME && !GravaNomeDerivacaoNoExame()) return;
   AlteraNumeroDerivacoes(config_.NumeroDerivacoes);
   AtualizaNomesCanais();
+  AtualizaFaixasGraficos();
   minimizacaoInstalada_ = config_.PararECGAoMinimizar;
   AplicaControlesConfigurados();
   AplicaConfiguracoesGraficos(antes, depois);

@@ -17,6 +17,7 @@
 #include "RegrasGraficos.h"
 #include "ServicosJanelas.h"
 #include "TCanalECG.h"
+#include "TEletro.h"
 #include "TGrafico.h"
 #include "TPaintBox.h"
 #include "TPanel.h"
@@ -250,9 +251,14 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
   lado->addWidget(marcadores);
   lado->addStretch(1);
 
-  auto* baixo = new QHBoxLayout;
+  auto* faixas = new QWidget(pagina);
+  Registra("pPanelECGGraficos", faixas);
+  auto* baixo = new QHBoxLayout(faixas);
+  baixo->setContentsMargins(0, 0, 0, 0);
+  baixo->setSpacing(0);
   for (int k = 1; k <= 3; ++k) {
-    auto* p = new TPanel(pagina);
+    baixo->addWidget(CriaBotaoFaixaGraficos(faixas, k - 1));
+    auto* p = new TPanel(faixas);
     p->setObjectName(QString("pPanelCanal%1Graficos").arg(k));
     p->Color = clBlack;
     p->setMinimumHeight(60);
@@ -263,12 +269,12 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
     };
     baixo->addWidget(p, 1);
   }
-  auto* media = new TPanel(pagina);
+  auto* media = new TPanel(faixas);
   media->setObjectName("pPanelMedia1Derivacao");
   media->Color = clBlack;
   media->setFixedWidth(80);
-  baixo->addWidget(media);
-  linhas->addLayout(baixo);
+  baixo->insertWidget(0, media);
+  linhas->addWidget(faixas);
   telas_->addWidget(pagina);
 
   disponiveis_.remove("pMenuItemGraficosMet");
@@ -325,6 +331,57 @@ void MainMetabolicoRepintaFaixa(TCanalECG* canal, const char* painel) {
   canal->RestauraCaneta();
 }
 }  // namespace
+
+// The button panel before strip k: its lead button (the channel dialog of the strip's lead,
+// whose channel the layout writes into its "Tag"), the lead's gain and the units.
+QWidget* TpJanelaMonitorECG::CriaBotaoFaixaGraficos(QWidget* pai, int k) {
+  auto* painel = new QWidget(pai);
+  painel->setObjectName(QString("pPanelBotaoCanal%1Graficos").arg(k + 1));
+  auto* linhas = new QVBoxLayout(painel);
+  linhas->setContentsMargins(0, 0, 0, 0);
+  const QString nome = QString("pBotaoConfiguraCanalGraficos%1").arg(k);
+  QPushButton* botao = NovoBotao(painel, nome, {});
+  botao->setProperty("Tag", k);
+  Liga(nome, [this, nome] { pBotaoConfiguraCanal0Click(Controle(nome)); });
+  auto* ganho = new QLabel(painel);
+  Registra(QString("pLabelSensibilidadeCanalGraficos%1").arg(k), ganho);
+  auto* unidades = new QLabel("mm\nmV", painel);
+  unidades->setObjectName(QString("pLabelUnidadeCanalGraficos%1").arg(k));
+  for (QLabel* l : {ganho, unidades}) {
+    l->setAlignment(Qt::AlignCenter);
+    linhas->addWidget(l);
+  }
+  linhas->addStretch(1);
+  return painel;
+}
+
+// The strips follow the lead layout: one strip (channel 0) with one lead, else the three
+// channels chosen for the metabolic screen; each button configures its strip's channel and
+// its labels show that channel's gain, black on a white window and white on any other.
+void TpJanelaMonitorECG::AtualizaFaixasGraficos() {
+  const bool umaDerivacao = config_.NumeroDerivacoes == 1;
+  // One lead is shown on the metabolic screen only.
+  for (const char* nome : {"pMenuItemGraficosMet", "pToolbarButtonGrafMetabolicos"})
+    Habilita(nome, !umaDerivacao);
+  if (umaDerivacao && !Acao("pMenuItemGraficosMet")->isChecked()) pMenuItemGraficosMetClick();
+  for (int k = 1; k < 3; ++k)
+    for (const QString& nome : {QString("pPanelBotaoCanal%1Graficos"), QString("pPanelCanal%1Graficos")})
+      if (auto* w = telas_->widget(1)->findChild<QWidget*>(nome.arg(k + 1))) w->setVisible(!umaDerivacao);
+  const bool fundoBranco = static_cast<int>(config_.CorDoFundoDoEletro) == 0xFFFFFF;
+  for (int k = 0; k < (umaDerivacao ? 1 : 3); ++k) {
+    const int canal = umaDerivacao ? 0 : static_cast<int>(config_.CanalGrafico[k]);
+    Controle(QString("pBotaoConfiguraCanalGraficos%1").arg(k))->setProperty("Tag", canal);
+    if (SemEletro || !eletro_ || canal < 0 || canal > 12) continue;
+    auto* ganho = qobject_cast<QLabel*>(Controle(QString("pLabelSensibilidadeCanalGraficos%1").arg(k)));
+    ganho->setText(QString::number(eletro_->GetGanho(canal)));
+    auto* unidades = ganho->parentWidget()->findChild<QLabel*>(QString("pLabelUnidadeCanalGraficos%1").arg(k));
+    for (QLabel* l : {ganho, unidades}) {
+      QPalette cores = l->palette();
+      cores.setColor(QPalette::WindowText, fundoBranco ? Qt::black : Qt::white);
+      l->setPalette(cores);
+    }
+  }
+}
 
 TCanalECG* TpJanelaMonitorECG::CanalDaFaixa(int canal) const {
   return canal >= 0 && canal < static_cast<int>(canaisECG_.size()) ? canaisECG_[static_cast<std::size_t>(canal)].get()

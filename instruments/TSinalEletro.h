@@ -98,6 +98,7 @@ class TSinalEletro {
   void CriaBeep(std::unique_ptr<TSomBeep> som, int frequencia, bool ligado);
   void LigaBeep() { beepLigado_ = true; }
   void DesligaBeep() { beepLigado_ = false; }
+  bool BeepLigado() const { return beepLigado_.load(); }
 
   // The whole set at once: no beat pairs a new ISP with an old PTJ.
   void SetFiduciais(const TFiduciais& f) { fiduciais_ = EmpacotaFiduciais(f); }

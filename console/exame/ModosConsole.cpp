@@ -91,6 +91,11 @@ QString LegendaRegistroCurto(int numeroDerivacoes) {
   return numeroDerivacoes == 1 || numeroDerivacoes == 3 ? "Registro (F8)" : "Curto (F8)";
 }
 
+QString DicaRegistroCurto(int numeroDerivacoes) {
+  const bool registroUnico = numeroDerivacoes == 1 || numeroDerivacoes == 3;
+  return QString::fromUtf8(registroUnico ? "Efetuar um registro do traçado" : "Efetuar um registro curto do traçado");
+}
+
 bool ExameDeRepousoGravado(int numeroDerivacoes, const QList<int>& fasesRegistros) {
   if (numeroDerivacoes != 12) return false;
   return std::all_of(fasesRegistros.begin(), fasesRegistros.end(), [](int f) { return f == 5; });

@@ -40,6 +40,7 @@ QList<EstadoControle> HabilitacaoConfiguracaoPorModo(int modo, const ContextoMod
 int ItemRadioDerivacoes(int numeroDerivacoes);
 // Caption of the short-record button.
 QString LegendaRegistroCurto(int numeroDerivacoes);
+QString DicaRegistroCurto(int numeroDerivacoes);
 
 // A resting 12-lead exam opened for review: every record of phase 5 (or none).
 bool ExameDeRepousoGravado(int numeroDerivacoes, const QList<int>& fasesRegistros);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -16,8 +17,11 @@
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimEsteiraKT.h"
+#include "SimModuloUSB.h"
 #include "TEsteira.h"
 #include "TSQLConnection.h"
+#include "TEletro.h"
+#include "frmAjusteDaRampa.h"
 #include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
@@ -447,6 +451,117 @@ TEST(RampaConsole, BotoesSeguemORelogioERecuperacaoZeraARampa) {
         JanelasConsole().ProtocoloRampa = {};
       },
       GravaProtocoloRampa);
+}
+
+// The "Controles" button of a live ramp exercise, with the real controls form and ramp
+// adjustment dialog: the beep box against the setting, the ramp adjusted down, up while it
+// still rises and above its end, and new ramp steps for the timers.
+TEST(ControlesConsole, BeepEAjustesDaRampaPelaJanela) {
+  std::unique_ptr<SimModuloUSB> modulo;  // on the bus of the program's fresh folders
+  ComConsole(
+      [](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+        ASSERT_FALSE(janela.SemEletro);
+        SubstituiJanelasPaciente("Paciente Controles", 70);
+        float segundosVelocidade = 3600, segundosInclinacao = 3600;
+        JanelasConsole().ProtocoloRampa = [&](QWidget*, TParametrosRampa& p) {
+          p.VelocidadeInicial = 3;
+          p.VelocidadeFinal = 6;
+          p.PassosVelocidade = 30;
+          p.SegundosPorPassoVelocidade = segundosVelocidade;
+          p.InclinacaoInicial = 1;
+          p.InclinacaoFinal = 5;
+          p.PassosInclinacao = 8;
+          p.SegundosPorPassoInclinacao = segundosInclinacao;
+          return 1;
+        };
+        janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+        janela.Acao("pMenuItemNovo")->trigger();
+        ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
+        janela.SelecionaProtocoloAtivo();
+        janela.MudaFase(20);
+        janela.pBotaoIniciaParaCronoClick();
+        janela.MudaFase(30);
+        ASSERT_EQ(janela.Fase, 30);
+        auto* controles = janela.findChild<QPushButton*>("pBotaoControles");
+        ASSERT_TRUE(controles->isEnabled());
+        EXPECT_EQ(controles->text(), "Controles");
+        EXPECT_EQ(controles->toolTip(), "Exibir o painel de controles/ Finalizar o teste");
+        TpFrmDialogoConfigGerais& config = Configuracao();
+
+        // The module's beep follows the box; the setting changes only when it differs.
+        const struct {
+          bool Configuracao, Caixa, Alterada;
+        } beeps[] = {{false, true, true}, {true, true, false}, {true, false, true}, {false, false, false}};
+        for (const auto& b : beeps) {
+          config.BeepBatimento = b.Configuracao;
+          config.AlteracoesPendentes = false;
+          bool marcadaAoAbrir = !b.Configuracao;
+          RoteiroModal roteiro({[&](QWidget* w) {
+            auto* f = qobject_cast<TpFrmControles*>(w);
+            ASSERT_NE(f, nullptr);
+            marcadaAoAbrir = f->pCheckBoxBeep->isChecked();
+            f->pCheckBoxBeep->setChecked(b.Caixa);
+            f->pBotaoOK->click();
+          }});
+          QTest::mouseClick(controles, Qt::LeftButton);
+          EXPECT_EQ(roteiro.Executados(), 1);
+          EXPECT_EQ(marcadaAoAbrir, b.Configuracao);
+          EXPECT_EQ(janela.Eletro()->BeepLigado(), b.Caixa) << b.Configuracao << b.Caixa;
+          EXPECT_EQ(config.BeepBatimento, b.Caixa);
+          EXPECT_EQ(config.AlteracoesPendentes, b.Alterada) << b.Configuracao << b.Caixa;
+        }
+
+        // Ramp speed, final speed and typed speed: the final speed and the speed steps left after.
+        const struct {
+          float Rampa, Final, Ajustada, FinalDepois;
+          int Passos;
+        } ajustes[] = {{6, 8, 5, 5, 0}, {6, 8, 7, 8, 10}, {8, 8, 9, 9, 0}};
+        for (const auto& a : ajustes) {
+          janela.VelocidadeRampa = a.Rampa;
+          janela.ParametrosRampa.VelocidadeFinal = a.Final;
+          RoteiroModal roteiro({[](QWidget* w) { qobject_cast<TpFrmControles*>(w)->pBotaoAjustaRampa->click(); },
+                                [&](QWidget* w) {
+                                  auto* d = qobject_cast<TpFrmAjusteDaRampa*>(w);
+                                  ASSERT_NE(d, nullptr);
+                                  d->pEditVelDesejada->selectAll();
+                                  QTest::keyClicks(d->pEditVelDesejada, QString::number(a.Ajustada));
+                                  QTest::keyClick(d->pEditVelDesejada, Qt::Key_Return);
+                                  d->pBotaoOK->click();
+                                }});
+          QTest::mouseClick(controles, Qt::LeftButton);
+          EXPECT_EQ(roteiro.Executados(), 2);
+          EXPECT_EQ(janela.VelocidadeRampa, a.Ajustada);
+          EXPECT_EQ(janela.ParametrosRampa.VelocidadeFinal, a.FinalDepois) << a.Rampa << a.Final << a.Ajustada;
+          EXPECT_EQ(janela.ParametrosRampa.PassosVelocidade, a.Passos) << a.Rampa << a.Final << a.Ajustada;
+          EXPECT_TRUE(janela.TimerRampaVelocidade()->Habilitado());
+          EXPECT_TRUE(janela.TimerRampaInclinacao()->Habilitado());
+          EXPECT_EQ(janela.Esteira()->VelocidadeAtual(), a.Ajustada);
+        }
+
+        // New ramp steps: 7.5 s per speed step gives the speed timer 7500 ms; a grade ramp
+        // without steps leaves its timer stopped.
+        segundosVelocidade = 7.5f;
+        segundosInclinacao = 0;
+        RoteiroModal roteiro({[](QWidget* w) { qobject_cast<TpFrmControles*>(w)->pBotaoMudaRampa->click(); }});
+        QTest::mouseClick(controles, Qt::LeftButton);
+        EXPECT_EQ(roteiro.Executados(), 1);
+        EXPECT_EQ(janela.TimerRampaVelocidade()->Intervalo(), 7500);
+        EXPECT_TRUE(janela.TimerRampaVelocidade()->Habilitado());
+        EXPECT_FALSE(janela.TimerRampaInclinacao()->Habilitado());
+        EXPECT_EQ(janela.Esteira()->VelocidadeAtual(), 3.0f);
+        EXPECT_EQ(janela.Esteira()->InclinacaoAtual(), 1.0f);
+        EXPECT_TRUE(EsperaConsole([&] { return sim.Velocidade() > 0; }));
+
+        if (janela.CronometroRodando()) janela.pBotaoIniciaParaCronoClick();
+        JanelasConsole().ProtocoloRampa = {};
+      },
+      [&modulo](const QString& base) {
+        GravaProtocoloRampa(base);
+        SimModuloUSB::Config acelerado;
+        acelerado.Velocidade = 10;
+        modulo = std::make_unique<SimModuloUSB>(acelerado);
+        modulo->TocaEcg({});
+      });
 }
 
 // The first activation opens the metabolic screen exactly when the settings say so.
