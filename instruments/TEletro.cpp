@@ -1,5 +1,7 @@
 #include "TEletro.h"
 
+#include <algorithm>
+
 TEletro::TEletro(const TConfiguracaoEletro& config, std::unique_ptr<TCommEletro> link, int amplitude1mV)
     : TSinalEletro(config, amplitude1mV),
       link_(std::move(link)),
@@ -71,6 +73,17 @@ QString TEletro::GetFWVersion() const {
 
 void TEletro::Inicializa() {
   if (!link_ || link_->Abre() != 0) codigoErro_ = ErroInicializacao;
+}
+
+void TEletro::DescartaEntrada() {
+  unsigned n = 0, status = 0;
+  if (!link_ || link_->BytesDisponiveis(n, status) != 0) return;
+  std::uint8_t descarte[4096];
+  while (n > 0) {
+    unsigned lidos = 0;
+    if (link_->Le(descarte, std::min<unsigned>(n, sizeof descarte), lidos) != 0 || lidos == 0) return;
+    n -= std::min(n, lidos);
+  }
 }
 
 void TEletro::SolicitaRegistro(bool longo) {

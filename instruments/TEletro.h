@@ -71,6 +71,8 @@ class TEletro : public TThreadBase, public TSinalEletro {
   virtual void Calibra() = 0;
   virtual void Sincroniza() = 0;
   virtual void LeInformacoes() = 0;
+  // GUI thread, before a handshake: what the module sent until now is dropped.
+  void DescartaEntrada();
 
   // GUI thread: asks for a record; ignored while one is pending.
   void SolicitaRegistro(bool longo);
