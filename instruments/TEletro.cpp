@@ -111,6 +111,34 @@ void TEletro::EscreveByte(char c) {
   if (link_) link_->EscreveByte(static_cast<std::uint8_t>(c));
 }
 
+bool TEletro::ComandoDeByte(int codigo, const std::function<void(char)>& escreve) {
+  switch (codigo) {
+    case ComandoBaseLigada:
+    case ComandoBaseDesligada:
+      modoBase_ = codigo == ComandoBaseLigada;
+      escreve(codigo == ComandoBaseLigada ? 'B' : 'A');
+      return true;
+    case ComandoSimulador:
+      escreve('L');
+      modoSimulador_ = true;
+      return true;
+    default:
+      break;
+  }
+  static constexpr struct {
+    int codigo;
+    char byte;
+  } bytes[] = {{ComandoCalibracaoU, 'U'},      {ComandoCalibracaoZ, 'Z'},  {ComandoCalibracaoC, 'C'},
+               {ComandoCalibracaoFalhou, 'F'}, {ComandoCalibracaoOk, 'G'}, {ComandoEletrodoSolto, 'J'},
+               {ComandoEletrodoOk, 'K'},       {ComandoAposSincronia, 'l'}, {ComandoD, 'd'}};
+  for (const auto& b : bytes)
+    if (b.codigo == codigo) {
+      escreve(b.byte);
+      return true;
+    }
+  return false;
+}
+
 void TEletro::Execute() {
   while (codigoErro_ == 0) {
     if (!PontoDeControle()) return;

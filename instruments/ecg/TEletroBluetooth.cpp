@@ -87,11 +87,6 @@ void TEletroBluetooth::Comando(int codigo) {
       trava.unlock();
       ParaModulo();
       break;
-    case ComandoBaseLigada:
-    case ComandoBaseDesligada:
-      modoBase_ = codigo == ComandoBaseLigada;
-      EscreveByte(codigo == ComandoBaseLigada ? 'B' : 'A');
-      break;
     case ComandoSinalNormal:
       EscreveByte('S');
       modoBase_ = false;
@@ -124,30 +119,12 @@ void TEletroBluetooth::Comando(int codigo) {
       }
       estado_ = 10;
       break;
-    case ComandoCalibracaoFalhou:
-      EscreveByte('F');
-      break;
-    case ComandoCalibracaoOk:
-      EscreveByte('G');
-      break;
-    case ComandoEletrodoSolto:
-      EscreveByte('J');
-      break;
-    case ComandoEletrodoOk:
-      EscreveByte('K');
-      break;
-    case ComandoSimulador:
-      EscreveByte('L');
-      modoSimulador_ = true;
-      break;
-    case ComandoAposSincronia:
-      EscreveByte('l');
-      break;
-    case ComandoD:
-      EscreveByte('d');
-      break;
-    default:
+    case ComandoCalibracaoU:
+    case ComandoCalibracaoZ:
+    case ComandoCalibracaoC:
       return;
+    default:
+      if (!ComandoDeByte(codigo, [this](char c) { EscreveByte(c); })) return;
   }
   codigoErro_ = 0;
 }
