@@ -512,7 +512,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   class TPanel* painelDireito_ = nullptr;
   class TPanel* painelRitmo_ = nullptr;
   class QTimer* timerTela_ = nullptr;
-  bool alternaRitmo_ = false;
+  bool alternaRitmo_ = false;  // the rhythm strip's toggle at 50 mm/s, cleared at start
   QString nomeProtocolo_, tipoProtocolo_, tipoVelocidade_;
   bool protocoloEncontrado_ = false;
   bool fimEstagioFeito_ = false;
