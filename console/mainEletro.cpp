@@ -204,8 +204,10 @@ void TpJanelaMonitorECG::MostraIndicadoresDoTipo(int tipo) {
     for (const char* nome : PaineisEletrodos::Nomes) PintaPainel(nome, clGreen);
 }
 
+// Stopped: never started, paused or stopped. A thread that ended on a read error is not:
+// the watchdog reconnects it.
 bool TpJanelaMonitorECG::AquisicaoSuspensa() const {
-  return !eletro_ || !eletro_->Rodando() || eletro_->Pausado();
+  return !eletro_ || !eletro_->AquisicaoRodando() || eletro_->Pausado();
 }
 
 int TpJanelaMonitorECG::TipoDoEletro() const {
@@ -233,7 +235,13 @@ TConexaoEletro::Ganchos TpJanelaMonitorECG::GanchosConexao(TpFrmProgresso* progr
       acao();
       return eletro_->CodigoErro();
     };
-    if (passo([this] { eletro_->Sincroniza(); }) != ErroEletroOk) return eletro_->CodigoErro();
+    // The handshake reads only what came after it started: a wireless module released in error
+    // was told to stop, and what it sent until then is no answer.
+    const auto sincroniza = [this] {
+      if (dynamic_cast<TEletroBluetooth*>(eletro_.get())) eletro_->DescartaEntrada();
+      eletro_->Sincroniza();
+    };
+    if (passo(sincroniza) != ErroEletroOk) return eletro_->CodigoErro();
     passo([this] { eletro_->Comando(ComandoAposSincronia); });
     if (auto* p = pFrmProgresso) p->MostrarProgresso(20, {});
     if (passo([this] { eletro_->LeInformacoes(); }) != ErroEletroOk) return eletro_->CodigoErro();

@@ -1,5 +1,7 @@
 #include "TEletro.h"
 
+#include <algorithm>
+
 TEletro::TEletro(const TConfiguracaoEletro& config, std::unique_ptr<TCommEletro> link, int amplitude1mV)
     : TSinalEletro(config, amplitude1mV),
       link_(std::move(link)),
@@ -73,6 +75,17 @@ void TEletro::Inicializa() {
   if (!link_ || link_->Abre() != 0) codigoErro_ = ErroInicializacao;
 }
 
+void TEletro::DescartaEntrada() {
+  unsigned n = 0, status = 0;
+  if (!link_ || link_->BytesDisponiveis(n, status) != 0) return;
+  std::uint8_t descarte[4096];
+  while (n > 0) {
+    unsigned lidos = 0;
+    if (link_->Le(descarte, std::min<unsigned>(n, sizeof descarte), lidos) != 0 || lidos == 0) return;
+    n -= std::min(n, lidos);
+  }
+}
+
 void TEletro::SolicitaRegistro(bool longo) {
   if (registroSolicitado_) return;
   registroLongo_ = longo;
@@ -96,6 +109,34 @@ void TEletro::TerminaThread() {
 
 void TEletro::EscreveByte(char c) {
   if (link_) link_->EscreveByte(static_cast<std::uint8_t>(c));
+}
+
+bool TEletro::ComandoDeByte(int codigo, const std::function<void(char)>& escreve) {
+  switch (codigo) {
+    case ComandoBaseLigada:
+    case ComandoBaseDesligada:
+      modoBase_ = codigo == ComandoBaseLigada;
+      escreve(codigo == ComandoBaseLigada ? 'B' : 'A');
+      return true;
+    case ComandoSimulador:
+      escreve('L');
+      modoSimulador_ = true;
+      return true;
+    default:
+      break;
+  }
+  static constexpr struct {
+    int codigo;
+    char byte;
+  } bytes[] = {{ComandoCalibracaoU, 'U'},      {ComandoCalibracaoZ, 'Z'},  {ComandoCalibracaoC, 'C'},
+               {ComandoCalibracaoFalhou, 'F'}, {ComandoCalibracaoOk, 'G'}, {ComandoEletrodoSolto, 'J'},
+               {ComandoEletrodoOk, 'K'},       {ComandoAposSincronia, 'l'}, {ComandoD, 'd'}};
+  for (const auto& b : bytes)
+    if (b.codigo == codigo) {
+      escreve(b.byte);
+      return true;
+    }
+  return false;
 }
 
 void TEletro::Execute() {

@@ -71,6 +71,8 @@ class TEletro : public TThreadBase, public TSinalEletro {
   virtual void Calibra() = 0;
   virtual void Sincroniza() = 0;
   virtual void LeInformacoes() = 0;
+  // GUI thread, before a handshake: what the module sent until now is dropped.
+  void DescartaEntrada();
 
   // GUI thread: asks for a record; ignored while one is pending.
   void SolicitaRegistro(bool longo);
@@ -105,6 +107,10 @@ class TEletro : public TThreadBase, public TSinalEletro {
   // Stops and joins the thread; the caller must not hold the turn lock.
   void TerminaThread();
   void EscreveByte(char c);
+  // The commands that send their byte and set at most the baseline or simulator flag: 50, 60,
+  // 80, 90, 100 and 140 to 200 (a module without some of them answers those first). escreve
+  // sends the byte the module's way; false for any other code.
+  bool ComandoDeByte(int codigo, const std::function<void(char)>& escreve);
 
   std::recursive_mutex turno_;
   std::unique_ptr<TCommEletro> link_;

@@ -88,22 +88,8 @@ void TEletroUSB::Comando(int codigo) {
       Espera(100);
       rodandoAquisicao_ = false;
       break;
-    case ComandoBaseLigada:
-    case ComandoBaseDesligada:
-      modoBase_ = codigo == ComandoBaseLigada;
-      EscreveByte(codigo == ComandoBaseLigada ? 'B' : 'A');
-      break;
     case ComandoSinalNormal:
       EscreveByte('S');
-      break;
-    case ComandoCalibracaoU:
-      EscreveByte('U');
-      break;
-    case ComandoCalibracaoZ:
-      EscreveByte('Z');
-      break;
-    case ComandoCalibracaoC:
-      EscreveByte('C');
       break;
     case ComandoMedeOffset:
       modoParser_ = 30;
@@ -138,24 +124,11 @@ void TEletroUSB::Comando(int codigo) {
       EscreveByte('O');
       if (Pausado()) Continua();
       break;
-    case ComandoCalibracaoFalhou:
-      EscreveByte('F');
-      break;
-    case ComandoCalibracaoOk:
-      EscreveByte('G');
-      break;
-    case ComandoEletrodoSolto:
-      EscreveByte('J');
-      break;
-    case ComandoEletrodoOk:
-      EscreveByte('K');
-      break;
-    case ComandoSimulador:
-      EscreveByte('L');
-      modoSimulador_ = true;
-      break;
-    default:
+    case ComandoAposSincronia:
+    case ComandoD:
       return;
+    default:
+      if (!ComandoDeByte(codigo, [this](char c) { EscreveByte(c); })) return;
   }
   codigoErro_ = 0;
 }

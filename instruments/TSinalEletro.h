@@ -81,6 +81,11 @@ class TSinalEletro {
   // The sweep with the display scale E the settings object computed for it
   // (the screen calibration in force); E <= 0 takes it from the module's constants.
   void SetVelocidadeEscala(int mmPorSegundo, float escalaDeDescarte) { PedeVelocidade(mmPorSegundo, escalaDeDescarte); }
+  // The sweep asked for last, in mm/s (in force from the thread's next turn).
+  int VelocidadeTela() const {
+    const int pedida = velocidadePedida_;
+    return pedida != 0 ? pedida : velocidade50_ ? 50 : 25;
+  }
   void DisparaPulsoCalibracao() { pulsoCalibracao_ = true; }
   void SetFiltroRede(bool ligado) { filtroRedeLigado_ = ligado; }
   void SetFiltroMuscular(bool ligado) { filtroMuscularLigado_ = ligado; }
@@ -174,7 +179,7 @@ class TSinalEletro {
   int amostrasTelaPendentes_ = 0, recuperacao_ = 0;                // pending, C
   std::atomic<int> velocidadePedida_{0};
   std::atomic<float> escalaPedida_{0};
-  bool velocidade50_ = false;
+  std::atomic<bool> velocidade50_{false};
   SpscRing<AmostraTela, 1024> tela_;
 
   // Rhythm strips.

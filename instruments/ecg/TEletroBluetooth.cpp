@@ -27,9 +27,28 @@ TEletroBluetooth::TEletroBluetooth(const TConfiguracaoEletro& config, std::uniqu
 }
 
 TEletroBluetooth::~TEletroBluetooth() {
-  if (codigoErro_ == 0 && !Terminado()) Comando(ComandoParar);
-  TerminaThread();
+  ParaAoLiberar();
   link_.reset();
+}
+
+void TEletroBluetooth::ParaAoLiberar() {
+  // Also in error: a module that was never told to stop streams on into the next object's handshake.
+  if (codigoErro_ != ErroInicializacao && link_) ParaModulo();
+  TerminaThread();
+}
+
+void TEletroBluetooth::ParaModulo() {
+  if (Terminado()) return;
+  {
+    std::lock_guard<std::recursive_mutex> trava(turno_);
+    modoParser_ = 0;
+    EscreveByte('P');
+    link_->Descarrega(true, true);
+    EsperaSemFio(100);
+  }
+  TerminaThread();
+  EsperaSemFio(100);
+  rodandoAquisicao_ = false;
 }
 
 int TEletroBluetooth::NumeroDoBloco(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
@@ -65,20 +84,8 @@ void TEletroBluetooth::Comando(int codigo) {
       rodandoAquisicao_ = true;
       break;
     case ComandoParar:
-      if (Terminado()) break;
-      modoParser_ = 0;
-      EscreveByte('P');
-      link_->Descarrega(true, true);
-      EsperaSemFio(100);
       trava.unlock();
-      TerminaThread();
-      EsperaSemFio(100);
-      rodandoAquisicao_ = false;
-      break;
-    case ComandoBaseLigada:
-    case ComandoBaseDesligada:
-      modoBase_ = codigo == ComandoBaseLigada;
-      EscreveByte(codigo == ComandoBaseLigada ? 'B' : 'A');
+      ParaModulo();
       break;
     case ComandoSinalNormal:
       EscreveByte('S');
@@ -112,30 +119,12 @@ void TEletroBluetooth::Comando(int codigo) {
       }
       estado_ = 10;
       break;
-    case ComandoCalibracaoFalhou:
-      EscreveByte('F');
-      break;
-    case ComandoCalibracaoOk:
-      EscreveByte('G');
-      break;
-    case ComandoEletrodoSolto:
-      EscreveByte('J');
-      break;
-    case ComandoEletrodoOk:
-      EscreveByte('K');
-      break;
-    case ComandoSimulador:
-      EscreveByte('L');
-      modoSimulador_ = true;
-      break;
-    case ComandoAposSincronia:
-      EscreveByte('l');
-      break;
-    case ComandoD:
-      EscreveByte('d');
-      break;
-    default:
+    case ComandoCalibracaoU:
+    case ComandoCalibracaoZ:
+    case ComandoCalibracaoC:
       return;
+    default:
+      if (!ComandoDeByte(codigo, [this](char c) { EscreveByte(c); })) return;
   }
   codigoErro_ = 0;
 }

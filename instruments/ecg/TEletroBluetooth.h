@@ -34,8 +34,13 @@ class TEletroBluetooth : public TEletroAssinado {
 
  protected:
   void ProcessaPacotes() override;
+  // Release: the stop of command 20 whether or not the object is in error (failures ignored;
+  // nothing is sent on a link that never opened), then the thread ends.
+  void ParaAoLiberar();
 
  private:
+  // Command 20: 'P', the thread ends (nothing once terminated).
+  void ParaModulo();
   void EscreveEEspera(char c, int ms);
   void EnviaPedidoReenvio();
   // The block number is complete: accepted (true) or dropped.

@@ -10,8 +10,7 @@ TEletroSkyvane::TEletroSkyvane(const TConfiguracaoEletro& config,
       receptor_(static_cast<TCommEletroSkyvaneExpress*>(link_.get())) {}
 
 TEletroSkyvane::~TEletroSkyvane() {
-  if (codigoErro_ == 0 && !Terminado()) Comando(ComandoParar);
-  TerminaThread();
+  ParaAoLiberar();
   receptor_->EscreveLatch(TCommEletroSkyvaneExpress::LatchLigado, 0);
   receptor_->Fecha();
 }

@@ -54,24 +54,10 @@ void TEletroUSBR2::Comando(int codigo) {
       EsperaR2(100);
       rodandoAquisicao_ = false;
       break;
-    case ComandoBaseLigada:
-    case ComandoBaseDesligada:
-      modoBase_ = codigo == ComandoBaseLigada;
-      EscrevePausado(codigo == ComandoBaseLigada ? 'B' : 'A');
-      break;
     case ComandoSinalNormal:
       EscrevePausado('S');
       modoBase_ = false;
       modoSimulador_ = false;
-      break;
-    case ComandoCalibracaoU:
-      EscrevePausado('U');
-      break;
-    case ComandoCalibracaoZ:
-      EscrevePausado('Z');
-      break;
-    case ComandoCalibracaoC:
-      EscrevePausado('C');
       break;
     case ComandoMedeOffset:
       modoParser_ = 30;
@@ -96,30 +82,8 @@ void TEletroUSBR2::Comando(int codigo) {
       EscrevePausado('O');
       if (Pausado()) Continua();
       break;
-    case ComandoCalibracaoFalhou:
-      EscrevePausado('F');
-      break;
-    case ComandoCalibracaoOk:
-      EscrevePausado('G');
-      break;
-    case ComandoEletrodoSolto:
-      EscrevePausado('J');
-      break;
-    case ComandoEletrodoOk:
-      EscrevePausado('K');
-      break;
-    case ComandoSimulador:
-      EscrevePausado('L');
-      modoSimulador_ = true;
-      break;
-    case ComandoAposSincronia:
-      EscrevePausado('l');
-      break;
-    case ComandoD:
-      EscrevePausado('d');
-      break;
     default:
-      return;
+      if (!ComandoDeByte(codigo, [this](char c) { EscrevePausado(c); })) return;
   }
   codigoErro_ = 0;
 }

@@ -48,3 +48,34 @@ TEST(EletroBluetoothSimulado, NoCarregadorDaCodigo11) {
   e->Sincroniza();
   EXPECT_EQ(e->CodigoErro(), ErroCarregador);
 }
+
+// A module that fell silent (code 7) and came back streaming data bytes 'n' (0x6E): the object in
+// error still tells it to stop when it is released, so the next object's handshake hears only
+// answers and connects instead of taking a data byte for "on its charger".
+TEST(EletroBluetoothSimulado, LiberadoEmErroParaOModuloEAReconexaoConecta) {
+  SimModuloSemFio sim(CorridaSemFio::Simulador(Porta, 10));
+  CorridaEletro corrida;
+  auto e = NaPorta12();
+  CorridaEletro::Conecta(*e);
+  ASSERT_EQ(e->CodigoErro(), 0);
+  e->SetIntervaloLeitura(1);
+  ASSERT_TRUE(corrida.Roda(*e, 1200, 10000));
+  sim.TocaFonte([] {
+    std::array<int, 9> a;
+    a.fill(0x6E6E);
+    return a;
+  });
+  sim.Silencio(true);
+  ASSERT_TRUE(Aguarda([&] { return e->CodigoErro() == ErroLeituraDados; }, 20000));
+  const long long antes = sim.AmostrasEnviadas();
+  sim.Silencio(false);
+  ASSERT_TRUE(Aguarda([&] { return sim.AmostrasEnviadas() > antes + 600; }, 10000));
+  e.reset();
+  EXPECT_FALSE(sim.Transmitindo());
+  EXPECT_EQ(sim.Comandos().back(), 'P');
+
+  auto novo = NaPorta12();
+  novo->DescartaEntrada();
+  CorridaEletro::Conecta(*novo);
+  EXPECT_EQ(novo->CodigoErro(), 0) << novo->GetMensagemErro().toStdString();
+}
