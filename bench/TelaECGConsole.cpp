@@ -4,12 +4,16 @@
 // and three trend graphs take a segment every 15 s and a 120-point redraw on each rescale.
 // Reports the worst display step (one drain and draw) and the display rows the module produced
 // that were not drawn yet (most at any step, and at the end). Goal: 0 not drawn, worst step < 2 ms.
+// Beside the worst wall-clock step: the 99th percentile, the mean, and the worst step in the GUI
+// thread's own CPU time (what the step costs without the time the thread was preempted).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -29,6 +33,12 @@ constexpr int TelaECGDuracaoMs = 30000;
 constexpr int TelaECGSegmentoMs = 500;
 constexpr int TelaECGPontosRedesenho = 120;
 constexpr double TelaECGMetaPassoMs = 2.0;
+
+double TelaECGCpuDaThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void BM_TelaECGConsole(benchmark::State& state) {
   if (TValoresProporcionaisAAmostragem::Existe())
@@ -82,7 +92,9 @@ void BM_TelaECGConsole(benchmark::State& state) {
       g.YAxis()->SetScalePerDivision(40);
     }
 
-    double piorPassoMs = 0;
+    double piorPassoMs = 0, piorPassoCpuMs = 0;
+    std::vector<double> passosMs;
+    passosMs.reserve(4096);
     long long desenhadas = 0, maiorAtraso = 0, passos = 0;
     long long atrasoInicial = -1;  // the module's warm-up, never meant for the screen
     TSinalEletro::AmostraTela linha;
@@ -94,12 +106,16 @@ void BM_TelaECGConsole(benchmark::State& state) {
     tela.setInterval(16);
     QObject::connect(&tela, &QTimer::timeout, [&] {
       QElapsedTimer passo;
+      const double cpu = TelaECGCpuDaThreadMs();
       passo.start();
       while (eletro.PegaAmostraTela(linha)) {
         for (auto& t : tracados) t->AdicionaAmostra(linha.data());
         ++desenhadas;
       }
-      piorPassoMs = std::max(piorPassoMs, passo.nsecsElapsed() / 1e6);
+      const double ms = passo.nsecsElapsed() / 1e6;
+      piorPassoMs = std::max(piorPassoMs, ms);
+      piorPassoCpuMs = std::max(piorPassoCpuMs, TelaECGCpuDaThreadMs() - cpu);
+      passosMs.push_back(ms);
       if (atrasoInicial < 0 && desenhadas > 0) atrasoInicial = atraso();
       if (atrasoInicial >= 0) maiorAtraso = std::max(maiorAtraso, atraso());
       ++passos;
@@ -148,6 +164,12 @@ void BM_TelaECGConsole(benchmark::State& state) {
     state.SetIterationTime(piorPassoMs / 1000.0);
     state.counters["pior_passo_ms"] = piorPassoMs;
     state.counters["passo/meta"] = piorPassoMs / TelaECGMetaPassoMs;
+    std::sort(passosMs.begin(), passosMs.end());
+    double soma = 0;
+    for (double ms : passosMs) soma += ms;
+    state.counters["p99_passo_ms"] = passosMs.empty() ? 0 : passosMs[passosMs.size() * 99 / 100];
+    state.counters["media_passo_ms"] = passosMs.empty() ? 0 : soma / static_cast<double>(passosMs.size());
+    state.counters["pior_passo_cpu_ms"] = piorPassoCpuMs;
     state.counters["linhas_desenhadas"] = static_cast<double>(desenhadas);
     state.counters["nao_desenhadas_max"] = static_cast<double>(maiorAtraso);
     state.counters["nao_desenhadas_fim"] = static_cast<double>(atraso());

@@ -281,6 +281,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaCoresTendencias();
   void RedesenhaTendencias();
   void AdicionaPontoTendencia(bool primeiro);
+  // The module's current ST level (mV) of the rhythm lead; 0 without a module or averaged beats.
+  float NivelSTDoCanalRitmo() const;
   void AdicionaPressaoTendencia(bool limpa);
   void CalculaPotencia(float velocidadeOuCarga, float inclinacao);
   // The power display for the speed and grade (or load) in force.
@@ -512,7 +514,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   class TPanel* painelDireito_ = nullptr;
   class TPanel* painelRitmo_ = nullptr;
   class QTimer* timerTela_ = nullptr;
-  bool alternaRitmo_ = false;
+  bool alternaRitmo_ = false;  // the rhythm strip's toggle at 50 mm/s, cleared at start
   QString nomeProtocolo_, tipoProtocolo_, tipoVelocidade_;
   bool protocoloEncontrado_ = false;
   bool fimEstagioFeito_ = false;

@@ -20,6 +20,7 @@
 #include "ExecutorProcessos.h"
 #include "FabricaEletro.h"
 #include "IndicadoresEletro.h"
+#include "MedidasTela.h"
 #include "TEletroBluetooth.h"
 #include "TEletroSkyvane.h"
 #include "TValoresProporcionaisAAmostragem.h"
@@ -701,11 +702,7 @@ void TpJanelaMonitorECG::DesenhaAmostra() {
     } else {
       for (int c = 0; c < 12; ++c) canaisECG_[c]->AdicionaAmostra(amostra.data());
     }
-    if (Velocidade50) {
-      alternaRitmo_ = !alternaRitmo_;
-      if (!alternaRitmo_) continue;
-    }
-    canaisECG_[12]->AdicionaAmostra(amostra.data());
+    if (RitmoRecebeLinha(Velocidade50, alternaRitmo_)) canaisECG_[12]->AdicionaAmostra(amostra.data());
   }
 }
 

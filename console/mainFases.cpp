@@ -607,6 +607,7 @@ void TpJanelaMonitorECG::TrataTickCronometro(int segundos, unsigned geracao) {
   if (a.ContaTendencia) ++ContadorTendencia;
   if (a.PontoTendencia && StreamFC && StreamST) {
     AnexaInt32(*StreamFC, FCAtual);
+    STTendencia = NivelSTDoCanalRitmo();
     AnexaFloat32(*StreamST, STTendencia);
     AdicionaPontoTendencia(ContadorTendencia < 29);
   }

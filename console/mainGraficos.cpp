@@ -10,7 +10,9 @@
 #include "Numbers.h"
 #include "RegrasGraficos.h"
 #include "ServicosJanelas.h"
+#include "TEletro.h"
 #include "TErgometria.h"
+#include "TMediasEletro.h"
 #include "TGrafico.h"
 #include "dvlGraph.h"
 #include "frmDialogoConfigGerais.h"
@@ -165,6 +167,14 @@ void TpJanelaMonitorECG::RedesenhaTendencias() {
     MainGraficosLinha(pSLGgraphPA, x, static_cast<float>(p.FieldByName("PAS").AsFloat()), x,
                       static_cast<float>(p.FieldByName("PAD").AsFloat()));
   }
+}
+
+float TpJanelaMonitorECG::NivelSTDoCanalRitmo() const {
+  TMediasEletro medias;
+  const int canal = config_.NumeroCanalRitmo;
+  if (!eletro_ || canal < 0 || canal >= static_cast<int>(medias.NivelST.size()) || !eletro_->PegaMedias(medias))
+    return 0;
+  return medias.NivelST[static_cast<std::size_t>(canal)];
 }
 
 void TpJanelaMonitorECG::AdicionaPontoTendencia(bool primeiro) {

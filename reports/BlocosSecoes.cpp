@@ -16,7 +16,7 @@ namespace {
 constexpr int SecoesFonte = 8;       // font height of the block texts, design pixels
 constexpr int SecoesLinha = 12;      // row pitch
 constexpr int SecoesEsquerda = 27;   // left edge of the content (title bars are 450 wide)
-constexpr int SecoesLargura = 450;
+constexpr int SecoesLargura = 450;   // content width of a 504-px portrait block
 
 // One block of rows. An item of a row is a caption, "TABLE.COLUMN" (a data-aware
 // text), a label name "pLabel..." filled by the driver, or "name|item" naming it.
@@ -75,11 +75,12 @@ SecoesItem SecoesClassifica(const QString& item) {
   return {SecoesItem::Legenda, nome, conteudo};
 }
 
-// Width of an item in a font of that height, and the gap after it.
-std::pair<int, int> SecoesLarguraItem(const SecoesItem& i, int alturaFonte, bool sozinho) {
+// Width of an item in a font of that height, and the gap after it; a field alone
+// in its row takes the whole content width.
+std::pair<int, int> SecoesLarguraItem(const SecoesItem& i, int alturaFonte, bool sozinho, int largura) {
   switch (i.tipo) {
     case SecoesItem::Campo:
-      return {sozinho ? SecoesLargura : 56 * alturaFonte / SecoesFonte, 4};
+      return {sozinho ? largura : 56 * alturaFonte / SecoesFonte, 4};
     case SecoesItem::Preenchido:
       return {48 * alturaFonte / SecoesFonte, 4};
     case SecoesItem::Legenda:
@@ -89,31 +90,33 @@ std::pair<int, int> SecoesLarguraItem(const SecoesItem& i, int alturaFonte, bool
 }
 
 // The largest font, down to 5 pixels, in which the row fits the content width.
-int SecoesFonteDaLinha(const std::vector<SecoesItem>& itens) {
+int SecoesFonteDaLinha(const std::vector<SecoesItem>& itens, int largura) {
   int altura = SecoesFonte;
   for (; altura > 5; --altura) {
     int x = 0, folga = 0;
     for (const SecoesItem& i : itens) {
-      const auto [w, g] = SecoesLarguraItem(i, altura, itens.size() == 1);
+      const auto [w, g] = SecoesLarguraItem(i, altura, itens.size() == 1, largura);
       x += w + g;
       folga = g;
     }
-    if (x - folga <= SecoesLargura) break;
+    if (x - folga <= largura) break;
   }
   return altura;
 }
 
 // Lays the rows out left to right, one row every SecoesLinha pixels from top; a
-// row too wide for the content takes a smaller font.
+// row too wide for the block's content (its width less both margins) takes a
+// smaller font.
 int SecoesLinhas(TBloco* bloco, const std::vector<QStringList>& linhas, int top, const TFontesSecoes& fontes) {
+  const int largura = bloco->Width - 2 * SecoesEsquerda;
   int y = top;
   for (const QStringList& linha : linhas) {
     std::vector<SecoesItem> itens;
     for (const QString& item : linha) itens.push_back(SecoesClassifica(item));
-    const int fonte = SecoesFonteDaLinha(itens);
+    const int fonte = SecoesFonteDaLinha(itens, largura);
     int x = SecoesEsquerda;
     for (const SecoesItem& i : itens) {
-      const auto [w, gap] = SecoesLarguraItem(i, fonte, itens.size() == 1);
+      const auto [w, gap] = SecoesLarguraItem(i, fonte, itens.size() == 1, largura);
       if (i.tipo == SecoesItem::Campo) {
         const QString tabela = i.conteudo.section('.', 0, 0), campo = i.conteudo.section('.', 1);
         const QString nome = i.nome.isEmpty() ? "pDBText" + tabela + campo : i.nome;

@@ -49,3 +49,9 @@ int CanalDoBalde(int y, int altura, int tag, bool tresDerivacoes) {
   }
   return LinhaDaColunaMedias(y, altura) + 6 * tag;
 }
+
+bool RitmoRecebeLinha(bool velocidade50, bool& alterna) {
+  if (!velocidade50) return true;
+  alterna = !alterna;
+  return !alterna;
+}

@@ -15,3 +15,8 @@ QString FormataMedidaTela(float valor);
 int LinhaDaColunaMedias(int y, int alturaCaixa);
 // Lead a paint-bucket click colours in a live-trace box (tag 0 left, 1 right) of height h.
 int CanalDoBalde(int y, int altura, int tag, bool tresDerivacoes);
+
+// Whether the rhythm strip takes this display row. At 50 mm/s it keeps 25 mm/s:
+// the toggle flips on every row and the strip takes the row when it comes back
+// clear, so the first row after a cleared toggle is skipped.
+bool RitmoRecebeLinha(bool velocidade50, bool& alterna);

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -175,6 +176,21 @@ QColor ParaQColor(TColor cor) {
 
 TColor DeQColor(const QColor& cor) { return RGB(cor.red(), cor.green(), cor.blue()); }
 
+// An opaque fill of area on a 32-bit image written straight into its lines: the pixels a
+// painter would set, without the cost of starting one (live traces erase a column per
+// sample). False when the image is not such an image.
+static bool CanvasPreencheSolido(QImage* imagem, const QRect& area, QRgb valor) {
+  if (!imagem || imagem->isNull() ||
+      (imagem->format() != QImage::Format_RGB32 && imagem->format() != QImage::Format_ARGB32))
+    return false;
+  if (area.isEmpty()) return true;
+  uchar* bits = imagem->bits();
+  const qsizetype linha = imagem->bytesPerLine();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    std::fill_n(reinterpret_cast<QRgb*>(bits + y * linha) + area.left(), area.width(), valor);
+  return true;
+}
+
 // Pixels per inch an image declares (96 for a new image).
 static int CanvasPppDaImagem(const QImage* imagem) {
   if (!imagem || imagem->isNull()) return 96;
@@ -283,7 +299,8 @@ void TCanvas::MoveTo(int x, int y) { posicao_ = QPoint(x, y); }
 void TCanvas::LinhaFina(QPoint de, QPoint para, int& fase) {
   // The runs are 96-dpi pixels, stretched to the device's resolution.
   QVector<int> padrao = PadraoTraco(Pen.Style);
-  for (int& n : padrao) n = std::max(1, static_cast<int>(std::lround(n * pppDispositivo_ / 96.0)));
+  if (!padrao.isEmpty())  // writing into an empty vector would allocate one for every solid segment
+    for (int& n : padrao) n = std::max(1, static_cast<int>(std::lround(n * pppDispositivo_ / 96.0)));
   int total = 0;
   for (int n : padrao) total += n;
   const bool fundo = Brush.Style == bsSolid;
@@ -516,7 +533,9 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 
 void TCanvas::FillRect(const QRect& r) {
   if (Brush.Style == bsClear || r.isEmpty()) return;
-  PintaDireto([&](QPainter& p) { p.fillRect(r, QBrush(ParaQColor(Brush.Color), EstiloQt(Brush.Style))); });
+  const QColor cor = ParaQColor(Brush.Color);
+  if (Brush.Style != bsSolid || cor.alpha() != 255 || !CanvasPreencheSolido(imagem_, r & AreaUtil(), cor.rgba()))
+    PintaDireto([&](QPainter& p) { p.fillRect(r, QBrush(cor, EstiloQt(Brush.Style))); });
   Avisa();
 }
 

@@ -231,6 +231,18 @@ TEST_F(RegrasEletro, LinhaDoCliqueEDoBalde) {
   EXPECT_EQ(CanalDoBalde(200, 600, 0, true), 0);
 }
 
+// At 50 mm/s the rhythm strip skips the first row after a cleared toggle, then every
+// second one; the toggle keeps its state across a return to 25 mm/s.
+TEST_F(RegrasEletro, FaixaDeRitmoA50mmPorSegundo) {
+  bool alterna = false;
+  QList<bool> linhas;
+  for (int i = 0; i < 5; ++i) linhas << RitmoRecebeLinha(true, alterna);
+  EXPECT_EQ(linhas, (QList<bool>{false, true, false, true, false}));
+  EXPECT_TRUE(RitmoRecebeLinha(false, alterna));
+  EXPECT_TRUE(alterna);
+  EXPECT_TRUE(RitmoRecebeLinha(true, alterna));
+}
+
 TEST_F(RegrasEletro, CodigoETextoDoEstagio) {
   EXPECT_EQ(CodigoDoEstagio(10, 1, 0), -3);
   EXPECT_EQ(TextoDoEstagio(-3, 0, 0, false, true), "Em Pé");

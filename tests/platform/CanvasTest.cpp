@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <functional>
+#include <optional>
 
 #include "Canvas.h"
 #include "CanvasWidget.h"
@@ -160,6 +161,32 @@ TEST(Canvas, ClipRectangleLimitsEveryDrawing) {
   c.ClearClipRect();
   c.FillRect(QRect(0, 0, 20, 3));
   EXPECT_EQ(c.Pixel(1, 1), clBlue);
+}
+
+// A solid fill sets exactly the pixels a painter's fill sets, on both 32-bit formats, across
+// the image's edges and inside a clip rectangle.
+TEST(Canvas, SolidFillMatchesThePainter) {
+  const struct {
+    QImage::Format formato;
+    QRect retangulo;
+    std::optional<QRect> clip;
+  } casos[] = {{QImage::Format_RGB32, QRect(3, 0, 1, 20), {}},
+               {QImage::Format_RGB32, QRect(-4, 15, 30, 9), {}},
+               {QImage::Format_ARGB32, QRect(2, 2, 12, 12), QRect(5, 6, 4, 20)},
+               {QImage::Format_RGB32, QRect(25, 25, 3, 3), {}}};
+  for (const auto& caso : casos) {
+    QImage nossa = Ruido(20, 20).convertToFormat(caso.formato), esperada = nossa;
+    TCanvas c(&nossa);
+    c.Brush.Color = RGB(10, 200, 30);
+    if (caso.clip) c.SetClipRect(*caso.clip);
+    c.FillRect(caso.retangulo);
+    {
+      QPainter p(&esperada);
+      if (caso.clip) p.setClipRect(*caso.clip);
+      p.fillRect(caso.retangulo, QColor(10, 200, 30));
+    }
+    EXPECT_EQ(nossa, esperada) << caso.retangulo.x() << "," << caso.retangulo.y();
+  }
 }
 
 TEST(Canvas, TextAlignmentPlacesTheTextAroundItsPoint) {

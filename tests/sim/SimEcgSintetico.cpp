@@ -9,6 +9,13 @@ constexpr std::array<double, SimEcgSintetico::NCanais> EscalaDerivacao = {0.6, 1
 constexpr double PrimeiroPico = 0.2;  // s
 
 double Gauss(double t, double sigma) { return std::exp(-0.5 * (t / sigma) * (t / sigma)); }
+
+// 1 from inicio to fim after the R peak, with soft edges of 10 ms.
+double Patamar(double t, double inicio, double fim) {
+  if (t < inicio) return Gauss(t - inicio, 0.01);
+  if (t > fim) return Gauss(t - fim, 0.01);
+  return 1;
+}
 }  // namespace
 
 SimEcgSintetico::SimEcgSintetico(const TParametrosEcg& p) : p_(p), estado_(p.Semente ? p.Semente : 1) {}
@@ -33,9 +40,12 @@ std::array<int, SimEcgSintetico::NCanais> SimEcgSintetico::Proxima() {
   for (const double x : {u - rr, u, u + rr})
     mv += 0.12 * Gauss(x + tOnda, 0.02) - 0.1 * Gauss(x + 0.025, 0.008) + Gauss(x, 0.01) -
           0.2 * Gauss(x - 0.025, 0.008) + 0.3 * Gauss(x - 1.6 * tOnda, 0.04);
+  double st = 0;
+  if (p_.STmV != 0)
+    for (const double x : {u - rr, u, u + rr}) st += p_.STmV * Patamar(x, 0.04, 1.25 * tOnda);
   std::array<int, NCanais> v{};
   for (int c = 0; c < NCanais; ++c)
     v[static_cast<std::size_t>(c)] = static_cast<int>(std::lround(
-        (mv * p_.AmplitudeMv * EscalaDerivacao[static_cast<std::size_t>(c)] + Ruido()) * p_.Unidades1mV));
+        ((mv * p_.AmplitudeMv + st) * EscalaDerivacao[static_cast<std::size_t>(c)] + Ruido()) * p_.Unidades1mV));
   return v;
 }

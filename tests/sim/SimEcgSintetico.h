@@ -9,6 +9,7 @@ struct TParametrosEcg {
   double Bpm = 75;
   double AmplitudeMv = 1.0;  // R wave in lead II
   double RuidoMv = 0;        // peak uniform noise
+  double STmV = 0;           // ST segment shift in lead II (scaled per lead like the waves)
   int Taxa = 600;
   double Unidades1mV = 200;
   std::uint32_t Semente = 1;

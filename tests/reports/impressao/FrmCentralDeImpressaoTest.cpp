@@ -280,6 +280,44 @@ TEST_F(FrmCentralDeImpressaoTest, LegendasDasSecoesCabemNosRotulos) {
   }
 }
 
+// A data row fits against its own block's width: the landscape strip (712 px) keeps a
+// larger font than the portrait strip squeezed into 504 px, and still ends inside its
+// right margin; the portrait blocks keep their fonts.
+TEST_F(FrmCentralDeImpressaoTest, LinhaDeDadosCabeNaLarguraDoSeuBloco) {
+  Exame(12);
+  Abre();
+  Central();
+  struct Linha {
+    int fonte = 0, fim = 0;
+    bool umaFonte = true;
+  };
+  const auto linha = [&](const char* nome, int topo) {
+    Linha l;
+    TBloco* b = Rel().Bloco(nome);
+    if (!b) return l;
+    for (const auto& c : b->Controles) {
+      const auto* r = dynamic_cast<const TRotuloBloco*>(c.get());
+      if (!r || r->Top != topo) continue;
+      l.umaFonte = l.umaFonte && (l.fonte == 0 || l.fonte == r->Font.Height);
+      l.fonte = r->Font.Height;
+      l.fim = std::max(l.fim, r->Left + r->Width);
+    }
+    return l;
+  };
+  const Linha paisagem = linha("pPanelDadosBasicosPaisagem", 2);
+  const Linha retrato = linha("pPanelDadosBasicos", 2);
+  EXPECT_TRUE(paisagem.umaFonte);
+  EXPECT_GT(paisagem.fonte, 6);
+  EXPECT_GT(paisagem.fim, 504);
+  EXPECT_LE(paisagem.fim, 712 - 27);
+  EXPECT_TRUE(retrato.umaFonte);
+  EXPECT_EQ(retrato.fonte, 5);
+  EXPECT_LE(retrato.fim, 504 - 27);
+  // The widest row of the portrait data block (record, humidity, temperature, BMI).
+  EXPECT_EQ(linha("pPanelDados", 68).fonte, 7);
+  EXPECT_EQ(linha("pPanelDados", 20).fonte, 8);
+}
+
 // An exam on the printer: its pressure rows, gas samples, a one-lead record and the
 // rhythm from RITMO. Read back at 300 dpi, the record's 1 mV, 200 ms pulse measures
 // 10 x 5 mm (118 x 59 pixels).
