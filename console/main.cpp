@@ -442,6 +442,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
   }, [] { return bool(JanelasConsole().ComandosEsteira); });
   Liga("pSpeedButtonMonitor", [this] { pSpeedButtonMonitorClick(); });
   CriaControlesEletro();
+  CriaRotulosCanalFC();
   LigaBotoesCanais();
   // Buttons whose actions come with their own units.
   QStringList semManipulador = {"pBotaoRegistroPressao", "pBotaoRegistroDeRepouso", "pBotaoRegistroCurto",

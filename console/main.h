@@ -378,6 +378,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void CriaPaineis();
   void CriaTendencias(QWidget* pagina);
   QWidget* CriaBotoesCanais(QWidget* pai, const QString& nome, int primeiro, int quantos);
+  void CriaRotulosCanalFC();
   void AtualizaNomeCanalFC();
   void CriaGraficosMetabolicos();
   void LigaArrasteMarcadores();

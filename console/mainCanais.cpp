@@ -1,12 +1,13 @@
 // Channel names and gain labels of the main window: the lead buttons beside the
 // traces, the names of the exam on screen and the gains of the module.
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Canvas.h"
+#include "CoresRotulosCanais.h"
 #include "DataModuleTolvex.h"
 #include "TCanalECG.h"
 #include "TEletro.h"
@@ -46,6 +47,24 @@ QWidget* TpJanelaMonitorECG::CriaBotoesCanais(QWidget* pai, const QString& nome,
   return coluna;
 }
 
+// The heart-rate channel's name beside each heart-rate display: detail bar, upper bar, graphs page.
+void TpJanelaMonitorECG::CriaRotulosCanalFC() {
+  const struct {
+    const char* display;
+    const char* rotulo;
+  } rotulos[] = {{"pLabelFC", "pLabelCanalFCMediaBarraEsq"},
+                 {"pLabelFCBarraSuperior", "pLabelNomeCanalFCMediaBarraSup"},
+                 {"pPanelHR", "pLabelNomeCanalFCMediaGraficos"}};
+  for (const auto& r : rotulos) {
+    QWidget* display = Controle(r.display);
+    auto* linha = qobject_cast<QBoxLayout*>(display->parentWidget()->layout());
+    auto* nome = new QLabel(display->parentWidget());
+    nome->setAlignment(Qt::AlignCenter);
+    Registra(r.rotulo, nome);
+    linha->insertWidget(linha->indexOf(display) + 1, nome);
+  }
+}
+
 // The heart-rate channel labels show the name of that channel's live trace.
 void TpJanelaMonitorECG::AtualizaNomeCanalFC() {
   const TCanalECG* canal = CanalDaFaixa(config_.NumeroCanalFCMedia);
@@ -55,11 +74,11 @@ void TpJanelaMonitorECG::AtualizaNomeCanalFC() {
     TextoControle(rotulo, canal->PegaNome());
 }
 
-// Each gain label shows its channel's gain in mm/mV, readable on the window's colour.
+// Each gain label shows its channel's gain in mm/mV; names and measure values stay readable on the window's colour.
 void TpJanelaMonitorECG::AtualizaRotulosCanais() {
   if (SemEletro || !eletro_) return;
-  const bool fundoBranco = static_cast<int>(config_.CorDoFundoDoEletro) == 0xFFFFFF;
-  const QColor contraste = fundoBranco ? Qt::black : Qt::white;
+  const auto janela = static_cast<TColor>(static_cast<int>(config_.CorDoFundoDoEletro));
+  const QColor contraste = ParaQColor(CorContrasteRotulos(janela));
   const int derivacoes = config_.NumeroDerivacoes;
   const auto mostra = [&](const QString& sufixo, int canal) {
     auto* ganho = qobject_cast<QLabel*>(Controle("pLabelSensibilidade" + sufixo));
@@ -81,5 +100,18 @@ void TpJanelaMonitorECG::AtualizaRotulosCanais() {
     for (int c = 2; c < 12; ++c) mostra(SufixosCanaisConsole[c], c);
   }
   mostra("Ritmo", derivacoes == 13 ? 12 : static_cast<int>(config_.NumeroCanalRitmo));
+
+  const auto corDe = [](const QLabel* l) { return DeQColor(l->palette().color(QPalette::WindowText)); };
+  const auto pinta = [](QLabel* l, const QColor& cor) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
+  };
+  const auto* nomeDI = qobject_cast<QLabel*>(Controle("pStaticTextDI"));
+  if (nomeDI && corDe(nomeDI) == janela)
+    for (const QString& nome : RotulosNomesCanais())
+      if (auto* l = qobject_cast<QLabel*>(Controle(nome))) pinta(l, contraste);
+  for (const QString& nome : RotulosValoresMedidas(derivacoes))
+    if (auto* l = qobject_cast<QLabel*>(Controle(nome))) pinta(l, ParaQColor(CorValorMedida(corDe(l), janela)));
   AtualizaNomeCanalFC();
 }

@@ -29,9 +29,12 @@ TPanel* MainMediasCaixa(QWidget* pai, const QString& nome) {
   return p;
 }
 
-QLabel* MainMediasRotulo(QWidget* pai, const QString& texto) {
+// Texts on the black beat boxes: names white, measure values yellow (the label colour rules read the palette).
+QLabel* MainMediasRotulo(QWidget* pai, const QString& texto, const QColor& cor = Qt::white) {
   auto* l = new QLabel(texto, pai);
-  l->setStyleSheet("color: white; background: transparent;");
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, cor);
+  l->setPalette(p);
   return l;
 }
 
@@ -58,7 +61,7 @@ void TpJanelaMonitorECG::CriaPaineisMedias() {
     l->setContentsMargins(2, 0, 2, 0);
     auto* n = MainMediasRotulo(f, {});
     Registra(nome, n);
-    auto* v = MainMediasRotulo(f, "0.0");
+    auto* v = MainMediasRotulo(f, "0.0", Qt::yellow);
     Registra(valor, v);
     l->addWidget(n);
     l->addWidget(v);
@@ -91,25 +94,33 @@ void TpJanelaMonitorECG::CriaPaineisMedias() {
   vd->setContentsMargins(0, 0, 0, 0);
   TPanel* dobrada = MainMediasCaixa(medidas, {});
   registra(dobrada, "pPanelMediaDobrada");
+  Registra("pLabelNomeCM5", MainMediasRotulo(dobrada, "CM5"));
+  Controle("pLabelNomeCM5")->move(4, 4);
   medida(dobrada, "pPanelMedidaAmpR", "pLabelNomeMedidaTela1CM5", "pLabelMedidaTela1CM5");
   medida(dobrada, "pPanelMedidaSTY", "pLabelNomeMedidaTela2CM5", "pLabelMedidaTela2CM5");
   vd->addWidget(dobrada, 1);
   auto* tabela = new QWidget(medidas);
   tabela->setObjectName("Panel15");
+  tabela->setAutoFillBackground(true);
+  QPalette fundoTabela = tabela->palette();
+  fundoTabela.setColor(QPalette::Window, Qt::black);
+  tabela->setPalette(fundoTabela);
   auto* grade = new QGridLayout(tabela);
-  auto* unidade = new QLabel("mV", tabela);
+  auto* unidade = MainMediasRotulo(tabela, "mV");
   Registra("pStaticTextUnidade", unidade);
   grade->addWidget(unidade, 0, 0);
   for (int i = 0; i < 12; ++i) {
     const int linha = 1 + i % 6, coluna = i < 6 ? 0 : 4;
-    grade->addWidget(new QLabel(MainMediasSufixos[i], tabela), linha, coluna);
+    auto* nome = MainMediasRotulo(tabela, MainMediasSufixos[i]);
+    Registra("pLabelMedida" + QString(MainMediasSufixos[i]).toUpper(), nome);
+    grade->addWidget(nome, linha, coluna);
     for (int m = 1; m <= 2; ++m) {
       if (i < 6) {
-        auto* n = new QLabel(tabela);
+        auto* n = MainMediasRotulo(tabela, {});
         Registra(QString("pLabelNomeMedidaTela%1%2").arg(m).arg(MainMediasSufixos[i]), n);
         grade->addWidget(n, linha, coluna + 2 * m - 1);
       }
-      auto* v = new QLabel("0.0", tabela);
+      auto* v = MainMediasRotulo(tabela, "0.0", Qt::yellow);
       Registra(QString("pLabelMedidaTela%1%2").arg(m).arg(MainMediasSufixos[i]), v);
       grade->addWidget(v, linha, coluna + 2 * m);
     }
@@ -128,6 +139,8 @@ void TpJanelaMonitorECG::CriaPaineisMedias() {
   for (int k = 1; k <= 3; ++k) {
     TPanel* caixa = MainMediasCaixa(caixas, {});
     registra(caixa, QString("pPanelMedia%1").arg(k));
+    Registra(QString("pStaticTextNomeCanal%1").arg(k), MainMediasRotulo(caixa, {}));
+    Controle(QString("pStaticTextNomeCanal%1").arg(k))->move(4, 4);
     for (int m = 1; m <= 2; ++m)
       medida(caixa, QString("pPanelMedida%1Canal%2").arg(m).arg(k), QString("pLabelMedida%1Media%2").arg(m).arg(k),
              QString("pLabelMedida%1Canal%2").arg(m).arg(k));
