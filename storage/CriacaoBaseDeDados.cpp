@@ -57,16 +57,21 @@ void ExecutaScript(TSQLConnection& conexao, const QString& script) {
 }
 
 void CriaBaseVoran(TSQLConnection& conexao, const QString& caminho, const QString& usuario,
-                   const QString& senha) {
+                   const QString& senha, const std::function<void()>& completa) {
   QDir().mkpath(QFileInfo(caminho).absolutePath());
   // A file that was there before (the creation failed on it) is never removed.
   bool criada = false;
   try {
-    CriaBaseDeDados(caminho, usuario, senha, [&] {
-      criada = true;
-      conexao.Open();
-    });
+    CriaBaseDeDados(
+        caminho, usuario, senha,
+        [&] {
+          criada = true;
+          conexao.Open();
+        },
+        false);
     ExecutaScript(conexao, ScriptCriacaoBaseDeDados());
+    if (completa) completa();
+    conexao.DefineEscritaForcada(true);
   } catch (...) {
     conexao.Close();
     if (criada) QFile::remove(caminho);

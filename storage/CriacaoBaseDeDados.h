@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TSQLConnection;
 
@@ -22,6 +23,8 @@ void ExecutaScript(TSQLConnection& conexao, const QString& script);
 void CriaBaseVoran(const QString& caminho, const QString& usuario, const QString& senha);
 
 // The same over a caller's connection (its Params name the new file): the
-// connection stays open on the new database, ready for use.
+// connection stays open on the new database, ready for use. The file is filled
+// with forced writes off and handed over with them on; completa runs over the
+// connection after the script, while they are still off.
 void CriaBaseVoran(TSQLConnection& conexao, const QString& caminho, const QString& usuario,
-                   const QString& senha);
+                   const QString& senha, const std::function<void()>& completa = {});

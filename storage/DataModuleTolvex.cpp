@@ -391,7 +391,7 @@ QString TpDataModuleTolvex::CaminhoDadosComuns() { return PastaPublica(); }
 
 // ---------------------------------------------------------------- connect, open, close
 
-void ConectaPeloDBC(TSQLConnection& conexao) {
+void ConectaPeloDBC(TSQLConnection& conexao, const std::function<void()>& completaNova) {
   TIniFile dbc(ArquivoDBC());
   if (!dbc.Existe()) {
     dbc.WriteString("DataBase", "TIPO", "LOCAL");
@@ -406,26 +406,30 @@ void ConectaPeloDBC(TSQLConnection& conexao) {
   conexao.Params = ParametrosConexao(local.banco, local.senha);
   // A new file is created and scripted over this connection, which then stays open.
   if (local.local && !QFile::exists(local.banco))
-    CriaBaseVoran(conexao, local.banco, "SYSDBA", local.senha);
+    CriaBaseVoran(conexao, local.banco, "SYSDBA", local.senha, completaNova);
   else
     conexao.Open();
 }
 
 int TpDataModuleTolvex::ConectarBaseDeDados() {
   int resultado = 1;
+  bool atualizada = false;
+  const auto atualiza = [&] {
+    AtualizaErgometrias();
+    CriaTitulosDoRelatorio();
+    AjustaRegistroClinico();
+    CriaMascaras();
+    atualizada = true;
+  };
   try {
-    ConectaPeloDBC(*pDatabaseTolvex);
+    // A new file is upgraded while it is filled, before its forced writes go on.
+    ConectaPeloDBC(*pDatabaseTolvex, atualiza);
   } catch (const std::exception&) {
     TpFrmConfigurarBaseDeDados dialogo;
     dialogo.DefinirNaoConfigurado(true);
     resultado = dialogo.exec() == QDialog::Accepted ? 4 : 2;
   }
-  if (resultado == 1) {
-    AtualizaErgometrias();
-    CriaTitulosDoRelatorio();
-    AjustaRegistroClinico();
-    CriaMascaras();
-  }
+  if (resultado == 1 && !atualizada) atualiza();
   return resultado;
 }
 

@@ -41,8 +41,9 @@ QString ArquivoDBC();
 // Writes the DataBase section as the location dialog does; mode 0600 when a password is kept.
 void GravaLocalDBC(TIniFile& dbc, bool local, const QString& ip, const QString& caminho);
 // Reads DBC.INI (writing its defaults when it is missing), sets the connection's
-// parameters, creates a missing local database file and connects. Throws on failure.
-void ConectaPeloDBC(TSQLConnection& conexao);
+// parameters, creates a missing local database file and connects. A new file gets
+// completaNova before forced writes go on (see CriaBaseVoran). Throws on failure.
+void ConectaPeloDBC(TSQLConnection& conexao, const std::function<void()>& completaNova = {});
 
 // The data module: the connection, one client dataset per table, the rules
 // shared by every window, the sequences and the database error reporting.
@@ -244,6 +245,8 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   void ApagaDetalhesDoExame(TClientDataSet*& tabela);
   void DesfazCascata();
   void FechaTabelasDoPaciente();
+  // The factory protocols of the filtered type and their stages, row by row.
+  void CopiaProtocolosDeFabrica();
   std::optional<CascataExclusao> cascata_;
 
  public:

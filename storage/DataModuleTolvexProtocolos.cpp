@@ -354,6 +354,35 @@ void TpDataModuleTolvex::RestauraProtocolosDeFabrica(int tipoErgometro) {
   const auto maximo = pDatabaseTolvex->Consulta("SELECT MAX(NUMERO) FROM PROTOCOLOS");
   const int maior = maximo.isEmpty() ? 0 : maximo.first().value(0).toInt();
   pDatabaseTolvex->ExecSQL("SET GENERATOR NUMERO_PROXIMO_PROTOCOLO TO " + QString::number(maior));
+  // Each posted row is applied at once, all of them under one commit.
+  const bool transacaoPropria = !pDatabaseTolvex->InTransaction();
+  if (transacaoPropria) pDatabaseTolvex->StartTransaction();
+  try {
+    CopiaProtocolosDeFabrica();
+  } catch (...) {
+    if (transacaoPropria) pDatabaseTolvex->Rollback();
+    throw;
+  }
+  if (transacaoPropria) {
+    try {
+      pDatabaseTolvex->Commit();
+    } catch (const EDatabaseError& erro) {
+      pDatabaseTolvex->Rollback();
+      MostraErroBD(erro, &pTableProtocolos, Unidade, __LINE__);
+    }
+  }
+  if (filtrado) {
+    for (TClientDataSet* ds : {&pTableProtocolos, &pTableProtocolosDefault}) {
+      ds->SetFiltered(false);
+      ds->SetFilter(filtroAnterior);
+      ds->SetFiltered(true);
+    }
+  } else {
+    RemoveFiltrosProtocolos();
+  }
+}
+
+void TpDataModuleTolvex::CopiaProtocolosDeFabrica() {
   for (pTableProtocolosDefault.First(); !pTableProtocolosDefault.Eof(); pTableProtocolosDefault.Next()) {
     try {
       pTableProtocolos.Append();
@@ -382,14 +411,5 @@ void TpDataModuleTolvex::RestauraProtocolosDeFabrica(int tipoErgometro) {
         pTableEstagios.Cancel();
       }
     }
-  }
-  if (filtrado) {
-    for (TClientDataSet* ds : {&pTableProtocolos, &pTableProtocolosDefault}) {
-      ds->SetFiltered(false);
-      ds->SetFilter(filtroAnterior);
-      ds->SetFiltered(true);
-    }
-  } else {
-    RemoveFiltrosProtocolos();
   }
 }

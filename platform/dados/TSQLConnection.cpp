@@ -1,5 +1,7 @@
 #include "TSQLConnection.h"
 
+#include <dlfcn.h>
+#include <glob.h>
 #include <ibase.h>
 #include <unistd.h>
 
@@ -8,6 +10,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "EDatabaseError.h"
 
@@ -21,7 +30,30 @@ QString TextoStatus(const ISC_STATUS* status) {
   return partes.join(' ');
 }
 
-QString Aspas(const QString& texto) { return "'" + QString(texto).replace("'", "''") + "'"; }
+// The parameter block of an attachment or a creation.
+class TParametrosAnexacao {
+ public:
+  TParametrosAnexacao(const QString& usuario, const QString& senha) {
+    bytes_.append(char(isc_dpb_version1));
+    Texto(isc_dpb_user_name, usuario.toUtf8());
+    if (!senha.isEmpty()) Texto(isc_dpb_password, senha.toUtf8());
+    // File names go as UTF-8 whatever the locale.
+    bytes_.append(char(isc_dpb_utf8_filename)).append(char(0));
+  }
+  void Texto(char item, const QByteArray& valor) {
+    bytes_.append(item).append(char(valor.size())).append(valor);
+  }
+  void Inteiro(char item, quint32 valor) {
+    bytes_.append(item).append(char(4));
+    for (int i = 0; i < 4; ++i) bytes_.append(char((valor >> (8 * i)) & 0xFF));
+  }
+  void Byte(char item, char valor) { bytes_.append(item).append(char(1)).append(valor); }
+  short Tamanho() const { return static_cast<short>(bytes_.size()); }
+  const char* Dados() const { return bytes_.constData(); }
+
+ private:
+  QByteArray bytes_;
+};
 
 }  // namespace
 
@@ -102,6 +134,22 @@ void TSQLConnection::AoTerminarTransacao(const void* dono, std::function<void(bo
 
 void TSQLConnection::EsqueceDono(const void* dono) { avisos_.remove(dono); }
 
+bool TSQLConnection::EscritaForcada() {
+  return Consulta("SELECT MON$FORCED_WRITES FROM MON$DATABASE").value(0).value(0).toInt() == 1;
+}
+
+void TSQLConnection::DefineEscritaForcada(bool ligada) {
+  PreparaMotorEmbutido();
+  TParametrosAnexacao parametros(Param("User_Name"), Param("Password"));
+  parametros.Byte(isc_dpb_force_write, ligada ? 1 : 0);
+  const QByteArray banco = Param("Database").toUtf8();
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle anexacao = 0;
+  if (isc_attach_database(status, 0, banco.constData(), &anexacao, parametros.Tamanho(), parametros.Dados()))
+    throw EDatabaseError(TextoStatus(status), static_cast<int>(isc_sqlcode(status)));
+  isc_detach_database(status, &anexacao);
+}
+
 int TSQLConnection::ExecSQL(const QString& sql, const QVariantList& parametros) {
   if (AoExecutar) AoExecutar(sql);
   QSqlQuery consulta(Banco());
@@ -153,16 +201,17 @@ void PreparaMotorEmbutido() {
 }
 
 void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QString& senha,
-                     const std::function<void()>& enquantoAberta) {
+                     const std::function<void()>& enquantoAberta, bool escritaForcada) {
   PreparaMotorEmbutido();
-  QString sql = "CREATE DATABASE " + Aspas(caminho) + " USER " + Aspas(usuario);
-  if (!senha.isEmpty()) sql += " PASSWORD " + Aspas(senha);
-  sql += " PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8";
-  const QByteArray comando = sql.toUtf8();
+  TParametrosAnexacao parametros(usuario, senha);
+  parametros.Inteiro(isc_dpb_page_size, 8192);
+  parametros.Inteiro(isc_dpb_sql_dialect, 3);
+  parametros.Texto(isc_dpb_set_db_charset, "UTF8");
+  parametros.Byte(isc_dpb_force_write, escritaForcada ? 1 : 0);
+  const QByteArray arquivo = caminho.toUtf8();
   ISC_STATUS_ARRAY status{};
   isc_db_handle banco = 0;
-  isc_tr_handle transacao = 0;
-  if (isc_dsql_execute_immediate(status, &banco, &transacao, 0, comando.constData(), 3, nullptr))
+  if (isc_create_database(status, 0, arquivo.constData(), &banco, parametros.Tamanho(), parametros.Dados(), 0))
     throw EDatabaseError(TextoStatus(status), static_cast<int>(isc_sqlcode(status)));
   try {
     if (enquantoAberta) enquantoAberta();
@@ -171,4 +220,79 @@ void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QStri
     throw;
   }
   isc_detach_database(status, &banco);
+}
+
+namespace {
+
+std::string SemEspacosCarregador(std::string texto) {
+  const auto fim = texto.find('#');
+  if (fim != std::string::npos) texto.erase(fim);
+  while (!texto.empty() && std::isspace(static_cast<unsigned char>(texto.back()))) texto.pop_back();
+  std::size_t inicio = 0;
+  while (inicio < texto.size() && std::isspace(static_cast<unsigned char>(texto[inicio]))) ++inicio;
+  return texto.substr(inicio);
+}
+
+// The folders of a loader configuration file, following its includes.
+void PastasDoArquivoCarregador(const std::string& arquivo, std::vector<std::string>& pastas, int nivel) {
+  if (nivel > 8) return;
+  std::ifstream entrada(arquivo);
+  std::string linha;
+  while (std::getline(entrada, linha)) {
+    linha = SemEspacosCarregador(linha);
+    if (linha.rfind("include", 0) == 0 && linha.size() > 7 && std::isspace(static_cast<unsigned char>(linha[7]))) {
+      std::string padrao = SemEspacosCarregador(linha.substr(8));
+      if (!padrao.empty() && padrao.front() != '/') padrao = arquivo.substr(0, arquivo.rfind('/') + 1) + padrao;
+      glob_t achados{};
+      if (glob(padrao.c_str(), 0, nullptr, &achados) == 0)
+        for (std::size_t i = 0; i < achados.gl_pathc; ++i)
+          PastasDoArquivoCarregador(achados.gl_pathv[i], pastas, nivel + 1);
+      globfree(&achados);
+    } else if (!linha.empty()) {
+      pastas.push_back(linha);
+    }
+  }
+}
+
+// The folders the loader searches for a bare name: LD_LIBRARY_PATH, those of
+// its configuration (the ones its cache holds) and the system's own.
+const std::vector<std::string>& PastasCarregador() {
+  static const std::vector<std::string> pastas = [] {
+    std::vector<std::string> lista;
+    if (const char* caminho = std::getenv("LD_LIBRARY_PATH")) {
+      std::string pasta;
+      for (const char* c = caminho;; ++c) {
+        if (*c == ':' || *c == ';' || *c == '\0') {
+          if (!pasta.empty()) lista.push_back(pasta);
+          pasta.clear();
+          if (*c == '\0') break;
+        } else {
+          pasta += *c;
+        }
+      }
+    }
+    PastasDoArquivoCarregador("/etc/ld.so.conf", lista, 0);
+    for (const char* sistema : {"/lib", "/usr/lib", "/lib64", "/usr/lib64"}) lista.push_back(sistema);
+    return lista;
+  }();
+  return pastas;
+}
+
+}  // namespace
+
+bool BibliotecaIcuAusente(const char* nome) {
+  const std::string_view n(nome);
+  if (n.find('/') != std::string_view::npos) return false;
+  if (!n.starts_with("libicuuc.so.") && !n.starts_with("libicui18n.so.")) return false;
+  for (const std::string& pasta : PastasCarregador())
+    if (access((pasta + "/" + nome).c_str(), F_OK) == 0) return false;
+  return true;
+}
+
+extern "C" __attribute__((visibility("default"))) void* dlopen(const char* nome, int modo) noexcept {
+  using TDlopen = void* (*)(const char*, int);
+  static const auto sistema = reinterpret_cast<TDlopen>(dlsym(RTLD_NEXT, "dlopen"));
+  // An absolute path fails with the loader's message and no search of its cache.
+  if (nome && BibliotecaIcuAusente(nome)) return sistema((PastasCarregador().back() + "/" + nome).c_str(), modo);
+  return sistema(nome, modo);
 }

@@ -51,6 +51,13 @@ class TSQLConnection {
 
   QSqlDatabase Banco() const;
 
+  // Whether the open database writes each page through to the disk (forced writes).
+  bool EscritaForcada();
+  // Turns forced writes of the database named by Params on or off through an
+  // attachment of its own; open connections of this process follow at once.
+  // Throws EDatabaseError.
+  void DefineEscritaForcada(bool ligada);
+
   // Called with true after Commit, false after Rollback of the current transaction.
   void AoTerminarTransacao(const void* dono, std::function<void(bool confirmada)> aviso);
   void EsqueceDono(const void* dono);
@@ -72,10 +79,21 @@ EDatabaseError ErroDoBanco(const QSqlError& erro);
 // already set. Every process opening the same file must share that folder.
 void PreparaMotorEmbutido();
 
-// Creates a new, empty database file (dialect 3, default character set UTF8)
-// through the client library; Qt's driver cannot create databases.
+// The engine looks for the ICU libraries by loading, one by one, every version
+// name from 4.0 up to the installed one (some 500 names, twice when a database
+// is created); each name that is not there costs a search of the loader's cache,
+// which on some virtual machines takes a millisecond. True for a bare ICU
+// library name ("libicuuc.so.N", "libicui18n.so.N") that is in none of the
+// folders the loader searches: the programs' dlopen fails such a name at once,
+// with the loader's own message, and passes every other name on unchanged.
+bool BibliotecaIcuAusente(const char* nome);
+
+// Creates a new, empty database file (dialect 3, default character set UTF8,
+// pages of 8 KiB) through the client library; Qt's driver cannot create databases.
 // Throws EDatabaseError when the file exists or cannot be created.
 // enquantoAberta runs while the creating attachment is still open, so that a
 // connection opened there finds the database already started.
+// Without escritaForcada the file is made with forced writes off, which fills it
+// much quicker; the caller turns them on before the file holds real data.
 void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QString& senha,
-                     const std::function<void()>& enquantoAberta = {});
+                     const std::function<void()>& enquantoAberta = {}, bool escritaForcada = true);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "AmbienteBase.h"
 #include "EDatabaseError.h"
@@ -50,6 +51,7 @@ TEST(CriacaoBaseDeDadosTest, BaseNovaTemTabelasSequenciasEDadosDeFabrica) {
         1)
         << sequencia;
   EXPECT_EQ(valor("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE").toString(), "UTF8");
+  EXPECT_TRUE(conexao.EscritaForcada());
   EXPECT_EQ(
       valor("SELECT COUNT(*) FROM PROTOCOLOSDEF WHERE NOME = 'Bruce' AND ERGOMETRO = 'Esteira'").toInt(), 1);
   EXPECT_EQ(
@@ -94,6 +96,33 @@ TEST(CriacaoBaseDeDadosTest, ConexaoDoChamadorFicaAbertaEArquivoExistenteFica) {
   ASSERT_TRUE(QFile::exists(arquivo));
   outra.Open();
   EXPECT_EQ(outra.Consulta("SELECT COUNT(*) FROM PROTOCOLOSDEF").value(0).value(0).toInt(), protocolos);
+}
+
+// The caller completes the new file while forced writes are off; they are on when
+// it is handed over. A failure there removes the file, as any failure of the creation.
+TEST(CriacaoBaseDeDadosTest, CompletaSemEscritaForcadaEEntregaComEla) {
+  QTemporaryDir pasta;
+  const QString arquivo = pasta.filePath("NOVA.FDB");
+  TSQLConnection conexao;
+  conexao.Params = {"Database=" + arquivo, "User_Name=SYSDBA"};
+  std::optional<bool> durante;
+  CriaBaseVoran(conexao, arquivo, "SYSDBA", {}, [&] {
+    durante = conexao.EscritaForcada();
+    conexao.ExecSQL("INSERT INTO CONVENIOS (NOME) VALUES ('Saúde')");
+  });
+  ASSERT_TRUE(durante.has_value());
+  EXPECT_FALSE(*durante);
+  EXPECT_TRUE(conexao.EscritaForcada());
+  EXPECT_EQ(conexao.Consulta("SELECT NOME FROM CONVENIOS").value(0).value(0).toString(), "Saúde");
+  conexao.Close();
+
+  const QString falha = pasta.filePath("FALHA.FDB");
+  TSQLConnection outra;
+  outra.Params = {"Database=" + falha, "User_Name=SYSDBA"};
+  EXPECT_THROW(CriaBaseVoran(outra, falha, "SYSDBA", {}, [&] { outra.ExecSQL("SELECT FROM NADA"); }),
+               EDatabaseError);
+  EXPECT_FALSE(outra.Connected());
+  EXPECT_FALSE(QFile::exists(falha));
 }
 
 }  // namespace

@@ -60,6 +60,11 @@ TEST(DBCTest, ArquivoCriadoComPadroesEBaseCriadaNaPastaDeDados) {
   EXPECT_EQ(dbc.ReadString("DLLS", "Server"), "fbclient.Dll");
   EXPECT_EQ(dbc.ReadString("DLLS", "Local"), "fbclient.Dll");
   EXPECT_TRUE(QFile::exists(PastaDadosVoran() + "/DB/TOLVEXVORAN.FDB"));
+  // Upgraded while it was filled, once, and left with forced writes on.
+  EXPECT_TRUE(dm.pDatabaseTolvex->EscritaForcada());
+  EXPECT_EQ(dm.pDatabaseTolvex->Consulta("SELECT COUNT(*) FROM MASCARAS").value(0).value(0).toInt(), 61);
+  EXPECT_EQ(dm.pDatabaseTolvex->Consulta("SELECT COUNT(*) FROM TITULOSDORELATORIO").value(0).value(0).toInt(), 1);
+  EXPECT_TRUE(respostas.Textos().isEmpty()) << respostas.Textos().join("\n").toStdString();
 }
 
 TEST(DBCTest, TipoEmQualquerCaixaEEnderecoDoServidor) {

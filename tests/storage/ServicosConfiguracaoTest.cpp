@@ -2,6 +2,7 @@
 
 #include "AmbienteBase.h"
 #include "DataModuleTolvex.h"
+#include "TSQLConnection.h"
 #include "Dialogs.h"
 
 namespace {
@@ -57,6 +58,16 @@ TEST_F(ServicosTest, TipoSemProtocolosRecebeOsDeFabrica) {
   EXPECT_EQ(estagios.first().value(0).toInt(), 7);
   EXPECT_FALSE(dm.pTableProtocolos.Filtered());
   EXPECT_TRUE(respostas.Perguntas().isEmpty());
+  // Committed: nothing pending, and another connection sees every row.
+  EXPECT_FALSE(dm.pDatabaseTolvex->InTransaction());
+  EXPECT_FALSE(dm.pTableProtocolos.UpdatesPending());
+  EXPECT_FALSE(dm.pTableEstagios.UpdatesPending());
+  TSQLConnection outra;
+  outra.Params = dm.pDatabaseTolvex->Params;
+  outra.Open();
+  EXPECT_EQ(outra.Consulta("SELECT COUNT(*) FROM ESTAGIOS").value(0).value(0).toInt(),
+            dm.pDatabaseTolvex->Consulta("SELECT COUNT(*) FROM ESTAGIOS").value(0).value(0).toInt());
+  EXPECT_EQ(outra.Consulta("SELECT COUNT(*) FROM PROTOCOLOS").value(0).value(0).toInt(), 7);
 }
 
 TEST_F(ServicosTest, RestauracaoDeFabricaSoDoTipo) {
