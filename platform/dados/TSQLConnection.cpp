@@ -1,7 +1,5 @@
 #include "TSQLConnection.h"
 
-#include <dlfcn.h>
-#include <glob.h>
 #include <ibase.h>
 #include <unistd.h>
 
@@ -10,13 +8,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
-
-#include <cctype>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "EDatabaseError.h"
 
@@ -220,79 +211,4 @@ void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QStri
     throw;
   }
   isc_detach_database(status, &banco);
-}
-
-namespace {
-
-std::string SemEspacosCarregador(std::string texto) {
-  const auto fim = texto.find('#');
-  if (fim != std::string::npos) texto.erase(fim);
-  while (!texto.empty() && std::isspace(static_cast<unsigned char>(texto.back()))) texto.pop_back();
-  std::size_t inicio = 0;
-  while (inicio < texto.size() && std::isspace(static_cast<unsigned char>(texto[inicio]))) ++inicio;
-  return texto.substr(inicio);
-}
-
-// The folders of a loader configuration file, following its includes.
-void PastasDoArquivoCarregador(const std::string& arquivo, std::vector<std::string>& pastas, int nivel) {
-  if (nivel > 8) return;
-  std::ifstream entrada(arquivo);
-  std::string linha;
-  while (std::getline(entrada, linha)) {
-    linha = SemEspacosCarregador(linha);
-    if (linha.rfind("include", 0) == 0 && linha.size() > 7 && std::isspace(static_cast<unsigned char>(linha[7]))) {
-      std::string padrao = SemEspacosCarregador(linha.substr(8));
-      if (!padrao.empty() && padrao.front() != '/') padrao = arquivo.substr(0, arquivo.rfind('/') + 1) + padrao;
-      glob_t achados{};
-      if (glob(padrao.c_str(), 0, nullptr, &achados) == 0)
-        for (std::size_t i = 0; i < achados.gl_pathc; ++i)
-          PastasDoArquivoCarregador(achados.gl_pathv[i], pastas, nivel + 1);
-      globfree(&achados);
-    } else if (!linha.empty()) {
-      pastas.push_back(linha);
-    }
-  }
-}
-
-// The folders the loader searches for a bare name: LD_LIBRARY_PATH, those of
-// its configuration (the ones its cache holds) and the system's own.
-const std::vector<std::string>& PastasCarregador() {
-  static const std::vector<std::string> pastas = [] {
-    std::vector<std::string> lista;
-    if (const char* caminho = std::getenv("LD_LIBRARY_PATH")) {
-      std::string pasta;
-      for (const char* c = caminho;; ++c) {
-        if (*c == ':' || *c == ';' || *c == '\0') {
-          if (!pasta.empty()) lista.push_back(pasta);
-          pasta.clear();
-          if (*c == '\0') break;
-        } else {
-          pasta += *c;
-        }
-      }
-    }
-    PastasDoArquivoCarregador("/etc/ld.so.conf", lista, 0);
-    for (const char* sistema : {"/lib", "/usr/lib", "/lib64", "/usr/lib64"}) lista.push_back(sistema);
-    return lista;
-  }();
-  return pastas;
-}
-
-}  // namespace
-
-bool BibliotecaIcuAusente(const char* nome) {
-  const std::string_view n(nome);
-  if (n.find('/') != std::string_view::npos) return false;
-  if (!n.starts_with("libicuuc.so.") && !n.starts_with("libicui18n.so.")) return false;
-  for (const std::string& pasta : PastasCarregador())
-    if (access((pasta + "/" + nome).c_str(), F_OK) == 0) return false;
-  return true;
-}
-
-extern "C" __attribute__((visibility("default"))) void* dlopen(const char* nome, int modo) noexcept {
-  using TDlopen = void* (*)(const char*, int);
-  static const auto sistema = reinterpret_cast<TDlopen>(dlsym(RTLD_NEXT, "dlopen"));
-  // An absolute path fails with the loader's message and no search of its cache.
-  if (nome && BibliotecaIcuAusente(nome)) return sistema((PastasCarregador().back() + "/" + nome).c_str(), modo);
-  return sistema(nome, modo);
 }

@@ -79,15 +79,6 @@ EDatabaseError ErroDoBanco(const QSqlError& erro);
 // already set. Every process opening the same file must share that folder.
 void PreparaMotorEmbutido();
 
-// The engine looks for the ICU libraries by loading, one by one, every version
-// name from 4.0 up to the installed one (some 500 names, twice when a database
-// is created); each name that is not there costs a search of the loader's cache,
-// which on some virtual machines takes a millisecond. True for a bare ICU
-// library name ("libicuuc.so.N", "libicui18n.so.N") that is in none of the
-// folders the loader searches: the programs' dlopen fails such a name at once,
-// with the loader's own message, and passes every other name on unchanged.
-bool BibliotecaIcuAusente(const char* nome);
-
 // Creates a new, empty database file (dialect 3, default character set UTF8,
 // pages of 8 KiB) through the client library; Qt's driver cannot create databases.
 // Throws EDatabaseError when the file exists or cannot be created.

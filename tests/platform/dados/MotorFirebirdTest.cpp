@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <dlfcn.h>
-#include <link.h>
-
-#include <QFileInfo>
 
 #include "EDatabaseError.h"
 #include "TSQLConnection.h"
@@ -37,39 +33,6 @@ TEST(MotorFirebirdTest, EscritaForcadaNaCriacaoEDepois) {
   terceira.Open();
   EXPECT_TRUE(terceira.EscritaForcada());
   EXPECT_THROW(CriaBaseDeDados(padrao, "SYSDBA", {}), EDatabaseError);
-}
-
-int MotorFirebirdAchaIcu(dl_phdr_info* info, size_t, void* nome) {
-  const QString arquivo = QFileInfo(QString::fromLocal8Bit(info->dlpi_name)).fileName();
-  if (arquivo.startsWith("libicuuc.so.")) *static_cast<QString*>(nome) = arquivo;
-  return 0;
-}
-
-// Only bare ICU names that no loader folder holds fail at once; the library in use still loads.
-TEST(MotorFirebirdTest, NomesDeIcuAusentesFalhamNaHora) {
-  struct Caso {
-    const char* nome;
-    bool ausente;
-  };
-  for (const Caso& caso : {Caso{"libicuuc.so.4_19", true}, Caso{"libicui18n.so.52", true},
-                           Caso{"libicuuc.so.3", true}, Caso{"/nada/libicuuc.so.4", false},
-                           Caso{"libc.so.6", false}, Caso{"libnada.so.1", false}})
-    EXPECT_EQ(BibliotecaIcuAusente(caso.nome), caso.ausente) << caso.nome;
-
-  dlerror();
-  EXPECT_EQ(dlopen("libicuuc.so.4_19", RTLD_LAZY), nullptr);
-  const char* erro = dlerror();
-  ASSERT_NE(erro, nullptr);
-  EXPECT_NE(QString(erro).indexOf("libicuuc.so.4_19"), -1) << erro;
-
-  QString emUso;
-  dl_iterate_phdr(MotorFirebirdAchaIcu, &emUso);
-  if (emUso.isEmpty()) GTEST_SKIP() << "no ICU library loaded";
-  const QByteArray nome = emUso.toLocal8Bit();
-  EXPECT_FALSE(BibliotecaIcuAusente(nome.constData()));
-  void* biblioteca = dlopen(nome.constData(), RTLD_LAZY);
-  EXPECT_NE(biblioteca, nullptr) << dlerror();
-  if (biblioteca) dlclose(biblioteca);
 }
 
 }  // namespace
