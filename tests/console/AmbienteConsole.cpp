@@ -69,6 +69,16 @@ void GravaExameWorklistEmAndamento(const QString& base) {
   c.Close();
 }
 
+void GravaBaseExameSimples(const QString& paciente, double peso) {
+  GravaDBCLocal(NovaBaseVoran());
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Geral", "Tipo Analisador", 0);
+  registro.WriteBool("Ergometro", "ControleAutomatico", false);
+  registro.WriteBool("Registro", "RegistroAutomaticoAtivo", false);
+  registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
+  SubstituiJanelasPaciente(paciente, peso);
+}
+
 void ImprimeSoDadosDoExame() {
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
   for (const char* chave :

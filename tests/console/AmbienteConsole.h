@@ -17,6 +17,10 @@ struct PastasNovas {
 // (born 20/05/1970, male) and starts an exercise test; the anamnesis enters the weight and 170 cm.
 void SubstituiJanelasPaciente(const QString& nome, double peso);
 
+// A new database and settings for an exam without treadmill control, analyzer or automatic records,
+// the patient windows standing in for that patient.
+void GravaBaseExameSimples(const QString& paciente, double peso);
+
 // Patient "Ana Souza" (R1) with exam 7 in progress on the worklist study "1.2.3" (accession "ACC1").
 void GravaExameWorklistEmAndamento(const QString& base);
 

@@ -29,15 +29,10 @@
 namespace {
 // A database and settings for an exam without treadmill control or analyzer, both filters off.
 void PreparaAquisicao() {
-  GravaDBCLocal(NovaBaseVoran());
+  GravaBaseExameSimples("Paciente Aquisicao", 70);
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
-  registro.WriteInteger("Geral", "Tipo Analisador", 0);
-  registro.WriteBool("Ergometro", "ControleAutomatico", false);
-  registro.WriteBool("Registro", "RegistroAutomaticoAtivo", false);
-  registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
   registro.WriteBool("Geral", "FiltroRede", false);
   registro.WriteBool("Geral", "FiltroMuscular", false);
-  SubstituiJanelasPaciente("Paciente Aquisicao", 70);
 }
 
 bool AquisicaoEspera(const std::function<bool()>& pronto, int vezes = 3000) {

@@ -27,15 +27,7 @@
 #include "main.h"
 
 namespace {
-void PreparaBaseGraficos() {
-  GravaDBCLocal(NovaBaseVoran());
-  TSettingsStore registro(TSettingsStore::ChavePrincipal);
-  registro.WriteInteger("Geral", "Tipo Analisador", 0);
-  registro.WriteBool("Ergometro", "ControleAutomatico", false);
-  registro.WriteBool("Registro", "RegistroAutomaticoAtivo", false);
-  registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
-  SubstituiJanelasPaciente("Paciente Graficos", 80);
-}
+void PreparaBaseGraficos() { GravaBaseExameSimples("Paciente Graficos", 80); }
 
 // Gas sample k (1-based) of the exam: TEMPO k/2 minutes.
 void AnexaAmostraGas(int k) {
