@@ -213,8 +213,8 @@ bool TpJanelaMonitorECG::AquisicaoSuspensa() const {
 int TpJanelaMonitorECG::TipoDoEletro() const {
   if (!eletro_) return 0;
   if (dynamic_cast<TEletroUSB*>(eletro_.get())) return 1;
+  if (dynamic_cast<TEletroSkyvane*>(eletro_.get())) return 4;  // a wireless module behind its receiver
   if (dynamic_cast<TEletroBluetooth*>(eletro_.get())) return 3;
-  if (dynamic_cast<TEletroSkyvane*>(eletro_.get())) return 4;
   return 2;
 }
 
@@ -238,7 +238,7 @@ TConexaoEletro::Ganchos TpJanelaMonitorECG::GanchosConexao(TpFrmProgresso* progr
     // The handshake reads only what came after it started: a wireless module released in error
     // was told to stop, and what it sent until then is no answer.
     const auto sincroniza = [this] {
-      if (dynamic_cast<TEletroBluetooth*>(eletro_.get())) eletro_->DescartaEntrada();
+      if (TipoEletroSemFio(TipoDoEletro())) eletro_->DescartaEntrada();
       eletro_->Sincroniza();
     };
     if (passo(sincroniza) != ErroEletroOk) return eletro_->CodigoErro();
