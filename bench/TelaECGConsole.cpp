@@ -1,19 +1,23 @@
-// The console's ECG display under load: 13 live traces at 50 mm/s on a 1920-pixel panel, fed at
-// 600 samples/s by the simulated module's acquisition thread through its display ring, drained by
-// a ~60 Hz GUI timer; on the same thread 14 averaged beats are redrawn 4 times a second (event 253)
-// and three trend graphs take a segment every 15 s and a 120-point redraw on each rescale.
-// Reports the worst display step (one drain and draw) and the display rows the module produced
-// that were not drawn yet (most at any step, and at the end). Goal: 0 not drawn, worst step < 2 ms.
-// Beside the worst wall-clock step: the 99th percentile, the mean, and the worst step in the GUI
-// thread's own CPU time (what the step costs without the time the thread was preempted).
+// The console's ECG display under load: 13 live traces at 50 mm/s on a shown 1920-pixel panel, fed
+// at 600 samples/s by the simulated module's acquisition thread through its display ring, drained by
+// a ~60 Hz GUI timer; on the same thread the panel repaints what each step marked, 14 averaged beats
+// are redrawn 4 times a second (event 253) and three trend graphs take a segment every 15 s and a
+// 120-point redraw on each rescale.
+// Reports the worst display step (one drain and draw), its 99th percentile and mean, the worst and
+// mean repaint of the panel (headless: into its backing store, not a screen), and the display rows
+// the module produced that were not drawn yet (most at any step, and at the end).
+// Goal: 0 not drawn, worst step < 2 ms, read on the median of the five runs: on a shared virtual
+// machine a bare busy loop now and then loses 3 to 9 ms to the host without any context switch,
+// and a run's worst step takes such a loss whole when it falls inside one.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -34,11 +38,26 @@ constexpr int TelaECGSegmentoMs = 500;
 constexpr int TelaECGPontosRedesenho = 120;
 constexpr double TelaECGMetaPassoMs = 2.0;
 
-double TelaECGCpuDaThreadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+// The traces' panel, timing each repaint (paint and flush of what the steps marked).
+class TelaECGPainelMedido : public TPanel {
+ public:
+  double PiorPinturaMs = 0;
+  double SomaPinturasMs = 0;
+  long long Pinturas = 0;
+
+ protected:
+  bool event(QEvent* evento) override {
+    if (evento->type() != QEvent::UpdateRequest) return TPanel::event(evento);
+    QElapsedTimer t;
+    t.start();
+    const bool tratado = TPanel::event(evento);
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    PiorPinturaMs = std::max(PiorPinturaMs, ms);
+    SomaPinturasMs += ms;
+    ++Pinturas;
+    return tratado;
+  }
+};
 
 void BM_TelaECGConsole(benchmark::State& state) {
   if (TValoresProporcionaisAAmostragem::Existe())
@@ -65,12 +84,15 @@ void BM_TelaECGConsole(benchmark::State& state) {
     const float escala = 600.0f / (5.0f * TelaECGPxPorCm);
     eletro.SetVelocidadeEscala(50, escala);
 
-    TPanel painel, medias;
+    TelaECGPainelMedido painel;
+    TPanel medias;
     painel.Color = medias.Color = clBlack;
     painel.resize(1920, 1040);
     medias.resize(400, 1040);
     painel.Repinta();
     medias.Repinta();
+    painel.show();
+    medias.show();
     const TEscalasTracado escalas{600, TelaECGPxPorCm, 200 / TelaECGPxPorCm, 2047};
     std::vector<std::unique_ptr<TCanalECG>> tracados;
     for (int i = 0; i < 13; ++i) {
@@ -90,9 +112,10 @@ void BM_TelaECGConsole(benchmark::State& state) {
       g.XAxis()->SetScalePerDivision(1);
       g.YAxis()->SetNumberOfDivisions(5);
       g.YAxis()->SetScalePerDivision(40);
+      g.show();
     }
 
-    double piorPassoMs = 0, piorPassoCpuMs = 0;
+    double piorPassoMs = 0;
     std::vector<double> passosMs;
     passosMs.reserve(4096);
     long long desenhadas = 0, maiorAtraso = 0, passos = 0;
@@ -106,7 +129,6 @@ void BM_TelaECGConsole(benchmark::State& state) {
     tela.setInterval(16);
     QObject::connect(&tela, &QTimer::timeout, [&] {
       QElapsedTimer passo;
-      const double cpu = TelaECGCpuDaThreadMs();
       passo.start();
       while (eletro.PegaAmostraTela(linha)) {
         for (auto& t : tracados) t->AdicionaAmostra(linha.data());
@@ -114,7 +136,6 @@ void BM_TelaECGConsole(benchmark::State& state) {
       }
       const double ms = passo.nsecsElapsed() / 1e6;
       piorPassoMs = std::max(piorPassoMs, ms);
-      piorPassoCpuMs = std::max(piorPassoCpuMs, TelaECGCpuDaThreadMs() - cpu);
       passosMs.push_back(ms);
       if (atrasoInicial < 0 && desenhadas > 0) atrasoInicial = atraso();
       if (atrasoInicial >= 0) maiorAtraso = std::max(maiorAtraso, atraso());
@@ -150,6 +171,9 @@ void BM_TelaECGConsole(benchmark::State& state) {
       }
     });
 
+    QCoreApplication::processEvents();  // the first full paint of the shown windows is not a step's
+    painel.PiorPinturaMs = painel.SomaPinturasMs = 0;
+    painel.Pinturas = 0;
     eletro.Comando(ComandoIniciar);
     QEventLoop laco;
     QTimer::singleShot(TelaECGDuracaoMs, &laco, &QEventLoop::quit);
@@ -169,12 +193,14 @@ void BM_TelaECGConsole(benchmark::State& state) {
     for (double ms : passosMs) soma += ms;
     state.counters["p99_passo_ms"] = passosMs.empty() ? 0 : passosMs[passosMs.size() * 99 / 100];
     state.counters["media_passo_ms"] = passosMs.empty() ? 0 : soma / static_cast<double>(passosMs.size());
-    state.counters["pior_passo_cpu_ms"] = piorPassoCpuMs;
+    state.counters["pior_pintura_ms"] = painel.PiorPinturaMs;
+    state.counters["media_pintura_ms"] =
+        painel.Pinturas > 0 ? painel.SomaPinturasMs / static_cast<double>(painel.Pinturas) : 0;
     state.counters["linhas_desenhadas"] = static_cast<double>(desenhadas);
     state.counters["nao_desenhadas_max"] = static_cast<double>(maiorAtraso);
     state.counters["nao_desenhadas_fim"] = static_cast<double>(atraso());
     state.counters["passos"] = static_cast<double>(passos);
   }
 }
-BENCHMARK(BM_TelaECGConsole)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TelaECGConsole)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 }  // namespace
