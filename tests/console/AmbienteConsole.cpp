@@ -1,5 +1,7 @@
 #include "AmbienteConsole.h"
 
+#include "../storage/AmbienteBase.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
