@@ -1,12 +1,11 @@
 #include "AmbienteConsole.h"
 
-#include "../storage/AmbienteBase.h"
-
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTime>
 
+#include "../storage/AmbienteBase.h"
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"

@@ -218,9 +218,10 @@ TEST(RevisaoConsole, ExameSemEletroTomaOTipoDoTamanhoDasAmostras) {
       c.Params = ParametrosConexao(base, {});
       c.Open();
       c.ExecSQL("UPDATE ERGOMETRIAS SET ELETRO = NULL WHERE NUMEROEXAME = 7");
-      c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FC, AMOSTRAS) "
-                "VALUES (7, 1, 0, 90, ?)",
-                {QByteArray(caso.Bytes, '\x01')});
+      c.ExecSQL(
+          "INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FC, AMOSTRAS) "
+          "VALUES (7, 1, 0, 90, ?)",
+          {QByteArray(caso.Bytes, '\x01')});
       c.Close();
     }
     RespondedorFila respostas;
