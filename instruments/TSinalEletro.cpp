@@ -132,7 +132,7 @@ void TSinalEletro::ProcessaAmostra() {
     ++aquecimento_;
   }
   if (++posicaoEscrita_ == S_) posicaoEscrita_ = 0;
-  ++amostrasProcessadas_;
+  amostrasProcessadas_.fetch_add(1, std::memory_order_relaxed);
 
   DetectaQRS();
   if (reiniciarMedias_.load(std::memory_order_relaxed) && reiniciarMedias_.exchange(false)) ReiniciaMedias();

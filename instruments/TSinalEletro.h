@@ -131,7 +131,7 @@ class TSinalEletro {
   const TConfiguracaoEletro& Config() const { return config_; }
   const std::int16_t* Anel(int c) const { return aneis_[static_cast<std::size_t>(c)].data(); }
   std::int32_t AmostraAtual(int c) const { return amostraAtual_[static_cast<std::size_t>(c)]; }
-  std::int64_t AmostrasProcessadas() const { return amostrasProcessadas_; }
+  std::int64_t AmostrasProcessadas() const { return amostrasProcessadas_.load(std::memory_order_relaxed); }
 
  protected:
   // Thread.
@@ -162,7 +162,7 @@ class TSinalEletro {
   TFiltroMuscular filtroMuscular_;
   std::uint32_t recebidos_ = 0;  // bit c: channel c stored since the last ProcessaAmostra
   int posicaoEscrita_ = 0;
-  std::int64_t amostrasProcessadas_ = 0;
+  std::atomic<std::int64_t> amostrasProcessadas_{0};  // read by other threads
 
   std::atomic<bool> filtroRedeLigado_{true}, filtroMuscularLigado_{true};
   std::array<std::atomic<int>, NCanais> codigoGanho_;
