@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTime>
 
+#include "../storage/AmbienteBase.h"
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"

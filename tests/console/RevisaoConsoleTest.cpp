@@ -200,3 +200,58 @@ TEST(RevisaoConsole, TabelasRenumeramOsRegistrosQueFicam) {
     EXPECT_EQ(linhas[i][1].toInt(), esperadas[i][1]);
   }
 }
+
+// An exam with no module text opened for review takes the kind its record's size tells. The text is
+// posted into the open exam as a pending change: opening leaves Save off, the records loop finds the
+// change and turns Save on, and the saved exam holds the text.
+TEST(RevisaoConsole, ExameSemEletroTomaOTipoDoTamanhoDasAmostras) {
+  struct Caso {
+    int Bytes;
+    const char* Eletro;
+  };
+  for (const Caso& caso : {Caso{12 * 4400, "SERIAL"}, Caso{105600, "USB"}}) {
+    SCOPED_TRACE(caso.Eletro);
+    PastasNovas pastas;
+    const QString base = RevisaoConsoleBase(0);
+    {
+      TSQLConnection c;
+      c.Params = ParametrosConexao(base, {});
+      c.Open();
+      c.ExecSQL("UPDATE ERGOMETRIAS SET ELETRO = NULL WHERE NUMEROEXAME = 7");
+      c.ExecSQL(
+          "INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FC, AMOSTRAS) "
+          "VALUES (7, 1, 0, 90, ?)",
+          {QByteArray(caso.Bytes, '\x01')});
+      c.Close();
+    }
+    RespondedorFila respostas;
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+    QString noExame;
+    bool salvarAoAbrir = true, salvarAposRegistros = false;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      janela.Acao("pMenuItemAbrir")->trigger();
+      noExame = pDataModuleTolvex->pTableErgometrias.FieldByName("ELETRO").AsString();
+      salvarAoAbrir = janela.Habilitado("pMenuItemSalvar");
+      {
+        RoteiroModal roteiro({RevisaoConsoleSaiDosRegistros()});
+        janela.Acao("pMenuItemRegistros")->trigger();
+      }
+      salvarAposRegistros = janela.Habilitado("pMenuItemSalvar");
+      janela.Acao("pMenuItemSalvar")->trigger();
+      RevisaoConsoleSai(janela, respostas);
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+    JanelasConsole() = {};
+    EXPECT_EQ(noExame, caso.Eletro);
+    EXPECT_FALSE(salvarAoAbrir);
+    EXPECT_TRUE(salvarAposRegistros);
+    TSQLConnection c;
+    c.Params = ParametrosConexao(base, {});
+    c.Open();
+    const auto linhas = c.Consulta("SELECT ELETRO FROM ERGOMETRIAS WHERE NUMEROEXAME = 7");
+    c.Close();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0][0].toString(), caso.Eletro);
+  }
+}

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "../../storage/AmbienteBase.h"
@@ -32,6 +36,7 @@
 #include "TErgometria.h"
 #include "TPaciente.h"
 #include "TSQLConnection.h"
+#include "VaComm.h"
 #include "Types.h"
 #include "TAmostraCor.h"
 #include "frmDialogoConfigCanal.h"
@@ -88,6 +93,17 @@ bool MedidasDoInstantaneo(TpJanelaMonitorECG& j, TMediasEletro& s) {
   }
   return false;
 }
+
+// The simulated USB bus in a short folder: a socket path longer than a Unix address allows leaves
+// the receiver's latch channel unconnected.
+struct BarramentoUsbCurto {
+  BarramentoUsbCurto() : antigo(qgetenv("VORAN_USBXPRESS")), pasta("/tmp/vu-XXXXXX") {
+    qputenv("VORAN_USBXPRESS", QFile::encodeName(pasta.path()));
+  }
+  ~BarramentoUsbCurto() { qputenv("VORAN_USBXPRESS", antigo); }
+  QByteArray antigo;
+  QTemporaryDir pasta;
+};
 }  // namespace
 
 TEST(EletroConsole, PartidaFrequenciaEletrodosFiltrosEInatividade) {
@@ -234,7 +250,11 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
   EXPECT_EQ(pasAposSair, "0");
   EXPECT_EQ(borg7, "7");
   EXPECT_EQ(borgMais, "20");
-  EXPECT_TRUE(perguntas.contains("O valor digitado deve estar entre 0 e 300.")) << perguntas.join("|").toStdString();
+  const auto foraDeFaixa = std::find_if(
+      respostas.Perguntas().begin(), respostas.Perguntas().end(),
+      [](const PerguntaDialogo& p) { return p.texto == "O valor digitado deve estar entre 0 e 300."; });
+  ASSERT_NE(foraDeFaixa, respostas.Perguntas().end()) << perguntas.join("|").toStdString();
+  EXPECT_EQ(foraDeFaixa->titulo, "Valor fora de faixa");
 
   TSQLConnection c;
   c.Params = ParametrosConexao(base, {});
@@ -551,6 +571,69 @@ TEST(EletroConsole, ModuloSemFioNaPortaBluetooth) {
   EXPECT_NEAR(fc.toInt(), 75, 1);
   EXPECT_EQ(corBateria, clYellow);
   EXPECT_TRUE(erroLeitura);
+}
+
+// Start-ups that find the module elsewhere than the settings say: the automatic search with no wired
+// module on the bus reaches the wireless module behind its receiver; the Bluetooth module set on
+// COM5, whose device is gone, is found on COM7 by the port trial. The window stores what it found
+// and monitors.
+TEST(EletroConsole, PartidaAchaOModuloEGravaOQueAchou) {
+  struct Caso {
+    const char* Nome;
+    int Versao, PortaConfigurada, PortaDoModulo;
+    const char* Chave;
+    int Gravado;
+  };
+  const Caso casos[] = {
+      {"busca automática até o receptor", 0, 1, 0, "Versao Eletro Atual", 4},
+      {"Bluetooth achado na COM7", 3, 5, 7, "Porta Eletro", 7},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    PastasNovas pastas;
+    BarramentoUsbCurto barramento;
+    PreparaBaseEletro();
+    TSettingsStore registro(TSettingsStore::ChavePrincipal);
+    registro.WriteInteger("Geral", "Versao Eletro", caso.Versao);
+    registro.WriteInteger("Geral", "Versao Eletro Atual", 0);
+    registro.WriteInteger("Geral", "Porta Eletro", caso.PortaConfigurada);
+    // The configured port is linked to a device that is not there.
+    QFile::link(pastas.raiz + "/nada", PastaPortas() + "/COM5");
+    SimModuloSemFio::Config c;
+    c.Porta = caso.PortaDoModulo;
+    c.Velocidade = 10;
+    c.Versao = "V01.19";
+    SimModuloSemFio modulo(c);
+    ASSERT_TRUE(modulo.Valido());
+    modulo.TocaEcg({});
+    RespondedorFila respostas;
+    QStringList portas;
+    bool semEletro = true, monitorando = false, botaoAbaixado = false;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      janela.ListaPortasCOM(portas);
+      semEletro = janela.SemEletro;
+      if (!semEletro) {
+        const auto antes = janela.Eletro()->AmostrasProcessadas();
+        monitorando = EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() > antes + 600; }, 3000) &&
+                      !janela.Eletro()->Pausado();
+        botaoAbaixado = janela.findChild<QPushButton*>("pSpeedButtonMonitor")->isChecked();
+      }
+      respostas.Responde(IDYES);
+      janela.close();
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+    JanelasConsole() = {};
+    if (caso.PortaDoModulo != 0) {
+      portas.sort();
+      EXPECT_EQ(portas, (QStringList{"COM1:", "COM5:", "COM7:"}));
+    }
+    ASSERT_FALSE(semEletro) << respostas.Textos().join("|").toStdString();
+    EXPECT_TRUE(monitorando);
+    EXPECT_TRUE(botaoAbaixado);
+    EXPECT_EQ(TSettingsStore(TSettingsStore::ChavePrincipal).ReadInteger("Geral", caso.Chave, -1),
+              caso.Gravado);
+  }
 }
 
 // The lead buttons at 12 leads: DIII opens unticked; Cancel keeps everything; OK makes it the
