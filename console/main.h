@@ -155,6 +155,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AlteraNumeroDerivacoes(int n);
   void AtualizaNomesCanais();
   void AtualizaRotulosCanais();
+  // The text colour of a label of the window.
+  static void CorDoTexto(QLabel* rotulo, const QColor& cor);
   int LayoutDerivacoesAtual = -1;
   // Channel dialog of a lead button (its "Tag" is the channel; 12 is the rhythm strip), mainBotoesCanais.cpp.
   void pBotaoConfiguraCanal0Click(QObject* botao);
@@ -381,6 +383,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   QWidget* CriaBotoesCanais(QWidget* pai, const QString& nome, int primeiro, int quantos);
   void CriaRotulosCanalFC();
   void AtualizaNomeCanalFC();
+  // A gain label and its units label (if any): the channel's gain, readable on the window's colour.
+  void MostraGanho(QLabel* ganho, QLabel* unidade, int canal);
   void CriaGraficosMetabolicos();
   QWidget* CriaBotaoFaixaGraficos(QWidget* pai, int k);
   void AtualizaFaixasGraficos();

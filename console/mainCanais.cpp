@@ -74,23 +74,27 @@ void TpJanelaMonitorECG::AtualizaNomeCanalFC() {
     TextoControle(rotulo, canal->PegaNome());
 }
 
+void TpJanelaMonitorECG::CorDoTexto(QLabel* rotulo, const QColor& cor) {
+  QPalette p = rotulo->palette();
+  p.setColor(QPalette::WindowText, cor);
+  rotulo->setPalette(p);
+}
+
+void TpJanelaMonitorECG::MostraGanho(QLabel* ganho, QLabel* unidade, int canal) {
+  ganho->setText(QString::number(eletro_->GetGanho(canal)));
+  const QColor cor = ParaQColor(CorContrasteRotulos(static_cast<TColor>(static_cast<int>(config_.CorDoFundoDoEletro))));
+  for (QLabel* l : {ganho, unidade})
+    if (l) CorDoTexto(l, cor);
+}
+
 // Each gain label shows its channel's gain in mm/mV; names and measure values stay readable on the window's colour.
 void TpJanelaMonitorECG::AtualizaRotulosCanais() {
   if (SemEletro || !eletro_) return;
   const auto janela = static_cast<TColor>(static_cast<int>(config_.CorDoFundoDoEletro));
-  const QColor contraste = ParaQColor(CorContrasteRotulos(janela));
   const int derivacoes = config_.NumeroDerivacoes;
   const auto mostra = [&](const QString& sufixo, int canal) {
-    auto* ganho = qobject_cast<QLabel*>(Controle("pLabelSensibilidade" + sufixo));
-    if (!ganho) return;
-    ganho->setText(QString::number(eletro_->GetGanho(canal)));
-    QWidget* painel = ganho->parentWidget();
-    for (QLabel* l : {ganho, painel->findChild<QLabel*>("pLabelUnidade" + sufixo)}) {
-      if (!l) continue;
-      QPalette p = l->palette();
-      p.setColor(QPalette::WindowText, contraste);
-      l->setPalette(p);
-    }
+    if (auto* ganho = qobject_cast<QLabel*>(Controle("pLabelSensibilidade" + sufixo)))
+      MostraGanho(ganho, ganho->parentWidget()->findChild<QLabel*>("pLabelUnidade" + sufixo), canal);
   };
   mostra("DI", 0);
   mostra("DII", 1);
@@ -102,16 +106,11 @@ void TpJanelaMonitorECG::AtualizaRotulosCanais() {
   mostra("Ritmo", derivacoes == 13 ? 12 : static_cast<int>(config_.NumeroCanalRitmo));
 
   const auto corDe = [](const QLabel* l) { return DeQColor(l->palette().color(QPalette::WindowText)); };
-  const auto pinta = [](QLabel* l, const QColor& cor) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, cor);
-    l->setPalette(p);
-  };
   const auto* nomeDI = qobject_cast<QLabel*>(Controle("pStaticTextDI"));
   if (nomeDI && corDe(nomeDI) == janela)
     for (const QString& nome : RotulosNomesCanais())
-      if (auto* l = qobject_cast<QLabel*>(Controle(nome))) pinta(l, contraste);
+      if (auto* l = qobject_cast<QLabel*>(Controle(nome))) CorDoTexto(l, ParaQColor(CorContrasteRotulos(janela)));
   for (const QString& nome : RotulosValoresMedidas(derivacoes))
-    if (auto* l = qobject_cast<QLabel*>(Controle(nome))) pinta(l, ParaQColor(CorValorMedida(corDe(l), janela)));
+    if (auto* l = qobject_cast<QLabel*>(Controle(nome))) CorDoTexto(l, ParaQColor(CorValorMedida(corDe(l), janela)));
   AtualizaNomeCanalFC();
 }

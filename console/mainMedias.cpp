@@ -32,9 +32,7 @@ TPanel* MainMediasCaixa(QWidget* pai, const QString& nome) {
 // Texts on the black beat boxes: names white, measure values yellow (the label colour rules read the palette).
 QLabel* MainMediasRotulo(QWidget* pai, const QString& texto, const QColor& cor = Qt::white) {
   auto* l = new QLabel(texto, pai);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, cor);
-  l->setPalette(p);
+  TpJanelaMonitorECG::CorDoTexto(l, cor);
   return l;
 }
 

@@ -17,7 +17,6 @@
 #include "RegrasGraficos.h"
 #include "ServicosJanelas.h"
 #include "TCanalECG.h"
-#include "TEletro.h"
 #include "TGrafico.h"
 #include "TPaintBox.h"
 #include "TPanel.h"
@@ -84,18 +83,14 @@ const GraficoMetabolico* TabelaMetabolica() {
 
 QLabel* MainMetabolicoRotulo(QWidget* pai, const QString& texto, TColor cor) {
   auto* l = new QLabel(texto, pai);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, ParaQColor(cor));
-  l->setPalette(p);
+  TpJanelaMonitorECG::CorDoTexto(l, ParaQColor(cor));
   l->adjustSize();
   return l;
 }
 
 void MainMetabolicoCopiaRotulo(QLabel* destino, const QLabel* origem) {
   destino->setText(origem->text());
-  QPalette p = destino->palette();
-  p.setColor(QPalette::WindowText, origem->palette().color(QPalette::WindowText));
-  destino->setPalette(p);
+  TpJanelaMonitorECG::CorDoTexto(destino, origem->palette().color(QPalette::WindowText));
   destino->adjustSize();
 }
 
@@ -357,7 +352,7 @@ QWidget* TpJanelaMonitorECG::CriaBotaoFaixaGraficos(QWidget* pai, int k) {
 
 // The strips follow the lead layout: one strip (channel 0) with one lead, else the three
 // channels chosen for the metabolic screen; each button configures its strip's channel and
-// its labels show that channel's gain, black on a white window and white on any other.
+// its labels show that channel's gain.
 void TpJanelaMonitorECG::AtualizaFaixasGraficos() {
   const bool umaDerivacao = config_.NumeroDerivacoes == 1;
   // One lead is shown on the metabolic screen only.
@@ -367,19 +362,13 @@ void TpJanelaMonitorECG::AtualizaFaixasGraficos() {
   for (int k = 1; k < 3; ++k)
     for (const QString& nome : {QString("pPanelBotaoCanal%1Graficos"), QString("pPanelCanal%1Graficos")})
       if (auto* w = telas_->widget(1)->findChild<QWidget*>(nome.arg(k + 1))) w->setVisible(!umaDerivacao);
-  const bool fundoBranco = static_cast<int>(config_.CorDoFundoDoEletro) == 0xFFFFFF;
   for (int k = 0; k < (umaDerivacao ? 1 : 3); ++k) {
     const int canal = umaDerivacao ? 0 : static_cast<int>(config_.CanalGrafico[k]);
     Controle(QString("pBotaoConfiguraCanalGraficos%1").arg(k))->setProperty("Tag", canal);
     if (SemEletro || !eletro_ || canal < 0 || canal > 12) continue;
     auto* ganho = qobject_cast<QLabel*>(Controle(QString("pLabelSensibilidadeCanalGraficos%1").arg(k)));
-    ganho->setText(QString::number(eletro_->GetGanho(canal)));
-    auto* unidades = ganho->parentWidget()->findChild<QLabel*>(QString("pLabelUnidadeCanalGraficos%1").arg(k));
-    for (QLabel* l : {ganho, unidades}) {
-      QPalette cores = l->palette();
-      cores.setColor(QPalette::WindowText, fundoBranco ? Qt::black : Qt::white);
-      l->setPalette(cores);
-    }
+    MostraGanho(ganho, ganho->parentWidget()->findChild<QLabel*>(QString("pLabelUnidadeCanalGraficos%1").arg(k)),
+                canal);
   }
 }
 
