@@ -90,3 +90,11 @@ void ImprimeSoDadosDoExame() {
     registro.WriteBool("Impressao", chave, false);
   registro.WriteBool("Impressao", "Dados", true);
 }
+
+SimModuloSemFio::Config ModuloSemFioConsole(int porta) {
+  SimModuloSemFio::Config c;
+  c.Porta = porta;
+  c.Velocidade = 10;
+  c.Versao = "V01.19";
+  return c;
+}

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "SimModuloSemFio.h"
+
 // Fresh data, settings and temporary folders for one start of the program,
 // with the treadmill's COM1 linked to nothing; the previous ones come back at the end.
 struct PastasNovas {
@@ -23,6 +25,10 @@ void GravaBaseExameSimples(const QString& paciente, double peso);
 
 // Patient "Ana Souza" (R1) with exam 7 in progress on the worklist study "1.2.3" (accession "ACC1").
 void GravaExameWorklistEmAndamento(const QString& base);
+
+// The wireless module on COM<porta> (0: behind its receiver) at 10x real time, with a firmware
+// that asks for no update.
+SimModuloSemFio::Config ModuloSemFioConsole(int porta);
 
 // The report prints only the exam data page.
 void ImprimeSoDadosDoExame();

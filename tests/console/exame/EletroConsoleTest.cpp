@@ -533,11 +533,7 @@ TEST(EletroConsole, ModuloSemFioNaPortaBluetooth) {
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
   registro.WriteInteger("Geral", "Versao Eletro", 3);
   registro.WriteInteger("Geral", "Porta Eletro", 5);
-  SimModuloSemFio::Config c;
-  c.Porta = 5;
-  c.Velocidade = 10;
-  c.Versao = "V01.19";
-  SimModuloSemFio modulo(c);
+  SimModuloSemFio modulo(ModuloSemFioConsole(5));
   ASSERT_TRUE(modulo.Valido());
   TParametrosEcg ecg;
   ecg.Bpm = 75;
@@ -599,11 +595,7 @@ TEST(EletroConsole, PartidaAchaOModuloEGravaOQueAchou) {
     registro.WriteInteger("Geral", "Porta Eletro", caso.PortaConfigurada);
     // The configured port is linked to a device that is not there.
     QFile::link(pastas.raiz + "/nada", PastaPortas() + "/COM5");
-    SimModuloSemFio::Config c;
-    c.Porta = caso.PortaDoModulo;
-    c.Velocidade = 10;
-    c.Versao = "V01.19";
-    SimModuloSemFio modulo(c);
+    SimModuloSemFio modulo(ModuloSemFioConsole(caso.PortaDoModulo));
     ASSERT_TRUE(modulo.Valido());
     modulo.TocaEcg({});
     RespondedorFila respostas;

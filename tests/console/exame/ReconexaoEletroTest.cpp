@@ -52,11 +52,7 @@ TEST(ReconexaoEletro, WatchdogReconectaComOEstadoDoConsole) {
   registro.WriteInteger("Geral", "Versao Eletro", 3);
   registro.WriteInteger("Geral", "Porta Eletro", 5);
   registro.WriteInteger("Geral", "IntervaloTimerEletro", 1);  // code 7 after 441 idle turns
-  SimModuloSemFio::Config c;
-  c.Porta = 5;
-  c.Velocidade = 10;
-  c.Versao = "V01.19";
-  SimModuloSemFio modulo(c);
+  SimModuloSemFio modulo(ModuloSemFioConsole(5));
   ASSERT_TRUE(modulo.Valido());
   modulo.TocaEcg({});
   RespondedorFila respostas;
