@@ -56,6 +56,13 @@ QString NovaPasta() {
   QDir().mkpath(pasta);
   return pasta;
 }
+QString PastaCurta() {
+  static QTemporaryDir raiz("/tmp/vb-XXXXXX");
+  static int n = 0;
+  const QString pasta = raiz.path() + "/" + QString::number(++n);
+  QDir().mkpath(pasta);
+  return pasta;
+}
 }  // namespace TestEnv
 
 namespace {

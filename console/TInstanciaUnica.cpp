@@ -36,7 +36,9 @@ bool TInstanciaUnica::Adquire(int esperaMs) {
     if (trava_.tryLock(0)) {
       QLocalServer::removeServer(socket_);
       servidor_.setSocketOptions(QLocalServer::UserAccessOption);
-      servidor_.listen(socket_);
+      if (!servidor_.listen(socket_))
+        qWarning("Voran: o pedido de restauração de uma segunda partida não será ouvido em %s: %s",
+                 qPrintable(socket_), qPrintable(servidor_.errorString()));
       return true;
     }
     QLocalSocket primeiro;

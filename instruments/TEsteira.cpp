@@ -244,9 +244,24 @@ int TEsteira::ExecutaEsperando(std::function<int()> tarefa) {
 }
 
 void TEsteira::DefineTempos(const TemposEsteira& tempos) {
-  std::lock_guard trava(trava_);
-  tempos_ = tempos;
+  int modelo;
+  {
+    std::lock_guard trava(trava_);
+    tempos_ = tempos;
+    tempos_.Aceleracao = std::max(1, tempos.Aceleracao);
+    modelo = ModeloConfigurado_;
+  }
+  if (TimerComandos) TimerComandos->AjustarFiIntervalo(PeriodoComandos(modelo));
+  if (TimerVigia) TimerVigia->AjustarFiIntervalo(PassoVigiaMs());
 }
+
+int TEsteira::PeriodoComandos(int modelo) const {
+  return std::max(1, TabelaModelosEsteira[modelo].PeriodoComandos / tempos_.Aceleracao);
+}
+
+std::chrono::milliseconds TEsteira::PeriodoVigia() const { return PERIODO_VIGIA / tempos_.Aceleracao; }
+
+int TEsteira::PassoVigiaMs() const { return std::max(1, PASSO_VIGIA_MS / tempos_.Aceleracao); }
 
 // A new start, enable, model or port: an unanswered stop is no longer repeated.
 void TEsteira::NovaSessaoT() {
@@ -534,12 +549,12 @@ int TEsteira::SetModelo(int m) {
     }
   }
   if (dados.PeriodoComandos > 0) {
-    TimerComandos = std::make_unique<TDvlTimer>(nullptr, dados.PeriodoComandos,
+    TimerComandos = std::make_unique<TDvlTimer>(nullptr, PeriodoComandos(m),
                                                 [this](TDvlTimer*) { OnTimerComandos(); });
     TimerComandos->Habilitar();
   }
   if (dados.Vigia) {
-    TimerVigia = std::make_unique<TDvlTimer>(nullptr, PASSO_VIGIA_MS, [this](TDvlTimer*) { OnTimerVigia(); });
+    TimerVigia = std::make_unique<TDvlTimer>(nullptr, PassoVigiaMs(), [this](TDvlTimer*) { OnTimerVigia(); });
     TimerVigia->Habilitar();
   }
   std::lock_guard trava(trava_);
@@ -734,7 +749,7 @@ void TEsteira::TickKT() {
 
 void TEsteira::TickEG700X() {
   if (!Habilitada_) return;
-  if (RespostaEsperada_ != 0 && Relogio::now() - InstanteEnvio_ > 1000ms) {
+  if (RespostaEsperada_ != 0 && Relogio::now() - InstanteEnvio_ > 1000ms / tempos_.Aceleracao) {
     if (TimeoutsEG700X_ >= 3) {
       TimeoutsEG700X_ = 0;
       Habilitada_ = false;
@@ -1052,7 +1067,7 @@ void TEsteira::EnviaQuadroRT300(const QByteArray& quadro) {
   ReenviaQuadro(quadro);
   TentativasRT300_ = 0;
   OcupadaRT300_ = true;
-  PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
+  PrazoVigia_ = Relogio::now() + PeriodoVigia();
 }
 
 void TEsteira::CorridaRT300(float v, float g) {
@@ -1179,7 +1194,7 @@ void TEsteira::ProximoRT300() {
 
 bool TEsteira::ReenviaSemResposta(int& tentativas, const QByteArray& quadro, bool parada) {
   ++tentativas;
-  PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
+  PrazoVigia_ = Relogio::now() + PeriodoVigia();
   if (tentativas < TENTATIVAS_VIGIA) {
     ReenviaQuadro(quadro);
     return true;
@@ -1222,7 +1237,7 @@ void TEsteira::EnviaQuadroKR320(const QByteArray& quadro) {
   Escreve(quadro);
   TentativasKR320_ = 0;
   OcupadaKR320_ = true;
-  PrazoVigia_ = Relogio::now() + PERIODO_VIGIA;
+  PrazoVigia_ = Relogio::now() + PeriodoVigia();
 }
 
 void TEsteira::VelocidadeKR320(float k) {

@@ -38,6 +38,9 @@ struct TemposEsteira {
   std::chrono::milliseconds RepeticaoParada{1000};  // before an unanswered stop goes out again
   std::chrono::milliseconds EsperaTrackmaster{200};
   std::chrono::milliseconds EsperaParadaTrackmaster{1000};  // query and stop on disable
+  // Divides the frame periods of the ticking models, the EG700X reply time-out and the reply
+  // watchdog of the RT300 and KR320: 1 keeps the treadmills' own times.
+  int Aceleracao = 1;
 };
 
 struct DadosModeloEsteira {
@@ -150,6 +153,10 @@ class TEsteira : public QObject {
   bool RepeticaoValidaT(unsigned geracao) const;
 
   void ReiniciaT();
+  // The model's frame period and the reply watchdog's, under the time scale of tempos_.
+  int PeriodoComandos(int modelo) const;
+  std::chrono::milliseconds PeriodoVigia() const;
+  int PassoVigiaMs() const;
   void OnTimerComandos();
   void OnTimerVigia();
 

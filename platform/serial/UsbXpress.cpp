@@ -1,5 +1,7 @@
 #include "UsbXpress.h"
 
+#include "EnderecoUnix.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -48,10 +50,8 @@ SI_STATUS Controle(SI_HANDLE h) {
 }
 
 int ConectaUnix(const QByteArray& caminho) {
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  if (static_cast<std::size_t>(caminho.size()) >= sizeof(endereco.sun_path)) return -1;
-  std::memcpy(endereco.sun_path, caminho.constData(), static_cast<std::size_t>(caminho.size()));
+  sockaddr_un endereco;
+  if (!EnderecoUnix(caminho, endereco)) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (connect(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof(endereco)) != 0) {
@@ -124,7 +124,15 @@ SI_STATUS SI_Open(unsigned indice, SI_HANDLE* handle) {
   }
   const int fd = ConectaUnix(caminho);
   if (fd < 0) return SI_DEVICE_NOT_FOUND;
-  const int controle = ConectaUnix(caminho + ".latch");
+  // A device with a latch channel that cannot be reached is not opened: a latch kept here instead
+  // would never reach it.
+  const QByteArray latch = caminho + ".latch";
+  const bool temLatch = QFile::exists(QFile::decodeName(latch));
+  const int controle = temLatch ? ConectaUnix(latch) : -1;
+  if (temLatch && controle < 0) {
+    close(fd);
+    return SI_DEVICE_NOT_FOUND;
+  }
   if (controle >= 0) {
     std::lock_guard<std::mutex> trava(mutexLatches);
     controlesLatch[fd] = controle;

@@ -1,5 +1,7 @@
 #include "CanalCopyData.h"
 
+#include "EnderecoUnix.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +16,6 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <algorithm>
-#include <cstring>
 
 QString PastaCanais() {
   const QByteArray explicita = qgetenv("VORAN_CANAIS");
@@ -114,10 +115,8 @@ bool TCanalCopyData::Conecta(const QString& nome) {
   struct stat info {};
   if (::lstat(caminho.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
     return false;
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  if (static_cast<std::size_t>(caminho.size()) >= sizeof endereco.sun_path) return false;
-  std::memcpy(endereco.sun_path, caminho.constData(), caminho.size());
+  sockaddr_un endereco;
+  if (!EnderecoUnix(caminho, endereco)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   if (::connect(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||

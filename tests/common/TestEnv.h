@@ -6,4 +6,5 @@
 namespace TestEnv {
 QString Raiz();       // temporary root of this test program
 QString NovaPasta();  // a fresh, empty folder under the root
+QString PastaCurta();  // a fresh, empty folder with a short path (for local sockets)
 }  // namespace TestEnv

@@ -2,15 +2,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <cstdlib>
 #include <memory>
 
+#include "RespostaModal.h"
 #include "TestEnv.h"
 
 namespace {
 std::unique_ptr<QTemporaryDir> raiz;
+// Local sockets live here: a socket's path must fit in 107 bytes, whatever TMPDIR is.
+std::unique_ptr<QTemporaryDir> raizCurta;
+int pastasCurtas = 0;
 }
 
 QString TestEnv::Raiz() { return raiz->path(); }
@@ -21,19 +26,32 @@ QString TestEnv::NovaPasta() {
   return caminho;
 }
 
+QString TestEnv::PastaCurta() {
+  const QString caminho = raizCurta->filePath(QString::number(++pastasCurtas));
+  QDir().mkpath(caminho);
+  return caminho;
+}
+
 int main(int argc, char** argv) {
   // Every test program runs headless and keeps its files in its own temporary root.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   raiz = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/voran-test-XXXXXX");
+  raizCurta = std::make_unique<QTemporaryDir>("/tmp/vt-XXXXXX");
   const QByteArray base = raiz->path().toUtf8();
-  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"}) {
+  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
     const QByteArray pasta = base + "/" + QByteArray(nome).toLower();
     QDir().mkpath(QString::fromUtf8(pasta));
     setenv(nome, pasta.constData(), 1);
   }
+  // The programs' temporary folder, their USB bus and their channels hold local sockets.
+  setenv("TMPDIR", QFile::encodeName(TestEnv::PastaCurta()).constData(), 1);
+  setenv("VORAN_USBXPRESS", QFile::encodeName(TestEnv::PastaCurta()).constData(), 1);
+  setenv("VORAN_CANAIS", QFile::encodeName(TestEnv::PastaCurta() + "/canais").constData(), 1);
   QApplication app(argc, argv);
+  const VigiaModais vigia(std::chrono::minutes(2));
   ::testing::InitGoogleTest(&argc, argv);
   const int resultado = RUN_ALL_TESTS();
   raiz.reset();
+  raizCurta.reset();
   return resultado;
 }

@@ -21,7 +21,9 @@ const char* const VariaveisPastas[] = {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"};
 PastasNovas::PastasNovas() {
   raiz = TestEnv::NovaPasta();
   for (const char* nome : VariaveisPastas) {
-    const QString pasta = raiz + "/" + QString(nome).toLower();
+    // The temporary folder holds local sockets: a short path.
+    const QString pasta =
+        QByteArray(nome) == "TMPDIR" ? TestEnv::PastaCurta() : raiz + "/" + QString(nome).toLower();
     QDir().mkpath(pasta);
     antigos.push_back(qgetenv(nome));
     qputenv(nome, QFile::encodeName(pasta));

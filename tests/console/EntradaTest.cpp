@@ -23,6 +23,7 @@
 #include "SettingsStore.h"
 #include "TEletro.h"
 #include "TestEnv.h"
+#include "RespostaModal.h"
 #include "frmPaciente.h"
 #include "main.h"
 
@@ -65,13 +66,13 @@ TEST(EntradaVoran, PrimeiraPartidaCriaABaseChegaAoModoOciosoESaiGravandoAPosicao
     for (int i = 0; i < 50 && janela.isMinimized(); ++i) QTest::qWait(20);
     restaurou = !janela.isMinimized();
     // "Novo" opens the real patient window on a new patient's data; Cancel leaves the console idle.
-    QTimer::singleShot(0, [&] {
-      auto* paciente = qobject_cast<TpFrmPaciente*>(QApplication::activeModalWidget());
-      if (!paciente) return;
-      paginaDados = paciente->pPageControlPaciente->currentWidget() == paciente->pTabSheetDadosPaciente;
-      QTest::mouseClick(paciente->pBotaoCancelar, Qt::LeftButton);
-    });
-    janela.Acao("pMenuItemNovo")->trigger();
+    {
+      const auto resposta = RespondeA<TpFrmPaciente>([&](TpFrmPaciente* paciente) {
+        paginaDados = paciente->pPageControlPaciente->currentWidget() == paciente->pTabSheetDadosPaciente;
+        QTest::mouseClick(paciente->pBotaoCancelar, Qt::LeftButton);
+      });
+      janela.Acao("pMenuItemNovo")->trigger();
+    }
     modoAposCancelar = janela.ModoDoExame();
     anamnese = bool(JanelasConsole().Anamnese);
     antesDeSair = respostas.Textos();

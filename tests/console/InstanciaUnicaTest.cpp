@@ -10,7 +10,7 @@
 #include "TestEnv.h"
 
 TEST(InstanciaUnica, SegundaPartidaPedeARestauracaoEDesiste) {
-  const QString pasta = TestEnv::NovaPasta() + "/";
+  const QString pasta = TestEnv::PastaCurta() + "/";  // holds the local socket
   TInstanciaUnica primeira(pasta);
   int restauracoes = 0;
   primeira.AoRestaurar = [&] { ++restauracoes; };

@@ -59,10 +59,21 @@ TEST(CanalCopyData, ComprimentoExcessivoInvalidaOLeitor) {
   EXPECT_TRUE(saida.empty());
 }
 
+namespace {
+// The channels' folder of one test; the program's own comes back after it.
+struct CanaisEm {
+  explicit CanaisEm(const QString& pasta) : antes(qgetenv("VORAN_CANAIS")) {
+    qputenv("VORAN_CANAIS", pasta.toLocal8Bit());
+  }
+  ~CanaisEm() { qputenv("VORAN_CANAIS", antes); }
+  QByteArray antes;
+};
+}  // namespace
+
 // The folder must be ours and closed to others; a socket that is not ours is not used.
 TEST(CanalCopyData, PastaESocketDoUsuario) {
-  const QString pasta = TestEnv::NovaPasta() + "/canais";
-  qputenv("VORAN_CANAIS", pasta.toLocal8Bit());
+  const QString pasta = TestEnv::PastaCurta() + "/canais";
+  const CanaisEm canais(pasta);
   ASSERT_TRUE(PreparaPastaCanais());
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(pasta).constData(), &info), 0);
@@ -88,14 +99,13 @@ TEST(CanalCopyData, PastaESocketDoUsuario) {
     EXPECT_FALSE(canal.Conecta("TfrmMS2Main"));
     ::close(escuta);
   }
-  qunsetenv("VORAN_CANAIS");
 }
 
 // Records both ways over a connected pair; the peer's records reach OnRegistro on this
 // thread, and its going away is told.
 TEST(CanalCopyData, IdaEVolta) {
-  const QString pasta = TestEnv::NovaPasta() + "/canais";
-  qputenv("VORAN_CANAIS", pasta.toLocal8Bit());
+  const QString pasta = TestEnv::PastaCurta() + "/canais";
+  const CanaisEm canais(pasta);
   ASSERT_TRUE(PreparaPastaCanais());
   const int escuta = EscutaCanalTeste(QFile::encodeName(CaminhoCanal("Janela")));
   ASSERT_GE(escuta, 0);
@@ -122,7 +132,6 @@ TEST(CanalCopyData, IdaEVolta) {
   EXPECT_FALSE(canal.Conectado());
   EXPECT_FALSE(canal.Envia(800, {}, 100));
   ::close(escuta);
-  qunsetenv("VORAN_CANAIS");
 }
 
 TEST(CodigoAnsi, TextoEmCP1252) {

@@ -7,10 +7,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "Dialogs.h"
+#include "RespostaModal.h"
 #include "TestEnv.h"
 
 TEST(RespondedorFila, AnswersInOrderAndRecordsEveryQuestion) {
@@ -119,22 +119,17 @@ struct CaixaVista {
   QString padrao;
 };
 
-// Waits for the modal message box, records it and presses the key on it.
+// Records the modal message box and presses the key on it (again, until it has closed).
 int MostraEPressiona(Qt::Key tecla, CaixaVista& vista, const std::function<int()>& mostra) {
-  QTimer timer;
-  timer.setInterval(10);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!caixa) return;
-    timer.stop();
+  const auto resposta = RespondeA<QMessageBox>([&](QMessageBox* caixa) {
     vista.titulo = caixa->windowTitle();
     vista.texto = caixa->text();
     vista.icone = caixa->icon();
+    vista.botoes.clear();
     for (QAbstractButton* b : caixa->buttons()) vista.botoes << b->text();
     vista.padrao = caixa->defaultButton() ? caixa->defaultButton()->text() : QString();
     QTest::keyClick(caixa, tecla);
   });
-  timer.start();
   return mostra();
 }
 }  // namespace
@@ -221,65 +216,48 @@ TEST(Dialogs, RealMessageBoxMapsButtonsDefaultAndCaption) {
   }
 }
 
-namespace {
-// Runs acao on the first modal dialog of type D that opens while mostra runs.
-template <typename D, typename R>
-R ComDialogo(const std::function<void(D*)>& acao, const std::function<R()>& mostra) {
-  QTimer timer;
-  timer.setInterval(10);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* dialogo = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!dialogo) return;
-    timer.stop();
-    acao(dialogo);
-  });
-  timer.start();
-  return mostra();
-}
-}  // namespace
-
 TEST(Dialogs, RealSaveDialogUsesTheFilterAndAppendsTheDefaultExtension) {
   InstalaRespondedor(nullptr);
   const QString pasta = TestEnv::NovaPasta();
   QString titulo;
   QStringList filtros;
-  const QString escolhido = ComDialogo<QFileDialog, QString>(
-      [&](QFileDialog* d) {
-        titulo = d->windowTitle();
-        filtros = d->nameFilters();
-        d->selectFile(pasta + "/Maria");
-        static_cast<QDialog*>(d)->accept();
-      },
-      [&] {
-        return EscolheArquivoParaSalvar("Exportando Prova do Tolvex Voran",
-                                        "Provas do Tolvex Voran (*.tcp)|*.tcp", pasta, nullptr, "tcp");
-      });
+  QString escolhido;
+  {
+    const auto resposta = RespondeA<QFileDialog>([&](QFileDialog* d) {
+      titulo = d->windowTitle();
+      filtros = d->nameFilters();
+      d->selectFile(pasta + "/Maria");
+      static_cast<QDialog*>(d)->accept();
+    });
+    escolhido = EscolheArquivoParaSalvar("Exportando Prova do Tolvex Voran", "Provas do Tolvex Voran (*.tcp)|*.tcp",
+                                         pasta, nullptr, "tcp");
+  }
   EXPECT_EQ(titulo, "Exportando Prova do Tolvex Voran");
   EXPECT_EQ(filtros, QStringList({"Provas do Tolvex Voran (*.tcp) (*.tcp)"}));
   EXPECT_EQ(escolhido, pasta + "/Maria.tcp");
 
-  const QString cancelado = ComDialogo<QFileDialog, QString>(
-      [](QFileDialog* d) { d->reject(); }, [&] { return EscolheArquivoParaAbrir("Abrir", "", pasta); });
-  EXPECT_EQ(cancelado, QString());
+  const auto cancela = RespondeA<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  EXPECT_EQ(EscolheArquivoParaAbrir("Abrir", "", pasta), QString());
 }
 
 TEST(Dialogs, RealColourDialogKeepsTheSystemColourLayout) {
   InstalaRespondedor(nullptr);
   QColor inicial;
   TColor cor = RGB(10, 20, 30);
-  const bool aceito = ComDialogo<QColorDialog, bool>(
-      [&](QColorDialog* d) {
-        inicial = d->currentColor();
-        d->setCurrentColor(QColor(200, 100, 50));
-        d->accept();
-      },
-      [&] { return EscolheCor(cor); });
+  bool aceito = false;
+  {
+    const auto resposta = RespondeA<QColorDialog>([&](QColorDialog* d) {
+      if (!inicial.isValid()) inicial = d->currentColor();
+      d->setCurrentColor(QColor(200, 100, 50));
+      d->accept();
+    });
+    aceito = EscolheCor(cor);
+  }
   EXPECT_TRUE(aceito);
   EXPECT_EQ(inicial, QColor(10, 20, 30));
   EXPECT_EQ(cor, 0x003264C8u) << "0x00BBGGRR";
 
-  const bool cancelado =
-      ComDialogo<QColorDialog, bool>([](QColorDialog* d) { d->reject(); }, [&] { return EscolheCor(cor); });
-  EXPECT_FALSE(cancelado);
+  const auto cancela = RespondeA<QColorDialog>([](QColorDialog* d) { d->reject(); });
+  EXPECT_FALSE(EscolheCor(cor));
   EXPECT_EQ(cor, 0x003264C8u);
 }

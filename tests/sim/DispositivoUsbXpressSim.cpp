@@ -9,17 +9,17 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
+#include "EnderecoUnix.h"
 #include "UsbXpress.h"
 
 namespace {
 int EscutaUnix(const QString& caminho) {
   QFile::remove(caminho);
-  const QByteArray nome = QFile::encodeName(caminho);
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  std::memcpy(endereco.sun_path, nome.constData(),
-              std::min<std::size_t>(static_cast<std::size_t>(nome.size()), sizeof endereco.sun_path - 1));
+  sockaddr_un endereco;
+  if (!EnderecoUnix(QFile::encodeName(caminho), endereco))
+    throw std::runtime_error("simulated USB device: socket path too long: " + caminho.toStdString());
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || listen(fd, 4) != 0) {
     close(fd);

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
+
+#include "EnderecoUnix.h"
 
 namespace {
 QByteArray I16Sim(int v) {
@@ -30,10 +33,9 @@ SimMetaSoft::SimMetaSoft() {
   if (!PreparaPastaCanais()) return;
   const QByteArray caminho = QFile::encodeName(CaminhoCanal("TfrmMS2Main"));
   ::unlink(caminho.constData());
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  std::memcpy(endereco.sun_path, caminho.constData(),
-              std::min<std::size_t>(caminho.size(), sizeof endereco.sun_path - 1));
+  sockaddr_un endereco;
+  if (!EnderecoUnix(caminho, endereco))
+    throw std::runtime_error("simulated analyzer program: socket path too long: " + caminho.toStdString());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <memory>
 
+#include "EnderecoUnix.h"
 #include "UsbXpress.h"
 
 namespace {
@@ -27,11 +29,9 @@ SimModuloUSB::SimModuloUSB(const Config& c) : config_(c) {
   QDir().mkpath(PastaUsbXpress());
   caminho_ = QDir(PastaUsbXpress()).filePath("3f2a_0004_" + c.Serie + ".sock");
   QFile::remove(caminho_);
-  const QByteArray nome = QFile::encodeName(caminho_);
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  std::memcpy(endereco.sun_path, nome.constData(),
-              std::min<std::size_t>(nome.size(), sizeof endereco.sun_path - 1));
+  sockaddr_un endereco;
+  if (!EnderecoUnix(QFile::encodeName(caminho_), endereco))
+    throw std::runtime_error("simulated USB module: socket path too long: " + caminho_.toStdString());
   servidor_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   bind(servidor_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
   listen(servidor_, 4);

@@ -1,8 +1,6 @@
 #include "AmbienteBase.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QWidget>
 
 #include "CommonFolders.h"
 #include "CriacaoBaseDeDados.h"
@@ -37,21 +35,3 @@ void GravaDBCLocal(const QString& caminho, const QString& tipo) {
   dbc.WriteString("DataBase", "Ip", "127.0.0.1:3050");
   dbc.WriteString("DataBase", "Local", caminho);
 }
-
-RoteiroModal::RoteiroModal(QList<std::function<void(QWidget*)>> passos) : passos_(std::move(passos)) {
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == visto_) return;
-    visto_ = modal;
-    if (!modal || executados_ >= passos_.size()) return;
-    const int passo = executados_++;
-    QTimer::singleShot(0, modal, [this, passo, alvo = QPointer<QWidget>(modal)] {
-      passos_[passo](alvo);
-      // Closed by its step: shown again later, it is a new window to serve.
-      if (alvo && QApplication::activeModalWidget() != alvo) visto_ = nullptr;
-    });
-  });
-  timer_.start(5);
-}
-
-RoteiroModal::~RoteiroModal() { timer_.stop(); }

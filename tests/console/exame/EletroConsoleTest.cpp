@@ -18,7 +18,7 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
-#include "EntradaVoran.h"
+#include "../EntradaLimitada.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
@@ -123,6 +123,7 @@ TEST(EletroConsole, PartidaFrequenciaEletrodosFiltrosEInatividade) {
   QStringList perguntas;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
     semEletro = janela.SemEletro;
     versaoAtual = TSettingsStore(TSettingsStore::ChavePrincipal).ReadInteger("Geral", "Versao Eletro Atual", -1);
     eletrodosVisiveis = janela.Controle("pPanelEletrodos")->isVisibleTo(&janela);
@@ -166,7 +167,7 @@ TEST(EletroConsole, PartidaFrequenciaEletrodosFiltrosEInatividade) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
   EXPECT_FALSE(semEletro);
   EXPECT_EQ(versaoAtual, 1);
@@ -200,6 +201,7 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
   QString pasAposColar, pasAposSair;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     janela.Acao("pMenuItemNovo")->trigger();
     exame = pErgometria->GetNumeroExame();
@@ -243,7 +245,7 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
   EXPECT_EQ(pressoes, (QList<int>{115, 300, 30}));
   EXPECT_EQ(pasAposColar, "30");
@@ -320,6 +322,7 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
   QString legendaCongelado;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
     TMediasEletro s;
     medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 3000);
     janela.Acao("pMenuItemMedias")->trigger();
@@ -404,7 +407,7 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
   ASSERT_TRUE(medias);
   ASSERT_TRUE(instantaneoMv);
@@ -455,6 +458,7 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
   float amplitudeR2 = 0;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     janela.Acao("pMenuItemNovo")->trigger();
     EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
@@ -509,7 +513,7 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
   EXPECT_EQ(secoes, (QList<int>{static_cast<int>(SecaoOnLine::Par), static_cast<int>(SecaoOnLine::Atual)}));
   for (const QString& t : titulos) EXPECT_EQ(t, "Registro Voran - Paciente Eletro");
@@ -559,7 +563,7 @@ TEST(EletroConsole, ModuloSemFioNaPortaBluetooth) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
   ASSERT_FALSE(semEletro) << respostas.Textos().join("|").toStdString();
   EXPECT_EQ(registro.ReadInteger("Geral", "Versao Eletro Atual", -1), 3);
@@ -614,7 +618,7 @@ TEST(EletroConsole, PartidaAchaOModuloEGravaOQueAchou) {
       respostas.Responde(IDYES);
       janela.close();
     };
-    EXPECT_EQ(EntradaVoran(opcoes), 0);
+    EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
     JanelasConsole() = {};
     if (caso.PortaDoModulo != 0) {
       portas.sort();
@@ -673,6 +677,7 @@ TEST(EletroConsole, BotoesDosCanaisAbremOCanalEAplicamODialogo) {
   QStringList rotulos;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
     TMediasEletro s;
     medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 3000);
     janela.DesenhaMedias();
@@ -716,7 +721,7 @@ TEST(EletroConsole, BotoesDosCanaisAbremOCanalEAplicamODialogo) {
     respostas.Responde(IDYES);
     janela.close();
   };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
   EXPECT_TRUE(medias);
   EXPECT_TRUE(habilitado);

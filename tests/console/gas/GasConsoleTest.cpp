@@ -220,7 +220,7 @@ namespace {
 struct CanalDoTeste {
   CanalDoTeste() {
     antigo = qgetenv("VORAN_CANAIS");
-    qputenv("VORAN_CANAIS", (TestEnv::NovaPasta() + "/canais").toLocal8Bit());
+    qputenv("VORAN_CANAIS", (TestEnv::PastaCurta() + "/canais").toLocal8Bit());
   }
   ~CanalDoTeste() { qputenv("VORAN_CANAIS", antigo); }
   QByteArray antigo;

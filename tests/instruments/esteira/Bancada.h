@@ -59,6 +59,9 @@ class Bancada : public ::testing::Test {
   TEsteira& Liga(SimEsteira& sim, int modelo) {
     sim.LigaPorta(1);
     esteira = std::make_unique<TEsteira>();
+    TemposEsteira tempos;
+    tempos.Aceleracao = aceleracao;
+    esteira->DefineTempos(tempos);
     esteira->OnFalha = [this](TEsteira*, FalhaEsteira falha) { falhas.push_back(falha); };
     esteira->SetPorta(1);
     esteira->SetModelo(modelo);
@@ -112,6 +115,7 @@ class Bancada : public ::testing::Test {
   std::unique_ptr<SimEsteira> simulador_;
   std::unique_ptr<TEsteira> esteira;
   std::vector<FalhaEsteira> falhas;
+  int aceleracao = 1;  // the driver's time scale (TemposEsteira::Aceleracao)
 };
 
 inline const QString MSG_PERDIDA = QString::fromUtf8(

@@ -3,7 +3,11 @@
 #include "Bancada.h"
 #include "SimEsteiraEG700X.h"
 
-class EG700XTeste : public Bancada {};
+// The protocol's frame period and reply time-out run five times faster.
+class EG700XTeste : public Bancada {
+ protected:
+  EG700XTeste() { aceleracao = 5; }
+};
 
 TEST_F(EG700XTeste, VelocidadeConfirmadaNaoSeRepete) {
   auto& sim = Simulador<SimEsteiraEG700X>();
@@ -71,7 +75,7 @@ TEST_F(EG700XTeste, ParadaChegaDepoisDoSilencio) {
   ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() > 5.9f; }, 3000));
   sim.Silencia(true);
   e.SetVelocidade(0);
-  Aguarda(2000);
+  Aguarda(400);  // two reply time-outs: the control stays on
   EXPECT_GT(sim.Velocidade(), 5.9f);
   sim.Silencia(false);
   ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() == 0; }, 4000));

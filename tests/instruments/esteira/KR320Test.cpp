@@ -4,7 +4,11 @@
 #include "ProtocoloEsteira.h"
 #include "SimEsteiraKR320.h"
 
-class KR320Teste : public Bancada {};
+// The protocol's frame periods and reply deadlines run ten times faster.
+class KR320Teste : public Bancada {
+ protected:
+  KR320Teste() { aceleracao = 10; }
+};
 
 TEST_F(KR320Teste, PartidaVelocidadeEParada) {
   auto& sim = Simulador<SimEsteiraKR320>();

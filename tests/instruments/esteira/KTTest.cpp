@@ -3,7 +3,11 @@
 #include "Bancada.h"
 #include "SimEsteiraKT.h"
 
-class KTTeste : public Bancada {};
+// The protocol's frame periods and reply deadlines run ten times faster.
+class KTTeste : public Bancada {
+ protected:
+  KTTeste() { aceleracao = 10; }
+};
 
 // Model 0 from rest to 10 km/h at 26 %: one unit per tick, 150 frames, then A0 96 34.
 TEST_F(KTTeste, RampaAte10KmhEm150Quadros) {

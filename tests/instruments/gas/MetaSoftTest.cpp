@@ -85,7 +85,7 @@ TEST(RegistrosMetaSoft, AmostraRespiratoria) {
 class MetaSoftTeste : public ::testing::Test {
  protected:
   void SetUp() override {
-    qputenv("VORAN_CANAIS", (TestEnv::NovaPasta() + "/canais").toLocal8Bit());
+    qputenv("VORAN_CANAIS", (TestEnv::PastaCurta() + "/canais").toLocal8Bit());
     sim = std::make_unique<SimMetaSoft>();
     ASSERT_TRUE(sim->Escutando());
     ms = new TMetaSoft(nullptr);

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "../../storage/AmbienteBase.h"
+#include "RespostaModal.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "TDBEdit.h"
@@ -128,14 +128,17 @@ TEST_F(FrmRegistrosTest, NotaMarcaTipoECores) {
   Exame(13);
   Registro(1, 13);
   Abre();
-  QTimer::singleShot(0, [] {
-    auto* nota = dynamic_cast<TpFrmNota*>(QApplication::activeModalWidget());
-    ASSERT_NE(nota, nullptr);
-    EXPECT_EQ(nota->pEditNota->text(), "nota 1");
-    nota->pEditNota->setText("revista");
-    nota->pBotaoOk->click();
-  });
-  janela->pToolbarButtonNota->click();
+  QString notaAntes;
+  {
+    const auto resposta = RespondeA<TpFrmNota>([&](TpFrmNota* nota) {
+      if (notaAntes.isNull()) notaAntes = nota->pEditNota->text();
+      nota->pEditNota->setText("revista");
+      nota->pBotaoOk->click();
+    });
+    janela->pToolbarButtonNota->click();
+    EXPECT_EQ(resposta.Respondidas(), 1);
+  }
+  EXPECT_EQ(notaAntes, "nota 1");
   EXPECT_EQ(janela->pStatusBarRegistro[2]->text(), "revista");
   EXPECT_EQ(dm.pTableRegistros.FieldByName("NOTA").AsString(), "revista");
   janela->pToolbarButtonSelecaoImpressao->click();

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "../../storage/AmbienteBase.h"
+#include "RespostaModal.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "NavegacaoRevisao.h"
@@ -276,13 +276,14 @@ TEST_F(FrmRitmoTest, BandeirasPorCliques) {
 TEST_F(FrmRitmoTest, RegistroDoRitmoENota) {
   RitmoSalvo(2);
   Abre();
-  QTimer::singleShot(0, [] {
-    auto* nota = dynamic_cast<TpFrmNota*>(QApplication::activeModalWidget());
-    ASSERT_NE(nota, nullptr);
-    nota->pEditNota->setText("trecho");
-    nota->pBotaoOk->click();
-  });
-  janela->pToolbarButtonNota1D->click();
+  {
+    const auto resposta = RespondeA<TpFrmNota>([](TpFrmNota* nota) {
+      nota->pEditNota->setText("trecho");
+      nota->pBotaoOk->click();
+    });
+    janela->pToolbarButtonNota1D->click();
+    EXPECT_EQ(resposta.Respondidas(), 1);
+  }
   EXPECT_EQ(janela->Nota, "trecho");
   janela->pToolbarButtonRegistroRitmo->click();
   EXPECT_TRUE(janela->Nota.isEmpty());
