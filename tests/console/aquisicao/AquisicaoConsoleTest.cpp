@@ -87,6 +87,9 @@ TEST(AquisicaoConsole, FaixasDeRitmoSobrevivemAJanelaParada) {
     semEletro = janela.SemEletro;
     if (semEletro) return AquisicaoFechaSemSalvar(janela, respostas);
     s = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaAmostrasRegistro();
+    // Past the acquisition's warm-up: the line filter's delay line starts empty, so the first
+    // samples after the module starts are zeros (a loaded machine reached F1 239 samples in).
+    AquisicaoEspera([&] { return janela.Eletro()->AmostrasProcessadas() >= s; });
     AquisicaoEntraNoEsforco(janela);
     fase = janela.Fase;
     QTest::keyClick(&janela, Qt::Key_F1);

@@ -96,6 +96,13 @@ void Tica(TpJanelaMonitorECG& janela) {
   QCoreApplication::processEvents();
 }
 
+// The treadmill's frames go out ten times faster than the model's period.
+void AceleraEsteira(TpJanelaMonitorECG& janela) {
+  TemposEsteira tempos;
+  tempos.Aceleracao = 10;
+  janela.Esteira()->DefineTempos(tempos);
+}
+
 bool Espera(const std::function<bool()>& pronto, int vezes = 1500) {
   for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
   return pronto();
@@ -118,6 +125,7 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    AceleraEsteira(janela);
     janela.Acao("pMenuItemNovo")->trigger();
     modoNovo = janela.ModoDoExame();
     for (const char* rotulo : {"pLabelFCMAX", "pLabelFCMAX2", "pLabelFCMAX3"})
@@ -319,6 +327,7 @@ TEST(ExameConsole, VoranSobreOSimuladorMoveAEsteira) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     semEletro = janela.SemEletro;
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    AceleraEsteira(janela);
     janela.Acao("pMenuItemNovo")->trigger();
     {
       RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
