@@ -1,8 +1,11 @@
 #include "TestRede.h"
 
+#include "EnderecoUnix.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -30,3 +33,15 @@ int TestRedeSoquete(int porta, bool conecta) {
 int TestRede::PortaLivre() { return TestRedeSoquete(0, false); }
 
 bool TestRede::Escutando(int porta) { return TestRedeSoquete(porta, true) == 0; }
+
+int TestRede::SocketLocal(const QByteArray& caminho, bool escuta) {
+  sockaddr_un endereco;
+  if (!EnderecoUnix(caminho, endereco)) return -1;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || (escuta && listen(fd, 4) != 0)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}

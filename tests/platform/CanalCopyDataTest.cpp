@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -12,20 +11,11 @@
 #include "CodigoAnsi.h"
 #include "EsperaEventos.h"
 #include "TestEnv.h"
+#include "TestRede.h"
 
 namespace {
 // A listening socket at caminho, as the other program holds one; -1 on failure.
-int EscutaCanalTeste(const QByteArray& caminho) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  std::memcpy(endereco.sun_path, caminho.constData(), caminho.size());
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || ::listen(fd, 1) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int EscutaCanalTeste(const QByteArray& caminho) { return TestRede::SocketLocal(caminho); }
 }  // namespace
 
 TEST(CanalCopyData, RegistrosAtravesDasChegadas) {

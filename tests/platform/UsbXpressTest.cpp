@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -7,6 +6,7 @@
 
 #include "EnderecoUnix.h"
 #include "TestEnv.h"
+#include "TestRede.h"
 #include "UsbXpress.h"
 
 namespace {
@@ -18,17 +18,6 @@ QString PastaComCaminhoDe(int tamanho, const QString& serie) {
   pasta += QString(resto - 1, 'p') + "/";
   QDir().mkpath(pasta);
   return pasta;
-}
-
-int Escuta(const QString& caminho) {
-  sockaddr_un endereco;
-  if (!EnderecoUnix(QFile::encodeName(caminho), endereco)) return -1;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 || listen(fd, 1) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 struct BarramentoEm {
@@ -67,11 +56,11 @@ TEST(UsbXpress, DispositivoComCanalForaDoEnderecoNaoAbre) {
     const BarramentoEm barramento(pasta);
     const QString caminho = pasta + "3f2a_0004_S1.sock";
     ASSERT_EQ(QFile::encodeName(caminho).size(), c.tamanho);
-    const int dados = Escuta(caminho);
+    const int dados = TestRede::SocketLocal(QFile::encodeName(caminho));
     ASSERT_GE(dados, 0);
     int latch = -1;
     if (c.latch) {
-      latch = Escuta(caminho + ".latch");
+      latch = TestRede::SocketLocal(QFile::encodeName(caminho + ".latch"));
       if (latch < 0) {
         QFile arquivo(caminho + ".latch");
         ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));

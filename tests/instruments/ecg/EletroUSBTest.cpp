@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -9,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
-#include <cstring>
 #include <random>
 #include <thread>
 
@@ -19,6 +17,7 @@
 #include "SimModuloUSB.h"
 #include "TEletroUSB.h"
 #include "TestEnv.h"
+#include "TestRede.h"
 #include "UsbXpress.h"
 
 namespace {
@@ -362,13 +361,8 @@ TEST(EletroUSB, AberturaComFalhaNaLinhaDaZero) {
   QDir().mkpath(PastaUsbXpress());
   const QString caminho = QDir(PastaUsbXpress()).filePath("3f2a_0004_CAI.sock");
   QFile::remove(caminho);
-  const QByteArray nome = QFile::encodeName(caminho);
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  std::memcpy(endereco.sun_path, nome.constData(), static_cast<std::size_t>(nome.size()));
-  const int servidor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(bind(servidor, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
-  ASSERT_EQ(listen(servidor, 4), 0);
+  const int servidor = TestRede::SocketLocal(QFile::encodeName(caminho));
+  ASSERT_GE(servidor, 0);
   std::thread desliga([servidor] {
     const int c = accept(servidor, nullptr, nullptr);
     if (c >= 0) close(c);

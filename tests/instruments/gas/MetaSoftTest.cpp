@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +7,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "SimMetaSoft.h"
 #include "TMetaSoft.h"
 #include "TestEnv.h"
+#include "TestRede.h"
 
 using namespace RegistrosMetaSoft;
 
@@ -306,11 +305,8 @@ TEST_F(MetaSoftTeste, PeerDeOutroUsuarioRecusado) {
   sim.reset();
   const QByteArray caminho = QFile::encodeName(CaminhoCanal("TfrmMS2Main"));
   ASSERT_TRUE(PreparaPastaCanais());
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un endereco{};
-  endereco.sun_family = AF_UNIX;
-  std::memcpy(endereco.sun_path, caminho.constData(), caminho.size());
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+  const int fd = TestRede::SocketLocal(caminho, false);
+  ASSERT_GE(fd, 0);
   int canal[2];
   ASSERT_EQ(::pipe(canal), 0);
   const pid_t filho = ::fork();
