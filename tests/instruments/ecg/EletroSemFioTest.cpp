@@ -22,8 +22,18 @@ class SemFioSincrono : public TEletroBluetooth {
   void Turno(const QByteArray& b = {}) {
     std::lock_guard<std::recursive_mutex> trava(turno_);
     fifo_.Escreve(b.constData(), static_cast<int>(b.size()));
+    turnoDoTeste_ = true;
     ProcessaPacotes();
+    turnoDoTeste_ = false;
   }
+  // Only the test's turns parse: the acquisition thread's first turn comes whenever the machine lets
+  // it, and an idle turn of its own would move the polls the tests count.
+  void ProcessaPacotes() override {
+    if (turnoDoTeste_) TEletroBluetooth::ProcessaPacotes();
+  }
+
+ private:
+  bool turnoDoTeste_ = false;  // under turno_
 };
 
 struct SemFioComLink {
