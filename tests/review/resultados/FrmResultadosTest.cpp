@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +54,8 @@ TEST_F(FrmResultadosTest, MostraECalcula) {
              {"PESO", 70.0}, {"ERGOMETRO", "Bicicleta"}, {"IDADE", 30}, {"TABELA", "AHA"}});
   auto j = Janela();
   EXPECT_EQ(j->windowTitle(), "Resultados");
-  EXPECT_EQ(j->size(), QSize(600, 488));
+  EXPECT_GE(j->width(), 600);
+  EXPECT_GE(j->height(), 488);
   EXPECT_EQ(j->pLabelVE->text(), "VE BTPS");
   EXPECT_FALSE(j->pEditDistanciaPercorrida->isVisible());
   EXPECT_EQ(j->pGroupBoxMarcador[0]->title(), "M1 (L.A.)");
@@ -63,6 +66,32 @@ TEST_F(FrmResultadosTest, MostraECalcula) {
   EXPECT_EQ(j->pDBComboBoxAptidao->currentText(), "boa");  // stored "Boa", matched without case
   EXPECT_FALSE(j->Alterado);
   EXPECT_FALSE(j->pBotaoRespostaPAS->isEnabled());
+}
+
+// Every field of every page shows at its natural height, and the window stays on the screen.
+TEST_F(FrmResultadosTest, CamposComSuaAlturaNatural) {
+  CriaExame({{"ERGOMETRO", "Esteira"}});
+  auto j = Janela();
+  const QRect tela = j->screen()->availableGeometry();
+  EXPECT_LE(j->width(), tela.width());
+  EXPECT_LE(j->height(), tela.height());
+  int vistos = 0;
+  for (int p = 0; p < j->pPageControl->count(); ++p) {
+    j->pPageControl->setCurrentIndex(p);
+    QApplication::processEvents();
+    QWidget* pagina = j->pPageControl->widget(p);
+    QList<QWidget*> campos;
+    for (QWidget* w : pagina->findChildren<QWidget*>())
+      if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPushButton*>(w))
+        campos << w;
+    for (QWidget* w : campos) {
+      if (!w->isVisible() || qobject_cast<QLineEdit*>(w->parentWidget())) continue;
+      ++vistos;
+      EXPECT_GE(w->height(), w->minimumSizeHint().height())
+          << j->pPageControl->tabText(p).toStdString() << " " << w->objectName().toStdString();
+    }
+  }
+  EXPECT_GT(vistos, 40);
 }
 
 // Unchanged OK and Cancel undo only this window's edits: what another window left
