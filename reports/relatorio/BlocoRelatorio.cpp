@@ -15,7 +15,7 @@ void TRotuloBloco::Pinta(TCanvas& canvas, int x, int y) const {
   canvas.Font = Font;
   canvas.Brush.Style = bsClear;
   canvas.SetTextAlign(TA_LEFT | TA_TOP);
-  if (Recorta && canvas.TextWidth(texto) > Width) {
+  if (Recorta && Width > 0 && canvas.TextWidth(texto) > Width) {
     // The longest start of the text that fits.
     qsizetype cabe = 0, naoCabe = texto.size();
     while (naoCabe - cabe > 1) {

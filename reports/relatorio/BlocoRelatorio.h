@@ -41,7 +41,7 @@ class TRotuloBloco : public TControleBloco {
   QString Caption;
   TFont Font;
   TAlinhamentoTexto Alinhamento = taEsquerda;
-  // A text wider than the label is cut to the label's width (data of any length).
+  // A text wider than the label (of a set width) is cut to that width: data of any length.
   bool Recorta = false;
   bool Transparente = true;
   TColor Color = clWhite;
