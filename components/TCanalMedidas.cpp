@@ -16,6 +16,14 @@ class TCanalMedidas::Filtro : public QObject {
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (alvo == dono_->caixa_) {
+      // A resized box lays the trace out again over its new size.
+      if (evento->type() == QEvent::Resize) {
+        dono_->CalculaEscala();
+        dono_->Repinta();
+      }
+      return false;
+    }
     switch (evento->type()) {
       case QEvent::KeyPress: {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
@@ -53,6 +61,7 @@ TCanalMedidas::TCanalMedidas(TPaintBox* caixa, const std::int16_t* amostras, int
   caixaTeclas_ = new QLineEdit(caixa_->parentWidget());
   caixaTeclas_->setFixedWidth(0);
   caixaTeclas_->installEventFilter(filtro_.get());
+  caixa_->installEventFilter(filtro_.get());
 
   caixa_->OnMouseMove = [this](int x, int) {
     if (caixaTeclas_ && !caixaTeclas_->hasFocus()) caixaTeclas_->setFocus();

@@ -90,6 +90,10 @@ void TdvlGraph::SetMinorGridColor(TColor v) { Muda(minorGridColor_, v); }
 void TdvlGraph::SetMinorXGridDivisions(int v) { Muda(minorXGridDivisions_, std::abs(v)); }
 void TdvlGraph::SetMinorYGridDivisions(int v) { Muda(minorYGridDivisions_, std::abs(v)); }
 void TdvlGraph::SetTitle(const QString& v) { Muda(title_, v); }
+void TdvlGraph::LimpaTitulos() {
+  SetTitle(QString());
+  for (TAxis* eixo : {&xAxis_, &yAxis_, &yAxis2_}) eixo->SetAxisLabel(QString());
+}
 void TdvlGraph::SetTitleFont(const TFont& v) { Muda(titleFont_, v); }
 void TdvlGraph::SetTitleOffset(int v) { Muda(titleOffset_, std::abs(v)); }
 void TdvlGraph::SetSecondYaxis(bool v) { Muda(secondYaxis_, v); }

@@ -116,6 +116,8 @@ class TdvlGraph : public TCanvasWidget {
   void SetTBmargin(int v);
   const QString& Title() const { return title_; }
   void SetTitle(const QString& v);
+  // Empties the title and the three axis titles: a graph shows only captions it was given.
+  void LimpaTitulos();
   const TFont& TitleFont() const { return titleFont_; }
   void SetTitleFont(const TFont& v);
   int TitleOffset() const { return titleOffset_; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QWidget;
+class TdvlGraph;
 
 // Values exchanged with the ramp-protocol dialog (-1: take it from the protocol's stage row).
 struct TParametrosRampa {
@@ -87,6 +88,9 @@ struct TJanelasConsole {
   std::function<int(QWidget* dono)> CorDoTracado;
   // Treadmill maintenance dialog.
   std::function<void(QWidget* dono)> Kelvanor300;
+  // Look (colours, pen width) of one of the console's trend graphs: true on OK, the
+  // graph then carries the new look.
+  std::function<bool(QWidget* dono, TdvlGraph* grafico)> ConfigGrafico;
 };
 
 // The registration the console reads; the entry (or a test) fills it before the window exists.

@@ -1,4 +1,5 @@
 // Trend graphs of the monitor page, exercise power and the unit-dependent metabolic axes.
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -64,6 +65,23 @@ void MainGraficosLinha(TdvlGraph* g, float x1, float y1, float x2, float y2) {
   g->LineScaledTo(x2, y2);
 }
 
+// A double-click on a trend graph.
+class MainGraficosDuploClique : public QObject {
+ public:
+  MainGraficosDuploClique(std::function<void(TdvlGraph*)> aoClicar, QObject* dono)
+      : QObject(dono), aoClicar_(std::move(aoClicar)) {}
+  bool eventFilter(QObject* alvo, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+      if (auto* g = dynamic_cast<TdvlGraph*>(alvo)) aoClicar_(g);
+      return true;
+    }
+    return QObject::eventFilter(alvo, e);
+  }
+
+ private:
+  std::function<void(TdvlGraph*)> aoClicar_;
+};
+
 }  // namespace
 
 void TpJanelaMonitorECG::CriaTendencias(QWidget* pagina) {
@@ -83,11 +101,39 @@ void TpJanelaMonitorECG::CriaTendencias(QWidget* pagina) {
       {"FC (bpm)", "pStaticTextTituloGraficoFC", &TpJanelaMonitorECG::pSLGgraphFC, "pSLGgraphFC", 80, 3, 0, 0},
       {"PAS/PAD (mmHg)", "pStaticTextTituloGraficoPA", &TpJanelaMonitorECG::pSLGgraphPA, "pSLGgraphPA", 100, 3, 0, 0},
   };
+  // A double-click edits the graph's look; on OK the settings keep it.
+  auto* duploClique = new MainGraficosDuploClique(
+      [this](TdvlGraph* g) {
+        const auto& janela = JanelasConsole().ConfigGrafico;
+        if (!janela || !janela(this, g)) return;
+        const struct {
+          TdvlGraph* g;
+          TAtomico<int>&fundo, &maior, &menor, &traco, &espessura;
+        } configuracoes[] = {
+            {pSLGgraphFC, config_.FundoGraficoFC, config_.GridMaiorFC, config_.GridMenorFC, config_.TracoTelaFC,
+             config_.EspessuraTracoFC},
+            {pSLGgraphST, config_.FundoGraficoST, config_.GridMaiorST, config_.GridMenorST, config_.TracoTelaST,
+             config_.EspessuraTracoST},
+            {pSLGgraphPA, config_.FundoGraficoPA, config_.GridMaiorPA, config_.GridMenorPA, config_.TracoTelaPA,
+             config_.EspessuraTracoPA},
+        };
+        for (const auto& c : configuracoes) {
+          if (c.g != g) continue;
+          c.fundo = static_cast<int>(g->PlotAreaColor());
+          c.maior = static_cast<int>(g->MajorGridColor());
+          c.menor = static_cast<int>(g->MinorGridColor());
+          c.traco = static_cast<int>(g->PenColor());
+          c.espessura = g->PenWidth();
+        }
+        config_.AlteracoesPendentes = true;
+      },
+      this);
   for (const auto& t : tendencias) {
     auto* titulo = new QLabel(t.titulo, pagina);
     Registra(t.nomeTitulo, titulo);
     coluna->addWidget(titulo);
     this->*t.campo = NovaTendencia(pagina, t.nome, t.escala, t.divisoes, t.origem, t.decimais);
+    (this->*t.campo)->installEventFilter(duploClique);
     coluna->addWidget(this->*t.campo);
   }
   coluna->addStretch(1);

@@ -29,6 +29,7 @@ TpFrmConfigGraficos::TpFrmConfigGraficos() : QDialog(nullptr) {
   auto* grupo = new QGroupBox("Propriedades");
   auto* grade = new QGridLayout(grupo);
   pGraficoEx = new TdvlGraph;
+  pGraficoEx->LimpaTitulos();
   pGraficoEx->setMinimumSize(250, 200);
   grade->addWidget(pGraficoEx, 0, 0, 6, 1);
   grade->addWidget(new QLabel("Espessura do traço"), 0, 1);

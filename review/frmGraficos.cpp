@@ -16,6 +16,7 @@ namespace {
 
 TdvlGraph* CriaGraficoResultado(int largura, bool st) {
   auto* g = new TdvlGraph;
+  g->LimpaTitulos();
   g->setFixedSize(largura, 262);
   g->SetPlotBackGroundColor(clNavy);
   g->SetMajorGridColor(clSilver);
@@ -105,6 +106,10 @@ void TpFrmGraficos::MontaGraficos() {
     pSLGgraphFC->YAxis()->SetOriginValue(eixo.origem);
     pSLGgraphFC->YAxis()->SetScalePerDivision(eixo.escala);
   }
+
+  pSLGgraphPA->YAxis()->SetNumberOfDivisions(EixoPressao::divisoes);
+  pSLGgraphPA->YAxis()->SetOriginValue(EixoPressao::origem);
+  pSLGgraphPA->YAxis()->SetScalePerDivision(EixoPressao::escala);
 
   const bool mm = pFrmDialogoConfigGerais && pFrmDialogoConfigGerais->UnidadeAmplitude == 1;
   pSLGgraphST->YAxis()->SetScalePerDivision(mm ? 2.5 : 0.25);

@@ -68,6 +68,8 @@ TpFrmInclinacaoVExVCO2::TpFrmInclinacaoVExVCO2(TpDataModuleTolvex& dm, int modoC
   setFixedSize(861, 482);
   pDvlGraphVEeVCO2xTempo = new TdvlGraph;
   pDvlGraphVExVCO2 = new TdvlGraph;
+  pDvlGraphVEeVCO2xTempo->LimpaTitulos();
+  pDvlGraphVExVCO2->LimpaTitulos();
   pDvlGraphVEeVCO2xTempo->setMinimumSize(420, 300);
   pDvlGraphVExVCO2->setMinimumSize(380, 300);
   pDvlGraphVEeVCO2xTempo->setCursor(Qt::SplitHCursor);

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +47,20 @@ QLabel* PainelResultados() {
   return painel;
 }
 
+// A page that keeps its fields at their natural height and scrolls when the
+// window is smaller; it asks for the room its content needs.
+class PaginaResultados : public QScrollArea {
+ public:
+  explicit PaginaResultados(QWidget* conteudo) {
+    setWidget(conteudo);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+  }
+  QSize sizeHint() const override {
+    return widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0);
+  }
+};
+
 }  // namespace
 
 std::function<void(QWidget*)>& TpFrmCalculos::BibliotecaRespostaPA() {
@@ -61,7 +78,6 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
   setObjectName("pFrmCalculos");
   setWindowTitle("Resultados");
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(600, 488);
 
   pPageControl = new QTabWidget;
   auto* raiz = new QVBoxLayout(this);
@@ -135,7 +151,7 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
     comparacao->addWidget(new QLabel(linhas[i].unidade), i + 1, 4);
   }
   colunaResumo->addLayout(comparacao);
-  pPageControl->addTab(resumo, "Resumo");
+  pPageControl->addTab(new PaginaResultados(resumo), "Resumo");
 
   // Pressão.
   auto* pressao = new QWidget;
@@ -176,7 +192,7 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
   grupoResposta("Resposta da PA sistólica", "RESPOSTAPAS", "Resp PA&S", pDBLookupComboBoxRespPAS, pBotaoRespostaPAS);
   grupoResposta("Resposta da PA diastólica", "RESPOSTAPAD", "Resp PA&D", pDBLookupComboBoxRespPAD,
                 pBotaoRespostaPAD);
-  pPageControl->addTab(pressao, "Pressão");
+  pPageControl->addTab(new PaginaResultados(pressao), "Pressão");
 
   // Cálculos.
   auto* calculos = new QWidget;
@@ -198,7 +214,7 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
   LinhaResultados(gv, 1, "intervalo R-R C", CriaEdit(calculos, "INTERVALORRC", false), "ms");
   LinhaResultados(gv, 2, "Índice Vagal Cardíaco", CriaEdit(calculos, "INDICEVAGALCARDIACO", true));
   colunaCalculos->addWidget(grupoVagal);
-  pPageControl->addTab(calculos, "Cálculos");
+  pPageControl->addTab(new PaginaResultados(calculos), "Cálculos");
 
   // Marcadores.
   auto* marcadores = new QWidget;
@@ -219,7 +235,7 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
     LinhaResultados(gm, 8, "% FC Máx.", pPaineis[6 + i]);
     linhaMarcadores->addWidget(pGroupBoxMarcador[i]);
   }
-  pPageControl->addTab(marcadores, "Marcadores");
+  pPageControl->addTab(new PaginaResultados(marcadores), "Marcadores");
 
   // Calorimetria.
   auto* calorimetria = new QWidget;
@@ -236,7 +252,7 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
   LinhaResultados(gg, 1, "Carboidrato", CriaEdit(calorimetria, "GRAMASCHO", false), "gr");
   LinhaResultados(gg, 2, "Total", CriaEdit(calorimetria, "GRAMASTOT", true), "gr");
   colunaCal->addWidget(gramas);
-  pPageControl->addTab(calorimetria, "Calorimetria");
+  pPageControl->addTab(new PaginaResultados(calorimetria), "Calorimetria");
 
   auto* botoes = new QHBoxLayout;
   pBotaoOK = new QPushButton("&OK");
@@ -350,6 +366,10 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
   connect(pDBLookupComboBoxRespPAS, &TDBLookupComboBox::Escolhido, this, [this] { Alterado = true; });
   connect(pDBLookupComboBoxRespPAD, &TDBLookupComboBox::Escolhido, this, [this] { Alterado = true; });
 
+  // At least the designed 600 x 488, as large as the pages need, never beyond the screen.
+  QSize tamanho = sizeHint().expandedTo(QSize(600, 488));
+  if (const QScreen* tela = screen()) tamanho = tamanho.boundedTo(tela->availableGeometry().size());
+  setFixedSize(tamanho);
   CentraNaJanelaPrincipal(this);
 }
 

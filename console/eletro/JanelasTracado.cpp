@@ -2,6 +2,7 @@
 
 #include "ServicosJanelas.h"
 #include "frmAjusteFiduciais.h"
+#include "frmConfigGraficos.h"
 #include "frmCorDoTracado.h"
 
 void RegistraJanelasTracado(TJanelasConsole& janelas) {
@@ -22,6 +23,12 @@ void RegistraJanelasTracado(TJanelasConsole& janelas) {
       d.PosicaoISP = janela.PosicaoISP;
       d.PosicaoPTJ = janela.PosicaoPTJ;
       return true;
+    };
+  if (!janelas.ConfigGrafico)
+    janelas.ConfigGrafico = [](QWidget*, TdvlGraph* grafico) {
+      TpFrmConfigGraficos janela;
+      janela.GraficoAlvo = grafico;
+      return janela.exec() == 1;
     };
   if (!janelas.CorDoTracado)
     janelas.CorDoTracado = [](QWidget*) {

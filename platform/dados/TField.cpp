@@ -230,7 +230,10 @@ QString TField::Formatado(const QString& formato) const {
 }
 
 QString TField::Text() const {
-  QString texto = Formatado(EditFormat);
+  // A number without an edit format is edited as it is shown.
+  const bool numero = DataType == TFieldType::ftSmallint || DataType == TFieldType::ftInteger ||
+                      DataType == TFieldType::ftFloat;
+  QString texto = Formatado(EditFormat.isEmpty() && numero ? DisplayFormat : EditFormat);
   if (OnGetText) OnGetText(const_cast<TField&>(*this), texto, false);
   return texto;
 }

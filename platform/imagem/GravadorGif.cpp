@@ -1,6 +1,8 @@
 #include "GravadorGif.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <vector>
@@ -15,9 +17,17 @@ bool GravaGIF(const QImage& imagem, const QString& arquivo) {
     cores[static_cast<std::size_t>(i)] = GifColorType{static_cast<GifByteType>(qRed(tabela[i])),
                                                       static_cast<GifByteType>(qGreen(tabela[i])),
                                                       static_cast<GifByteType>(qBlue(tabela[i]))};
+  // Created with the mode every other file gets (0666 less the umask); the GIF
+  // library's own open would make it 0600.
+  const int descritor = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descritor < 0) return false;
   int erro = 0;
-  GifFileType* gif = EGifOpenFileName(QFile::encodeName(arquivo).constData(), false, &erro);
-  if (!gif) return false;
+  GifFileType* gif = EGifOpenFileHandle(descritor, &erro);
+  if (!gif) {
+    ::close(descritor);
+    QFile::remove(arquivo);
+    return false;
+  }
   ColorMapObject* mapa = GifMakeMapObject(256, cores.data());
   bool ok = mapa && EGifPutScreenDesc(gif, indexada.width(), indexada.height(), 8, 0, mapa) == GIF_OK &&
             EGifPutImageDesc(gif, 0, 0, indexada.width(), indexada.height(), false, nullptr) == GIF_OK;

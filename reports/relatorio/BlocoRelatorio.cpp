@@ -5,7 +5,7 @@
 #include "TField.h"
 
 void TRotuloBloco::Pinta(TCanvas& canvas, int x, int y) const {
-  const QString texto = Texto();
+  QString texto = Texto();
   if (!Transparente) {
     canvas.Brush.Color = Color;
     canvas.Brush.Style = bsSolid;
@@ -15,6 +15,15 @@ void TRotuloBloco::Pinta(TCanvas& canvas, int x, int y) const {
   canvas.Font = Font;
   canvas.Brush.Style = bsClear;
   canvas.SetTextAlign(TA_LEFT | TA_TOP);
+  if (Recorta && Width > 0 && canvas.TextWidth(texto) > Width) {
+    // The longest start of the text that fits.
+    qsizetype cabe = 0, naoCabe = texto.size();
+    while (naoCabe - cabe > 1) {
+      const qsizetype meio = (cabe + naoCabe) / 2;
+      (canvas.TextWidth(texto.left(meio)) <= Width ? cabe : naoCabe) = meio;
+    }
+    texto.truncate(cabe);
+  }
   int esquerda = x;
   if (Alinhamento != taEsquerda) {
     const int largura = canvas.TextWidth(texto);
@@ -82,6 +91,7 @@ TTextoBDBloco* TBloco::TextoBD(const QString& nome, int left, int top, int width
   t->Campo = campo;
   t->Font.Height = alturaFonte;
   t->Alinhamento = alinhamento;
+  t->Recorta = true;
   return t;
 }
 

@@ -41,6 +41,8 @@ class TRotuloBloco : public TControleBloco {
   QString Caption;
   TFont Font;
   TAlinhamentoTexto Alinhamento = taEsquerda;
+  // A text wider than the label (of a set width) is cut to that width: data of any length.
+  bool Recorta = false;
   bool Transparente = true;
   TColor Color = clWhite;
   TFont* Fonte() override { return &Font; }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DataModuleTolvex.h"
+#include "EscalasGraficos.h"
 #include "TClientDataSet.h"
 #include "TGrafico.h"
 #include "TabelaGraficosMetabolicos.h"
@@ -29,6 +30,7 @@ std::array<TColor, 3> PaginasGraficosCoresMarcadores() {
 }
 
 void PaginasGraficosPreparaControle(TdvlGraph& g) {
+  g.LimpaTitulos();
   g.SetColor(clWhite);
   g.SetBorder(false);
   TFont titulo = g.TitleFont();
@@ -128,6 +130,9 @@ bool TPaginasGraficos::ImprimeGraficos(const TDadosGraficosExame& dados) {
     fc->YAxis()->SetOriginValue(menor);
     fc->YAxis()->SetScalePerDivision(EscalaDaFaixa(menor, maior));
   }
+  pa->YAxis()->SetNumberOfDivisions(EixoPressao::divisoes);
+  pa->YAxis()->SetOriginValue(EixoPressao::origem);
+  pa->YAxis()->SetScalePerDivision(EixoPressao::escala);
   const bool mm = pFrmDialogoConfigGerais && pFrmDialogoConfigGerais->UnidadeAmplitude == 1;
   st->YAxis()->SetScalePerDivision(mm ? 2.5 : 0.25);
   st->YAxis()->SetOriginValue(mm ? -5 : -0.5);

@@ -15,6 +15,14 @@ struct EixoYGrafico {
 };
 EixoYGrafico EixoYDaFaixa(int maior, int menor);
 
+// Fixed Y axis of the systolic/diastolic pressure graphs, on screen and on paper:
+// 0 to 300 mmHg, the whole range a pressure entry accepts.
+struct EixoPressao {
+  static constexpr int origem = 0;
+  static constexpr int escala = 100;
+  static constexpr int divisoes = 3;
+};
+
 // First pressure row (0-based) drawn: with several rows, the one before the first
 // row of phase 30 or more (the next-to-last when there is none); -1 without rows.
 int LinhaInicialPressao(const std::vector<int>& fases);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -23,6 +28,7 @@
 #include "TPaciente.h"
 #include "TPaintBox.h"
 #include "dvlGraph.h"
+#include "frmConfigGraficos.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 
@@ -291,4 +297,61 @@ TEST(GraficosConsole, MarcadoresPadraoComPoucasAmostras) {
     JanelasConsole() = {};
     EXPECT_EQ(posicoes, amostras == 3 ? (QList<int>{2, 2, 3}) : (QList<int>{-1, -1, -1})) << amostras;
   }
+}
+
+// A double-click on each trend graph opens the graph dialog on that graph; its OK
+// gives the graph the new pen width, and the settings keep it as a pending change.
+TEST(GraficosConsole, DuploCliqueNaTendenciaAbreAConfiguracaoDoGrafico) {
+  PastasNovas pastas;
+  PreparaBaseGraficos();
+  SimModuloUSB modulo;
+  RespondedorFila respostas;
+  struct Caso {
+    const char* grafico;
+    TAtomico<int> TpFrmDialogoConfigGerais::*espessura;
+    int nova;
+  };
+  const Caso casos[] = {{"pSLGgraphST", &TpFrmDialogoConfigGerais::EspessuraTracoST, 4},
+                        {"pSLGgraphFC", &TpFrmDialogoConfigGerais::EspessuraTracoFC, 5},
+                        {"pSLGgraphPA", &TpFrmDialogoConfigGerais::EspessuraTracoPA, 3}};
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.grafico);
+      auto* g = janela.findChild<TdvlGraph*>(c.grafico);
+      ASSERT_TRUE(g);
+      pFrmDialogoConfigGerais->AlteracoesPendentes = false;
+      TdvlGraph* alvo = nullptr;
+      QTimer responde;
+      responde.setInterval(20);
+      QElapsedTimer prazo;
+      prazo.start();
+      QObject::connect(&responde, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        if (prazo.elapsed() > 10000) {
+          d->reject();
+          return;
+        }
+        auto* dialogo = dynamic_cast<TpFrmConfigGraficos*>(d);
+        if (!dialogo) return;
+        alvo = dialogo->GraficoAlvo;
+        dialogo->pComboBoxEspessura->setCurrentIndex(c.nova - 1);
+        emit dialogo->pComboBoxEspessura->activated(c.nova - 1);
+        dialogo->pBotaoOk->click();
+      });
+      responde.start();
+      QTest::mouseDClick(g, Qt::LeftButton, {}, g->rect().center());
+      responde.stop();
+      EXPECT_LT(prazo.elapsed(), 10000) << "the dialog did not close";
+      EXPECT_EQ(alvo, g);
+      EXPECT_EQ(g->PenWidth(), c.nova);
+      EXPECT_EQ(pFrmDialogoConfigGerais->*c.espessura, c.nova);
+      EXPECT_TRUE(pFrmDialogoConfigGerais->AlteracoesPendentes);
+    }
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // keep the settings as they were
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
 }

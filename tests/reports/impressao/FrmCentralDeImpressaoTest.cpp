@@ -454,3 +454,41 @@ TEST_F(FrmCentralDeImpressaoTest, PaginaAlemDasVagasTerminaComoCancelamento) {
 }
 
 }  // namespace
+
+// A long patient name stays inside its field: the "Pront.:" label beside it holds the
+// same ink with and without the name, in the portrait and the landscape data line.
+TEST_F(FrmCentralDeImpressaoTest, NomeLongoNaoInvadeOProntuario) {
+  Exame(12);
+  Abre();
+  Central();
+  const QString nomeLongo = QString("Maria Aparecida dos Santos Oliveira Cavalcanti de Albuquerque").left(60);
+  ASSERT_EQ(nomeLongo.size(), 60);
+  for (const char* nome : {"pPanelDadosBasicos", "pPanelDadosBasicosPaisagem"}) {
+    TBloco* b = Rel().Bloco(nome);
+    ASSERT_TRUE(b) << nome;
+    Rel().AlturaPainel(b);
+    const TRotuloBloco* prontuario = nullptr;
+    const TTextoBDBloco* campoNome = nullptr;
+    for (const auto& c : b->Controles) {
+      if (const auto* r = dynamic_cast<const TRotuloBloco*>(c.get()); r && r->Caption == "Pront.:") prontuario = r;
+      if (const auto* t = dynamic_cast<const TTextoBDBloco*>(c.get()); t && t->Campo == "NOME") campoNome = t;
+    }
+    ASSERT_TRUE(prontuario && campoNome) << nome;
+    const auto pinta = [&](const QString& paciente) {
+      dm.pTablePacientes.Edit();
+      dm.pTablePacientes.FieldByName("NOME").SetAsString(paciente);
+      QImage imagem(b->Width, b->Height, QImage::Format_RGB32);
+      imagem.fill(Qt::white);
+      TCanvas canvas(&imagem);
+      b->Pinta(canvas, 0, 0);
+      dm.pTablePacientes.Cancel();
+      return imagem;
+    };
+    const auto area = [](const QImage& i, const TControleBloco* c) {
+      return i.copy(c->Left, c->Top, c->Width, c->Height);
+    };
+    const QImage sem = pinta(QString()), com = pinta(nomeLongo);
+    EXPECT_EQ(area(com, prontuario), area(sem, prontuario)) << nome;
+    EXPECT_NE(area(com, campoNome), area(sem, campoNome)) << nome;  // the name prints, cut to its field
+  }
+}

@@ -245,6 +245,8 @@ TEST_F(ComposicaoTest, SavedPagesAndTheirFormats) {
       continue;
     }
     ASSERT_TRUE(ok) << caso.arquivo;
+    // Every picture file takes the same mode, the one JPEG takes.
+    EXPECT_EQ(QFileInfo(arquivo).permissions(), QFileInfo(pasta + "/p.jpg").permissions()) << caso.arquivo;
     if (caso.formato == 1) {
       QFile jpeg(arquivo);
       ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));

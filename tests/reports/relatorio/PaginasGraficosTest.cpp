@@ -188,3 +188,40 @@ TEST_F(PaginasGraficosTest, StInMillimetres) {
   EXPECT_EQ(graficos->pSLGgraphFC->YAxis()->OriginValue(), 100);
   EXPECT_EQ(graficos->pSLGgraphFC->YAxis()->ScalePerDivision(), 1);
 }
+
+// The printed pressure graph shows every stored pressure: its axis holds them and
+// its bars (blue) reach the page.
+TEST_F(PaginasGraficosTest, PressuresLieInsideThePressureAxis) {
+  TDadosGraficosExame dados;
+  dados.AmostrasFC = Inteiros(std::vector<std::int32_t>(40, 100));
+  dados.Pressao = {{0, 80, 40, 8000, 10}, {120, 120, 80, 12000, 30}, {300, 250, 110, 25000, 30}, {480, 300, 150, 30000, 30}};
+  EXPECT_TRUE(graficos->ImprimeGraficos(dados));
+  TdvlGraph& pa = *graficos->pSLGgraphPA;
+  const TAxis& y = *pa.YAxis();
+  for (const TPontoPressao& p : dados.Pressao)
+    for (const int v : {p.PAS, p.PAD}) {
+      EXPECT_GE(v, y.OriginValue()) << v;
+      EXPECT_LE(v, y.OriginValue() + y.ScalePerDivision() * y.NumberOfDivisions()) << v;
+    }
+  const QImage pagina = rel->UltimaPaginaImagem();
+  int azul = 0;
+  for (int yy = 0; yy < pagina.height(); yy += 2)
+    for (int x = 0; x < pagina.width(); x += 2) {
+      const QColor c = pagina.pixelColor(x, yy);
+      azul += c.blue() > 180 && c.red() < 80 && c.green() < 80;
+    }
+  EXPECT_GT(azul, 50);
+}
+
+// The printed graphs carry only the titles they were given.
+TEST_F(PaginasGraficosTest, NoPrintedGraphCarriesADefaultCaption) {
+  TDadosGraficosExame dados;
+  dados.AmostrasFC = Inteiros({100, 110, 120});
+  EXPECT_TRUE(graficos->ImprimeGraficos(dados));
+  for (TdvlGraph* g : {graficos->pSLGgraphFC.get(), graficos->pSLGgraphPA.get(), graficos->pSLGgraphST.get(),
+                       graficos->pSLGgraphDP.get(), graficos->pSLGgraphMetabolico.get(),
+                       graficos->pGraficoMetabolicoGrande.get()})
+    for (const QString& texto : {g->Title(), g->XAxis()->AxisLabel(), g->YAxis()->AxisLabel(), g->YAxis2()->AxisLabel()})
+      EXPECT_FALSE(texto.contains(QStringLiteral("Título do"))) << texto.toStdString();
+  EXPECT_EQ(graficos->pSLGgraphPA->Title(), "PAS/PAD (mmHg)");
+}

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "Numbers.h"
 #include "FrmMedidas.h"
 #include "TCanalMedidas.h"
+#include "TPaintBox.h"
 #include "frmDialogoConfigGerais.h"
 
 namespace {
@@ -245,6 +247,38 @@ TEST_F(FrmMedidasTest, EscalasAoLadoDosTracadosEPaginasDeAjuda) {
     EXPECT_FALSE(figura->pixmap().isNull());
   }
   EXPECT_EQ(janela->pPageControlAjuda->currentWidget()->objectName(), "pTabSheetFC");
+}
+
+// After the window grows, each flat trace (0 mV, drawn in white) is laid out again: it
+// lies on the row of its "0,00 -" label and reaches the new right edge.
+TEST_F(FrmMedidasTest, TracadosRedistribuidosAoRedimensionar) {
+  config.AtualizaCalibracaoMonitor();
+  Abre();
+  // Beyond any size the window had while it opened.
+  const QSize tela = janela->screen()->geometry().size();
+  const QSize antes = janela->pPaintBoxCanal->size();
+  janela->resize(tela.width() + 437, tela.height() + 311);
+  QApplication::processEvents();
+  ASSERT_GT(janela->pPaintBoxCanal->height(), antes.height() + 100);
+  const std::pair<TPaintBox*, QLabel*> tracados[] = {{janela->pPaintBoxCanal, janela->pLabelAmplitude[2]},
+                                                     {janela->pPaintBoxMedia, janela->pLabelAmplitudeM[2]}};
+  for (auto [caixa, zero] : tracados) {
+    SCOPED_TRACE(caixa->objectName().toStdString());
+    ASSERT_EQ(zero->text(), "0,00 -");
+    const QImage imagem = caixa->Imagem();
+    ASSERT_EQ(imagem.size(), caixa->size());
+    int linha = -1, maisPixels = 0, direita = -1;
+    for (int y = 0; y < imagem.height(); ++y) {
+      int n = 0, ultimo = -1;
+      for (int x = 0; x < imagem.width(); ++x)
+        if (imagem.pixel(x, y) == qRgb(255, 255, 255)) ++n, ultimo = x;
+      if (n > maisPixels) maisPixels = n, linha = y, direita = ultimo;
+    }
+    ASSERT_GE(linha, 0);
+    const int rotulo = zero->mapTo(janela.get(), zero->rect().center()).y();
+    EXPECT_NEAR(caixa->mapTo(janela.get(), QPoint(0, linha)).y(), rotulo, zero->height());
+    EXPECT_GE(direita, imagem.width() - 4);
+  }
 }
 
 // Columns where the example's trace reaches the top quarter, in runs: the R waves.

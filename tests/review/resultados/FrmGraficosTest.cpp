@@ -3,7 +3,9 @@
 
 #include "BaseResultados.h"
 #include "dvlGraph.h"
+#include "frmConfigGraficos.h"
 #include "frmGraficos.h"
+#include "frmInclinacaoVExVCO2.h"
 
 namespace {
 
@@ -89,6 +91,53 @@ TEST_F(FrmGraficosTest, SemAmostrasEUmaPressao) {
   EXPECT_EQ(j.pSLGgraphDP->YAxis()->ScalePerDivision(), 1);
   EXPECT_EQ(Comandos(j.pSLGgraphPA).count(), 3);  // colour and one bar
   EXPECT_EQ(Comandos(j.pSLGgraphDP).count(), 3);
+}
+
+// Every stored pressure lies inside the pressure graph's Y range, low and high alike.
+TEST_F(FrmGraficosTest, PressoesDentroDoEixo) {
+  struct Pressao {
+    int pas, pad;
+  };
+  const Pressao pressoes[] = {{80, 40}, {120, 80}, {250, 110}, {300, 150}};
+  CriaExame({});
+  int n = 0;
+  for (const Pressao& p : pressoes) ++n, InserePressao(n, 30, 60 * n, p.pas, p.pad, p.pas * 100);
+  Abre();
+  TpFrmGraficos j(dm);
+  j.MontaGraficos();
+  TdvlGraph& pa = *j.pSLGgraphPA;
+  const TAxis& y = *pa.YAxis();
+  for (const Pressao& p : pressoes)
+    for (const int v : {p.pas, p.pad}) {
+      EXPECT_GE(v, y.OriginValue()) << v;
+      EXPECT_LE(v, y.OriginValue() + y.ScalePerDivision() * y.NumberOfDivisions()) << v;
+      EXPECT_GE(pa.RealY2Canvas(static_cast<float>(v)), pa.Yend()) << v;
+      EXPECT_LE(pa.RealY2Canvas(static_cast<float>(v)), pa.Yorigin()) << v;
+    }
+}
+
+// No graph of the review windows shows a caption nobody gave it.
+TEST_F(FrmGraficosTest, SemTitulosPadrao) {
+  CriaExame({});
+  Abre();
+  TpFrmGraficos graficos(dm);
+  graficos.MontaGraficos();
+  TpFrmInclinacaoVExVCO2 inclinacao(dm, 20);
+  inclinacao.show();
+  inclinacao.FormActivate();
+  TpFrmConfigGraficos config;
+  const std::pair<const char*, TdvlGraph*> todos[] = {
+      {"ST", graficos.pSLGgraphST},
+      {"FC", graficos.pSLGgraphFC},
+      {"PA", graficos.pSLGgraphPA},
+      {"DP", graficos.pSLGgraphDP},
+      {"VE e VCO2 x tempo", inclinacao.pDvlGraphVEeVCO2xTempo},
+      {"VE x VCO2", inclinacao.pDvlGraphVExVCO2},
+      {"exemplo", config.pGraficoEx},
+  };
+  for (auto [nome, g] : todos)
+    for (const QString& texto : {g->Title(), g->XAxis()->AxisLabel(), g->YAxis()->AxisLabel(), g->YAxis2()->AxisLabel()})
+      EXPECT_FALSE(texto.contains(QStringLiteral("Título do"))) << nome << ": " << texto.toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -6,6 +8,7 @@
 #include <QTest>
 
 #include "BaseResultados.h"
+#include "Numbers.h"
 #include "TDBComboBox.h"
 #include "TDBEdit.h"
 #include "frmResultados.h"
@@ -52,7 +55,8 @@ TEST_F(FrmResultadosTest, MostraECalcula) {
              {"PESO", 70.0}, {"ERGOMETRO", "Bicicleta"}, {"IDADE", 30}, {"TABELA", "AHA"}});
   auto j = Janela();
   EXPECT_EQ(j->windowTitle(), "Resultados");
-  EXPECT_EQ(j->size(), QSize(600, 488));
+  EXPECT_GE(j->width(), 600);
+  EXPECT_GE(j->height(), 488);
   EXPECT_EQ(j->pLabelVE->text(), "VE BTPS");
   EXPECT_FALSE(j->pEditDistanciaPercorrida->isVisible());
   EXPECT_EQ(j->pGroupBoxMarcador[0]->title(), "M1 (L.A.)");
@@ -63,6 +67,73 @@ TEST_F(FrmResultadosTest, MostraECalcula) {
   EXPECT_EQ(j->pDBComboBoxAptidao->currentText(), "boa");  // stored "Boa", matched without case
   EXPECT_FALSE(j->Alterado);
   EXPECT_FALSE(j->pBotaoRespostaPAS->isEnabled());
+}
+
+// Every field of every page shows at its natural height, and the window stays on the screen.
+TEST_F(FrmResultadosTest, CamposComSuaAlturaNatural) {
+  CriaExame({{"ERGOMETRO", "Esteira"}});
+  auto j = Janela();
+  const QRect tela = j->screen()->availableGeometry();
+  EXPECT_LE(j->width(), tela.width());
+  EXPECT_LE(j->height(), tela.height());
+  int vistos = 0;
+  for (int p = 0; p < j->pPageControl->count(); ++p) {
+    j->pPageControl->setCurrentIndex(p);
+    QApplication::processEvents();
+    QWidget* pagina = j->pPageControl->widget(p);
+    QList<QWidget*> campos;
+    for (QWidget* w : pagina->findChildren<QWidget*>())
+      if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPushButton*>(w))
+        campos << w;
+    for (QWidget* w : campos) {
+      if (!w->isVisible() || qobject_cast<QLineEdit*>(w->parentWidget())) continue;
+      ++vistos;
+      EXPECT_GE(w->height(), w->minimumSizeHint().height())
+          << j->pPageControl->tabText(p).toStdString() << " " << w->objectName().toStdString();
+    }
+  }
+  EXPECT_GT(vistos, 40);
+}
+
+// The numbers of every page show in their fields' display formats while the row is
+// being edited, not with every digit of the stored single-precision value.
+TEST_F(FrmResultadosTest, NumerosNosFormatosDosCampos) {
+  CriaExame({{"VO2RELMAXAVAL", 35.123456}, {"VO2MAXRELPREV", 26.9174995422363}, {"VEMAXAVAL", 80.456789},
+             {"MVV", 120.34567}, {"POTMAXAVAL", 150.56}, {"POTRELMAXAVAL", 2.14567}, {"PSMAX", 181},
+             {"PSPREESF", 120}, {"PDMAX", 90}, {"PDPREESF", 80}, {"FCMAXAVAL", 170}, {"FCMAXPREV", 180},
+             {"VO2RELLAAVAL", 20.3333}, {"VO2ABSMAXAVAL", 2.4587}, {"VO2MINIMO", 0.3}, {"PESO", 70.0},
+             {"INCLINACAOVEXVCO2", 28.123456}, {"CORRELACAOVEXVCO2", 0.987654},
+             {"VO2RELMARCADOR1", 20.3333}, {"VO2ABSMARCADOR1", 1.42333},
+             {"POTENCIAMARCADOR1", 100.04}, {"POTENCIARELMARCADOR1", 1.42914}, {"CALORIASFAT", 12.3456},
+             {"CALORIASCHO", 30.0000019073486}, {"GRAMASFAT", 1.33333}, {"IMC", 26.9387760162354},
+             {"ERGOMETRO", "Bicicleta"}, {"IDADE", 40}, {"TABELA", "AHA"}});
+  auto j = Janela();
+  struct Caso {
+    const char* coluna;
+    const char* formato;
+    const char* texto;  // when the value is known here
+  };
+  const Caso casos[] = {
+      {"VO2RELMAXAVAL", "##0.00", "35,12"}, {"VO2MAXRELPREV", "##0.00", "26,92"}, {"VEMAXAVAL", "##0.00", "80,46"},
+      {"MVV", "##0.0", "120,3"}, {"POTMAXAVAL", "##0.0", "150,6"}, {"POTRELMAXAVAL", "##0.00", "2,15"},
+      {"VARIACAOPAS", "##0.0", nullptr}, {"VARIACAOPAD", "##0.0", nullptr}, {"CT", "##0.0", nullptr},
+      {"RR", "##0.0", nullptr}, {"RFC", "##0.0", nullptr}, {"RLA", "##0.0", nullptr},
+      {"RELACAOVO2POTENCIA", "##0.0", nullptr}, {"INCLINACAOVEXVCO2", "##0.00", "28,12"},
+      {"CORRELACAOVEXVCO2", "##0.00", "0,99"},
+      {"VO2RELMARCADOR1", "##0.00", "20,33"}, {"VO2ABSMARCADOR1", "##0.00", "1,42"},
+      {"POTENCIAMARCADOR1", "##0.0", "100,0"}, {"POTENCIARELMARCADOR1", "##0.00", "1,43"},
+      {"CALORIASFAT", "##0.0", "12,3"}, {"CALORIASCHO", "##0.0", "30,0"}, {"GRAMASFAT", "##0.0", "1,3"},
+  };
+  ASSERT_EQ(ergo().State(), TDataSetState::dsEdit);
+  for (const Caso& c : casos) {
+    TDBEdit* e = j->Edit(c.coluna);
+    ASSERT_TRUE(e) << c.coluna;
+    const QString esperado =
+        c.texto ? QString::fromUtf8(c.texto) : FormatFloat(c.formato, ergo().FieldByName(c.coluna).AsFloat());
+    EXPECT_EQ(e->text(), esperado) << c.coluna;
+  }
+  // The anamnesis edits the BMI through the same field text.
+  EXPECT_EQ(ergo().FieldByName("IMC").Text(), "26,9");
 }
 
 // Unchanged OK and Cancel undo only this window's edits: what another window left
