@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <QLabel>
@@ -322,28 +321,16 @@ TEST(GraficosConsole, DuploCliqueNaTendenciaAbreAConfiguracaoDoGrafico) {
       ASSERT_TRUE(g);
       pFrmDialogoConfigGerais->AlteracoesPendentes = false;
       TdvlGraph* alvo = nullptr;
-      QTimer responde;
-      responde.setInterval(20);
-      QElapsedTimer prazo;
-      prazo.start();
-      QObject::connect(&responde, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
-        if (prazo.elapsed() > 10000) {
-          d->reject();
-          return;
-        }
-        auto* dialogo = dynamic_cast<TpFrmConfigGraficos*>(d);
-        if (!dialogo) return;
-        alvo = dialogo->GraficoAlvo;
-        dialogo->pComboBoxEspessura->setCurrentIndex(c.nova - 1);
-        emit dialogo->pComboBoxEspessura->activated(c.nova - 1);
-        dialogo->pBotaoOk->click();
-      });
-      responde.start();
-      QTest::mouseDClick(g, Qt::LeftButton, {}, g->rect().center());
-      responde.stop();
-      EXPECT_LT(prazo.elapsed(), 10000) << "the dialog did not close";
+      {
+        const auto resposta = RespondeA<TpFrmConfigGraficos>([&](TpFrmConfigGraficos* dialogo) {
+          alvo = dialogo->GraficoAlvo;
+          dialogo->pComboBoxEspessura->setCurrentIndex(c.nova - 1);
+          emit dialogo->pComboBoxEspessura->activated(c.nova - 1);
+          dialogo->pBotaoOk->click();
+        });
+        QTest::mouseDClick(g, Qt::LeftButton, {}, g->rect().center());
+        EXPECT_EQ(resposta.Respondidas(), 1);
+      }
       EXPECT_EQ(alvo, g);
       EXPECT_EQ(g->PenWidth(), c.nova);
       EXPECT_EQ(pFrmDialogoConfigGerais->*c.espessura, c.nova);
