@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -436,6 +437,89 @@ TEST_F(LaudoTest, FecharAlteradoPostaEMarcaOStatusDicom) {
     EXPECT_EQ(dm.pTableDICOMData.FieldByName("DCM_STATUSEXAME").AsInteger(), c.esperado) << c.status;
     EXPECT_EQ(salvar, c.salvar) << c.modo;
   }
+}
+
+// The report's plain text as stored in the database.
+QString TextoGravado(const QByteArray& laudo) {
+  QTextDocument documento;
+  if (!LeRTF(laudo, &documento)) return "<ilegível>";
+  return documento.toPlainText();
+}
+
+// A phrase put in with the Right arrow moves the focus to the tree: the text is kept
+// as modified, posted by "Sair" and stored with the exam's save; the DICOM status follows.
+TEST_F(LaudoTest, FraseInseridaPelaSetaEGravadaAoSair) {
+  Frase("Grupo1", "Frase1");
+  Executa("UPDATE FRASES SET TEXTO = ?", {QByteArray("{\\rtf1 Teste m\\'e1ximo sem altera\\'e7\\'f5es.\\par}")});
+  CriaExame(QByteArray(), 0);
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  arvore->setCurrentItem(arvore->topLevelItem(0)->child(0));
+  arvore->setFocus();
+  QTest::keyClick(arvore, Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), arvore);
+  QTest::keyClick(arvore, Qt::Key_Right);  // the next Right arrow inserts again
+  laudo.pToolbarButtonSair->click();
+  EXPECT_EQ(dm.pTableErgometrias.ChangeCount(), 1);
+  EXPECT_EQ(dm.pTableDICOMData.FieldByName("DCM_STATUSEXAME").AsInteger(), 1);
+  dm.pTableErgometrias.ApplyUpdates(0);
+  dm.pTableDICOMData.ApplyUpdates(0);
+  EXPECT_EQ(TextoGravado(LaudoGravado()).toStdString(),
+            "Teste máximo sem alterações.Teste máximo sem alterações.");
+  EXPECT_EQ(Conta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = 1"), 1);
+}
+
+// Text typed and then left for the tree by a click is stored on closing.
+TEST_F(LaudoTest, TextoDigitadoAntesDeClicarNaArvoreEGravado) {
+  Frase("Grupo1", "Frase1");
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  DigitaLaudo(laudo.pDBRichEditLaudo, "Exame normal");
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  QTest::mouseClick(arvore->viewport(), Qt::LeftButton, {},
+                    arvore->visualItemRect(arvore->topLevelItem(0)).center());
+  ASSERT_EQ(QApplication::focusWidget(), arvore);
+  EXPECT_EQ(laudo.pDBRichEditLaudo->toPlainText(), "Exame normal");
+  laudo.close();
+  dm.pTableErgometrias.ApplyUpdates(0);
+  EXPECT_EQ(TextoGravado(LaudoGravado()).toStdString(), "Exame normal");
+}
+
+// Leaving the text for the format controls or the tree keeps its caret, selection and undo history.
+TEST_F(LaudoTest, SelecaoEDesfazerSobrevivemAMudancaDeFoco) {
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  TDBRichEditDVL* texto = laudo.pDBRichEditLaudo;
+  texto->setFocus();
+  DigitaLaudo(texto, "Ritmo sinusal");
+  QTextCursor cursor = texto->textCursor();
+  cursor.setPosition(6);
+  cursor.setPosition(13, QTextCursor::KeepAnchor);  // "sinusal"
+  texto->setTextCursor(cursor);
+
+  QLineEdit* tamanho = laudo.pFormatacao->pEditTamanhoFonte;
+  tamanho->setFocus();
+  EXPECT_EQ(texto->textCursor().selectedText(), "sinusal");
+  tamanho->selectAll();
+  QTest::keyClicks(tamanho, "20");
+  texto->setFocus();
+  QTextCursor leitura(texto->document());
+  leitura.setPosition(10);
+  EXPECT_EQ(leitura.charFormat().fontPointSize(), 20);
+  leitura.setPosition(3);
+  EXPECT_NE(leitura.charFormat().fontPointSize(), 20);
+
+  laudo.pArvoreFrases->setFocus();
+  texto->setFocus();
+  QTest::keyClick(texto, Qt::Key_Z, Qt::ControlModifier);  // the size change
+  leitura.setPosition(10);
+  EXPECT_NE(leitura.charFormat().fontPointSize(), 20);
+  QTest::keyClick(texto, Qt::Key_Z, Qt::ControlModifier);  // the typing
+  EXPECT_EQ(texto->toPlainText(), "");
+  laudo.close();
 }
 
 // Renaming in place and dropping a phrase on the tree, as the user does them.
