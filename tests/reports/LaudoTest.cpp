@@ -522,6 +522,33 @@ TEST_F(LaudoTest, SelecaoEDesfazerSobrevivemAMudancaDeFoco) {
   laudo.close();
 }
 
+// A stored report that cannot be read stays as it is: no phrase and no format goes into the
+// read-only notice, and closing keeps the stored bytes.
+TEST_F(LaudoTest, LaudoIlegivelRecusaFraseEFormato) {
+  const QByteArray truncado = "{\\rtf1\\ansi Conclus\\'e3o: exame";
+  Frase("Grupo1", "Frase1");
+  Executa("UPDATE FRASES SET TEXTO = ?", {QByteArray("{\\rtf1 Normal.\\par}")});
+  CriaExame(truncado, 0);
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  TDBRichEditDVL* texto = laudo.pDBRichEditLaudo;
+  ASSERT_TRUE(texto->Ilegivel());
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  arvore->setCurrentItem(arvore->topLevelItem(0)->child(0));
+  arvore->setFocus();
+  QTest::keyClick(arvore, Qt::Key_Right);
+  laudo.FimDoArraste(texto, QPoint(5, 5));
+  EXPECT_EQ(texto->toPlainText().toStdString(), TDBRichEditDVL::TextoIlegivel);
+  texto->selectAll();
+  laudo.pFormatacao->pBotaoNegrito->click();
+  EXPECT_FALSE(texto->document()->isModified());
+  EXPECT_NE(texto->textCursor().charFormat().fontWeight(), QFont::Bold);
+  laudo.pToolbarButtonSair->click();
+  EXPECT_EQ(dm.pTableErgometrias.ChangeCount(), 0);
+  EXPECT_EQ(dm.pTableDICOMData.FieldByName("DCM_STATUSEXAME").AsInteger(), 0);
+  EXPECT_EQ(LaudoGravado(), truncado);
+}
+
 // Renaming in place and dropping a phrase on the tree, as the user does them.
 TEST_F(LaudoTest, RenomearNoLugarEArrastarNaArvore) {
   Frase("Grupo1", "Frase1");
