@@ -237,6 +237,37 @@ TEST(Rtf, FixturesReescritas) {
   }
 }
 
+// Structures other editors write, read as plain paragraphs ("• " marks a bulleted one):
+// table cells apart by a tab and rows by a paragraph end, list numbers kept as text,
+// hidden text dropped, page and section breaks as paragraph ends. Saved and read
+// again, the same.
+TEST(Rtf, EstruturasDeOutrosEditores) {
+  const auto paragrafos = [](const QTextDocument& d) {
+    QStringList linhas;
+    for (QTextBlock b = d.begin(); b != d.end(); b = b.next())
+      linhas << (b.textList() ? QString::fromUtf8("• ") : QString()) + b.text();
+    return linhas.join(u'|').toStdString();
+  };
+  const struct {
+    const char* arquivo;
+    const char* esperado;
+  } casos[] = {
+      {"tabela_duas_linhas.rtf", "Antes|FC\tPA\tCarga|150\t180/90\t100 W|Fim\t\t|Depois"},
+      {"lista_numerada_pn.rtf", "Conclusões:|1.\tRitmo sinusal|2.\tSem arritmias|• Marcador|Fim"},
+      {"lista_numerada_ls.rtf", "Achados:|1.\tRitmo sinusal|2.\tSem arritmias|• Subitem|• Marcador|Fim"},
+      {"oculto_e_quebras.rtf",
+       "Visível, fim.|Linha seguinte visível volta|Primeira página|Segunda página|Terceira|Quarta"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.arquivo);
+    QTextDocument lido, relido;
+    ASSERT_TRUE(LeRTF(Arquivo(caso.arquivo), &lido));
+    EXPECT_EQ(paragrafos(lido), caso.esperado);
+    ASSERT_TRUE(LeRTF(EscreveRTF(&lido), &relido));
+    EXPECT_EQ(paragrafos(relido), caso.esperado);
+  }
+}
+
 TEST(Rtf, EntradasHostis) {
   const QByteArray laudo = Arquivo("laudo_richedit.rtf");
   QByteArray tabelaEnorme = "{\\rtf1{\\fonttbl";
