@@ -554,16 +554,19 @@ void Leitor::Monta(QTextDocument* destino) const {
   QTextList* lista = nullptr;
   for (size_t k = 0; k < paragrafos_.size(); ++k) {
     const ParagrafoLido& par = paragrafos_[k];
-    if (k == 0) cursor.setBlockFormat(FormatoBloco(par.p));
-    else cursor.insertBlock(FormatoBloco(par.p));
-    if (!Marcador(par.p)) {
+    const bool marcador = Marcador(par.p);
+    QTextBlockFormat formato = FormatoBloco(par.p);
+    if (marcador) formato.setTextIndent(0);
+    if (k == 0) cursor.setBlockFormat(formato);
+    else cursor.insertBlock(formato);
+    if (!marcador) {
       lista = nullptr;
     } else if (lista) {
       lista->add(cursor.block());
     } else {
       QTextListFormat formatoLista;
       formatoLista.setStyle(QTextListFormat::ListDisc);
-      formatoLista.setIndent(1);
+      formatoLista.setIndent(0);
       lista = cursor.createList(formatoLista);
     }
     for (const Trecho& t : par.trechos) cursor.insertText(RtfTextoAceito(t.texto), FormatoCaractere(t.c));
