@@ -214,11 +214,14 @@ bool TFormatacaoTexto::EscolheFonte() {
   QFont fonte = atual.font();
   fonte.setFamily(FamiliaDoFormato(atual, editor_->document()));
   if (atual.fontPointSize() <= 0) fonte.setPointSizeF(editor_->document()->defaultFont().pointSizeF());
-  if (!::EscolheFonte(fonte, editor_->window())) return false;
+  const QColor corAtual = atual.hasProperty(QTextFormat::ForegroundBrush) ? atual.foreground().color() : QColor(Qt::black);
+  TColor cor = RGB(corAtual.red(), corAtual.green(), corAtual.blue());
+  if (!::EscolheFonte(fonte, cor, editor_->window())) return false;
   QTextCharFormat formato;
   formato.setFont(fonte, QTextCharFormat::FontPropertiesSpecifiedOnly);
   formato.setFontFamilies(QStringList{fonte.family()});
   formato.setFontPointSize(fonte.pointSizeF());
+  formato.setForeground(QColor(GetRValue(cor), GetGValue(cor), GetBValue(cor)));
   editor_->mergeCurrentCharFormat(formato);
   return true;
 }

@@ -44,7 +44,7 @@ class TFormatacaoTexto : public QObject {
   bool AtualizandoBotoes = false;
   // Sets the buttons, size and font name from the selection.
   void Sincroniza();
-  // The font dialog from the selection's font; on OK the selection takes it.
+  // The font dialog from the selection's font and colour; on OK the selection takes both.
   bool EscolheFonte();
 
  signals:

@@ -549,6 +549,36 @@ TEST_F(LaudoTest, LaudoIlegivelRecusaFraseEFormato) {
   EXPECT_EQ(LaudoGravado(), truncado);
 }
 
+// "Fonte" offers the selection's colour and gives the selection the colour chosen, which is stored.
+TEST_F(LaudoTest, FonteComCorAplicaASelecao) {
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  TDBRichEditDVL* texto = laudo.pDBRichEditLaudo;
+  DigitaLaudo(texto, "Teste positivo");
+  QTextCursor cursor = texto->textCursor();
+  cursor.setPosition(6);
+  cursor.setPosition(14, QTextCursor::KeepAnchor);
+  texto->setTextCursor(cursor);
+  RespostaTeste vermelho;
+  vermelho.cor = clRed;
+  respostas.Responde(vermelho);
+  laudo.pFormatacao->pBotaoFonte->click();
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].tipo, PerguntaDialogo::Tipo::Fonte);
+  EXPECT_EQ(respostas.Perguntas()[0].cor, clBlack);
+  EXPECT_EQ(texto->textCursor().selectedText(), "positivo");
+  laudo.close();
+  dm.pTableErgometrias.ApplyUpdates(0);
+  QTextDocument gravado;
+  ASSERT_TRUE(LeRTF(LaudoGravado(), &gravado));
+  QTextCursor leitura(&gravado);
+  leitura.setPosition(10);
+  EXPECT_EQ(leitura.charFormat().foreground().color(), QColor(Qt::red));
+  leitura.setPosition(3);
+  EXPECT_FALSE(leitura.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+}
+
 // Renaming in place and dropping a phrase on the tree, as the user does them.
 TEST_F(LaudoTest, RenomearNoLugarEArrastarNaArvore) {
   Frase("Grupo1", "Frase1");
