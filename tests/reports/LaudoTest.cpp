@@ -18,6 +18,7 @@
 #include "DBRichEditDVL.h"
 #include "FormatacaoTexto.h"
 #include "FrmFraseLaudo20.h"
+#include "Impressoras.h"
 #include "RtfEscritor.h"
 #include "RtfLeitor.h"
 #include "ServicosConsole.h"
@@ -268,6 +269,21 @@ TEST(LaudoPapel, RolagemHorizontalELarguraDoTexto) {
     EXPECT_EQ(AjustaBarrasDeRolagem(c.x, c.posicao, c.largura, c.maximo), c.esperado)
         << c.x << " " << c.posicao;
   EXPECT_EQ(LarguraEditorPixels(186, 96), 707);
+  EXPECT_EQ(LarguraLinhaTwips(186), 10545);
+}
+
+// With a printer installed the editor breaks its lines at the printed line's width.
+TEST_F(LaudoTest, ImpressoraDefineALarguraDaLinha) {
+  TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(TestEnv::NovaPasta()));
+  dm.ApagaDCImpressora();
+  CriaExame();
+  {
+    TpFrmLaudo laudo;
+    EXPECT_EQ(laudo.pDBRichEditLaudo->lineWrapMode(), QTextEdit::FixedPixelWidth);
+    EXPECT_EQ(laudo.pDBRichEditLaudo->lineWrapColumnOrWidth(), 10545 * laudo.logicalDpiX() / 1440);
+  }
+  TImpressora::Instancia().InstalaBackend(nullptr);
+  dm.ApagaDCImpressora();
 }
 
 TEST_F(LaudoTest, JanelaMostraArvoreMenusEMensagens) {
