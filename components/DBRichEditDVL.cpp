@@ -1,5 +1,7 @@
 #include "DBRichEditDVL.h"
 
+#include <QScopedValueRollback>
+
 #include "RtfComum.h"
 #include "RtfEscritor.h"
 #include "RtfLeitor.h"
@@ -18,7 +20,15 @@ QString TextoCp1252DoCampo(const QByteArray& bytes) {
 }  // namespace
 
 TDBRichEditDVL::TDBRichEditDVL(QWidget* pai) : TRichEditDVL(pai), vinculo_(new TVinculoCampo(this)) {
-  vinculo_->Controla([this] { Carrega(); }, [this] { Campo()->SetAsBytes(EscreveRTF(document())); });
+  vinculo_->Controla(
+      [this] {
+        // The field's change notice of our own write: the text on screen already is the field's.
+        if (!gravando_) Carrega();
+      },
+      [this] {
+        const QScopedValueRollback<bool> gravando(gravando_, true);
+        Campo()->SetAsBytes(EscreveRTF(document()));
+      });
   connect(this, &QTextEdit::textChanged, this, [this] {
     if (!ilegivel_) vinculo_->Alterou();
   });

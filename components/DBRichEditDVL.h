@@ -34,4 +34,5 @@ class TDBRichEditDVL : public TRichEditDVL {
   TVinculoCampo* vinculo_;
   bool somenteLeitura_ = false;
   bool ilegivel_ = false;
+  bool gravando_ = false;
 };

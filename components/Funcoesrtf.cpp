@@ -34,7 +34,7 @@ int PegaRTF(QTextEdit* edit, QBuffer& stream, bool selecao) {
 }
 
 int InsereRTF(QTextEdit* edit, QBuffer& stream) {
-  if (!stream.data().contains("{\\rtf")) return -1;
+  if (edit->isReadOnly() || !stream.data().contains("{\\rtf")) return -1;
   QTextDocumentFragment fragmento;
   if (!LeFragmentoRTF(stream.data(), edit->document(), fragmento)) return -1;
   QTextCursor cursor = edit->textCursor();

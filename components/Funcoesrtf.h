@@ -15,8 +15,8 @@ int PegaRTF(QTextEdit* edit, QBuffer& stream, bool selecao);
 
 // Replaces the selection (or inserts at the caret) with the RTF in the stream,
 // formatting included, and scrolls the caret into view. Returns the stream's
-// size, or -1 without changing anything when the bytes hold no "{\rtf" or
-// cannot be read.
+// size, or -1 without changing anything when the control is read-only or the
+// bytes hold no "{\rtf" or cannot be read.
 int InsereRTF(QTextEdit* edit, QBuffer& stream);
 
 // The control's whole text or its selection as RTF.

@@ -27,7 +27,7 @@ int TRichEditDVL::PegaRTF(char* destino, bool selecao) {
 }
 
 int TRichEditDVL::InsereRTF(const char* rtf, int posicao) {
-  if (!rtf || !std::strstr(rtf, "{\\rtf")) return -1;
+  if (isReadOnly() || !rtf || !std::strstr(rtf, "{\\rtf")) return -1;
   QTextDocumentFragment fragmento;
   if (!LeFragmentoRTF(QByteArray(rtf), document(), fragmento)) return -1;
   const int rolagem = verticalScrollBar()->value();

@@ -15,7 +15,7 @@ class TRichEditDVL : public QTextEdit {
 
   // Inserts rtf at posicao (clamped to the text), in place of the selection,
   // and puts the caret after it. Returns strlen(rtf), or -1 changing nothing
-  // when rtf holds no "{\rtf" or cannot be read.
+  // when the control is read-only or rtf holds no "{\rtf" or cannot be read.
   int InsereRTF(const char* rtf, int posicao);
 
  protected:

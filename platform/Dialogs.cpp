@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFormLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <utility>
 
 namespace {
@@ -185,19 +189,53 @@ bool EscolheImpressora(QPrinter& impressora, QWidget* pai) {
   return dialogo.exec() == QDialog::Accepted;
 }
 
-bool EscolheFonte(QFont& fonte, QWidget* pai) {
+bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai) {
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Fonte;
     pergunta.texto = fonte.toString();
+    pergunta.cor = cor;
     const RespostaTeste resposta = Pergunta(pergunta);
     if (resposta.aceito && !resposta.texto.isEmpty()) fonte.fromString(resposta.texto);
+    if (resposta.aceito) cor = resposta.cor;
     return resposta.aceito;
   }
-  bool ok = false;
-  const QFont escolhida = QFontDialog::getFont(&ok, fonte, PaiOuAtiva(pai), {}, QFontDialog::ScalableFonts);
-  if (ok) fonte = escolhida;
-  return ok;
+  static const struct {
+    const char* nome;
+    TColor cor;
+  } cores[] = {{"Preto", clBlack},      {"Marrom", clMaroon},       {"Verde", clGreen},
+               {"Verde-oliva", clOlive}, {"Azul-marinho", clNavy},   {"Roxo", clPurple},
+               {"Azul-petróleo", clTeal}, {"Cinza", clGray},        {"Prata", clSilver},
+               {"Vermelho", clRed},      {"Verde-limão", clLime},    {"Amarelo", clYellow},
+               {"Azul", clBlue},         {"Fúcsia", clFuchsia},      {"Azul-piscina", clAqua},
+               {"Branco", clWhite}};
+  QDialog dialogo(PaiOuAtiva(pai));
+  dialogo.setWindowTitle(QStringLiteral("Fonte"));
+  auto* fontes = new QFontDialog(fonte, &dialogo);
+  fontes->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts);
+  fontes->setWindowFlags(Qt::Widget);
+  auto* listaCores = new QComboBox(&dialogo);
+  for (const auto& c : cores) {
+    QPixmap amostra(16, 16);
+    amostra.fill(CorQt(c.cor));
+    listaCores->addItem(QIcon(amostra), QString::fromUtf8(c.nome), static_cast<uint>(c.cor));
+  }
+  const int atual = listaCores->findData(static_cast<uint>(cor));
+  if (atual < 0) listaCores->addItem(CorQt(cor).name(), static_cast<uint>(cor));
+  listaCores->setCurrentIndex(atual < 0 ? listaCores->count() - 1 : atual);
+  auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+  QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+  QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+  auto* linhaCor = new QFormLayout;
+  linhaCor->addRow(QStringLiteral("Cor:"), listaCores);
+  auto* layout = new QVBoxLayout(&dialogo);
+  layout->addWidget(fontes);
+  layout->addLayout(linhaCor);
+  layout->addWidget(botoes);
+  if (dialogo.exec() != QDialog::Accepted) return false;
+  fonte = fontes->currentFont();
+  cor = listaCores->currentData().toUInt();
+  return true;
 }
 
 void InstalaRespondedor(Respondedor respondedor) { RespondedorAtual() = std::move(respondedor); }

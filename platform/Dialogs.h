@@ -52,8 +52,9 @@ QString FiltroQt(const QString& filtro);
 QString EscolhePasta(const QString& titulo, const QString& pasta = {}, QWidget* pai = nullptr);
 bool EscolheCor(TColor& cor, QWidget* pai = nullptr);
 bool EscolheImpressora(QPrinter& impressora, QWidget* pai = nullptr);
-// Font dialog (scalable faces, with effects) starting at fonte; fonte takes the choice.
-bool EscolheFonte(QFont& fonte, QWidget* pai = nullptr);
+// Font dialog (scalable faces, with effects: underline, strike-out and the text
+// colour among the 16 basic ones) starting at fonte and cor; both take the choice.
+bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai = nullptr);
 
 // One question asked of the user, as seen by a test responder.
 struct PerguntaDialogo {
@@ -62,7 +63,7 @@ struct PerguntaDialogo {
   QString texto;   // message text, the file dialog's filter, or the preset font (QFont::toString)
   QString titulo;  // caption
   QString pasta;   // file and folder dialogs: the starting folder or file
-  TColor cor = 0;  // colour dialog: the preset colour
+  TColor cor = 0;  // colour and font dialogs: the preset colour
   TipoBotoes botoes = MB_OK;
   IconeDialogo icone = IconeDialogo::Nenhum;
   int padrao = 0;

@@ -160,8 +160,10 @@ void TFormatacaoTexto::Sincroniza() {
   emit Sincronizado();
 }
 
+bool TFormatacaoTexto::Aplicavel() const { return !AtualizandoBotoes && !editor_->isReadOnly(); }
+
 void TFormatacaoTexto::AplicaEstilo() {
-  if (AtualizandoBotoes) return;
+  if (!Aplicavel()) return;
   QTextCharFormat formato;
   formato.setFontWeight(pBotaoNegrito->isChecked() ? QFont::Bold : QFont::Normal);
   formato.setFontItalic(pBotaoItalico->isChecked());
@@ -170,13 +172,13 @@ void TFormatacaoTexto::AplicaEstilo() {
 }
 
 void TFormatacaoTexto::AplicaAlinhamento(Qt::Alignment alinhamento, QToolButton* botao) {
-  if (AtualizandoBotoes) return;
+  if (!Aplicavel()) return;
   editor_->setAlignment(alinhamento);
   botao->setChecked(true);
 }
 
 void TFormatacaoTexto::AplicaBullets() {
-  if (AtualizandoBotoes) return;
+  if (!Aplicavel()) return;
   QTextCursor cursor = editor_->textCursor();
   cursor.beginEditBlock();
   if (pBotaoBullets->isChecked()) {
@@ -193,28 +195,33 @@ void TFormatacaoTexto::AplicaBullets() {
 }
 
 void TFormatacaoTexto::AplicaFamilia(const QString& familia) {
-  if (AtualizandoBotoes) return;
+  if (!Aplicavel()) return;
   QTextCharFormat formato;
   formato.setFontFamilies(QStringList{familia});
   editor_->mergeCurrentCharFormat(formato);
 }
 
 void TFormatacaoTexto::AplicaTamanho(int tamanho) {
+  if (editor_->isReadOnly()) return;
   QTextCharFormat formato;
   formato.setFontPointSize(tamanho);
   editor_->mergeCurrentCharFormat(formato);
 }
 
 bool TFormatacaoTexto::EscolheFonte() {
+  if (editor_->isReadOnly()) return false;
   const QTextCharFormat atual = editor_->textCursor().charFormat();
   QFont fonte = atual.font();
   fonte.setFamily(FamiliaDoFormato(atual, editor_->document()));
   if (atual.fontPointSize() <= 0) fonte.setPointSizeF(editor_->document()->defaultFont().pointSizeF());
-  if (!::EscolheFonte(fonte, editor_->window())) return false;
+  const QColor corAtual = atual.hasProperty(QTextFormat::ForegroundBrush) ? atual.foreground().color() : QColor(Qt::black);
+  TColor cor = RGB(corAtual.red(), corAtual.green(), corAtual.blue());
+  if (!::EscolheFonte(fonte, cor, editor_->window())) return false;
   QTextCharFormat formato;
   formato.setFont(fonte, QTextCharFormat::FontPropertiesSpecifiedOnly);
   formato.setFontFamilies(QStringList{fonte.family()});
   formato.setFontPointSize(fonte.pointSizeF());
+  formato.setForeground(QColor(GetRValue(cor), GetGValue(cor), GetBValue(cor)));
   editor_->mergeCurrentCharFormat(formato);
   return true;
 }

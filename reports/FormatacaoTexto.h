@@ -21,7 +21,8 @@ QStringList ListaDeFontes();
 // The format controls of a rich edit, shared by the report editor and the
 // phrase dialog: bold, italic and underline toggles, one alignment group,
 // bullets, the font list, the size box with its up-down and the font dialog.
-// The controls follow the selection (Sincroniza) and change it.
+// The controls follow the selection (Sincroniza) and change it; a read-only
+// text is left as it is.
 class TFormatacaoTexto : public QObject {
   Q_OBJECT
  public:
@@ -43,7 +44,7 @@ class TFormatacaoTexto : public QObject {
   bool AtualizandoBotoes = false;
   // Sets the buttons, size and font name from the selection.
   void Sincroniza();
-  // The font dialog from the selection's font; on OK the selection takes it.
+  // The font dialog from the selection's font and colour; on OK the selection takes both.
   bool EscolheFonte();
 
  signals:
@@ -53,6 +54,8 @@ class TFormatacaoTexto : public QObject {
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
+  // A control's change reaches the text: not while syncing, nor on a read-only text.
+  bool Aplicavel() const;
   void AplicaEstilo();
   void AplicaAlinhamento(Qt::Alignment alinhamento, QToolButton* botao);
   void AplicaBullets();

@@ -96,6 +96,8 @@ int AjustaBarrasDeRolagem(int x, int posicao, int largura, int maximo) {
   return std::clamp(nova, 0, std::max(0, maximo));
 }
 
+int LarguraLinhaTwips(int mm) { return static_cast<int>(std::trunc(mm * 1440 * 0.0393700793 + 0.5)); }
+
 int LarguraEditorPixels(int mm, int pixelsPorPolegada) {
   const float pixelsPorMm = static_cast<float>(pixelsPorPolegada * 0.0393700793);
   return static_cast<int>(std::trunc((mm + 1) * pixelsPorMm + 0.5));
@@ -156,6 +158,11 @@ void TpFrmLaudo::CriaControles() {
   pDBRichEditLaudo->viewport()->installEventFilter(this);
   pDBRichEditLaudo->installEventFilter(this);
   pDBRichEditLaudo->setFixedWidth(LarguraEditorPixels(LarguraPaginaMm, logicalDpiX()));
+  // With a printer the lines break at the printed line's width, whatever the screen makes of the editor.
+  if (dm.GetDCImpressora()) {
+    pDBRichEditLaudo->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    pDBRichEditLaudo->setLineWrapColumnOrWidth(LarguraLinhaTwips(LarguraPaginaMm) * logicalDpiX() / 1440);
+  }
   pScrollBarHorizontal = new QScrollBar(Qt::Horizontal);
   pScrollBarHorizontal->setObjectName("pScrollBarHorizontal");
   pScrollBarVertical = new QScrollBar(Qt::Vertical);

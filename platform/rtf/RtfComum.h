@@ -29,6 +29,13 @@ constexpr int RtfMaxMeiosPontos = 3276;
 constexpr int RtfMaxTabs = 64;
 constexpr int RtfMaxNomeFonte = 256;
 
+// Indents of a paragraph, one rule both ways: \li is the whole left indent of
+// the text (in the document the left margin; a list or an indent level adds
+// none when read, and is added to \li when written). A bulleted paragraph's
+// bullet hangs left of its text: its first line starts at \li when read, and
+// is written with this hang (at most \li) as \fi.
+constexpr int RtfRecuoMarcadorTwips = 360;
+
 // Character format as RTF states it (font and colour as table indexes).
 struct RtfCaractere {
   int fonte = 0;

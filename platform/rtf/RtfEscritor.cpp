@@ -166,12 +166,16 @@ void Escritor::Paragrafo(const QTextBlock& bloco) {
   if (alinhamento == Qt::AlignHCenter) Palavra("qc");
   else if (alinhamento == Qt::AlignRight) Palavra("qr");
   else if (alinhamento == Qt::AlignJustify) Palavra("qj");
+  const QTextList* lista = bloco.textList();
+  const int niveis = f.indent() + (lista ? lista->format().indent() : 0);
+  const int esquerda = Twips(f.leftMargin() + niveis * doc_->indentWidth());
+  const int primeira = lista ? -std::clamp(esquerda, 0, RtfRecuoMarcadorTwips) : Twips(f.textIndent());
   const struct {
     const char* palavra;
     int twips;
-  } medidas[] = {{"li", Twips(f.leftMargin())},
+  } medidas[] = {{"li", esquerda},
                  {"ri", Twips(f.rightMargin())},
-                 {"fi", Twips(f.textIndent())},
+                 {"fi", primeira},
                  {"sb", std::max(Twips(f.topMargin()), 0)},
                  {"sa", std::max(Twips(f.bottomMargin()), 0)}};
   for (const auto& m : medidas)

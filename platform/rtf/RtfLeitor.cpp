@@ -34,16 +34,34 @@ struct Paragrafo {
   int depois = 0;
   std::vector<Tab> tabs;
   QTextOption::TabType proximoTab = QTextOption::LeftTab;
-  bool marcador = false;
+  bool marcador = false;  // old-style bulleted paragraph (\pnlvlblt)
+  int lista = 0;          // \ls: the list override of the paragraph
+  int nivel = 0;          // \ilvl
 };
 
-enum class Destino { Texto, TabelaFontes, TabelaCores, Marcador, Ignora };
+// Rotulo: the number or bullet written before a list paragraph (\pntext, \listtext).
+enum class Destino { Texto, TabelaFontes, TabelaCores, TabelaListas, TabelaSobreposicoes, Marcador, Rotulo, Ignora };
 
 struct Estado {
   Caractere c;
   Paragrafo p;
   Destino destino = Destino::Texto;
   int uc = 1;
+  bool oculto = false;  // \v
+};
+
+// A list of the list table: its id and the number format of each level (23 is a bullet).
+constexpr int NiveisLista = 9;
+constexpr int FormatoMarcador = 23;
+struct ListaRtf {
+  int id = 0;
+  int niveis = 0;
+  int formato[NiveisLista] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+struct SobreposicaoRtf {
+  int lista = 0;
+  int ls = 0;
 };
 
 struct Trecho {
@@ -60,8 +78,8 @@ struct ParagrafoLido {
 bool DestinoIgnorado(const char* palavra) {
   static const char* const nomes[] = {
       "stylesheet", "info",      "pict",      "object",     "header",   "headerl",  "headerr",
-      "headerf",    "footer",    "footerl",   "footerr",    "footerf",  "footnote", "pntext",
-      "listtext",   "listtable", "listoverridetable", "filetbl", "revtbl", "rsidtbl", "nonshppict",
+      "headerf",    "footer",    "footerl",   "footerr",    "footerf",  "footnote",
+      "nonesttables", "filetbl", "revtbl", "rsidtbl", "nonshppict",
       "shp",        "fldinst",   "xe",        "tc",         "txe",      "rxe",      "annotation",
       "atnid",      "atnauthor", "generator", "themedata",  "colorschememapping", "latentstyles",
       "datastore",  "xmlnstbl",  "pgdsctbl",  "template",   "comment"};
@@ -102,6 +120,11 @@ class Leitor {
   void EmiteSimbolo(char16_t c);
   void FechaTexto();
   void NovoParagrafo();
+  // A page, section or table-row break: a paragraph end unless one was just read.
+  void FimDeBloco();
+  void AplicaRotulo();
+  bool Marcador(const Paragrafo& p) const;
+  void PalavraDeLista(const char* palavra, int parametro);
   bool FechaEntradaCor(bool porChave);
   bool FechaEntradaFonte();
   QTextCharFormat FormatoCaractere(const Caractere& c) const;
@@ -125,6 +148,11 @@ class Leitor {
   std::vector<QColor> cores_;
   int vermelho_ = 0, verde_ = 0, azul_ = 0;
   bool corDefinida_ = false;
+
+  std::vector<ListaRtf> listas_;
+  std::vector<SobreposicaoRtf> sobreposicoes_;
+  std::vector<Trecho> rotulo_;
+  bool tabDeCelula_ = false;  // the text read last is the tab of a \cell
 
   std::vector<ParagrafoLido> paragrafos_{1};
   bool quebraPendente_ = false;
@@ -246,6 +274,15 @@ void Leitor::Palavra(const char* palavra, bool temParametro, int parametro) {
     atual_.destino = Destino::Marcador;
     return;
   }
+  if (std::strcmp(palavra, "listtable") == 0 || std::strcmp(palavra, "listoverridetable") == 0) {
+    atual_.destino = palavra[4] == 't' ? Destino::TabelaListas : Destino::TabelaSobreposicoes;
+    return;
+  }
+  if (std::strcmp(palavra, "pntext") == 0 || std::strcmp(palavra, "listtext") == 0) {
+    atual_.destino = Destino::Rotulo;
+    rotulo_.clear();
+    return;
+  }
   if (asterisco || DestinoIgnorado(palavra)) {
     atual_.destino = Destino::Ignora;
     return;
@@ -274,7 +311,12 @@ void Leitor::Palavra(const char* palavra, bool temParametro, int parametro) {
       else return;
       corDefinida_ = true;
       return;
+    case Destino::TabelaListas:
+    case Destino::TabelaSobreposicoes:
+      PalavraDeLista(palavra, parametro);
+      return;
     case Destino::Texto:
+    case Destino::Rotulo:
       PalavraDeTexto(palavra, temParametro, parametro);
       return;
     case Destino::Ignora:
@@ -282,17 +324,72 @@ void Leitor::Palavra(const char* palavra, bool temParametro, int parametro) {
   }
 }
 
+void Leitor::PalavraDeLista(const char* p, int parametro) {
+  const auto e = [p](const char* nome) { return std::strcmp(p, nome) == 0; };
+  if (atual_.destino == Destino::TabelaSobreposicoes) {
+    if (e("listoverride") && static_cast<int>(sobreposicoes_.size()) < RtfLimites::EntradasMaximas)
+      sobreposicoes_.emplace_back();
+    else if (e("listid") && !sobreposicoes_.empty())
+      sobreposicoes_.back().lista = parametro;
+    else if (e("ls") && !sobreposicoes_.empty())
+      sobreposicoes_.back().ls = parametro;
+    return;
+  }
+  if (e("list") && static_cast<int>(listas_.size()) < RtfLimites::EntradasMaximas) {
+    listas_.emplace_back();
+  } else if (listas_.empty()) {
+    return;
+  } else if (e("listlevel")) {
+    ++listas_.back().niveis;
+  } else if (e("levelnfc") || e("levelnfcn")) {
+    ListaRtf& l = listas_.back();
+    if (l.niveis >= 1 && l.niveis <= NiveisLista && l.formato[l.niveis - 1] < 0) l.formato[l.niveis - 1] = parametro;
+  } else if (e("listid")) {
+    listas_.back().id = parametro;
+  }
+}
+
+bool Leitor::Marcador(const Paragrafo& p) const {
+  if (p.marcador) return true;
+  if (p.lista <= 0) return false;
+  for (const SobreposicaoRtf& s : sobreposicoes_) {
+    if (s.ls != p.lista) continue;
+    for (const ListaRtf& l : listas_)
+      if (l.id == s.lista) return l.formato[p.nivel] == FormatoMarcador;
+    return false;
+  }
+  return false;
+}
+
 void Leitor::PalavraDeTexto(const char* p, bool temParametro, int parametro) {
   const auto e = [p](const char* nome) { return std::strcmp(p, nome) == 0; };
   const bool ligado = !temParametro || parametro != 0;
   Caractere& c = atual_.c;
   Paragrafo& par = atual_.p;
+  const bool texto = atual_.destino == Destino::Texto;
   if (e("fonttbl")) atual_.destino = Destino::TabelaFontes;
   else if (e("colortbl")) atual_.destino = Destino::TabelaCores;
-  else if (e("par")) NovoParagrafo();
-  else if (const char16_t simbolo = CaractereDaPalavra(p)) Emite(simbolo);
+  else if (e("par")) {
+    if (texto && !atual_.oculto) NovoParagrafo();
+  } else if (e("page") || e("sect")) {
+    if (texto) FimDeBloco();
+  } else if (e("cell") || e("nestcell")) {
+    // Cells of a row are separated by a tab; the row ends the paragraph.
+    if (!texto || atual_.oculto) return;
+    Emite(u'\t');
+    tabDeCelula_ = true;
+  } else if (e("row") || e("nestrow")) {
+    if (!texto) return;
+    if (tabDeCelula_ && texto_.endsWith(u'\t')) texto_.chop(1);
+    tabDeCelula_ = false;
+    FimDeBloco();
+  } else if (const char16_t simbolo = CaractereDaPalavra(p)) Emite(simbolo);
   else if (e("uc")) atual_.uc = Limita(parametro, 0, 255);
-  else if (e("plain")) c = Caractere{.fonte = deff_};
+  else if (e("v")) atual_.oculto = ligado;
+  else if (e("plain")) {
+    c = Caractere{.fonte = deff_};
+    atual_.oculto = false;
+  }
   else if (e("pard")) par = Paragrafo{};
   else if (e("deff")) c.fonte = deff_ = parametro;
   else if (e("f")) c.fonte = parametro;
@@ -318,7 +415,8 @@ void Leitor::PalavraDeTexto(const char* p, bool temParametro, int parametro) {
   else if (e("tx")) {
     if (static_cast<int>(par.tabs.size()) < RtfMaxTabs) par.tabs.push_back({Limita(parametro, 0, RtfMaxTwips), par.proximoTab});
     par.proximoTab = QTextOption::LeftTab;
-  } else if (e("ls")) par.marcador = parametro > 0;
+  } else if (e("ls")) par.lista = parametro;
+  else if (e("ilvl")) par.nivel = Limita(parametro, 0, NiveisLista - 1);
 }
 
 void Leitor::EmiteSimbolo(char16_t c) {
@@ -332,11 +430,14 @@ void Leitor::EmiteSimbolo(char16_t c) {
 void Leitor::Emite(char16_t c) {
   switch (atual_.destino) {
     case Destino::Texto:
+      if (atual_.oculto) return;
+      tabDeCelula_ = false;
       if (quebraPendente_) {
         FechaTexto();
         paragrafos_.emplace_back();
         quebraPendente_ = false;
       }
+      AplicaRotulo();
       if (!(atual_.c == formatoTexto_)) {
         FechaTexto();
         formatoTexto_ = atual_.c;
@@ -350,10 +451,28 @@ void Leitor::Emite(char16_t c) {
     case Destino::TabelaCores:
       if (c == u';') falhou_ = !FechaEntradaCor(false);
       return;
+    case Destino::Rotulo:
+      if (atual_.oculto) return;
+      if (rotulo_.empty() || !(rotulo_.back().c == atual_.c)) rotulo_.push_back({QString(), atual_.c});
+      rotulo_.back().texto += QChar(c);
+      return;
+    case Destino::TabelaListas:
+    case Destino::TabelaSobreposicoes:
     case Destino::Marcador:
     case Destino::Ignora:
       return;
   }
+}
+
+// The label read before a paragraph: a number stays as the paragraph's first text, a
+// bullet is the paragraph's list.
+void Leitor::AplicaRotulo() {
+  if (rotulo_.empty()) return;
+  if (!Marcador(atual_.p)) {
+    FechaTexto();
+    for (const Trecho& t : rotulo_) paragrafos_.back().trechos.push_back(t);
+  }
+  rotulo_.clear();
 }
 
 bool Leitor::FechaEntradaFonte() {
@@ -380,13 +499,23 @@ void Leitor::FechaTexto() {
 }
 
 void Leitor::NovoParagrafo() {
+  tabDeCelula_ = false;
   if (quebraPendente_) {
     FechaTexto();
     paragrafos_.emplace_back();
   }
+  AplicaRotulo();
   FechaTexto();
   paragrafos_.back().p = atual_.p;
   quebraPendente_ = true;
+}
+
+void Leitor::FimDeBloco() {
+  if (quebraPendente_) {
+    tabDeCelula_ = false;
+    return;
+  }
+  NovoParagrafo();
 }
 
 QTextCharFormat Leitor::FormatoCaractere(const Caractere& c) const {
@@ -425,16 +554,19 @@ void Leitor::Monta(QTextDocument* destino) const {
   QTextList* lista = nullptr;
   for (size_t k = 0; k < paragrafos_.size(); ++k) {
     const ParagrafoLido& par = paragrafos_[k];
-    if (k == 0) cursor.setBlockFormat(FormatoBloco(par.p));
-    else cursor.insertBlock(FormatoBloco(par.p));
-    if (!par.p.marcador) {
+    const bool marcador = Marcador(par.p);
+    QTextBlockFormat formato = FormatoBloco(par.p);
+    if (marcador) formato.setTextIndent(0);
+    if (k == 0) cursor.setBlockFormat(formato);
+    else cursor.insertBlock(formato);
+    if (!marcador) {
       lista = nullptr;
     } else if (lista) {
       lista->add(cursor.block());
     } else {
       QTextListFormat formatoLista;
       formatoLista.setStyle(QTextListFormat::ListDisc);
-      formatoLista.setIndent(1);
+      formatoLista.setIndent(0);
       lista = cursor.createList(formatoLista);
     }
     for (const Trecho& t : par.trechos) cursor.insertText(RtfTextoAceito(t.texto), FormatoCaractere(t.c));

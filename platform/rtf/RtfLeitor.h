@@ -13,6 +13,8 @@ constexpr int EntradasMaximas = 4096;                  // font and colour table 
 
 // Reads RTF (what the Windows rich edit and other word processors write, and
 // what EscreveRTF writes) into destino, replacing its content; the undo history
-// is cleared. Returns false and leaves destino untouched when the bytes hold no
+// is cleared. Table cells become text apart by tabs and each row a paragraph;
+// list numbers stay as the paragraph's text and bulleted paragraphs become a
+// list; hidden text is dropped; page and section breaks end a paragraph. Returns false and leaves destino untouched when the bytes hold no
 // "{\rtf" group, the group is truncated or a bound is passed.
 bool LeRTF(const QByteArray& rtf, QTextDocument* destino);

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -17,6 +18,7 @@
 #include "DBRichEditDVL.h"
 #include "FormatacaoTexto.h"
 #include "FrmFraseLaudo20.h"
+#include "Impressoras.h"
 #include "RtfEscritor.h"
 #include "RtfLeitor.h"
 #include "ServicosConsole.h"
@@ -267,6 +269,21 @@ TEST(LaudoPapel, RolagemHorizontalELarguraDoTexto) {
     EXPECT_EQ(AjustaBarrasDeRolagem(c.x, c.posicao, c.largura, c.maximo), c.esperado)
         << c.x << " " << c.posicao;
   EXPECT_EQ(LarguraEditorPixels(186, 96), 707);
+  EXPECT_EQ(LarguraLinhaTwips(186), 10545);
+}
+
+// With a printer installed the editor breaks its lines at the printed line's width.
+TEST_F(LaudoTest, ImpressoraDefineALarguraDaLinha) {
+  TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(TestEnv::NovaPasta()));
+  dm.ApagaDCImpressora();
+  CriaExame();
+  {
+    TpFrmLaudo laudo;
+    EXPECT_EQ(laudo.pDBRichEditLaudo->lineWrapMode(), QTextEdit::FixedPixelWidth);
+    EXPECT_EQ(laudo.pDBRichEditLaudo->lineWrapColumnOrWidth(), 10545 * laudo.logicalDpiX() / 1440);
+  }
+  TImpressora::Instancia().InstalaBackend(nullptr);
+  dm.ApagaDCImpressora();
 }
 
 TEST_F(LaudoTest, JanelaMostraArvoreMenusEMensagens) {
@@ -436,6 +453,146 @@ TEST_F(LaudoTest, FecharAlteradoPostaEMarcaOStatusDicom) {
     EXPECT_EQ(dm.pTableDICOMData.FieldByName("DCM_STATUSEXAME").AsInteger(), c.esperado) << c.status;
     EXPECT_EQ(salvar, c.salvar) << c.modo;
   }
+}
+
+// The report's plain text as stored in the database.
+QString TextoGravado(const QByteArray& laudo) {
+  QTextDocument documento;
+  if (!LeRTF(laudo, &documento)) return "<ilegível>";
+  return documento.toPlainText();
+}
+
+// A phrase put in with the Right arrow moves the focus to the tree: the text is kept
+// as modified, posted by "Sair" and stored with the exam's save; the DICOM status follows.
+TEST_F(LaudoTest, FraseInseridaPelaSetaEGravadaAoSair) {
+  Frase("Grupo1", "Frase1");
+  Executa("UPDATE FRASES SET TEXTO = ?", {QByteArray("{\\rtf1 Teste m\\'e1ximo sem altera\\'e7\\'f5es.\\par}")});
+  CriaExame(QByteArray(), 0);
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  arvore->setCurrentItem(arvore->topLevelItem(0)->child(0));
+  arvore->setFocus();
+  QTest::keyClick(arvore, Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), arvore);
+  QTest::keyClick(arvore, Qt::Key_Right);  // the next Right arrow inserts again
+  laudo.pToolbarButtonSair->click();
+  EXPECT_EQ(dm.pTableErgometrias.ChangeCount(), 1);
+  EXPECT_EQ(dm.pTableDICOMData.FieldByName("DCM_STATUSEXAME").AsInteger(), 1);
+  dm.pTableErgometrias.ApplyUpdates(0);
+  dm.pTableDICOMData.ApplyUpdates(0);
+  EXPECT_EQ(TextoGravado(LaudoGravado()).toStdString(),
+            "Teste máximo sem alterações.Teste máximo sem alterações.");
+  EXPECT_EQ(Conta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = 1"), 1);
+}
+
+// Text typed and then left for the tree by a click is stored on closing.
+TEST_F(LaudoTest, TextoDigitadoAntesDeClicarNaArvoreEGravado) {
+  Frase("Grupo1", "Frase1");
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  DigitaLaudo(laudo.pDBRichEditLaudo, "Exame normal");
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  QTest::mouseClick(arvore->viewport(), Qt::LeftButton, {},
+                    arvore->visualItemRect(arvore->topLevelItem(0)).center());
+  ASSERT_EQ(QApplication::focusWidget(), arvore);
+  EXPECT_EQ(laudo.pDBRichEditLaudo->toPlainText(), "Exame normal");
+  laudo.close();
+  dm.pTableErgometrias.ApplyUpdates(0);
+  EXPECT_EQ(TextoGravado(LaudoGravado()).toStdString(), "Exame normal");
+}
+
+// Leaving the text for the format controls or the tree keeps its caret, selection and undo history.
+TEST_F(LaudoTest, SelecaoEDesfazerSobrevivemAMudancaDeFoco) {
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  TDBRichEditDVL* texto = laudo.pDBRichEditLaudo;
+  texto->setFocus();
+  DigitaLaudo(texto, "Ritmo sinusal");
+  QTextCursor cursor = texto->textCursor();
+  cursor.setPosition(6);
+  cursor.setPosition(13, QTextCursor::KeepAnchor);  // "sinusal"
+  texto->setTextCursor(cursor);
+
+  QLineEdit* tamanho = laudo.pFormatacao->pEditTamanhoFonte;
+  tamanho->setFocus();
+  EXPECT_EQ(texto->textCursor().selectedText(), "sinusal");
+  tamanho->selectAll();
+  QTest::keyClicks(tamanho, "20");
+  texto->setFocus();
+  QTextCursor leitura(texto->document());
+  leitura.setPosition(10);
+  EXPECT_EQ(leitura.charFormat().fontPointSize(), 20);
+  leitura.setPosition(3);
+  EXPECT_NE(leitura.charFormat().fontPointSize(), 20);
+
+  laudo.pArvoreFrases->setFocus();
+  texto->setFocus();
+  QTest::keyClick(texto, Qt::Key_Z, Qt::ControlModifier);  // the size change
+  leitura.setPosition(10);
+  EXPECT_NE(leitura.charFormat().fontPointSize(), 20);
+  QTest::keyClick(texto, Qt::Key_Z, Qt::ControlModifier);  // the typing
+  EXPECT_EQ(texto->toPlainText(), "");
+  laudo.close();
+}
+
+// A stored report that cannot be read stays as it is: no phrase and no format goes into the
+// read-only notice, and closing keeps the stored bytes.
+TEST_F(LaudoTest, LaudoIlegivelRecusaFraseEFormato) {
+  const QByteArray truncado = "{\\rtf1\\ansi Conclus\\'e3o: exame";
+  Frase("Grupo1", "Frase1");
+  Executa("UPDATE FRASES SET TEXTO = ?", {QByteArray("{\\rtf1 Normal.\\par}")});
+  CriaExame(truncado, 0);
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  TDBRichEditDVL* texto = laudo.pDBRichEditLaudo;
+  ASSERT_TRUE(texto->Ilegivel());
+  QTreeWidget* arvore = laudo.pArvoreFrases;
+  arvore->setCurrentItem(arvore->topLevelItem(0)->child(0));
+  arvore->setFocus();
+  QTest::keyClick(arvore, Qt::Key_Right);
+  laudo.FimDoArraste(texto, QPoint(5, 5));
+  EXPECT_EQ(texto->toPlainText().toStdString(), TDBRichEditDVL::TextoIlegivel);
+  texto->selectAll();
+  laudo.pFormatacao->pBotaoNegrito->click();
+  EXPECT_FALSE(texto->document()->isModified());
+  EXPECT_NE(texto->textCursor().charFormat().fontWeight(), QFont::Bold);
+  laudo.pToolbarButtonSair->click();
+  EXPECT_EQ(dm.pTableErgometrias.ChangeCount(), 0);
+  EXPECT_EQ(dm.pTableDICOMData.FieldByName("DCM_STATUSEXAME").AsInteger(), 0);
+  EXPECT_EQ(LaudoGravado(), truncado);
+}
+
+// "Fonte" offers the selection's colour and gives the selection the colour chosen, which is stored.
+TEST_F(LaudoTest, FonteComCorAplicaASelecao) {
+  CriaExame();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  TDBRichEditDVL* texto = laudo.pDBRichEditLaudo;
+  DigitaLaudo(texto, "Teste positivo");
+  QTextCursor cursor = texto->textCursor();
+  cursor.setPosition(6);
+  cursor.setPosition(14, QTextCursor::KeepAnchor);
+  texto->setTextCursor(cursor);
+  RespostaTeste vermelho;
+  vermelho.cor = clRed;
+  respostas.Responde(vermelho);
+  laudo.pFormatacao->pBotaoFonte->click();
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].tipo, PerguntaDialogo::Tipo::Fonte);
+  EXPECT_EQ(respostas.Perguntas()[0].cor, clBlack);
+  EXPECT_EQ(texto->textCursor().selectedText(), "positivo");
+  laudo.close();
+  dm.pTableErgometrias.ApplyUpdates(0);
+  QTextDocument gravado;
+  ASSERT_TRUE(LeRTF(LaudoGravado(), &gravado));
+  QTextCursor leitura(&gravado);
+  leitura.setPosition(10);
+  EXPECT_EQ(leitura.charFormat().foreground().color(), QColor(Qt::red));
+  leitura.setPosition(3);
+  EXPECT_FALSE(leitura.charFormat().hasProperty(QTextFormat::ForegroundBrush));
 }
 
 // Renaming in place and dropping a phrase on the tree, as the user does them.

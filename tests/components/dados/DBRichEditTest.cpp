@@ -111,7 +111,8 @@ TEST_F(DBRichEditTest, TextoIlegivelFicaSomenteLeituraENuncaSobrescreve) {
     edit.setFocus();
     QTest::keyClicks(&edit, "abc");
     laudos.Edit();
-    EXPECT_EQ(edit.InsereRTF("{\\rtf1 frase}", 0), 13);
+    EXPECT_EQ(edit.InsereRTF("{\\rtf1 frase}", 0), -1);  // refused: it could never be stored
+    EXPECT_EQ(edit.toPlainText(), QString::fromUtf8(TDBRichEditDVL::TextoIlegivel));
     edit.clearFocus();
     EXPECT_EQ(Grava(), hostil);
   }

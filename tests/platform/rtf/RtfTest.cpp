@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTextList>
 #include <functional>
 
@@ -26,13 +28,19 @@ QTextCharFormat Fmt(const QString& familia, qreal pontos, bool b = false, bool i
   return f;
 }
 
-// One line per block (alignment, list, margins, tabs) and per run of equal format.
+// The whole left indent of a block's text: margin, indent levels and its list's indent.
+qreal Recuo(const QTextBlock& b) {
+  const int niveis = b.blockFormat().indent() + (b.textList() ? b.textList()->format().indent() : 0);
+  return b.blockFormat().leftMargin() + niveis * b.document()->indentWidth();
+}
+
+// One line per block (alignment, list, left indent, first line, tabs) and per run of equal format.
 QString Descreve(const QTextDocument& d) {
   QString s;
   for (QTextBlock b = d.begin(); b != d.end(); b = b.next()) {
     const QTextBlockFormat bf = b.blockFormat();
     s += QString("[%1 %2 li%3 fi%4").arg(int(bf.alignment() & Qt::AlignHorizontal_Mask)).arg(b.textList() ? "lista" : "-")
-             .arg(bf.leftMargin()).arg(bf.textIndent());
+             .arg(Recuo(b)).arg(bf.textIndent());
     for (const QTextOption::Tab& t : bf.tabPositions()) s += QString(" tab%1/%2").arg(t.position).arg(int(t.type));
     s += "]\n";
     QString chave, texto;
@@ -177,7 +185,7 @@ TEST(Rtf, EscritaDeMarcadores) {
   const QByteArray rtf = EscreveRTF(&d);
   EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"));
   EXPECT_TRUE(rtf.contains("\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
-                           "\\fs20 um\\line dois\\par\r\n}"))
+                           "\\li800\\fi-360\\fs20 um\\line dois\\par\r\n}"))
       << rtf.toStdString();
 }
 
@@ -194,16 +202,40 @@ TEST(Rtf, LaudoDoRichEdit) {
       "  (Arial 10 --- auto)  exame eletrocardiograficamente \n"
       "  (Arial 10 -i- #000080) normal\n"
       "  (Arial 10 --- auto) .\n"
-      "[1 lista li36 fi-36]\n"
+      "[1 lista li36 fi0]\n"
       "  (Arial 10 --- auto) Ausência de arritmias;\n"
-      "[1 lista li36 fi-36]\n"
+      "[1 lista li36 fi0]\n"
       "  (Arial 10 --- auto) Pressão arterial com comportamento fisiológico;\n"
-      "[1 lista li36 fi-36]\n"
+      "[1 lista li36 fi0]\n"
       "  (Arial 10 --- auto) Capacidade funcional ≥10 METs.\n"
       "[1 - li0 fi0 tab72/0 tab216/1]\n"
       "  (Arial 10 --- auto) FC máx:\t165 bpm\t92 %\u2028Dupla:\t28050\n");
   EXPECT_EQ(Descreve(d).toStdString(), esperado.toStdString());
   EXPECT_EQ(d.begin().next().next().next().textList(), d.begin().next().next().next().next().textList());
+}
+
+// A bullet's text starts at its \li, on screen as in the file, and the bullets the editor
+// makes are written with the indent they show.
+TEST(Rtf, RecuoDeMarcadoresNosDoisSentidos) {
+  QTextDocument lido;
+  ASSERT_TRUE(LeRTF(Arquivo("laudo_richedit.rtf"), &lido));
+  const QTextBlock marcado = lido.begin().next().next().next();
+  ASSERT_TRUE(marcado.textList());
+  lido.setTextWidth(600);
+  lido.documentLayout()->blockBoundingRect(marcado);
+  EXPECT_EQ(marcado.layout()->lineAt(0).x(), 36);
+
+  QTextDocument feito;
+  QTextCursor c(&feito);
+  c.insertText("um");
+  c.createList(QTextListFormat::ListDisc);  // as the bullet button does
+  const qreal mostrado = feito.indentWidth();
+  const QByteArray rtf = EscreveRTF(&feito);
+  EXPECT_TRUE(rtf.contains("\\li" + QByteArray::number(qRound(mostrado * 20)) + "\\fi-360")) << rtf.toStdString();
+  QTextDocument relido;
+  ASSERT_TRUE(LeRTF(rtf, &relido));
+  EXPECT_EQ(Recuo(relido.begin()), mostrado);
+  EXPECT_EQ(EscreveRTF(&relido), rtf);
 }
 
 TEST(Rtf, FraseDeOutroProcessador) {
@@ -214,9 +246,9 @@ TEST(Rtf, FraseDeOutroProcessador) {
       "  (Tahoma 11 --- auto) Teste interrompido por \n"
       "  (Tahoma 11 b-- #ff0000) exaustão\n"
       "  (Tahoma 11 --- auto) , sem precordialgia.\n"
-      "[1 lista li36 fi-18 tab36/0]\n"
+      "[1 lista li36 fi0 tab36/0]\n"
       "  (Tahoma 11 --- auto) Infradesnivelamento de ST de 1,5 mm;\n"
-      "[1 lista li36 fi-18 tab36/0]\n"
+      "[1 lista li36 fi0 tab36/0]\n"
       "  (Tahoma 11 --u auto) Recuperação\n"
       "  (Tahoma 11 --- auto)  lenta.\n"
       "[8 - li0 fi0]\n"
@@ -234,6 +266,37 @@ TEST(Rtf, FixturesReescritas) {
     ASSERT_TRUE(LeRTF(rtf, &d2));
     EXPECT_EQ(Descreve(d2).toStdString(), Descreve(d).toStdString());
     EXPECT_EQ(EscreveRTF(&d2), rtf);
+  }
+}
+
+// Structures other editors write, read as plain paragraphs ("• " marks a bulleted one):
+// table cells apart by a tab and rows by a paragraph end, list numbers kept as text,
+// hidden text dropped, page and section breaks as paragraph ends. Saved and read
+// again, the same.
+TEST(Rtf, EstruturasDeOutrosEditores) {
+  const auto paragrafos = [](const QTextDocument& d) {
+    QStringList linhas;
+    for (QTextBlock b = d.begin(); b != d.end(); b = b.next())
+      linhas << (b.textList() ? QString::fromUtf8("• ") : QString()) + b.text();
+    return linhas.join(u'|').toStdString();
+  };
+  const struct {
+    const char* arquivo;
+    const char* esperado;
+  } casos[] = {
+      {"tabela_duas_linhas.rtf", "Antes|FC\tPA\tCarga|150\t180/90\t100 W|Fim\t\t|Depois"},
+      {"lista_numerada_pn.rtf", "Conclusões:|1.\tRitmo sinusal|2.\tSem arritmias|• Marcador|Fim"},
+      {"lista_numerada_ls.rtf", "Achados:|1.\tRitmo sinusal|2.\tSem arritmias|• Subitem|• Marcador|Fim"},
+      {"oculto_e_quebras.rtf",
+       "Visível, fim.|Linha seguinte visível volta|Primeira página|Segunda página|Terceira|Quarta"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.arquivo);
+    QTextDocument lido, relido;
+    ASSERT_TRUE(LeRTF(Arquivo(caso.arquivo), &lido));
+    EXPECT_EQ(paragrafos(lido), caso.esperado);
+    ASSERT_TRUE(LeRTF(EscreveRTF(&lido), &relido));
+    EXPECT_EQ(paragrafos(relido), caso.esperado);
   }
 }
 
