@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -111,6 +113,19 @@ class TEletro : public TThreadBase, public TSinalEletro {
   // 80, 90, 100 and 140 to 200 (a module without some of them answers those first). escreve
   // sends the byte the module's way; false for any other code.
   bool ComandoDeByte(int codigo, const std::function<void(char)>& escreve);
+  // The header search of the framed modules' parsers, from read position k of p[0..n): state 10 goes
+  // past the next 0x55 (to state 20), state 20 takes 0xAA (to state 30) or searches again (state 10).
+  // Returns the new read position.
+  static int ProcuraCabecalho(const std::uint8_t* p, int k, int n, int& estado) {
+    if (estado == 20) {
+      estado = p[k] == 0xAA ? 30 : 10;
+      return k + 1;
+    }
+    const void* q = std::memchr(p + k, 0x55, static_cast<std::size_t>(n - k));
+    if (!q) return n;
+    estado = 20;
+    return static_cast<int>(static_cast<const std::uint8_t*>(q) - p) + 1;
+  }
 
   std::recursive_mutex turno_;
   std::unique_ptr<TCommEletro> link_;

@@ -340,13 +340,11 @@ void TEletroBluetooth::ProcessaPacotes() {
           k = n;
           break;
         }
-        const void* q = std::memchr(p + k, 0x55, static_cast<std::size_t>(n - k));
-        k = q ? static_cast<int>(static_cast<const std::uint8_t*>(q) - p) + 1 : n;
-        if (q) estado_ = 20;
+        k = ProcuraCabecalho(p, k, n, estado_);
         break;
       }
       case 20:
-        estado_ = p[k++] == 0xAA ? 30 : 10;
+        k = ProcuraCabecalho(p, k, n, estado_);
         break;
       case 30:
         byteL_ = p[k++];

@@ -197,15 +197,9 @@ void TEletroUSB::ProcessaPacotes() {
       fimDaCorrida = TrataQuadro(PalavrasPorQuadro, true);
       continue;
     }
-    if (estado == 10) {
-      const void* q = std::memchr(p + k, 0x55, static_cast<std::size_t>(n - k));
-      k = q ? static_cast<int>(static_cast<const std::uint8_t*>(q) - p) + 1 : n;
-      if (q) estado = 20;
-      continue;
-    }
-    if (estado == 20) {
-      estado = p[k++] == 0xAA ? 30 : 10;
-      m = 0;
+    if (estado == 10 || estado == 20) {
+      if (estado == 20) m = 0;
+      k = ProcuraCabecalho(p, k, n, estado);
       continue;
     }
     if (estado == 40) {

@@ -203,13 +203,11 @@ void TEletroUSBR2::ProcessaPacotes() {
           k += BytesPorQuadro;
           continue;
         }
-        const void* q = std::memchr(p + k, 0x55, static_cast<std::size_t>(n - k));
-        k = q ? static_cast<int>(static_cast<const std::uint8_t*>(q) - p) + 1 : n;
-        if (q) estadoParser_ = 20;
+        k = ProcuraCabecalho(p, k, n, estadoParser_);
         break;
       }
       case 20:
-        estadoParser_ = p[k++] == 0xAA ? 30 : 10;
+        k = ProcuraCabecalho(p, k, n, estadoParser_);
         break;
       case 30:
         statusBaixo_ = p[k++];
