@@ -598,6 +598,7 @@ void TpJanelaMonitorECG::DefineBotoesMonitor(bool baixo, const QString& dica) {
 
 void TpJanelaMonitorECG::ParaMonitorizacao() {
   if (SemEletro || AquisicaoSuspensa()) return;
+  ConcluiRegistroPendente();
   pWatchdog->stop();
   eletro_->Comando(ComandoPausar);
   timerTela_->stop();
