@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "TSQLConnection.h"
 #include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
+#include "frmRegistros.h"
 #include "main.h"
 
 namespace {
@@ -422,4 +424,60 @@ TEST(RegrasDoExameConsole, TickAnteriorAoZerarNaoMostraOTempoAntigo) {
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
   EXPECT_EQ(mostrado, "00:00");
+}
+
+// A stored exam opened, looked at in the tables and the records, and closed: nothing was changed,
+// so nothing is asked.
+TEST(RegrasDoExameConsole, ExameGravadoVistoEFechadoNaoPergunta) {
+  PastasNovas pastas;
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  GravaExameWorklistEmAndamento(base);
+  {
+    TSQLConnection c;
+    c.Params = ParametrosConexao(base, {});
+    c.Open();
+    c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12 WHERE NUMEROEXAME = 7");
+    for (int r = 1; r <= 3; ++r)
+      c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FASE, FC) VALUES (7, ?, 0, ?, ?)",
+                {r, r == 1 ? 10 : 30, 90 + 10 * r});
+    c.ExecSQL("INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, ESTAGIO, PAS, PAD) "
+              "VALUES (7, 1, 30, 1, 150, 85)");
+    c.Close();
+  }
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  JanelasConsole().Anamnese = [](QWidget*, bool) {};
+  RespondedorFila respostas;
+  QStringList perguntas;
+  int telas = 0, modo = -1;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemAbrir")->trigger();
+    respostas.Limpa();
+    {
+      RoteiroModal tabela({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+      janela.Acao("pMenuItemTabelas")->trigger();
+      telas += tabela.Executados();
+    }
+
+    {
+      RoteiroModal registros({[](QWidget* w) {
+        auto* r = dynamic_cast<TpFrmRegistros*>(w);
+        ASSERT_NE(r, nullptr);
+        r->pToolbarButtonSair->click();
+      }});
+      janela.Acao("pMenuItemRegistros")->trigger();
+      telas += registros.Executados();
+    }
+    janela.Acao("pMenuItemFechar")->trigger();
+    modo = janela.ModoDoExame();
+    perguntas = respostas.Textos();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(telas, 2);
+  EXPECT_EQ(modo, MODO_OCIOSO);
+  EXPECT_EQ(perguntas, QStringList{});
 }
