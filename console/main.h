@@ -205,8 +205,6 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pBotaoRegistroDeRepousoClick();
   void EfetuaRegistro(int tipo);
   void RegistroConcluido(int valor);
-  // The longest wait for the acquisition to write a record still pending when it stops.
-  int EsperaRegistroPendenteMs = 2000;
   int CodigoDoEstagio() const;
   QString TextoDoEstagio(int codigo, float velocidade, float inclinacao) const;
   void PegaVelocidadeInclinacao(float& velocidade, float& inclinacao) const;

@@ -27,6 +27,8 @@ constexpr int TamanhoEstagioNome = 18;
 constexpr int TamanhoNota = 60;
 constexpr int PressaoMaxima = 300;
 constexpr int FCMaximaRegistrada = 240;
+// The longest wait for the acquisition to write a record still pending when it stops.
+constexpr int EsperaRegistroPendenteMs = 2000;
 
 TDateTime TempoDoCronometro(const TCronometroExame& c) { return EncodeTime(c.Horas(), c.Minutos(), c.SegundosDoMinuto(), 0); }
 }  // namespace
