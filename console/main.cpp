@@ -829,15 +829,29 @@ ContextoModo TpJanelaMonitorECG::Contexto() const {
   return c;
 }
 
+// Modal boxes let events in: a change asked for while one runs follows it, in the order asked.
 void TpJanelaMonitorECG::MudaModo(int modo) {
-  // Modal boxes let events in: a nested change waits for none and is dropped.
-  if (mudandoModo_) return;
+  if (mudandoModo_) {
+    modosAdiados_.push_back(modo);
+    return;
+  }
   mudandoModo_ = true;
   struct Fim {
-    bool& f;
-    ~Fim() { f = false; }
-  } fim{mudandoModo_};
+    TpJanelaMonitorECG& j;
+    ~Fim() {
+      j.mudandoModo_ = false;
+      j.modosAdiados_.clear();
+    }
+  } fim{*this};
+  EntraModo(modo);
+  while (!modosAdiados_.empty()) {
+    const int proximo = modosAdiados_.front();
+    modosAdiados_.pop_front();
+    EntraModo(proximo);
+  }
+}
 
+void TpJanelaMonitorECG::EntraModo(int modo) {
   if (primeiraMudancaModo_) {
     primeiraMudancaModo_ = false;
     NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
@@ -859,6 +873,7 @@ void TpJanelaMonitorECG::MudaModo(int modo) {
     if (ExameDeRepouso) {
       ExameDeRepouso = false;
       dm_.ExameDeRepouso = false;
+      dm_.NumeroDerivacoes = NumeroDerivacoesSalvo;
       config_.NumeroCanalRitmo = numeroCanalRitmoSalvo_;
       config_.ImpressaoMedias = impressaoMediasSalvo_;
     }

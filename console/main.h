@@ -45,6 +45,7 @@ class TErgometria;
 class TEsteira;
 class TPaciente;
 struct AmostraMetaSoft;
+struct TRegistroEletro;
 struct RegistroCopyData;
 class TpDataModuleTolvex;
 class TpFrmDialogoConfigGerais;
@@ -433,14 +434,19 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool EstagioEmMph() const;
   bool EsteiraAutomatica() const;
   bool ExibeMph() const;
+  void EntraFase(int fase);
+  void ReexprimeVelocidadeTreino();
+  void RetomaEstagio();
   void EntraEsforco(int faseAnterior);
   void IniciaParaCrono(bool comandaEstagio);
   void AvisaFalhaRR();
   void EntraRecuperacao();
   void ComandaEstagio();
   void AutomaticoRegistro();
+  void RegistroDoTipoAutomatico();
   void HabilitaControlesPressao(bool liga);
   void PublicaEstadoEletro();
+  void EntraModo(int modo);
   void EntraModoExame();
   void EntraModoRevisao();
   void EntraModoFinalizado();
@@ -484,6 +490,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void EspalhaFiltro(bool muscular, bool ligado, bool marcaAlteracao);
   void CliqueRegistro(int tipo);
   void CancelaRegistroPendente();
+  void ConcluiRegistroPendente();
+  void AplicaTravasProtocolo();
+  bool CompletaRegistro(std::unique_ptr<TRegistroEletro> r, int valor);
   void ReabilitaBotoesRegistro();
   void ImprimeRegistroOnLine(bool longo);
   // At the end of an exam, the records on-line printing still holds back.
@@ -513,6 +522,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   } casaMediaGraficos_;
   int ondeAplicarCor_ = -1;  // where-to-apply choice while the bucket is down
   bool registroPendente_ = false;
+  bool protocoloFixo_ = false, protocoloPadraoFixo_ = false;  // a record in exercise (and recovery)
   std::deque<int> registrosAdiados_;  // records asked for while one was pending
   bool dicasBateriaDesligadas_ = false;
 
@@ -528,6 +538,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool fimEstagioFeito_ = false;
   bool avisoRR_ = false;
   bool mudandoFase_ = false;
+  std::deque<int> fasesAdiadas_;
   bool ritmoCopiado_ = false;  // the strips are pending in RITMO after a failed apply
   QStackedWidget* paginaFases_ = nullptr;
 
@@ -566,6 +577,7 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   int modo_ = -1;
   bool mudandoModo_ = false;
+  std::deque<int> modosAdiados_;
   bool primeiraMudancaModo_ = true;
   bool ativacaoFeita_ = false;
   bool ECGParadoAoMinimizar = false;

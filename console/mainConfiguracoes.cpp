@@ -151,4 +151,5 @@ void TpJanelaMonitorECG::AplicaHabilitacaoConfiguracao() {
     else
       w->setEnabled(e.Ligado);
   }
+  AplicaTravasProtocolo();
 }

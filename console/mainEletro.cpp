@@ -384,6 +384,8 @@ void TpJanelaMonitorECG::AjustaEletroDoExame() {
       TipoEletroDasAmostras(registros.FieldByName("AMOSTRAS").AsBytes().size(), bytesCanal300);
   config_.AjustaTipoEletro(t.Tipo);
   AplicaEscalas();
+  // Worked out on opening a stored exam, the module kind is stored at once: it is no user's change.
+  const bool aoAbrir = modo_ == MODO_REVISAO && !erg.UpdatesPending();
   if (erg.State() != TDataSetState::dsEdit && erg.State() != TDataSetState::dsInsert) {
     try {
       erg.Edit();
@@ -395,7 +397,9 @@ void TpJanelaMonitorECG::AjustaEletroDoExame() {
   try {
     eletro.SetAsString(t.Texto);
     erg.Post();
+    if (aoAbrir) erg.ApplyUpdates(0);
   } catch (const std::exception& e) {
+    if (aoAbrir) erg.CancelUpdates();
     dm_.MostraErroBD(e, &erg, "main.cpp", 15104);
   }
 }
@@ -598,6 +602,7 @@ void TpJanelaMonitorECG::DefineBotoesMonitor(bool baixo, const QString& dica) {
 
 void TpJanelaMonitorECG::ParaMonitorizacao() {
   if (SemEletro || AquisicaoSuspensa()) return;
+  ConcluiRegistroPendente();
   pWatchdog->stop();
   eletro_->Comando(ComandoPausar);
   timerTela_->stop();

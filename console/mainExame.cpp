@@ -1,5 +1,6 @@
 // Starting, opening, closing and saving exams; the mode changes of a live or stored exam.
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDateTime>
 #include <QLineEdit>
@@ -24,8 +25,10 @@
 #include "main.h"
 
 namespace {
+// Every change of the exam's tables not yet applied goes, the edit in progress first.
 void CancelaPendentesDoExame(TpDataModuleTolvex& dm) {
-  for (TClientDataSet* t : {&dm.pTableErgometrias, &dm.pTableDICOMData, &dm.pTableExames}) {
+  for (TClientDataSet* t : {&dm.pTableRegistros, &dm.pTableRegistrosPressao, &dm.pTableRitmo, &dm.pTableRegRitmo,
+                            &dm.pTableAmostrasGas, &dm.pTableErgometrias, &dm.pTableDICOMData, &dm.pTableExames}) {
     if (!t->Active()) continue;
     if (t->State() == TDataSetState::dsEdit || t->State() == TDataSetState::dsInsert) t->Cancel();
     t->CancelUpdates();
@@ -64,6 +67,8 @@ void TpJanelaMonitorECG::NovoExame(int resultado) {
     Habilita("pMenuItemAbrir", pacientes);
     return;
   }
+  // A resting ECG is a 12-lead exam whatever the layout in use.
+  if (resultado == 11) dm_.NumeroDerivacoes = 12;
   PressionaMonitor();
   const QString prefixo =
       PrefixoUID(RaizUIDVoran, resultado == 9 ? 4 : 1, eletro_ ? eletro_->GetNroDeSerie() : QString());
@@ -129,7 +134,7 @@ int TpJanelaMonitorECG::FechaExame() {
     Habilita("pMenuItemSalvar", true);
     return IDCANCEL;
   }
-  if (p.CancelaEdicao) ergometria_->Cancela();
+  if (p.CancelaEdicao) CancelaPendentesDoExame(dm_);
   if (p.Descarta) DescartaExame();
   if (p.Ocioso) MudaModo(MODO_OCIOSO);
   return p.Ocioso || resposta != IDCANCEL ? resposta : IDCANCEL;
@@ -219,8 +224,15 @@ void TpJanelaMonitorECG::EntraModoExame() {
     StreamST = std::make_unique<QByteArray>();
   }
   config_.PermiteRampaAtiva = false;
+  protocoloFixo_ = protocoloPadraoFixo_ = false;
   MudaFase(ExameDeRepouso ? 5 : 10);
   PressionaMonitor();
+  if (!SemEletro) {
+    qobject_cast<QCheckBox*>(Controle("pCheckBoxRegistroAutomatico"))->setChecked(config_.RegistroAutomaticoAtivo);
+    const TJanelasConsole& j = JanelasConsole();
+    if (j.ExisteImpressora && j.ExisteImpressora())
+      qobject_cast<QCheckBox*>(Controle("pCheckBoxImpressaoOnLine"))->setChecked(config_.ImpressaoOnLine);
+  }
   Distancia = 0;
   TempoFimEsforco = 0;
   RegistroCurtoPendente = false;

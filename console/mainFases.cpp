@@ -1,5 +1,6 @@
 // Phases, chronometer and protocol stages of the main window.
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,9 +131,56 @@ void TpJanelaMonitorECG::SelecionaProtocoloAtivo() {
       dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main", __LINE__);
       return;
     }
+    if (Fase == 30 && EsteiraAutomatica()) {
+      if (protocoloEncontrado_)
+        AtualizaLinhasEsteira(false, true, false);
+      else
+        AtualizaLinhasEsteira(false, false, false, true, true);
+    }
+    if (Fase == 20 || (Fase == 40 && EsteiraAutomatica())) ReexprimeVelocidadeTreino();
+    if (Fase == 30 && protocoloEncontrado_) RetomaEstagio();
   }
   const QString problema = protocoloEncontrado_ ? ProblemaEstagios(nomeProtocolo_, estagios_) : QString();
   if (!problema.isEmpty()) MostraMensagem(problema, "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
+}
+
+// The pre-exercise or recovery speed entry follows a change of the display unit: the same
+// belt speed, in the new unit.
+void TpJanelaMonitorECG::ReexprimeVelocidadeTreino() {
+  if (config_.TipoErgometro == 0) {
+    const QString unidade = TextoDe("pUnidadeVelocidadeTreino");
+    double valor = StrToFloatDef(TextoDe("pEditVelocidade"), 0);
+    if (unidade == "mph" && !ExibeMph()) {
+      valor *= KmPorMilha;
+      TextoControle("pUnidadeVelocidadeTreino", "km/h");
+    } else if (unidade != "mph" && ExibeMph()) {
+      valor *= MilhasPorKm;
+      TextoControle("pUnidadeVelocidadeTreino", "mph");
+    }
+    TextoControle("pEditVelocidade", FormatFloat("#0.0", valor));
+  }
+  AtualizaPotenciaEmVigor();
+}
+
+// The exercise stage kept across a protocol selection: its end time, its controls and, once
+// exercise has started, the belt.
+void TpJanelaMonitorECG::RetomaEstagio() {
+  if (IndiceEstagio >= estagios_.size()) return;
+  const EstagioProtocolo& e = estagios_[IndiceEstagio];
+  NumeroMMSS(e.Tempo, FimDoEstagio);
+  const bool ultimo = IndiceEstagio + 1 >= estagios_.size();
+  if (EsteiraAutomatica() && !ProtocoloRampa()) {
+    if (EsforcoIniciado) ComandaEstagio();
+    AtualizaLinhasEsteira(true, false, false);
+    return;
+  }
+  Habilita("pBotaoProximoEstagio", !ultimo);
+  Habilita("pBotaoEstagioAnterior", false);
+  TextoControle("pEditManobraEstagio", TextoEstagio(e, config_.TipoErgometro == 1, EstagioEmMph(), ExibeMph()));
+  if (config_.TipoErgometro == 1)
+    CalculaPotencia(e.Velocidade, 0);
+  else
+    CalculaPotencia(VelocidadeKmh(e.Velocidade, EstagioEmMph()), e.Elevacao);
 }
 
 int TpJanelaMonitorECG::VerificaEstagio() {
@@ -240,13 +288,31 @@ void TpJanelaMonitorECG::HabilitaBotoesRampa(bool habilitados) {
 
 // ---------------------------------------------------------------- phases
 
+// A change asked for while one runs (the stage set-up's switch to recovery, a tick
+// let in by a modal dialog) runs after it, in the order asked.
 void TpJanelaMonitorECG::MudaFase(int fase) {
-  if (fase == Fase || mudandoFase_) return;
+  if (mudandoFase_) {
+    fasesAdiadas_.push_back(fase);
+    return;
+  }
+  if (fase == Fase) return;
   mudandoFase_ = true;
   struct Fim {
-    bool& f;
-    ~Fim() { f = false; }
-  } fim{mudandoFase_};
+    TpJanelaMonitorECG& j;
+    ~Fim() {
+      j.mudandoFase_ = false;
+      j.fasesAdiadas_.clear();
+    }
+  } fim{*this};
+  EntraFase(fase);
+  while (!fasesAdiadas_.empty()) {
+    const int proxima = fasesAdiadas_.front();
+    fasesAdiadas_.pop_front();
+    if (proxima != Fase) EntraFase(proxima);
+  }
+}
+
+void TpJanelaMonitorECG::EntraFase(int fase) {
   const int anterior = Fase;
   Fase = fase;
   Cronometro.NovaGeracao();
@@ -463,6 +529,9 @@ void TpJanelaMonitorECG::pBotaoFaseClick() {
           return;
         }
       }
+      // The exam's first record: the baseline strip of rest.
+      if (dm_.pTableRegistros.Active() && dm_.pTableRegistros.IsEmpty() && !registroPendente_)
+        RegistroDoTipoAutomatico();
       MudaFase(FaseAposRepouso(config_.UtilizarTreinamento, config_.TipoErgometro, config_.ControleAutomatico));
       break;
     }
@@ -578,7 +647,13 @@ void TpJanelaMonitorECG::IniciaParaCrono(bool comandaEstagio) {
 }
 
 void TpJanelaMonitorECG::AutomaticoRegistro() {
-  if (!Habilitado("pCheckBoxRegistroAutomatico")) return;
+  if (!qobject_cast<QCheckBox*>(Controle("pCheckBoxRegistroAutomatico"))->isChecked()) return;
+  RegistroDoTipoAutomatico();
+}
+
+// A long record when the automatic kind is long and the layout has more than 3 leads, else a
+// short one; only while its button is enabled and visible.
+void TpJanelaMonitorECG::RegistroDoTipoAutomatico() {
   const int derivacoes = config_.NumeroDerivacoes;
   const bool longo = config_.TipoRegistroAutomatico == 1 && derivacoes != 1 && derivacoes != 3;
   const QString botao = longo ? "pBotaoRegistroLongo" : "pBotaoRegistroCurto";
@@ -586,6 +661,8 @@ void TpJanelaMonitorECG::AutomaticoRegistro() {
 }
 
 void TpJanelaMonitorECG::TrataTickCronometro(int segundos, unsigned geracao) {
+  // A tick counted before the last zero or phase entry shows nothing.
+  if (geracao != Cronometro.Geracao()) return;
   TextoControle("pPanelCrono", TextoCronometro(segundos));
   if (modo_ != MODO_EXAME) return;
   if (GravaRR && eletro_ && eletro_->LogRR().Falhou()) AvisaFalhaRR();

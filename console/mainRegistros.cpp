@@ -1,8 +1,11 @@
 // ECG records, pressure records and the Borg entry of the main window.
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QThread>
 
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -15,6 +18,7 @@
 #include "TEsteira.h"
 #include "TPaciente.h"
 #include "TipoEletroExame.h"
+#include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 
@@ -23,6 +27,8 @@ constexpr int TamanhoEstagioNome = 18;
 constexpr int TamanhoNota = 60;
 constexpr int PressaoMaxima = 300;
 constexpr int FCMaximaRegistrada = 240;
+// The longest wait for the acquisition to write a record still pending when it stops.
+constexpr int EsperaRegistroPendenteMs = 2000;
 
 TDateTime TempoDoCronometro(const TCronometroExame& c) { return EncodeTime(c.Horas(), c.Minutos(), c.SegundosDoMinuto(), 0); }
 }  // namespace
@@ -147,11 +153,28 @@ void TpJanelaMonitorECG::ReabilitaBotoesRegistro() {
 
 void TpJanelaMonitorECG::RegistroConcluido(int valor) {
   if (!eletro_) return;
+  if (!CompletaRegistro(eletro_->PegaRegistro(), valor) || registrosAdiados_.empty()) return;
+  const int proximo = registrosAdiados_.front();
+  registrosAdiados_.pop_front();
+  EfetuaRegistro(proximo);
+}
+
+// Before the acquisition stops, a record still pending gets its samples and is stored.
+void TpJanelaMonitorECG::ConcluiRegistroPendente() {
+  if (!registroPendente_ || !eletro_) return;
   std::unique_ptr<TRegistroEletro> r = eletro_->PegaRegistro();
+  for (QDeadlineTimer prazo(EsperaRegistroPendenteMs); !r && !prazo.hasExpired(); r = eletro_->PegaRegistro())
+    QThread::msleep(2);
+  const int valor = r && r->Longo ? 1 : 0;
+  CompletaRegistro(std::move(r), valor);
+}
+
+// Stores the row of the pending record with what the acquisition wrote; false when there was none.
+bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, int valor) {
   if (!registroPendente_ || !r || !r->Sucesso) {
     if (r) eletro_->DevolveRegistro(std::move(r));
     if (registroPendente_) CancelaRegistroPendente();
-    return;
+    return false;
   }
   registroPendente_ = false;
   TClientDataSet& t = dm_.pTableRegistros;
@@ -180,19 +203,31 @@ void TpJanelaMonitorECG::RegistroConcluido(int valor) {
     if (r) eletro_->DevolveRegistro(std::move(r));
     dm_.MostraErroBD(e, &t, "main.cpp", 9087);
     CancelaRegistroPendente();
-    return;
+    return false;
   }
   TextoControle("pPanelNumRegistros", QString::number(t.RecordCount()));
   ImprimeRegistroOnLine(valor == 1);
   ReabilitaBotoesRegistro();
   Habilita("pToolbarButtonRegistros", true);
   Habilita("pMenuItemRegistros", true);
-  if (Fase == 30) Habilita("pMenuItemProtocolo", false);
-  if (!registrosAdiados_.empty()) {
-    const int proximo = registrosAdiados_.front();
-    registrosAdiados_.pop_front();
-    EfetuaRegistro(proximo);
+  if (modo_ == MODO_EXAME) {
+    protocoloFixo_ = protocoloFixo_ || Fase == 30;
+    protocoloPadraoFixo_ = protocoloPadraoFixo_ || Fase == 30 || Fase == 40;
+    AplicaTravasProtocolo();
   }
+  return true;
+}
+
+// Once a record exists in exercise the protocol can no longer change; after one in exercise or
+// recovery no protocol is marked as the default.
+void TpJanelaMonitorECG::AplicaTravasProtocolo() {
+  if (modo_ != MODO_EXAME) return;
+  if (protocoloFixo_) {
+    Habilita("pMenuItemProtocolo", false);
+    if (pFrmControles) pFrmControles->pBotaoEscolheProtocolo->setEnabled(false);
+    config_.pPageControlConfig->setTabVisible(config_.pPageControlConfig->indexOf(config_.pTabSheetProtocolos), false);
+  }
+  if (protocoloPadraoFixo_) config_.pBotaoDefineProtocoloDefault->setEnabled(false);
 }
 
 void TpJanelaMonitorECG::ImprimeRegistroOnLine(bool longo) {

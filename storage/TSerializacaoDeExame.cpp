@@ -9,6 +9,7 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EDatabaseError.h"
+#include "TSQLConnection.h"
 #include "frmResolucaoDeConflitoDePaciente.h"
 
 namespace {
@@ -302,10 +303,26 @@ bool TSerializacaoDeExame::ImportaBloco(TLeitorArquivoExame& leitor) {
     int numero = ds.FieldByName("NUMEROEXAME").AsInteger();
     while (dm_.NumeroExameNaBase(numero)) numero = dm_.ProximoNumeroExame();
     ds.FieldByName("NUMEROEXAME").SetAsInteger(numero);
+    LigaResponsavelLocal(ds);
   }
   if (!PostaLinha(ds)) return Sucesso = false;
   if (n == 1) NumeroExameImportado = ds.FieldByName("NUMEROEXAME").AsInteger();
   return Sucesso;
+}
+
+// The file's physician key belongs to the exporting database: the exam keeps the name and CRM it
+// carries, linked to the physician of this database with the same name and CRM, else to none.
+void TSerializacaoDeExame::LigaResponsavelLocal(TClientDataSet& exames) {
+  TField& id = exames.FieldByName("ID_RESPONSAVEL");
+  const QString nome = exames.FieldByName("RESPONSAVEL").AsString();
+  const auto linhas =
+      nome.isEmpty() ? QList<QVariantList>()
+                     : dm_.pDatabaseTolvex->Consulta("SELECT ID FROM RESPONSAVEIS WHERE NOME = ? AND COALESCE(CRM, '') = ?",
+                                                     {nome, exames.FieldByName("CRM").AsString()});
+  if (linhas.isEmpty())
+    id.Clear();
+  else
+    id.SetAsInteger(linhas.first().value(0).toInt());
 }
 
 bool TSerializacaoDeExame::PostaLinha(TClientDataSet& ds) {

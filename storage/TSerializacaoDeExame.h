@@ -60,6 +60,7 @@ class TSerializacaoDeExame {
   std::optional<int> PacienteNaBase(const QString& nome, const QDate& nascimento);
   void PostaPaciente(TClientDataSet& pacientes);
   bool PostaLinha(TClientDataSet& tabela);
+  void LigaResponsavelLocal(TClientDataSet& exames);
   bool ExameComPendencias();
   void DesfazImportacao();
   void FalhaInesperada();

@@ -202,8 +202,8 @@ TEST(RevisaoConsole, TabelasRenumeramOsRegistrosQueFicam) {
 }
 
 // An exam with no module text opened for review takes the kind its record's size tells. The text is
-// posted into the open exam as a pending change: opening leaves Save off, the records loop finds the
-// change and turns Save on, and the saved exam holds the text.
+// worked out by the program, not changed by the user: it is stored at once, and Save stays off after
+// the records loop.
 TEST(RevisaoConsole, ExameSemEletroTomaOTipoDoTamanhoDasAmostras) {
   struct Caso {
     int Bytes;
@@ -227,7 +227,7 @@ TEST(RevisaoConsole, ExameSemEletroTomaOTipoDoTamanhoDasAmostras) {
     RespondedorFila respostas;
     JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
     QString noExame;
-    bool salvarAoAbrir = true, salvarAposRegistros = false;
+    bool salvarAoAbrir = true, salvarAposRegistros = true;
     OpcoesEntradaVoran opcoes;
     opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
       janela.Acao("pMenuItemAbrir")->trigger();
@@ -238,14 +238,13 @@ TEST(RevisaoConsole, ExameSemEletroTomaOTipoDoTamanhoDasAmostras) {
         janela.Acao("pMenuItemRegistros")->trigger();
       }
       salvarAposRegistros = janela.Habilitado("pMenuItemSalvar");
-      janela.Acao("pMenuItemSalvar")->trigger();
       RevisaoConsoleSai(janela, respostas);
     };
     EXPECT_EQ(EntradaVoran(opcoes), 0);
     JanelasConsole() = {};
     EXPECT_EQ(noExame, caso.Eletro);
     EXPECT_FALSE(salvarAoAbrir);
-    EXPECT_TRUE(salvarAposRegistros);
+    EXPECT_FALSE(salvarAposRegistros);
     TSQLConnection c;
     c.Params = ParametrosConexao(base, {});
     c.Open();

@@ -12,6 +12,7 @@
 #include "AmbienteConsole.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "EntradaLimitada.h"
 #include "EntradaVoran.h"
 #include "ServicosJanelas.h"
 #include "TSQLConnection.h"
@@ -164,4 +165,91 @@ TEST(TransferenciaConsole, ExportaEImportaPeloMenuComConflitoDePaciente) {
   for (const auto& l : exames)
     EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM REGISTROS WHERE NUMEROEXAME = ?", {l[0]})[0][0].toInt(), 2);
   c.Close();
+}
+
+// An imported exam keeps the physician its file carries: the file's key belongs to the exporting
+// database, where here another physician has it, so opening and closing the exam keeps the texts.
+TEST(TransferenciaConsole, ExameImportadoMantemOResponsavelDoArquivo) {
+  PastasNovas pastas;
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  GravaExameWorklistEmAndamento(base);
+  const auto sql = [&](const QString& comando) {
+    TSQLConnection c;
+    c.Params = ParametrosConexao(base, {});
+    c.Open();
+    c.ExecSQL(comando);
+    c.Close();
+  };
+  sql("INSERT INTO RESPONSAVEIS (ID, NOME, CRM) VALUES (5, 'Dra Origem', '123')");
+  sql("UPDATE EXAMES SET ID_RESPONSAVEL = 5, RESPONSAVEL = 'Dra Origem', CRM = '123' WHERE NUMEROEXAME = 7");
+  const QString arquivo = pastas.raiz + "/Ana Souza.tcp";
+  // File dialogs get the exam file, questions Yes; the questions are kept.
+  QStringList perguntas;
+  InstalaRespondedor([&](const PerguntaDialogo& p) {
+    RespostaTeste r;
+    if (p.tipo == PerguntaDialogo::Tipo::AbrirArquivo || p.tipo == PerguntaDialogo::Tipo::SalvarArquivo) {
+      r.texto = arquivo;
+    } else {
+      perguntas << p.texto;
+      r.botao = IDYES;
+    }
+    return r;
+  });
+  int abrir = 7, anamneses = 0;
+  // Each start registers the real windows: the stand-ins come after it.
+  const auto substitui = [&] {
+    JanelasConsole().AbrirExame = [&](QWidget*, bool) {
+      pDataModuleTolvex->pTableExames.Locate("NUMEROEXAME", abrir);
+      return 10;
+    };
+    JanelasConsole().Anamnese = [&](QWidget*, bool) { ++anamneses; };
+  };
+  OpcoesEntradaVoran exporta;
+  exporta.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    substitui();
+    janela.Acao("pMenuItemAbrir")->trigger();
+    janela.Acao("pMenuItemExportarExame")->trigger();
+    janela.Acao("pMenuItemFechar")->trigger();
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(exporta), 0);
+  ASSERT_TRUE(QFile::exists(arquivo));
+  // The importing database: its key 5 is another physician's.
+  sql("UPDATE RESPONSAVEIS SET NOME = 'Dr Local', CRM = '999' WHERE ID = 5");
+  QStringList aoFechar;
+  int modo = -1;
+  OpcoesEntradaVoran importa;
+  importa.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    substitui();
+    QString proposto;
+    {
+      TransferenciaConsoleConflito conflito({}, proposto);
+      janela.Acao("pMenuItemImportarExame")->trigger();
+    }
+    abrir = pDataModuleTolvex->pDatabaseTolvex->Consulta("SELECT NUMEROEXAME FROM EXAMES WHERE NUMEROEXAME <> 7")[0][0].toInt();
+    anamneses = 0;
+    janela.Acao("pMenuItemAbrir")->trigger();
+    perguntas.clear();
+    janela.Acao("pMenuItemFechar")->trigger();
+    modo = janela.ModoDoExame();
+    aoFechar = perguntas;
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(importa), 0);
+  InstalaRespondedor(nullptr);
+  JanelasConsole() = {};
+  EXPECT_NE(abrir, 7);
+  EXPECT_EQ(modo, 0);
+  EXPECT_EQ(aoFechar, QStringList{});
+  EXPECT_EQ(anamneses, 1) << "the physician is picked from the texts the exam keeps";
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  const auto exame = c.Consulta("SELECT RESPONSAVEL, CRM, ID_RESPONSAVEL FROM EXAMES WHERE NUMEROEXAME = ?", {abrir});
+  c.Close();
+  ASSERT_EQ(exame.size(), 1);
+  EXPECT_EQ(exame[0][0].toString(), "Dra Origem");
+  EXPECT_EQ(exame[0][1].toString(), "123");
+  EXPECT_TRUE(exame[0][2].isNull());
 }
