@@ -25,6 +25,7 @@
 #include "Dialogs.h"
 #include "DvlTimer.h"
 #include "GeometriaTelas.h"
+#include "LayoutFluxo.h"
 #include "MenusConsole.h"
 #include "PrioridadeProcesso.h"
 #include "TCanalECG.h"
@@ -388,7 +389,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
 
   auto* controles = new QWidget(centro);
   controles->setObjectName("pPanelControleGeral");
-  new QHBoxLayout(controles);
+  new TLayoutFluxo(controles);
   CriaFases();
   auto* cronometro = new QGroupBox("Cronômetro", controles);
   cronometro->setObjectName("pGroupBoxCronometro");
@@ -404,6 +405,8 @@ void TpJanelaMonitorECG::CriaPaineis() {
   NovoBotao(controles, "pBotaoRegistroPressao", "Pressão (F6)");
   for (const char* nome : {"pEditPAS", "pEditPAD"}) {
     auto* e = new QLineEdit(controles);
+    // Room for a pressure of three digits.
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance("0000") + 16);
     Registra(nome, e);
     controles->layout()->addWidget(e);
   }
@@ -575,8 +578,7 @@ void TpJanelaMonitorECG::FormActivate() {
   if (config_.PararECGAoMinimizar) minimizacaoInstalada_ = true;
   DefineNiceDaThread(NiceDaPrioridade(config_.PrioridadeAplicacao));
 
-  setStyleSheet(QString("QMainWindow { background-color: %1; }")
-                    .arg(ParaQColor(static_cast<TColor>(static_cast<int>(config_.CorDoFundoDoEletro))).name()));
+  PintaAreasEletro();
   const bool ferramentas = config_.MostrarBarraDeFerramentas, detalhes = config_.MostrarBarraDeDetalhes;
   barra_->setVisible(ferramentas);
   Acao("pMenuItemBarraFerramentas")->setChecked(ferramentas);
@@ -630,6 +632,25 @@ void TpJanelaMonitorECG::FormActivate() {
   SelecionaProtocoloAtivo();
   GravaRR = config_.GravarRR != 0;
   config_.AlteracoesPendentes = false;
+}
+
+// The window colour of the settings goes to the ECG areas only (traces with their lead buttons,
+// averaged beats, the graphs page's strips); every other control keeps the system palette.
+void TpJanelaMonitorECG::PintaAreasEletro() {
+  const auto cor = static_cast<TColor>(static_cast<int>(config_.CorDoFundoDoEletro));
+  for (const char* nome : {"pPanelFrameCentral", "pTabSheetMedias", "pTabSheetMedidas", "pTabSheetMedias3",
+                           "pPanelECGGraficos"}) {
+    auto* area = findChild<QWidget*>(nome);
+    QPalette p = area->palette();
+    p.setColor(QPalette::Window, ParaQColor(cor));
+    area->setPalette(p);
+    area->setAutoFillBackground(true);
+    for (QWidget* filho : area->findChildren<QWidget*>())
+      if (auto* caixa = dynamic_cast<TPanel*>(filho)) {
+        caixa->Color = cor;
+        caixa->update();
+      }
+  }
 }
 
 bool TpJanelaMonitorECG::FormCloseQuery() {

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <QTimer>
+#include <map>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "../EntradaLimitada.h"
+#include "Dialogs.h"
+#include "DvlTimer.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "SimEsteiraKT.h"
+#include "SimModuloUSB.h"
+#include "TSQLConnection.h"
+#include "main.h"
+
+// Each test program of this folder runs once per screen size (1024x768 and 1280x1024).
+namespace {
+// A database with the protocol "Rapido" (stages of 3 s) active, the treadmill of model 3 on COM3
+// under automatic control and no analyzer.
+void PreparaBase() {
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+            "VALUES ('Rapido', 50, 'Esteira', 'Estagios', 'mph')");
+  const struct {
+    int n;
+    const char* tempo;
+    double v, g;
+  } estagios[] = {{1, "00:03", 1.7, 10}, {2, "00:06", 2.5, 12}, {3, "00:09", 3.4, 14}};
+  for (const auto& e : estagios)
+    c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) VALUES (50, ?, ?, ?, ?)",
+              {e.n, e.tempo, e.v, e.g});
+  c.Close();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Ergometro", "Modelo", 3);
+  registro.WriteInteger("Ergometro", "PortaSerial", 3);
+  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
+  registro.WriteInteger("Geral", "Tipo Analisador", 0);
+}
+
+QRect AreaDaTela() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// Closes every modal window that comes up, noting where it was shown; a window that will not
+// close is given up after a deadline and reported.
+class FechaModais {
+ public:
+  FechaModais() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) {
+        aberto_.invalidate();
+        return;
+      }
+      if (!vistos_.contains(modal->objectName() + "/" + modal->windowTitle())) {
+        vistos_.insert(modal->objectName() + "/" + modal->windowTitle(), modal->frameGeometry());
+        aberto_.start();
+      }
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+      else modal->close();
+      if (aberto_.isValid() && aberto_.elapsed() > 5000) {
+        ADD_FAILURE() << "a modal window did not close: " << modal->objectName().toStdString();
+        modal->hide();
+      }
+    });
+    timer_.start(10);
+  }
+  const QMap<QString, QRect>& Vistos() const { return vistos_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer aberto_;
+  QMap<QString, QRect> vistos_;
+};
+
+// Whether the widget's place in the window's picture holds pixels of a colour clearly apart from
+// the colour that fills most of it (its background): text that can be read.
+bool TemTextoVisivel(QWidget* janela, QWidget* w) {
+  const QImage img =
+      janela->grab(QRect(w->mapTo(janela, QPoint(0, 0)), w->size())).toImage().convertToFormat(QImage::Format_RGB32);
+  std::map<QRgb, int> contagem;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) ++contagem[img.pixel(x, y)];
+  QRgb fundo = 0;
+  int maximo = -1;
+  for (const auto& [cor, n] : contagem)
+    if (n > maximo) maximo = n, fundo = cor;
+  int distintos = 0;
+  for (const auto& [cor, n] : contagem) {
+    const int d = std::abs(qRed(cor) - qRed(fundo)) + std::abs(qGreen(cor) - qGreen(fundo)) +
+                  std::abs(qBlue(cor) - qBlue(fundo));
+    if (d > 150) distintos += n;
+  }
+  return distintos >= 5;
+}
+
+// The visible one-line edits of the window whose text is wider than the room inside them.
+QStringList EdicoesCortadas(QWidget* janela) {
+  QStringList cortadas;
+  for (QLineEdit* e : janela->findChildren<QLineEdit*>()) {
+    if (!e->isVisible() || e->text().isEmpty()) continue;
+    QStyleOptionFrame opcao;
+    opcao.initFrom(e);
+    opcao.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, e) : 0;
+    const QRect dentro = e->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, e)
+                             .marginsRemoved(e->textMargins());
+    // QLineEdit keeps a margin of 2 pixels on each side of its text.
+    if (e->fontMetrics().horizontalAdvance(e->text()) > dentro.width() - 4)
+      cortadas << e->objectName() + " \"" + e->text() + "\"";
+  }
+  return cortadas;
+}
+
+void Tica(TpJanelaMonitorECG& janela) {
+  janela.OnTimerCronometro();
+  QCoreApplication::processEvents();
+}
+}  // namespace
+
+TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
+  PastasNovas pastas;
+  PreparaBase();
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  SimModuloUSB modulo;
+  RespondedorFila respostas;
+  QRect janelaIdle, minimo;
+  QMap<QString, QRect> dialogos;
+  QStringList cortadasRepouso, cortadasEsforco, cortadasRecuperacao, ilegiveis;
+  QString crono, linha1, linha2;
+  int fase = -1;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    QCoreApplication::processEvents();
+    janelaIdle = janela.frameGeometry();
+    minimo = QRect(QPoint(0, 0), janela.minimumSizeHint());
+    {
+      FechaModais fecha;
+      for (const char* item : {"pMenuItemNovo", "pMenuItemAbrir", "pMenuItemSobre", "pMenuItemUsuario"})
+        janela.Acao(item)->trigger();
+      dialogos = fecha.Vistos();
+    }
+    SubstituiJanelasPaciente("Paciente Tela", 70);
+    janela.Acao("pMenuItemNovo")->trigger();
+    cortadasRepouso = EdicoesCortadas(&janela);
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    fase = janela.Fase;
+    QTest::keyClick(&janela, Qt::Key_F1);
+    Tica(janela);
+    Tica(janela);
+    for (const char* nome : {"pPanelCrono", "pLinhaControlaEsteira1", "pLinhaControlaEsteira2", "pGroupBoxCronometro"}) {
+      auto* w = janela.findChild<QWidget*>(nome);
+      if (!w || !w->isVisible() || !TemTextoVisivel(&janela, w)) ilegiveis << nome;
+    }
+    crono = janela.findChild<QLabel*>("pPanelCrono")->text();
+    linha1 = janela.findChild<QLabel*>("pLinhaControlaEsteira1")->text();
+    linha2 = janela.findChild<QLabel*>("pLinhaControlaEsteira2")->text();
+    cortadasEsforco = EdicoesCortadas(&janela);
+    for (int s = 0; s < 8; ++s) Tica(janela);
+    for (const char* nome : {"pGroupBoxTreino", "pLabelVelocidadeTreino", "pUnidadeVelocidadeTreino"}) {
+      auto* w = janela.findChild<QWidget*>(nome);
+      if (!w || !w->isVisible() || !TemTextoVisivel(&janela, w)) ilegiveis << nome;
+    }
+    cortadasRecuperacao = EdicoesCortadas(&janela);
+    respostas.Responde(IDNO);  // the exam is not saved
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  const QRect tela = AreaDaTela();
+  EXPECT_TRUE(tela.contains(janelaIdle)) << "window " << janelaIdle.width() << "x" << janelaIdle.height();
+  EXPECT_LE(minimo.width(), tela.width());
+  EXPECT_LE(minimo.height(), tela.height());
+  EXPECT_GE(dialogos.size(), 3);
+  for (auto d = dialogos.cbegin(); d != dialogos.cend(); ++d)
+    EXPECT_TRUE(tela.contains(d.value())) << d.key().toStdString() << " at " << d.value().x() << "," << d.value().y()
+                                          << " " << d.value().width() << "x" << d.value().height();
+  EXPECT_EQ(fase, 30);
+  EXPECT_EQ(crono, "00:02");
+  EXPECT_TRUE(linha1.contains("mph")) << linha1.toStdString();
+  EXPECT_TRUE(linha2.startsWith("Rapido")) << linha2.toStdString();
+  EXPECT_TRUE(ilegiveis.isEmpty()) << ilegiveis.join(", ").toStdString();
+  EXPECT_TRUE(cortadasRepouso.isEmpty()) << cortadasRepouso.join(", ").toStdString();
+  EXPECT_TRUE(cortadasEsforco.isEmpty()) << cortadasEsforco.join(", ").toStdString();
+  EXPECT_TRUE(cortadasRecuperacao.isEmpty()) << cortadasRecuperacao.join(", ").toStdString();
+}
