@@ -42,6 +42,7 @@
 #include "TRitmo.h"
 #include "ServicosJanelas.h"
 #include "WindowMessages.h"
+#include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmExamesWorklist.h"
 #include "frmSobreTolvex.h"
@@ -162,6 +163,8 @@ void TpJanelaMonitorECG::Habilita(const QString& nome, bool ligado) {
     a->setEnabled(ligado);
   else if (QWidget* w = Controle(nome))
     w->setEnabled(ligado);
+  else if (QWidget* b = pFrmControles ? pFrmControles->findChild<QWidget*>(nome) : nullptr)
+    b->setEnabled(ligado);
 }
 
 void TpJanelaMonitorECG::AplicaHabilitacao(const QList<EstadoControle>& estados) {
@@ -566,6 +569,8 @@ void TpJanelaMonitorECG::FormActivate() {
   if (ativacaoFeita_) return;
   ativacaoFeita_ = true;
   JanelaIniciada = true;
+  // The treadmill command panel is registered after the window was built.
+  Habilita("pBotaoComandosEsteira", true);
 
   config_.CarregaConfiguracoes();
   config_.LePosicao();

@@ -13,6 +13,7 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <map>
 
 #include "../../storage/AmbienteBase.h"
@@ -57,11 +58,11 @@ void PreparaBase() {
 
 QRect AreaDaTela() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-// Closes every modal window that comes up, noting where it was shown; a window that will not
-// close is given up after a deadline and reported.
+// Closes every modal window that comes up (after the optional step, which may answer it itself),
+// noting where it was shown; a window that will not close is given up after a deadline and reported.
 class FechaModais {
  public:
-  FechaModais() {
+  explicit FechaModais(std::function<void(QWidget*)> passo = {}) : passo_(std::move(passo)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();
       if (!modal) {
@@ -71,6 +72,8 @@ class FechaModais {
       if (!vistos_.contains(modal->objectName() + "/" + modal->windowTitle())) {
         vistos_.insert(modal->objectName() + "/" + modal->windowTitle(), modal->frameGeometry());
         aberto_.start();
+        if (passo_) passo_(modal);
+        if (QApplication::activeModalWidget() != modal) return;
       }
       if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
       else modal->close();
@@ -84,6 +87,7 @@ class FechaModais {
   const QMap<QString, QRect>& Vistos() const { return vistos_; }
 
  private:
+  std::function<void(QWidget*)> passo_;
   QTimer timer_;
   QElapsedTimer aberto_;
   QMap<QString, QRect> vistos_;
@@ -205,4 +209,94 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
   EXPECT_TRUE(cortadasRepouso.isEmpty()) << cortadasRepouso.join(", ").toStdString();
   EXPECT_TRUE(cortadasEsforco.isEmpty()) << cortadasEsforco.join(", ").toStdString();
   EXPECT_TRUE(cortadasRecuperacao.isEmpty()) << cortadasRecuperacao.join(", ").toStdString();
+}
+
+namespace {
+// The buttons of the controls form as the form shows them: end of exam, protocol, the two ramp buttons.
+QList<bool> BotoesControles(QWidget* formulario) {
+  QList<bool> estados;
+  for (const char* nome : {"pBotaoFimExame", "pBotaoEscolheProtocolo", "pBotaoAjustaRampa", "pBotaoMudaRampa"})
+    estados << formulario->findChild<QPushButton*>(nome)->isEnabled();
+  return estados;
+}
+}  // namespace
+
+TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
+  PastasNovas pastas;
+  PreparaBase();
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  SimModuloUSB modulo;
+  RespondedorFila respostas;
+  struct Estado {
+    int modo = -1;
+    QList<bool> controles;
+    bool setas = true, comandos = false;
+  };
+  QList<Estado> estados;
+  QStringList comandosAbertos;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    const auto anota = [&](bool fimDeExame) {
+      Estado e;
+      e.modo = janela.ModoDoExame();
+      for (const char* seta : {"pBotaoPASAnterior", "pBotaoPASProxima", "pBotaoPADAnterior", "pBotaoPADProxima",
+                               "pBotaoBorgAnterior", "pBotaoBorgProxima"})
+        e.setas = e.setas && janela.findChild<QPushButton*>(seta)->isEnabled();
+      e.comandos = janela.findChild<QPushButton*>("pBotaoComandosEsteira")->isEnabled();
+      FechaModais fecha([&](QWidget* w) {
+        e.controles = BotoesControles(w);
+        if (fimDeExame) w->findChild<QPushButton*>("pBotaoFimExame")->click();
+      });
+      QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoControles"), Qt::LeftButton);
+      estados << e;
+    };
+    const auto comandos = [&] {
+      FechaModais fecha;
+      QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoComandosEsteira"), Qt::LeftButton);
+      comandosAbertos << fecha.Vistos().keys().join(",");
+    };
+    anota(false);
+    SubstituiJanelasPaciente("Paciente Controles", 70);
+    janela.Acao("pMenuItemNovo")->trigger();
+    anota(false);
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    QTest::keyClick(&janela, Qt::Key_F1);
+    Tica(janela);
+    comandos();
+    for (int s = 0; s < 9; ++s) Tica(janela);
+    comandos();
+    respostas.Responde(IDYES);  // "Deseja realmente finalizar a prova?"
+    anota(true);
+    anota(false);
+    respostas.Responde(IDNO);  // the exam is not saved
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  const struct {
+    int modo;
+    QList<bool> controles;
+    bool setas, comandos;
+  } esperados[] = {
+      {0, {false, true, false, false}, false, true},
+      {10, {true, true, false, false}, true, true},
+      {10, {true, true, false, false}, true, true},
+      {30, {false, false, false, false}, false, true},
+  };
+  ASSERT_EQ(estados.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(estados[i].modo, esperados[i].modo) << i;
+    EXPECT_EQ(estados[i].controles, esperados[i].controles) << i;
+    EXPECT_EQ(estados[i].setas, esperados[i].setas) << i;
+    EXPECT_EQ(estados[i].comandos, esperados[i].comandos) << i;
+  }
+  // "Comandos" opens the treadmill command panel in exercise and in recovery.
+  EXPECT_EQ(comandosAbertos, QStringList(2, "pFrmEsteira/Controles da Esteira"));
 }
