@@ -176,7 +176,6 @@ void TpFrmDialogoConfigGerais::MostraControles() {
   MostraNomesCanaisRegistroCurto();
   MostraNomesMarcadores();
   for (const TVinculoConfiguracao& v : Vinculos_) v.ParaControle();
-  pCheckBoxMostraGraficos->setChecked(TelaGraficosVisivel);
   pCheckBoxApagaArquivos->setChecked(ApagaArquivosEnvio);
   pComboBoxTipoDeImagemDicom->setCurrentIndex(Encapsulamento);
   const bool varios = NumeroDerivacoesEscolhido >= 12;

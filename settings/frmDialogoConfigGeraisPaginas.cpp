@@ -181,7 +181,7 @@ void TpFrmDialogoConfigGerais::CriaPaginaErgometro() {
   auto* g = new QVBoxLayout(q);
   pCheckBoxTreinamento = CaixaPaginas("pCheckBoxTreinamento", "&Utilizar fase pré-esforço", q);
   pBotaoConfiguraRecuperacao =
-      NomeiaPaginas(new QPushButton("Recuperação", q), "pBotaoConfiguraRecuperacao");
+      NomeiaPaginas(new QPushButton("Con&figurar  recuperação", q), "pBotaoConfiguraRecuperacao");
   pBotaoFCMax = NomeiaPaginas(new QPushButton("FC Máxima", q), "pBotaoFCMax");
   pBotaoFormulaPredicaoVO2 = NomeiaPaginas(new QPushButton("VO2 Máximo", q), "pBotaoFormulaPredicaoVO2");
   for (QWidget* w : std::initializer_list<QWidget*>{pCheckBoxTreinamento, pBotaoConfiguraRecuperacao,
@@ -595,6 +595,7 @@ void TpFrmDialogoConfigGerais::CriaVinculos() {
       VinculoMarcado(pCheckBoxTendenciasVisivel, "SecaoTendenciasVisivel", SecaoTendenciasVisivel));
   v.push_back(VinculoMarcado(pCheckBoxMedidasVisivel, "SecaoMedidasVisivel", SecaoMedidasVisivel));
   v.push_back(VinculoMarcado(pCheckBoxMediasVisivel, "SecaoMediasVisivel", SecaoMediasVisivel));
+  v.push_back(VinculoMarcado(pCheckBoxMostraGraficos, "TelaGraficosVisivel", TelaGraficosVisivel));
   v.push_back({pMaskEditIncrementoPressao->objectName(), "IncrementoDaPressao",
                [this] { pMaskEditIncrementoPressao->setText(QString::number(IncrementoDaPressao)); },
                [this] { IncrementoDaPressao = IncrementoDoTexto(pMaskEditIncrementoPressao->text()); }});

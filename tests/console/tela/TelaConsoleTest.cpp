@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include "SimEsteiraKT.h"
 #include "SimModuloUSB.h"
 #include "TSQLConnection.h"
+#include "frmRecuperacao.h"
 #include "main.h"
 
 // Each test program of this folder runs once per screen size (1024x768 and 1280x1024).
@@ -58,38 +61,43 @@ void PreparaBase() {
 
 QRect AreaDaTela() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-// Closes every modal window that comes up (after the optional step, which may answer it itself),
-// noting where it was shown; a window that will not close is given up after a deadline and reported.
+// Closes every modal window that comes up, noting where it was shown. A step may answer a window
+// itself (it returns true; a step that opens a nested window defers its clicks to the event loop);
+// the others are rejected on every tick until they close. Any window still up after 5 s is
+// reported and hidden, so that no test waits for ever.
 class FechaModais {
  public:
-  explicit FechaModais(std::function<void(QWidget*)> passo = {}) : passo_(std::move(passo)) {
+  explicit FechaModais(std::function<bool(QWidget*)> passo = {}) : passo_(std::move(passo)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) {
-        aberto_.invalidate();
-        return;
-      }
-      if (!vistos_.contains(modal->objectName() + "/" + modal->windowTitle())) {
+      if (!modal) return;
+      if (!relogios_.contains(modal)) {
         vistos_.insert(modal->objectName() + "/" + modal->windowTitle(), modal->frameGeometry());
-        aberto_.start();
-        if (passo_) passo_(modal);
+        relogios_[modal].start();
+        if (passo_ && passo_(modal)) respondidos_.insert(modal);
         if (QApplication::activeModalWidget() != modal) return;
       }
-      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-      else modal->close();
-      if (aberto_.isValid() && aberto_.elapsed() > 5000) {
-        ADD_FAILURE() << "a modal window did not close: " << modal->objectName().toStdString();
+      if (relogios_[modal].elapsed() > 5000) {
+        ADD_FAILURE() << "a modal window did not close: " << modal->objectName().toStdString() << " "
+                      << modal->windowTitle().toStdString() << " " << modal->metaObject()->className();
         modal->hide();
+        return;
       }
+      if (respondidos_.contains(modal)) return;
+      if (auto* d = qobject_cast<QDialog*>(modal))
+        d->reject();
+      else
+        modal->close();
     });
     timer_.start(10);
   }
   const QMap<QString, QRect>& Vistos() const { return vistos_; }
 
  private:
-  std::function<void(QWidget*)> passo_;
+  std::function<bool(QWidget*)> passo_;
   QTimer timer_;
-  QElapsedTimer aberto_;
+  QMap<QWidget*, QElapsedTimer> relogios_;
+  QSet<QWidget*> respondidos_;
   QMap<QString, QRect> vistos_;
 };
 
@@ -248,6 +256,7 @@ TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
       FechaModais fecha([&](QWidget* w) {
         e.controles = BotoesControles(w);
         if (fimDeExame) w->findChild<QPushButton*>("pBotaoFimExame")->click();
+        return fimDeExame;
       });
       QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoControles"), Qt::LeftButton);
       estados << e;
@@ -299,4 +308,59 @@ TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
   }
   // "Comandos" opens the treadmill command panel in exercise and in recovery.
   EXPECT_EQ(comandosAbertos, QStringList(2, "pFrmEsteira/Controles da Esteira"));
+}
+
+// The settings dialog's recovery button opens the recovery form, and what it keeps is the
+// recovery of the next exam.
+TEST(TelaConsole, RecuperacaoConfiguradaPelasConfiguracoesValeNoExame) {
+  PastasNovas pastas;
+  PreparaBase();
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  RespondedorFila respostas;
+  int passos = 0;
+  QString recuperacao;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    {
+      FechaModais roteiro([&](QWidget* w) {
+        ++passos;
+        if (auto* forma = qobject_cast<TpFrmRecuperacao*>(w)) {
+          forma->pRadioFixo->click();
+          forma->pEditVelocidade->selectAll();
+          QTest::keyClicks(forma->pEditVelocidade, "2,5");
+          forma->pBotaoOk->click();
+          return true;
+        }
+        // The settings dialog of a new installation: the clinic's name, the recovery form from its
+        // button, then OK.
+        QTimer::singleShot(0, w, [w] {
+          QTest::keyClicks(w->findChild<QLineEdit*>("pDBEditNome"), "Clinica");
+          w->findChild<QPushButton*>("pBotaoConfiguraRecuperacao")->click();
+          w->findChild<QPushButton*>("pBotaoOk")->click();
+        });
+        return true;
+      });
+      janela.Acao("pMenuItemProtocolo")->trigger();
+    }
+    SubstituiJanelasPaciente("Paciente Recuperacao", 70);
+    janela.Acao("pMenuItemNovo")->trigger();
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    QTest::keyClick(&janela, Qt::Key_F1);
+    for (int s = 0; s < 10; ++s) Tica(janela);
+    recuperacao = janela.findChild<QLineEdit*>("pEditVelocidade")->text();
+    respostas.Responde(IDNO);  // the exam is not saved
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(passos, 2);
+  EXPECT_EQ(recuperacao, "2,5");
+  EXPECT_FALSE(respostas.Textos().contains("O nome do usuário não pode ficar em branco."));
 }
