@@ -351,11 +351,16 @@ void TpJanelaMonitorECG::CriaPaineis() {
     paginaEsquerda_->addWidget(p);
   }
   CriaTendencias(paginaEsquerda_->widget(0));
-  horizontal->addWidget(paginaEsquerda_);
   telas_ = new QStackedWidget(meio);
   telas_->setObjectName("pPageControlTelas");
-  auto* monitor = new QWidget(telas_);
+  // The monitor screen: the side panel beside the traces (the metabolic screen has the whole width).
+  auto* paginaMonitor = new QWidget(telas_);
+  auto* ladoALado = new QHBoxLayout(paginaMonitor);
+  ladoALado->setContentsMargins(0, 0, 0, 0);
+  ladoALado->addWidget(paginaEsquerda_);
+  auto* monitor = new QWidget(paginaMonitor);
   monitor->setObjectName("pPanelFrameCentral");
+  ladoALado->addWidget(monitor, 1);
   auto* grade = new QGridLayout(monitor);
   grade->setContentsMargins(0, 0, 0, 0);
   painelEsquerdo_ = new TPanel(monitor);
@@ -375,7 +380,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
   grade->setColumnStretch(3, 1);
   grade->setRowStretch(0, 5);
   grade->setRowStretch(1, 1);
-  telas_->addWidget(monitor);
+  telas_->addWidget(paginaMonitor);
   CriaGraficosMetabolicos();
   CriaPaineisMedias();
   CriaBalde();
@@ -515,7 +520,7 @@ void TpJanelaMonitorECG::CriaFases() {
 void TpJanelaMonitorECG::MostraVistaLateral(int vista) {
   const int pagina = PaginaDaVista(vista, config_.NumeroDerivacoes);
   const char* itens[] = {"pMenuItemTendencias", "pMenuItemMedias", "pMenuItemMedidas"};
-  if (paginaEsquerda_->isVisible() && paginaEsquerda_->currentIndex() == pagina) {
+  if (!paginaEsquerda_->isHidden() && paginaEsquerda_->currentIndex() == pagina) {
     paginaEsquerda_->hide();
     Acao(itens[vista])->setChecked(false);
     return;
@@ -536,7 +541,7 @@ void TpJanelaMonitorECG::AlteraNumeroDerivacoes(int n) {
     eletro_->SetCanalRitmo(config_.NumeroCanalRitmo);
     eletro_->SetDerivacoesRegistro(n, config_.NumeroCanalRitmo);
   }
-  const int pagina = PaginaLateralAposLayout(n, paginaEsquerda_->currentIndex(), paginaEsquerda_->isVisible());
+  const int pagina = PaginaLateralAposLayout(n, paginaEsquerda_->currentIndex(), !paginaEsquerda_->isHidden());
   if (pagina >= 0 && pagina != paginaEsquerda_->currentIndex()) {
     paginaEsquerda_->setCurrentIndex(pagina);
     Acao("pMenuItemMedidas")->setChecked(false);

@@ -120,8 +120,9 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
     base->setMinimumSize(120, 120);
     base->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
-  cima->addWidget(pequenos, 5);
-  cima->addWidget(centro, 2);
+  // The small graphs take about a quarter of the width, the large one what the value panels leave.
+  cima->addWidget(pequenos, 3);
+  cima->addWidget(centro, 7);
 
   const GraficoMetabolico* tabela = TabelaMetabolica();
   for (int i = 0; i < 16; ++i) {
@@ -479,15 +480,15 @@ void MainMetabolicoCabe(TdvlGraph* g, QSize espaco) {
 }
 }  // namespace
 
-// Fifteen small graphs in three rows of five (2 pixels between rows, 1 between columns) and the large one.
+// Fifteen small graphs in five rows of three (2 pixels between rows, 1 between columns) and the large one.
 void TpJanelaMonitorECG::AjustaGraficosMetabolicos() {
   if (graficos_.size() <= static_cast<std::size_t>(GraficoCentral)) return;
   const QWidget* pequenos = Controle("pPanelBaseGraficosEsquerda");
-  const int largura = (pequenos->width() - 4) / 5, altura = (pequenos->height() - 4) / 3;
+  const int largura = (pequenos->width() - 2) / 3, altura = (pequenos->height() - 8) / 5;
   for (int i = 0; i < GraficoCentral; ++i) {
     TdvlGraph* g = Grafico(i)->Grafico;
     MainMetabolicoCabe(g, QSize(largura, altura));
-    g->parentWidget()->move((i % 5) * (largura + 1), (i / 5) * (altura + 2));
+    g->parentWidget()->move((i % 3) * (largura + 1), (i / 3) * (altura + 2));
     PosicionaRotulosEixos(i, false);
     RedesenhaGrafico(*Grafico(i));
   }
