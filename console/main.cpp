@@ -219,10 +219,12 @@ void TpJanelaMonitorECG::CriaMenus() {
   Liga("pMenuItemAnamneseIndicacao", [this] { pMenuItemAnamneseIndicacaoClick(); },
        [&j] { return bool(j.Anamnese); });
   Liga("pMenuItemBarraFerramentas", [this] {
+    SaiDaTelaMetabolica();
     barra_->setVisible(Acao("pMenuItemBarraFerramentas")->isChecked());
     config_.MostrarBarraDeFerramentas = barra_->isVisible();
   });
   Liga("pMenuItemBarraDetalhes", [this] {
+    SaiDaTelaMetabolica();
     const bool ver = Acao("pMenuItemBarraDetalhes")->isChecked();
     barraDetalhes_->setVisible(ver);
     barraFCSuperior_->setVisible(!ver);
@@ -267,6 +269,7 @@ void TpJanelaMonitorECG::CriaMenus() {
     const int vista = v.vista;
     const QString botao = v.botao;
     Liga(v.item, [this, vista, botao] {
+      SaiDaTelaMetabolica();
       MostraVistaLateral(vista);
       Acao(botao)->setChecked(!Acao(botao)->isChecked());
     });
@@ -516,6 +519,11 @@ void TpJanelaMonitorECG::CriaFases() {
   paginaFases_->addWidget(treino);
 }
 
+// The monitor screen back, unless the 1-lead layout keeps the metabolic screen.
+void TpJanelaMonitorECG::SaiDaTelaMetabolica() {
+  if (Acao("pMenuItemGraficosMet")->isChecked() && config_.NumeroDerivacoes != 1) pMenuItemGraficosMetClick();
+}
+
 // Side panel: shown on the view's page, or hidden when it already shows it.
 void TpJanelaMonitorECG::MostraVistaLateral(int vista) {
   const int pagina = PaginaDaVista(vista, config_.NumeroDerivacoes);
@@ -731,7 +739,7 @@ bool TpJanelaMonitorECG::FormKeyDown(int tecla, Qt::KeyboardModifiers modificado
   const auto visivelHabilitado = [this](const char* nome) { return Habilitado(nome) && Controle(nome)->isVisible(); };
   EstadoTeclas e;
   e.NumeroDerivacoes = config_.NumeroDerivacoes;
-  e.TelaMetabolicaVisivel = false;
+  e.TelaMetabolicaVisivel = Acao("pMenuItemGraficosMet")->isChecked();
   e.TelaMetabolicaHabilitada = Habilitado("pMenuItemGraficosMet");
   e.MarcadoresHabilitados = Habilitado("pMenuItemMarcadores");
   e.Fase = Habilitado("pBotaoFase");
@@ -790,6 +798,7 @@ bool TpJanelaMonitorECG::FormKeyDown(int tecla, Qt::KeyboardModifiers modificado
         Executa("pSpeedButtonCongelar");
         break;
       case AcaoTecla::SaiTelaMetabolica:
+        SaiDaTelaMetabolica();
         break;
     }
   }

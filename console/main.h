@@ -481,6 +481,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void MostraIndicadoresDoTipo(int tipo);
   void PintaPainel(const QString& nome, TColor cor, const QString* legenda = nullptr);
   void PintaAreasEletro();
+  void SaiDaTelaMetabolica();
   TEscalasTracado EscalasTracado() const;
   void AplicaEscalas();
   void DefineBotoesMonitor(bool baixo, const QString& dica);

@@ -139,6 +139,24 @@ QStringList EdicoesCortadas(QWidget* janela) {
   return cortadas;
 }
 
+// Pairs of visible labels of the measures table that overlap.
+QStringList RotulosSobrepostos(QWidget* tabela) {
+  QList<QLabel*> rotulos;
+  for (QLabel* l : tabela->findChildren<QLabel*>())
+    if (l->isVisible() && !l->text().isEmpty()) rotulos << l;
+  QStringList sobrepostos;
+  for (int i = 0; i < rotulos.size(); ++i)
+    for (int j = i + 1; j < rotulos.size(); ++j) {
+      const QRect a(rotulos[i]->mapTo(tabela, QPoint(0, 0)),
+                    QSize(rotulos[i]->fontMetrics().horizontalAdvance(rotulos[i]->text()), rotulos[i]->height()));
+      const QRect b(rotulos[j]->mapTo(tabela, QPoint(0, 0)),
+                    QSize(rotulos[j]->fontMetrics().horizontalAdvance(rotulos[j]->text()), rotulos[j]->height()));
+      if (a.intersects(b) || rotulos[i]->width() < a.width() || rotulos[j]->width() < b.width())
+        sobrepostos << rotulos[i]->objectName() + "/" + rotulos[j]->objectName();
+    }
+  return sobrepostos;
+}
+
 void Tica(TpJanelaMonitorECG& janela) {
   janela.OnTimerCronometro();
   QCoreApplication::processEvents();
@@ -156,6 +174,8 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
   QMap<QString, QRect> dialogos;
   QStringList cortadasRepouso, cortadasEsforco, cortadasRecuperacao, ilegiveis;
   QString crono, linha1, linha2;
+  QStringList sobrepostos;
+  bool medidasVisiveis = false;
   int fase = -1;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
@@ -188,6 +208,13 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
     linha1 = janela.findChild<QLabel*>("pLinhaControlaEsteira1")->text();
     linha2 = janela.findChild<QLabel*>("pLinhaControlaEsteira2")->text();
     cortadasEsforco = EdicoesCortadas(&janela);
+    // The measures page of the side panel, from the menu (which leaves the metabolic screen; a panel
+    // already on that page hides at the first press).
+    janela.Acao("pMenuItemMedidas")->trigger();
+    if (janela.findChild<QWidget*>("pPageControlEsquerda")->isHidden()) janela.Acao("pMenuItemMedidas")->trigger();
+    QCoreApplication::processEvents();
+    medidasVisiveis = janela.findChild<QWidget*>("Panel15")->isVisible();
+    sobrepostos = RotulosSobrepostos(janela.findChild<QWidget*>("Panel15"));
     for (int s = 0; s < 8; ++s) Tica(janela);
     for (const char* nome : {"pGroupBoxTreino", "pLabelVelocidadeTreino", "pUnidadeVelocidadeTreino"}) {
       auto* w = janela.findChild<QWidget*>(nome);
@@ -217,6 +244,8 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
   EXPECT_TRUE(cortadasRepouso.isEmpty()) << cortadasRepouso.join(", ").toStdString();
   EXPECT_TRUE(cortadasEsforco.isEmpty()) << cortadasEsforco.join(", ").toStdString();
   EXPECT_TRUE(cortadasRecuperacao.isEmpty()) << cortadasRecuperacao.join(", ").toStdString();
+  EXPECT_TRUE(medidasVisiveis);
+  EXPECT_TRUE(sobrepostos.isEmpty()) << sobrepostos.join(", ").toStdString();
 }
 
 namespace {
