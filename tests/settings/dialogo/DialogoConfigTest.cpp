@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QUuid>
 #include <map>
@@ -751,4 +753,27 @@ TEST_F(DialogoConfig, CadaCaixaAlteradaEConfirmadaVoltaAoReabrir) {
   for (QCheckBox* c : dlg->findChildren<QCheckBox*>())
     EXPECT_EQ(c->isChecked(), marcadas[c->objectName()])
         << c->objectName().toStdString() << " was " << antes[c->objectName()];
+}
+
+// The protocol grids show their column titles whole, also with a desktop's larger font.
+TEST_F(DialogoConfig, TitulosDasGradesDeProtocolosInteiros) {
+  const QFont anterior = QApplication::font();
+  QFont grande = anterior;
+  grande.setPointSize(13);
+  QApplication::setFont(grande);
+  struct Restaura {
+    QFont fonte;
+    ~Restaura() { QApplication::setFont(fonte); }
+  } restaura{anterior};
+  Mostra();
+  for (const char* nome : {"pDBGridNomesProtocolosEsteira", "pDBGridProtocoloEsteira", "pDBGridProtocoloEsteiraRampa",
+                           "pDBGridProtocoloBicicleta", "pDBGridProtocoloBicicletaRampa"}) {
+    auto* grade = Controle<QTableView>(nome);
+    QHeaderView* cabecalho = grade->horizontalHeader();
+    for (int c = 0; c < grade->model()->columnCount(); ++c) {
+      const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+      EXPECT_GE(cabecalho->sectionSize(c), cabecalho->sectionSizeHint(c))
+          << nome << " " << titulo.toStdString();
+    }
+  }
 }
