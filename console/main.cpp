@@ -202,7 +202,7 @@ void TpJanelaMonitorECG::CriaMenus() {
     menu->menuAction()->setEnabled(!topo.Desligado);
     monta(menu, topo.Itens);
   }
-  for (const char* marcavel : {"pMenuItemBarraFerramentas", "pMenuItemBarraDetalhes", "pMenuItemTendencias",
+  for (const char* marcavel : {"pMenuItemBarradeFerramentas", "pMenuItemBarradeDetalhes", "pMenuItemTendencias",
                                "pMenuItemMedidas", "pMenuItemMedias", "pMenuItemGraficosMet", "pMenuItemMarcadores"})
     Acao(marcavel)->setCheckable(true);
 
@@ -218,14 +218,14 @@ void TpJanelaMonitorECG::CriaMenus() {
   Liga("pMenuItemVelocidade", [this] { pMenuItemVelocidadeClick(); });
   Liga("pMenuItemAnamneseIndicacao", [this] { pMenuItemAnamneseIndicacaoClick(); },
        [&j] { return bool(j.Anamnese); });
-  Liga("pMenuItemBarraFerramentas", [this] {
+  Liga("pMenuItemBarradeFerramentas", [this] {
     SaiDaTelaMetabolica();
-    barra_->setVisible(Acao("pMenuItemBarraFerramentas")->isChecked());
+    barra_->setVisible(Acao("pMenuItemBarradeFerramentas")->isChecked());
     config_.MostrarBarraDeFerramentas = barra_->isVisible();
   });
-  Liga("pMenuItemBarraDetalhes", [this] {
+  Liga("pMenuItemBarradeDetalhes", [this] {
     SaiDaTelaMetabolica();
-    const bool ver = Acao("pMenuItemBarraDetalhes")->isChecked();
+    const bool ver = Acao("pMenuItemBarradeDetalhes")->isChecked();
     barraDetalhes_->setVisible(ver);
     barraFCSuperior_->setVisible(!ver);
     config_.MostrarBarraDeDetalhes = ver;
@@ -599,13 +599,13 @@ void TpJanelaMonitorECG::FormActivate() {
   PintaAreasEletro();
   const bool ferramentas = config_.MostrarBarraDeFerramentas, detalhes = config_.MostrarBarraDeDetalhes;
   barra_->setVisible(ferramentas);
-  Acao("pMenuItemBarraFerramentas")->setChecked(ferramentas);
+  Acao("pMenuItemBarradeFerramentas")->setChecked(ferramentas);
   barraDetalhes_->setVisible(detalhes);
-  Acao("pMenuItemBarraDetalhes")->setChecked(detalhes);
+  Acao("pMenuItemBarradeDetalhes")->setChecked(detalhes);
   barraFCSuperior_->setVisible(!detalhes);
   const bool variasDerivacoes = config_.NumeroDerivacoes != 1;
-  Acao("pMenuItemBarraFerramentas")->setEnabled(variasDerivacoes);
-  Acao("pMenuItemBarraDetalhes")->setEnabled(variasDerivacoes);
+  Acao("pMenuItemBarradeFerramentas")->setEnabled(variasDerivacoes);
+  Acao("pMenuItemBarradeDetalhes")->setEnabled(variasDerivacoes);
 
   if (config_.SecaoTendenciasVisivel) {
     paginaEsquerda_->setCurrentIndex(0);
@@ -761,10 +761,10 @@ bool TpJanelaMonitorECG::FormKeyDown(int tecla, Qt::KeyboardModifiers modificado
         Executa("pToolbarButtonMedias");
         break;
       case AcaoTecla::BarraFerramentas:
-        Acao("pMenuItemBarraFerramentas")->trigger();
+        Acao("pMenuItemBarradeFerramentas")->trigger();
         break;
       case AcaoTecla::BarraDetalhes:
-        Acao("pMenuItemBarraDetalhes")->trigger();
+        Acao("pMenuItemBarradeDetalhes")->trigger();
         break;
       case AcaoTecla::TelaMetabolica:
         Executa("pMenuItemGraficosMet");

@@ -29,6 +29,7 @@
 #include "SimModuloUSB.h"
 #include "TSQLConnection.h"
 #include "frmRecuperacao.h"
+#include "ModosConsole.h"
 #include "main.h"
 
 // Each test program of this folder runs once per screen size (1024x768 and 1280x1024).
@@ -392,4 +393,36 @@ TEST(TelaConsole, RecuperacaoConfiguradaPelasConfiguracoesValeNoExame) {
   EXPECT_EQ(passos, 2);
   EXPECT_EQ(recuperacao, "2,5");
   EXPECT_FALSE(respostas.Textos().contains("O nome do usuário não pode ficar em branco."));
+}
+
+// Choosing one lead in the settings disables the two bar commands of the menu.
+TEST(TelaConsole, UmaDerivacaoNasConfiguracoesDesabilitaAsBarras) {
+  PastasNovas pastas;
+  PreparaBase();
+  RespondedorFila respostas;
+  bool ferramentas = true, detalhes = true;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    {
+      FechaModais fecha([](QWidget* w) {
+        QTimer::singleShot(0, w, [w] {
+          QTest::keyClicks(w->findChild<QLineEdit*>("pDBEditNome"), "Clinica");
+          auto* grupo = w->findChild<QWidget*>("pRadioGroupNroCanais");
+          grupo->findChildren<QRadioButton*>().at(ItemRadioDerivacoes(1))->click();
+          w->findChild<QPushButton*>("pBotaoOk")->click();
+        });
+        return true;
+      });
+      janela.Acao("pMenuItemAmbiente")->trigger();
+    }
+    ferramentas = janela.Acao("pMenuItemBarradeFerramentas")->isEnabled();
+    detalhes = janela.Acao("pMenuItemBarradeDetalhes")->isEnabled();
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // the changed settings are not kept
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_FALSE(ferramentas);
+  EXPECT_FALSE(detalhes);
 }
