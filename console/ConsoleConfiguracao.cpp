@@ -22,4 +22,8 @@ void TConsoleConfiguracao::OpcoesPadraoImpressao() {
   if (ImpressaoPadrao) ImpressaoPadrao();
 }
 
+void TConsoleConfiguracao::ConfiguraRecuperacao() {
+  if (Recuperacao) Recuperacao();
+}
+
 void TConsoleConfiguracao::AjustaControlesDialogo() { janela_.AplicaHabilitacaoConfiguracao(); }

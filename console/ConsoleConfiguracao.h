@@ -15,9 +15,12 @@ class TConsoleConfiguracao : public TServicosConsoleConfig {
   void MostraMenuKelvanor300(bool visivel) override;
   void EnviaAnalisador(char byte) override;
   void OpcoesPadraoImpressao() override;
+  void ConfiguraRecuperacao() override;
   void AjustaControlesDialogo() override;
   // The print-selection dialog in save-defaults mode, registered by the program entry.
   std::function<void()> ImpressaoPadrao;
+  // The recovery form, registered by the program entry.
+  std::function<void()> Recuperacao;
 
  private:
   TpJanelaMonitorECG& janela_;

@@ -298,6 +298,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   ServicosRevisao().RegistrosMudaram = [&janela] { janela.RegistrosCortadosDoRitmo(); };
   TConsoleConfiguracao servicosConfiguracao(janela);
   servicosConfiguracao.ImpressaoPadrao = [&impressao] { impressao.ExecutaSalvar(); };
+  servicosConfiguracao.Recuperacao = [&recuperacao] { recuperacao.exec(); };
   config.Console = &servicosConfiguracao;
   struct DesligaConsole {
     TpFrmDialogoConfigGerais& c;

@@ -25,6 +25,7 @@
 #include "Dialogs.h"
 #include "DvlTimer.h"
 #include "GeometriaTelas.h"
+#include "LayoutFluxo.h"
 #include "MenusConsole.h"
 #include "PrioridadeProcesso.h"
 #include "TCanalECG.h"
@@ -41,6 +42,7 @@
 #include "TRitmo.h"
 #include "ServicosJanelas.h"
 #include "WindowMessages.h"
+#include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmExamesWorklist.h"
 #include "frmSobreTolvex.h"
@@ -161,6 +163,8 @@ void TpJanelaMonitorECG::Habilita(const QString& nome, bool ligado) {
     a->setEnabled(ligado);
   else if (QWidget* w = Controle(nome))
     w->setEnabled(ligado);
+  else if (QWidget* b = pFrmControles ? pFrmControles->findChild<QWidget*>(nome) : nullptr)
+    b->setEnabled(ligado);
 }
 
 void TpJanelaMonitorECG::AplicaHabilitacao(const QList<EstadoControle>& estados) {
@@ -198,7 +202,7 @@ void TpJanelaMonitorECG::CriaMenus() {
     menu->menuAction()->setEnabled(!topo.Desligado);
     monta(menu, topo.Itens);
   }
-  for (const char* marcavel : {"pMenuItemBarraFerramentas", "pMenuItemBarraDetalhes", "pMenuItemTendencias",
+  for (const char* marcavel : {"pMenuItemBarradeFerramentas", "pMenuItemBarradeDetalhes", "pMenuItemTendencias",
                                "pMenuItemMedidas", "pMenuItemMedias", "pMenuItemGraficosMet", "pMenuItemMarcadores"})
     Acao(marcavel)->setCheckable(true);
 
@@ -214,12 +218,14 @@ void TpJanelaMonitorECG::CriaMenus() {
   Liga("pMenuItemVelocidade", [this] { pMenuItemVelocidadeClick(); });
   Liga("pMenuItemAnamneseIndicacao", [this] { pMenuItemAnamneseIndicacaoClick(); },
        [&j] { return bool(j.Anamnese); });
-  Liga("pMenuItemBarraFerramentas", [this] {
-    barra_->setVisible(Acao("pMenuItemBarraFerramentas")->isChecked());
+  Liga("pMenuItemBarradeFerramentas", [this] {
+    SaiDaTelaMetabolica();
+    barra_->setVisible(Acao("pMenuItemBarradeFerramentas")->isChecked());
     config_.MostrarBarraDeFerramentas = barra_->isVisible();
   });
-  Liga("pMenuItemBarraDetalhes", [this] {
-    const bool ver = Acao("pMenuItemBarraDetalhes")->isChecked();
+  Liga("pMenuItemBarradeDetalhes", [this] {
+    SaiDaTelaMetabolica();
+    const bool ver = Acao("pMenuItemBarradeDetalhes")->isChecked();
     barraDetalhes_->setVisible(ver);
     barraFCSuperior_->setVisible(!ver);
     config_.MostrarBarraDeDetalhes = ver;
@@ -263,6 +269,7 @@ void TpJanelaMonitorECG::CriaMenus() {
     const int vista = v.vista;
     const QString botao = v.botao;
     Liga(v.item, [this, vista, botao] {
+      SaiDaTelaMetabolica();
       MostraVistaLateral(vista);
       Acao(botao)->setChecked(!Acao(botao)->isChecked());
     });
@@ -347,11 +354,16 @@ void TpJanelaMonitorECG::CriaPaineis() {
     paginaEsquerda_->addWidget(p);
   }
   CriaTendencias(paginaEsquerda_->widget(0));
-  horizontal->addWidget(paginaEsquerda_);
   telas_ = new QStackedWidget(meio);
   telas_->setObjectName("pPageControlTelas");
-  auto* monitor = new QWidget(telas_);
+  // The monitor screen: the side panel beside the traces (the metabolic screen has the whole width).
+  auto* paginaMonitor = new QWidget(telas_);
+  auto* ladoALado = new QHBoxLayout(paginaMonitor);
+  ladoALado->setContentsMargins(0, 0, 0, 0);
+  ladoALado->addWidget(paginaEsquerda_);
+  auto* monitor = new QWidget(paginaMonitor);
   monitor->setObjectName("pPanelFrameCentral");
+  ladoALado->addWidget(monitor, 1);
   auto* grade = new QGridLayout(monitor);
   grade->setContentsMargins(0, 0, 0, 0);
   painelEsquerdo_ = new TPanel(monitor);
@@ -371,7 +383,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
   grade->setColumnStretch(3, 1);
   grade->setRowStretch(0, 5);
   grade->setRowStretch(1, 1);
-  telas_->addWidget(monitor);
+  telas_->addWidget(paginaMonitor);
   CriaGraficosMetabolicos();
   CriaPaineisMedias();
   CriaBalde();
@@ -388,7 +400,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
 
   auto* controles = new QWidget(centro);
   controles->setObjectName("pPanelControleGeral");
-  new QHBoxLayout(controles);
+  new TLayoutFluxo(controles);
   CriaFases();
   auto* cronometro = new QGroupBox("Cronômetro", controles);
   cronometro->setObjectName("pGroupBoxCronometro");
@@ -404,6 +416,8 @@ void TpJanelaMonitorECG::CriaPaineis() {
   NovoBotao(controles, "pBotaoRegistroPressao", "Pressão (F6)");
   for (const char* nome : {"pEditPAS", "pEditPAD"}) {
     auto* e = new QLineEdit(controles);
+    // Room for a pressure of three digits.
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance("0000") + 16);
     Registra(nome, e);
     controles->layout()->addWidget(e);
   }
@@ -505,11 +519,16 @@ void TpJanelaMonitorECG::CriaFases() {
   paginaFases_->addWidget(treino);
 }
 
+// The monitor screen back, unless the 1-lead layout keeps the metabolic screen.
+void TpJanelaMonitorECG::SaiDaTelaMetabolica() {
+  if (Acao("pMenuItemGraficosMet")->isChecked() && config_.NumeroDerivacoes != 1) pMenuItemGraficosMetClick();
+}
+
 // Side panel: shown on the view's page, or hidden when it already shows it.
 void TpJanelaMonitorECG::MostraVistaLateral(int vista) {
   const int pagina = PaginaDaVista(vista, config_.NumeroDerivacoes);
   const char* itens[] = {"pMenuItemTendencias", "pMenuItemMedias", "pMenuItemMedidas"};
-  if (paginaEsquerda_->isVisible() && paginaEsquerda_->currentIndex() == pagina) {
+  if (!paginaEsquerda_->isHidden() && paginaEsquerda_->currentIndex() == pagina) {
     paginaEsquerda_->hide();
     Acao(itens[vista])->setChecked(false);
     return;
@@ -530,7 +549,7 @@ void TpJanelaMonitorECG::AlteraNumeroDerivacoes(int n) {
     eletro_->SetCanalRitmo(config_.NumeroCanalRitmo);
     eletro_->SetDerivacoesRegistro(n, config_.NumeroCanalRitmo);
   }
-  const int pagina = PaginaLateralAposLayout(n, paginaEsquerda_->currentIndex(), paginaEsquerda_->isVisible());
+  const int pagina = PaginaLateralAposLayout(n, paginaEsquerda_->currentIndex(), !paginaEsquerda_->isHidden());
   if (pagina >= 0 && pagina != paginaEsquerda_->currentIndex()) {
     paginaEsquerda_->setCurrentIndex(pagina);
     Acao("pMenuItemMedidas")->setChecked(false);
@@ -563,6 +582,8 @@ void TpJanelaMonitorECG::FormActivate() {
   if (ativacaoFeita_) return;
   ativacaoFeita_ = true;
   JanelaIniciada = true;
+  // The treadmill command panel is registered after the window was built.
+  Habilita("pBotaoComandosEsteira", true);
 
   config_.CarregaConfiguracoes();
   config_.LePosicao();
@@ -575,17 +596,16 @@ void TpJanelaMonitorECG::FormActivate() {
   if (config_.PararECGAoMinimizar) minimizacaoInstalada_ = true;
   DefineNiceDaThread(NiceDaPrioridade(config_.PrioridadeAplicacao));
 
-  setStyleSheet(QString("QMainWindow { background-color: %1; }")
-                    .arg(ParaQColor(static_cast<TColor>(static_cast<int>(config_.CorDoFundoDoEletro))).name()));
+  PintaAreasEletro();
   const bool ferramentas = config_.MostrarBarraDeFerramentas, detalhes = config_.MostrarBarraDeDetalhes;
   barra_->setVisible(ferramentas);
-  Acao("pMenuItemBarraFerramentas")->setChecked(ferramentas);
+  Acao("pMenuItemBarradeFerramentas")->setChecked(ferramentas);
   barraDetalhes_->setVisible(detalhes);
-  Acao("pMenuItemBarraDetalhes")->setChecked(detalhes);
+  Acao("pMenuItemBarradeDetalhes")->setChecked(detalhes);
   barraFCSuperior_->setVisible(!detalhes);
   const bool variasDerivacoes = config_.NumeroDerivacoes != 1;
-  Acao("pMenuItemBarraFerramentas")->setEnabled(variasDerivacoes);
-  Acao("pMenuItemBarraDetalhes")->setEnabled(variasDerivacoes);
+  Acao("pMenuItemBarradeFerramentas")->setEnabled(variasDerivacoes);
+  Acao("pMenuItemBarradeDetalhes")->setEnabled(variasDerivacoes);
 
   if (config_.SecaoTendenciasVisivel) {
     paginaEsquerda_->setCurrentIndex(0);
@@ -630,6 +650,25 @@ void TpJanelaMonitorECG::FormActivate() {
   SelecionaProtocoloAtivo();
   GravaRR = config_.GravarRR != 0;
   config_.AlteracoesPendentes = false;
+}
+
+// The window colour of the settings goes to the ECG areas only (traces with their lead buttons,
+// averaged beats, the graphs page's strips); every other control keeps the system palette.
+void TpJanelaMonitorECG::PintaAreasEletro() {
+  const auto cor = static_cast<TColor>(static_cast<int>(config_.CorDoFundoDoEletro));
+  for (const char* nome : {"pPanelFrameCentral", "pTabSheetMedias", "pTabSheetMedidas", "pTabSheetMedias3",
+                           "pPanelECGGraficos"}) {
+    auto* area = findChild<QWidget*>(nome);
+    QPalette p = area->palette();
+    p.setColor(QPalette::Window, ParaQColor(cor));
+    area->setPalette(p);
+    area->setAutoFillBackground(true);
+    for (QWidget* filho : area->findChildren<QWidget*>())
+      if (auto* caixa = dynamic_cast<TPanel*>(filho)) {
+        caixa->Color = cor;
+        caixa->update();
+      }
+  }
 }
 
 bool TpJanelaMonitorECG::FormCloseQuery() {
@@ -700,7 +739,7 @@ bool TpJanelaMonitorECG::FormKeyDown(int tecla, Qt::KeyboardModifiers modificado
   const auto visivelHabilitado = [this](const char* nome) { return Habilitado(nome) && Controle(nome)->isVisible(); };
   EstadoTeclas e;
   e.NumeroDerivacoes = config_.NumeroDerivacoes;
-  e.TelaMetabolicaVisivel = false;
+  e.TelaMetabolicaVisivel = Acao("pMenuItemGraficosMet")->isChecked();
   e.TelaMetabolicaHabilitada = Habilitado("pMenuItemGraficosMet");
   e.MarcadoresHabilitados = Habilitado("pMenuItemMarcadores");
   e.Fase = Habilitado("pBotaoFase");
@@ -722,10 +761,10 @@ bool TpJanelaMonitorECG::FormKeyDown(int tecla, Qt::KeyboardModifiers modificado
         Executa("pToolbarButtonMedias");
         break;
       case AcaoTecla::BarraFerramentas:
-        Acao("pMenuItemBarraFerramentas")->trigger();
+        Acao("pMenuItemBarradeFerramentas")->trigger();
         break;
       case AcaoTecla::BarraDetalhes:
-        Acao("pMenuItemBarraDetalhes")->trigger();
+        Acao("pMenuItemBarradeDetalhes")->trigger();
         break;
       case AcaoTecla::TelaMetabolica:
         Executa("pMenuItemGraficosMet");
@@ -759,6 +798,7 @@ bool TpJanelaMonitorECG::FormKeyDown(int tecla, Qt::KeyboardModifiers modificado
         Executa("pSpeedButtonCongelar");
         break;
       case AcaoTecla::SaiTelaMetabolica:
+        SaiDaTelaMetabolica();
         break;
     }
   }

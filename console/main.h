@@ -308,6 +308,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pPaintBoxCanal3GraficosPaint();
   void pSLGgraphGraficosMouseDown(int tag, Qt::MouseButton botao);
   void PosicionaRotulosEixos(int indice, bool largo);
+  // The metabolic graphs sized to the room of their panels.
+  void AjustaGraficosMetabolicos();
+  void AjustaTendencias();
   void AjustaUnidadeVO2();
   void GravaPressaoNaAmostra();
   void pShapeMarcador1MouseDown(int tag);
@@ -483,6 +486,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool AquisicaoSuspensa() const;
   void MostraIndicadoresDoTipo(int tipo);
   void PintaPainel(const QString& nome, TColor cor, const QString* legenda = nullptr);
+  void PintaAreasEletro();
+  void SaiDaTelaMetabolica();
   TEscalasTracado EscalasTracado() const;
   void AplicaEscalas();
   void DefineBotoesMonitor(bool baixo, const QString& dica);

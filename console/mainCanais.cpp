@@ -1,6 +1,7 @@
 // Channel names and gain labels of the main window: the lead buttons beside the
 // traces, the names of the exam on screen and the gains of the module.
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -30,18 +31,21 @@ QWidget* TpJanelaMonitorECG::CriaBotoesCanais(QWidget* pai, const QString& nome,
   for (int c = primeiro; c < primeiro + quantos; ++c) {
     auto* painel = new QWidget(coluna);
     painel->setObjectName(QString("pPanel") + SufixosCanaisConsole[c]);
-    auto* linhas = new QVBoxLayout(painel);
+    // The lead button over one line of gain and unit, so that six panels fit a short screen.
+    auto* linhas = new QGridLayout(painel);
     linhas->setContentsMargins(0, 0, 0, 0);
+    linhas->setSpacing(0);
     QPushButton* botao = NovoBotao(painel, QString("pBotaoConfiguraCanal%1").arg(c), {});
     botao->setProperty("Tag", c);
+    linhas->addWidget(botao, 0, 0, 1, 2);
     auto* ganho = new QLabel(painel);
     Registra(QString("pLabelSensibilidade") + SufixosCanaisConsole[c], ganho);
-    auto* unidades = new QLabel("mm\nmV", painel);
+    ganho->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    linhas->addWidget(ganho, 1, 0);
+    auto* unidades = new QLabel("mm/mV", painel);
     unidades->setObjectName(QString("pLabelUnidade") + SufixosCanaisConsole[c]);
-    for (QLabel* l : {ganho, unidades}) {
-      l->setAlignment(Qt::AlignCenter);
-      linhas->addWidget(l);
-    }
+    linhas->addWidget(unidades, 1, 1);
+    linhas->setRowStretch(2, 1);
     vertical->addWidget(painel, 1);
   }
   return coluna;

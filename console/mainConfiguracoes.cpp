@@ -14,6 +14,7 @@
 
 void TpJanelaMonitorECG::AplicaConfiguracoes(const QString& pagina) {
   const TInstantaneoConfiguracao antes = InstantaneoConfiguracao(config_);
+  const bool telaGraficosAntes = config_.TelaGraficosVisivel;
   config_.PermiteRampaAtiva =
       PermiteRampaAtivaNoDialogo(dm_.pTableProtocolos.Active() && !dm_.pTableProtocolos.IsEmpty(), modo_, Fase);
   if (JanelasConsole().Configuracoes) JanelasConsole().Configuracoes(this, pagina);
@@ -35,6 +36,10 @@ void TpJanelaMonitorECG::AplicaConfiguracoes(const QString& pagina) {
   minimizacaoInstalada_ = config_.PararECGAoMinimizar;
   AplicaControlesConfigurados();
   AplicaConfiguracoesGraficos(antes, depois);
+  // A changed setting of the metabolic screen shows or hides it (the 1-lead layout keeps it on).
+  if (config_.TelaGraficosVisivel != telaGraficosAntes && config_.NumeroDerivacoes != 1 &&
+      Acao("pMenuItemGraficosMet")->isChecked() != config_.TelaGraficosVisivel)
+    pMenuItemGraficosMetClick();
   if (modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO) HabilitaSalvarComPendencias();
 }
 

@@ -27,6 +27,8 @@ void TpJanelaMonitorECG::pBotaoControlesClick() {
   const bool rampa = Fase == 30 && ProtocoloRampa();
   switch (r.Resultado) {
     case CONTROLES_FIM_EXAME:
+      // Only a live exam can be finished.
+      if (modo_ != MODO_EXAME) return;
       if (MostraMensagem("Deseja realmente finalizar a prova?", "Atenção!", MB_YESNO, IconeDialogo::Pergunta, IDNO,
                          this) != IDYES)
         return;

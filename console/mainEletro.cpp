@@ -20,6 +20,7 @@
 #include "ExecutorProcessos.h"
 #include "FabricaEletro.h"
 #include "IndicadoresEletro.h"
+#include "LayoutFluxo.h"
 #include "MedidasTela.h"
 #include "TEletroBluetooth.h"
 #include "TEletroSkyvane.h"
@@ -141,15 +142,28 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
             [this, n] { dm_.Protege(this, [&] { CliqueFiltro(n, n == "pMenuItemFiltroMuscular"); }); });
   }
   QWidget* controles = Controle("pBotaoRegistroPressao")->parentWidget();
-  NovoBotao(controles, "pBotao1mV", "1mV")->setToolTip("Emitir pulso de calibração");
+  auto* fluxo = static_cast<TLayoutFluxo*>(controles->layout());
+  // Each control placed after the one it belongs with; arrow buttons as narrow as their sign.
+  const auto depois = [&](const char* vizinho, QWidget* w) {
+    fluxo->InsereWidget(fluxo->indexOf(Controle(vizinho)) + 1, w);
+  };
+  const auto seta = [&](const char* nome, const char* vizinho) {
+    QPushButton* b = NovoBotao(controles, nome, QString(nome).endsWith("Anterior") ? "<" : ">");
+    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
+    depois(vizinho, b);
+  };
+  depois("pSpeedButtonBase", NovoBotao(controles, "pBotao1mV", "1mV"));
+  Controle("pBotao1mV")->setToolTip("Emitir pulso de calibração");
   Controle("pSpeedButtonBase")->setToolTip("Zerar a linha de base");
   Controle("pSpeedButtonCongelar")->setToolTip("Congelar o traçado");
-  for (const char* nome : {"pBotaoPASAnterior", "pBotaoPASProxima", "pBotaoPADAnterior", "pBotaoPADProxima"})
-    NovoBotao(controles, nome, QString(nome).endsWith("Anterior") ? "<" : ">");
-  painel(controles, "pPanelDP", "");
-  NovoBotao(controles, "pBotaoBorgAnterior", "<");
-  painel(controles, "pPanelBorg", "7");
-  NovoBotao(controles, "pBotaoBorgProxima", ">");
+  seta("pBotaoPASAnterior", "pEditPAS");
+  seta("pBotaoPASProxima", "pBotaoPASAnterior");
+  seta("pBotaoPADAnterior", "pEditPAD");
+  seta("pBotaoPADProxima", "pBotaoPADAnterior");
+  depois("pBotaoPADProxima", painel(controles, "pPanelDP", ""));
+  seta("pBotaoBorgAnterior", "pPanelDP");
+  depois("pBotaoBorgAnterior", painel(controles, "pPanelBorg", "7"));
+  seta("pBotaoBorgProxima", "pPanelBorg");
   for (const char* nome : {"pEditPAS", "pEditPAD"}) {
     auto* e = qobject_cast<QLineEdit*>(Controle(nome));
     e->installEventFilter(this);

@@ -61,7 +61,9 @@ bool TpJanelaMonitorECG::CronometroRodando() const { return timerCronometro_->Ha
 QString TpJanelaMonitorECG::TextoCronometroAtual() const { return TextoDe("pPanelCrono"); }
 
 void TpJanelaMonitorECG::HabilitaControlesPressao(bool liga) {
-  for (const char* nome : {"pBotaoRegistroPressao", "pEditPAS", "pEditPAD"}) Habilita(nome, liga);
+  for (const char* nome : {"pBotaoRegistroPressao", "pBotaoPASAnterior", "pBotaoPASProxima", "pBotaoPADAnterior",
+                           "pBotaoPADProxima", "pEditPAS", "pEditPAD"})
+    Habilita(nome, liga);
 }
 
 // The console state the acquisition thread stores with each strip.

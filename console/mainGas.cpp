@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "DataModuleTolvex.h"
+#include "LayoutFluxo.h"
 #include "Dialogs.h"
 #include "EDatabaseError.h"
 #include "EsperaEventos.h"
@@ -58,7 +59,7 @@ void TpJanelaMonitorECG::CriaControlesGas() {
   gas_ = std::make_unique<TGasConsole>();
   auto* linha = new QWidget(centralWidget());
   linha->setObjectName("pPanelAnalisador");
-  auto* layout = new QHBoxLayout(linha);
+  auto* layout = new TLayoutFluxo(linha);
   layout->setContentsMargins(0, 0, 0, 0);
   const auto painel = [&](QWidget* pai, const char* nome) {
     auto* p = new QLabel(pai);

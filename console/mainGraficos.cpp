@@ -13,6 +13,7 @@
 #include "ServicosJanelas.h"
 #include "TEletro.h"
 #include "TErgometria.h"
+#include "GeometriaTelas.h"
 #include "TMediasEletro.h"
 #include "TGrafico.h"
 #include "dvlGraph.h"
@@ -36,7 +37,8 @@ TdvlGraph* NovaTendencia(QWidget* pai, const char* nome, double escalaY, int div
   g->YAxis()->SetNumberOfDivisions(divisoesY);
   g->YAxis()->SetOriginValue(origemY);
   g->YAxis()->SetNumberOfDecimals(decimais);
-  g->YAxis()->SetDivisionWidth(divisoesY == 4 ? 24 : 32);
+  // Grown to the room of the page by AjustaTendencias.
+  g->YAxis()->SetDivisionWidth(4);
   g->SetMinorGridDivisions(5);
   g->SetMinorYGridDivisions(5);
   return g;
@@ -84,9 +86,8 @@ class MainGraficosDuploClique : public QObject {
 
 }  // namespace
 
+// Titles and graphs placed by AjustaTendencias, so that the graphs never hold the page taller than its room.
 void TpJanelaMonitorECG::CriaTendencias(QWidget* pagina) {
-  auto* coluna = new QVBoxLayout(pagina);
-  coluna->setContentsMargins(2, 2, 2, 2);
   const struct {
     const char* titulo;
     const char* nomeTitulo;
@@ -129,14 +130,32 @@ void TpJanelaMonitorECG::CriaTendencias(QWidget* pagina) {
       },
       this);
   for (const auto& t : tendencias) {
-    auto* titulo = new QLabel(t.titulo, pagina);
-    Registra(t.nomeTitulo, titulo);
-    coluna->addWidget(titulo);
+    Registra(t.nomeTitulo, new QLabel(t.titulo, pagina));
     this->*t.campo = NovaTendencia(pagina, t.nome, t.escala, t.divisoes, t.origem, t.decimais);
     (this->*t.campo)->installEventFilter(duploClique);
-    coluna->addWidget(this->*t.campo);
   }
-  coluna->addStretch(1);
+  pagina->setMinimumSize(pSLGgraphST->width() + 4, 240);
+}
+
+// The three trend graphs, each under its title, share the height of their page (2 pixels apart).
+void TpJanelaMonitorECG::AjustaTendencias() {
+  const QWidget* pagina = paginaEsquerda_->widget(0);
+  const char* titulos[] = {"pStaticTextTituloGraficoST", "pStaticTextTituloGraficoFC", "pStaticTextTituloGraficoPA"};
+  TdvlGraph* const graficos[] = {pSLGgraphST, pSLGgraphFC, pSLGgraphPA};
+  int livre = pagina->height() - 8;
+  for (const char* titulo : titulos) livre -= Controle(titulo)->sizeHint().height();
+  int y = 2;
+  for (int k = 0; k < 3; ++k) {
+    QWidget* titulo = Controle(titulos[k]);
+    titulo->setGeometry(2, y, pagina->width() - 4, titulo->sizeHint().height());
+    y += titulo->height();
+    TAxis* eixo = graficos[k]->YAxis();
+    eixo->SetDivisionWidth(DivisaoQueCabe(livre / 3, graficos[k]->height() - eixo->NumberOfDivisions() * eixo->DivisionWidth(),
+                                          eixo->NumberOfDivisions()));
+    graficos[k]->move(2, y);
+    y += graficos[k]->height() + 2;
+  }
+  RedesenhaTendencias();
 }
 
 void TpJanelaMonitorECG::AplicaCoresTendencias() {

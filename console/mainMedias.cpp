@@ -99,16 +99,13 @@ void TpJanelaMonitorECG::CriaPaineisMedias() {
   vd->addWidget(dobrada, 1);
   auto* tabela = new QWidget(medidas);
   tabela->setObjectName("Panel15");
-  tabela->setAutoFillBackground(true);
-  QPalette fundoTabela = tabela->palette();
-  fundoTabela.setColor(QPalette::Window, Qt::black);
-  tabela->setPalette(fundoTabela);
   auto* grade = new QGridLayout(tabela);
   auto* unidade = MainMediasRotulo(tabela, "mV");
   Registra("pStaticTextUnidade", unidade);
   grade->addWidget(unidade, 0, 0);
   for (int i = 0; i < 12; ++i) {
-    const int linha = 1 + i % 6, coluna = i < 6 ? 0 : 4;
+    // Limb leads: name, then two pairs of measure name and value; precordial leads after them.
+    const int linha = 1 + i % 6, coluna = i < 6 ? 0 : 5;
     auto* nome = MainMediasRotulo(tabela, MainMediasSufixos[i]);
     Registra("pLabelMedida" + QString(MainMediasSufixos[i]).toUpper(), nome);
     grade->addWidget(nome, linha, coluna);

@@ -13,6 +13,7 @@
 #include "Canvas.h"
 #include "CursorTabela.h"
 #include "DataModuleTolvex.h"
+#include "GeometriaTelas.h"
 #include "QuadroMarcador.h"
 #include "RegrasGraficos.h"
 #include "ServicosJanelas.h"
@@ -110,14 +111,24 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
   linhas->setContentsMargins(0, 0, 0, 0);
   auto* cima = new QHBoxLayout;
   linhas->addLayout(cima, 1);
-  auto* pequenos = new QGridLayout;
-  cima->addLayout(pequenos);
+  // The graphs take the room their panels get (AjustaGraficosMetabolicos), not the other way round.
+  auto* pequenos = new QWidget(pagina);
+  auto* centro = new QWidget(pagina);
+  Registra("pPanelBaseGraficosEsquerda", pequenos);
+  Registra("pPanelBaseGraficosCentro", centro);
+  for (QWidget* base : {pequenos, centro}) {
+    base->setMinimumSize(120, 120);
+    base->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+  // The small graphs take about a quarter of the width, the large one what the value panels leave.
+  cima->addWidget(pequenos, 3);
+  cima->addWidget(centro, 7);
 
   const GraficoMetabolico* tabela = TabelaMetabolica();
   for (int i = 0; i < 16; ++i) {
     const GraficoMetabolico& d = tabela[i];
     const bool central = i == GraficoCentral;
-    auto* caixa = new QWidget(pagina);
+    auto* caixa = new QWidget(central ? centro : pequenos);
     caixa->setObjectName(central ? "pPanelGC" : QString("pPanelGraf%1").arg(i));
     auto* g = new TdvlGraph(caixa);
     g->setObjectName(d.nome);
@@ -177,10 +188,8 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
       pPaintBoxGC_->setGeometry(g->PlotArea().translated(g->pos()));
       pPaintBoxGC_->setCursor(Qt::SplitHCursor);
       g->OnPaint = [this](TdvlGraph*) { pSLGgraphCentroPaint(); };
-      cima->addWidget(caixa);
     } else {
       g->setProperty("TagGrafico", i);
-      pequenos->addWidget(caixa, i / 5, i % 5);
     }
     graficos_.push_back(std::move(grafico));
   }
@@ -458,6 +467,43 @@ void TpJanelaMonitorECG::pSLGgraphGraficosMouseDown(int tag, Qt::MouseButton bot
   PosicionaRotulosEixos(GraficoCentral, true);
 }
 
+namespace {
+// Division widths with which the graph (under its 16-pixel caption strip) fills the room.
+void MainMetabolicoCabe(TdvlGraph* g, QSize espaco) {
+  TAxis* x = g->XAxis();
+  TAxis* y = g->YAxis();
+  const int margemX = g->width() - x->NumberOfDivisions() * x->DivisionWidth();
+  const int margemY = g->height() - y->NumberOfDivisions() * y->DivisionWidth() + 16;
+  x->SetDivisionWidth(DivisaoQueCabe(espaco.width(), margemX, x->NumberOfDivisions()));
+  y->SetDivisionWidth(DivisaoQueCabe(espaco.height(), margemY, y->NumberOfDivisions()));
+  g->parentWidget()->setFixedSize(g->width(), g->height() + 16);
+}
+}  // namespace
+
+// Fifteen small graphs in five rows of three (2 pixels between rows, 1 between columns) and the large one.
+void TpJanelaMonitorECG::AjustaGraficosMetabolicos() {
+  if (graficos_.size() <= static_cast<std::size_t>(GraficoCentral)) return;
+  const QWidget* pequenos = Controle("pPanelBaseGraficosEsquerda");
+  const int largura = (pequenos->width() - 2) / 3, altura = (pequenos->height() - 8) / 5;
+  for (int i = 0; i < GraficoCentral; ++i) {
+    TdvlGraph* g = Grafico(i)->Grafico;
+    MainMetabolicoCabe(g, QSize(largura, altura));
+    g->parentWidget()->move((i % 3) * (largura + 1), (i / 3) * (altura + 2));
+    PosicionaRotulosEixos(i, false);
+    RedesenhaGrafico(*Grafico(i));
+  }
+  TGrafico& c = *Grafico(GraficoCentral);
+  MainMetabolicoCabe(c.Grafico, Controle("pPanelBaseGraficosCentro")->size());
+  pPaintBoxGC_->setGeometry(c.Grafico->PlotArea().translated(c.Grafico->pos()));
+  if (c.EixoX->Count() > 0 && c.EixoX->Item(0)->Legenda) {
+    QLabel* rotuloX = c.EixoX->Item(0)->Legenda;
+    rotuloX->move(pPaintBoxGC_->geometry().right() + 1 - rotuloX->width(),
+                  pPaintBoxGC_->geometry().bottom() + 1 - rotuloX->height());
+  }
+  PosicionaRotulosEixos(GraficoCentral, true);
+  RedesenhaGrafico(c);
+}
+
 void TpJanelaMonitorECG::PosicionaRotulosEixos(int indice, bool largo) {
   TGrafico& g = *Grafico(indice);
   const QRect area = g.Grafico->PlotArea();
@@ -549,6 +595,15 @@ void TpJanelaMonitorECG::pShapeMarcador1MouseDown(int tag) {
 }
 
 bool TpJanelaMonitorECG::FiltroGraficos(QObject* alvo, QEvent* e) {
+  if (e->type() == QEvent::Resize &&
+      (alvo == Controle("pPanelBaseGraficosEsquerda") || alvo == Controle("pPanelBaseGraficosCentro"))) {
+    dm_.Protege(this, [this] { AjustaGraficosMetabolicos(); });
+    return false;
+  }
+  if (e->type() == QEvent::Resize && alvo == paginaEsquerda_->widget(0)) {
+    dm_.Protege(this, [this] { AjustaTendencias(); });
+    return false;
+  }
   if (e->type() != QEvent::MouseButtonPress) return false;
   const auto* m = static_cast<QMouseEvent*>(e);
   const QVariant grafico = alvo->property("TagGrafico");

@@ -15,6 +15,8 @@ class TServicosConsoleConfig {
   virtual void EnviaAnalisador(char byte) = 0;
   // The print-selection dialog in its save-defaults mode.
   virtual void OpcoesPadraoImpressao() = 0;
+  // The recovery form, shown modally.
+  virtual void ConfiguraRecuperacao() = 0;
   // The console's mode rules for the dialog's pages and controls, after the dialog
   // filled its controls.
   virtual void AjustaControlesDialogo() = 0;

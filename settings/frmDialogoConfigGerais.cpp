@@ -45,7 +45,6 @@ TpFrmDialogoConfigGerais::TpFrmDialogoConfigGerais(QWidget* owner, const QString
                                                    std::shared_ptr<TTelaMonitor> tela)
     : QDialog(owner) {
   setWindowTitle("Configurações Gerais");
-  setFixedSize(1041, 509);
   Chave_ = chave;
   ArquivoRegistro = std::make_unique<TSettingsStore>(chave);
   CalibradorMonitor = new TDVLCalibradorMonitor(this, std::move(tela));

@@ -166,6 +166,9 @@ void TpFrmDialogoConfigGerais::LigaAcoes() {
   qApp->installEventFilter(new TPreviaTeclasConfig(*this));
 
   connect(pBotaoFCMax, &QPushButton::clicked, this, &TpFrmDialogoConfigGerais::pBotaoFCMaxClick);
+  connect(pBotaoConfiguraRecuperacao, &QPushButton::clicked, this, [this] {
+    if (Console) Console->ConfiguraRecuperacao();
+  });
   connect(pBotaoFormulaPredicaoVO2, &QPushButton::clicked, this,
           &TpFrmDialogoConfigGerais::pBotaoFormulaPredicaoVO2Click);
   for (int i = 0; i < PopupMenuFCMax->actions().size(); ++i)

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "ComboBoxSeriais.h"
 #include "Dialogs.h"
@@ -142,8 +144,16 @@ void TpFrmDialogoConfigGerais::ConfiguracaoAlterada() {
 void TpFrmDialogoConfigGerais::FormShow() {
   if (Console) {
     const QRect principal = Console->GeometriaJanelaPrincipal();
-    move(principal.left() + principal.width() / 2 - width() / 2,
-         principal.top() + principal.height() / 2 - height() / 2);
+    // Centred on the main window, and never past the edges of the screen.
+    QRect caixa(principal.left() + principal.width() / 2 - width() / 2,
+                principal.top() + principal.height() / 2 - height() / 2, frameGeometry().width(),
+                frameGeometry().height());
+    if (const QScreen* tela = screen()) {
+      const QRect area = tela->availableGeometry();
+      caixa.moveLeft(std::clamp(caixa.left(), area.left(), std::max(area.left(), area.right() + 1 - caixa.width())));
+      caixa.moveTop(std::clamp(caixa.top(), area.top(), std::max(area.top(), area.bottom() + 1 - caixa.height())));
+    }
+    move(caixa.topLeft());
   }
   MostraControles();
   DialogoAlterado = false;
@@ -166,7 +176,6 @@ void TpFrmDialogoConfigGerais::MostraControles() {
   MostraNomesCanaisRegistroCurto();
   MostraNomesMarcadores();
   for (const TVinculoConfiguracao& v : Vinculos_) v.ParaControle();
-  pCheckBoxMostraGraficos->setChecked(TelaGraficosVisivel);
   pCheckBoxApagaArquivos->setChecked(ApagaArquivosEnvio);
   pComboBoxTipoDeImagemDicom->setCurrentIndex(Encapsulamento);
   const bool varios = NumeroDerivacoesEscolhido >= 12;

@@ -181,7 +181,7 @@ void TpFrmDialogoConfigGerais::CriaPaginaErgometro() {
   auto* g = new QVBoxLayout(q);
   pCheckBoxTreinamento = CaixaPaginas("pCheckBoxTreinamento", "&Utilizar fase pré-esforço", q);
   pBotaoConfiguraRecuperacao =
-      NomeiaPaginas(new QPushButton("Recuperação", q), "pBotaoConfiguraRecuperacao");
+      NomeiaPaginas(new QPushButton("Con&figurar  recuperação", q), "pBotaoConfiguraRecuperacao");
   pBotaoFCMax = NomeiaPaginas(new QPushButton("FC Máxima", q), "pBotaoFCMax");
   pBotaoFormulaPredicaoVO2 = NomeiaPaginas(new QPushButton("VO2 Máximo", q), "pBotaoFormulaPredicaoVO2");
   for (QWidget* w : std::initializer_list<QWidget*>{pCheckBoxTreinamento, pBotaoConfiguraRecuperacao,
@@ -289,11 +289,12 @@ void TpFrmDialogoConfigGerais::CriaPaginaAmbiente() {
   g->addWidget(pCheckBoxPosAutomaticoCampo, 2, 3);
   g->addWidget(pLabelTempoPosY, 3, 3);
   g->addWidget(pComboBoxTempoAposY, 4, 3);
-  g->addWidget(pCheckBoxRegistroAutomaticoAtivo, 0, 4);
-  g->addWidget(pRadioGroupRegistroAutomatico, 1, 4, 2, 1);
-  g->addWidget(pCheckBoxRegistroAutomaticoPressao, 3, 4);
-  g->addWidget(pCheckBoxPedirConfirmAntesDeMudarFase, 4, 4);
-  g->addWidget(pRadioGroupFrequenciaDaRede, 5, 4);
+  // The automatic records and the mains below the rest, so that the page fits a 1024-pixel screen.
+  g->addWidget(pCheckBoxRegistroAutomaticoAtivo, 6, 0, 1, 2);
+  g->addWidget(pCheckBoxRegistroAutomaticoPressao, 7, 0, 1, 2);
+  g->addWidget(pCheckBoxPedirConfirmAntesDeMudarFase, 8, 0, 1, 2);
+  g->addWidget(pRadioGroupRegistroAutomatico, 6, 2, 3, 1);
+  g->addWidget(pRadioGroupFrequenciaDaRede, 6, 3, 3, 1);
 }
 
 void TpFrmDialogoConfigGerais::CriaPaginaAmbienteCont() {
@@ -594,6 +595,7 @@ void TpFrmDialogoConfigGerais::CriaVinculos() {
       VinculoMarcado(pCheckBoxTendenciasVisivel, "SecaoTendenciasVisivel", SecaoTendenciasVisivel));
   v.push_back(VinculoMarcado(pCheckBoxMedidasVisivel, "SecaoMedidasVisivel", SecaoMedidasVisivel));
   v.push_back(VinculoMarcado(pCheckBoxMediasVisivel, "SecaoMediasVisivel", SecaoMediasVisivel));
+  v.push_back(VinculoMarcado(pCheckBoxMostraGraficos, "TelaGraficosVisivel", TelaGraficosVisivel));
   v.push_back({pMaskEditIncrementoPressao->objectName(), "IncrementoDaPressao",
                [this] { pMaskEditIncrementoPressao->setText(QString::number(IncrementoDaPressao)); },
                [this] { IncrementoDaPressao = IncrementoDoTexto(pMaskEditIncrementoPressao->text()); }});

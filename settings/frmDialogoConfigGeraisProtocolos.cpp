@@ -24,6 +24,8 @@ TDBGrid* GradeProtocolos(const char* nome, TDataSource* fonte, QWidget* pai,
   g->setObjectName(nome);
   g->DefineFonte(fonte);
   for (const auto& [campo, titulo] : colunas) g->AdicionaColuna(campo, titulo);
+  // Each column at least as wide as its title.
+  g->resizeColumnsToContents();
   g->DefineEditavel(true);
   g->DefineEditorAoFocar(true);
   return g;

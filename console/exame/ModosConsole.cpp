@@ -46,7 +46,9 @@ QList<EstadoControle> HabilitacaoPorModo(int modo, const ContextoModo& c) {
   PoeModo(l, {"pBotaoRegistroCurto", "pBotaoRegistroLongo"}, m10 && c.Eletro && !c.Repouso);
   PoeModo(l, {"pBotaoRegistroDeRepouso", "pBotaoNota", "pCheckBoxRegistroAutomatico"}, m10 && c.Eletro);
   PoeModo(l, {"pCheckBoxImpressaoOnLine"}, m10 && c.Eletro && c.Impressora);
-  PoeModo(l, {"pBotaoRegistroPressao", "pEditPAS", "pEditPAD", "pBotaoBorgMais", "pBotaoBorgMenos"}, m10);
+  PoeModo(l, {"pBotaoRegistroPressao", "pEditPAS", "pEditPAD", "pBotaoPASAnterior", "pBotaoPASProxima",
+              "pBotaoPADAnterior", "pBotaoPADProxima", "pBotaoBorgAnterior", "pBotaoBorgProxima"},
+          m10);
   if (!m20) {
     PoeModo(l, {"pBotaoFimExame"}, m10 && c.Eletro);
     PoeModo(l, {"pBotaoAjustaRampa", "pBotaoMudaRampa"}, false);

@@ -1,6 +1,12 @@
 #include "GeometriaTelas.h"
 
+#include <algorithm>
+
 int Proximo(double x) { return static_cast<int>(x + 0.5); }
+
+int DivisaoQueCabe(int espaco, int margem, int divisoes) {
+  return divisoes > 0 ? std::max(2, (espaco - margem) / divisoes) : 2;
+}
 
 GeometriaMetabolica CalculaGeometriaMetabolica(int alturaNotebook, int larguraGraficos, int alturaECGGraficos,
                                                int alturaBaseEsquerda, int larguraBaseEsquerda) {

@@ -16,6 +16,10 @@ struct GeometriaMetabolica {
 GeometriaMetabolica CalculaGeometriaMetabolica(int alturaNotebook, int larguraGraficos, int alturaECGGraficos,
                                                int alturaBaseEsquerda, int larguraBaseEsquerda);
 
+// Division width with which a graph of that many divisions and that fixed margin fits the room
+// (2 pixels at least).
+int DivisaoQueCabe(int espaco, int margem, int divisoes);
+
 // Width of each of the three strips of the metabolic screen.
 int LarguraFaixa(int larguraECGGraficos, int esquerdaPrimeiroBotao, int larguraBotoes);
 

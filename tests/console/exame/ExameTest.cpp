@@ -403,11 +403,12 @@ TEST(ExameConsole, VistasLateraisETrocaDeDerivacoes) {
     auto* lateral = janela.findChild<QWidget*>("pPageControlEsquerda");
     const auto pagina = [&] {
       paginas << qobject_cast<QStackedWidget*>(lateral)->currentIndex();
-      visivel << lateral->isVisible();
+      // The panel's own state: it belongs to the monitor screen, hidden while the metabolic one shows.
+      visivel << !lateral->isHidden();
     };
     // Measures on (a panel already showing them hides at the first press).
     janela.Acao("pToolbarButtonMedidas")->trigger();
-    if (!lateral->isVisible()) janela.Acao("pToolbarButtonMedidas")->trigger();
+    if (lateral->isHidden()) janela.Acao("pToolbarButtonMedidas")->trigger();
     pagina();  // measures: page 2
     janela.AlteraNumeroDerivacoes(3);
     pagina();  // 13 -> 3: averages of three leads, page 3

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QUuid>
 #include <map>
@@ -68,11 +70,12 @@ class ConsoleDialogo : public TServicosConsoleConfig {
   void MostraMenuKelvanor300(bool v) override { kelvanor = v; }
   void EnviaAnalisador(char byte) override { enviados += byte; }
   void OpcoesPadraoImpressao() override { ++impressaoPadrao; }
+  void ConfiguraRecuperacao() override { ++recuperacao; }
   void AjustaControlesDialogo() override { ++ajustes; }
   int modelo = 9;
   bool kelvanor = false;
   QByteArray enviados;
-  int impressaoPadrao = 0, ajustes = 0;
+  int impressaoPadrao = 0, ajustes = 0, recuperacao = 0;
 };
 
 // Serial ports COM1 to COM5 present.
@@ -723,3 +726,54 @@ TEST_F(DialogoConfig, NomeDaClinicaCabeNoRotulo) {
   EXPECT_TRUE(dlg->FormKeyPress(dlg->pDBEditEnderecoClinica, "M"));
 }
 }  // namespace
+
+// Every check box a user ticks or clears is kept by OK and shown so on reopening (the four measure
+// boxes need exactly two ticked and have their own test).
+TEST_F(DialogoConfig, CadaCaixaAlteradaEConfirmadaVoltaAoReabrir) {
+  const QStringList medidas = {"pCheckBoxAmpRVisivel", "pCheckBoxNivelSTVisivel", "pCheckBoxNivelPTJVisivel",
+                               "pCheckBoxInclSTVisivel"};
+  Mostra();
+  std::map<QString, bool> antes;
+  for (QCheckBox* c : dlg->findChildren<QCheckBox*>()) antes[c->objectName()] = c->isChecked();
+  int clicadas = 0;
+  for (QCheckBox* c : dlg->findChildren<QCheckBox*>()) {
+    if (c->objectName().isEmpty() || medidas.contains(c->objectName())) continue;
+    Pagina(c);
+    if (!c->isVisible() || !c->isEnabled()) continue;
+    Clica(c);
+    ++clicadas;
+  }
+  std::map<QString, bool> marcadas;
+  for (QCheckBox* c : dlg->findChildren<QCheckBox*>()) marcadas[c->objectName()] = c->isChecked();
+  Ok();
+  ASSERT_FALSE(dlg->isVisible()) << respostas.Textos().join("|").toStdString();
+  EXPECT_GT(clicadas, 20);
+  EXPECT_FALSE(dlg->TelaGraficosVisivel);
+  Mostra();
+  for (QCheckBox* c : dlg->findChildren<QCheckBox*>())
+    EXPECT_EQ(c->isChecked(), marcadas[c->objectName()])
+        << c->objectName().toStdString() << " was " << antes[c->objectName()];
+}
+
+// The protocol grids show their column titles whole, also with a desktop's larger font.
+TEST_F(DialogoConfig, TitulosDasGradesDeProtocolosInteiros) {
+  const QFont anterior = QApplication::font();
+  QFont grande = anterior;
+  grande.setPointSize(13);
+  QApplication::setFont(grande);
+  struct Restaura {
+    QFont fonte;
+    ~Restaura() { QApplication::setFont(fonte); }
+  } restaura{anterior};
+  Mostra();
+  for (const char* nome : {"pDBGridNomesProtocolosEsteira", "pDBGridProtocoloEsteira", "pDBGridProtocoloEsteiraRampa",
+                           "pDBGridProtocoloBicicleta", "pDBGridProtocoloBicicletaRampa"}) {
+    auto* grade = Controle<QTableView>(nome);
+    QHeaderView* cabecalho = grade->horizontalHeader();
+    for (int c = 0; c < grade->model()->columnCount(); ++c) {
+      const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+      EXPECT_GE(cabecalho->sectionSize(c), cabecalho->sectionSizeHint(c))
+          << nome << " " << titulo.toStdString();
+    }
+  }
+}

@@ -1,6 +1,6 @@
-// voran-sim: the first USB acquisition module with a synthetic patient and one
-// treadmill model on a pseudo-terminal linked as COMn, for running Voran without
-// hardware. Prints one line when the devices are up and one per belt change;
+// voran-sim: the first USB acquisition module with a synthetic patient, one
+// treadmill model on a pseudo-terminal linked as COMn and an idle TEEM 100 gas
+// analyzer on another, for running Voran without hardware. Prints one line when the devices are up and one per belt change;
 // ends on SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "SimEsteiraRT300.h"
 #include "SimEsteiraTrackmaster.h"
 #include "SimModuloUSB.h"
+#include "SimTeem.h"
 #include "UsbXpress.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   opcoes.addHelpOption();
   opcoes.addOption({"modelo", "Treadmill model 0 to 10 (the settings' \"Modelo\").", "n", "9"});
   opcoes.addOption({"porta", "COM port number the treadmill is linked as.", "n", "1"});
+  opcoes.addOption({"porta-analisador", "COM port number the gas analyzer (TEEM 100) is linked as.", "n", "2"});
   opcoes.addOption({"bpm", "Heart rate of the synthetic patient.", "n", "75"});
   opcoes.addOption({"serie", "Serial number of the module.", "texto", "SIM0001"});
   opcoes.process(app);
@@ -63,6 +65,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<SimEsteira> esteira = CriaSimEsteira(modelo);
   if (!esteira || !esteira->LigaPorta(porta)) {
     std::fprintf(stderr, "voran-sim: esteira modelo %d em COM%d indisponível\n", modelo, porta);
+    return 2;
+  }
+  const int portaAnalisador = opcoes.value("porta-analisador").toInt();
+  SimTeem analisador(false);
+  if (portaAnalisador == porta || !analisador.LigaPorta(portaAnalisador)) {
+    std::fprintf(stderr, "voran-sim: analisador em COM%d indisponível\n", portaAnalisador);
     return 2;
   }
   SimModuloUSB::Config config;
@@ -74,8 +82,8 @@ int main(int argc, char** argv) {
 
   std::signal(SIGINT, PedeFim);
   std::signal(SIGTERM, PedeFim);
-  std::printf("voran-sim: modulo %s em %s; esteira modelo %d em COM%d\n", qPrintable(config.Serie),
-              qPrintable(PastaUsbXpress()), modelo, porta);
+  std::printf("voran-sim: modulo %s em %s; esteira modelo %d em COM%d; analisador em COM%d\n",
+              qPrintable(config.Serie), qPrintable(PastaUsbXpress()), modelo, porta, portaAnalisador);
   std::fflush(stdout);
 
   float velocidade = 0, inclinacao = 0;

@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "../EntradaLimitada.h"
+#include "Dialogs.h"
+#include "DvlTimer.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "SimEsteiraKT.h"
+#include "SimModuloUSB.h"
+#include "TSQLConnection.h"
+#include "frmRecuperacao.h"
+#include "ModosConsole.h"
+#include "main.h"
+
+// Each test program of this folder runs once per screen size (1024x768 and 1280x1024).
+namespace {
+// A database with the protocol "Rapido" (stages of 3 s) active, the treadmill of model 3 on COM3
+// under automatic control and no analyzer.
+void PreparaBase() {
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+            "VALUES ('Rapido', 50, 'Esteira', 'Estagios', 'mph')");
+  const struct {
+    int n;
+    const char* tempo;
+    double v, g;
+  } estagios[] = {{1, "00:03", 1.7, 10}, {2, "00:06", 2.5, 12}, {3, "00:09", 3.4, 14}};
+  for (const auto& e : estagios)
+    c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) VALUES (50, ?, ?, ?, ?)",
+              {e.n, e.tempo, e.v, e.g});
+  c.Close();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Ergometro", "Modelo", 3);
+  registro.WriteInteger("Ergometro", "PortaSerial", 3);
+  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
+  registro.WriteInteger("Geral", "Tipo Analisador", 0);
+}
+
+QRect AreaDaTela() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// Closes every modal window that comes up, noting where it was shown. A step may answer a window
+// itself (it returns true; a step that opens a nested window defers its clicks to the event loop);
+// the others are rejected on every tick until they close. Any window still up after 5 s is
+// reported and hidden, so that no test waits for ever.
+class FechaModais {
+ public:
+  explicit FechaModais(std::function<bool(QWidget*)> passo = {}) : passo_(std::move(passo)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      if (!relogios_.contains(modal)) {
+        vistos_.insert(modal->objectName() + "/" + modal->windowTitle(), modal->frameGeometry());
+        relogios_[modal].start();
+        if (passo_ && passo_(modal)) respondidos_.insert(modal);
+        if (QApplication::activeModalWidget() != modal) return;
+      }
+      if (relogios_[modal].elapsed() > 5000) {
+        ADD_FAILURE() << "a modal window did not close: " << modal->objectName().toStdString() << " "
+                      << modal->windowTitle().toStdString() << " " << modal->metaObject()->className();
+        modal->hide();
+        return;
+      }
+      if (respondidos_.contains(modal)) return;
+      if (auto* d = qobject_cast<QDialog*>(modal))
+        d->reject();
+      else
+        modal->close();
+    });
+    timer_.start(10);
+  }
+  const QMap<QString, QRect>& Vistos() const { return vistos_; }
+
+ private:
+  std::function<bool(QWidget*)> passo_;
+  QTimer timer_;
+  QMap<QWidget*, QElapsedTimer> relogios_;
+  QSet<QWidget*> respondidos_;
+  QMap<QString, QRect> vistos_;
+};
+
+// Whether the widget's place in the window's picture holds pixels of a colour clearly apart from
+// the colour that fills most of it (its background): text that can be read.
+bool TemTextoVisivel(QWidget* janela, QWidget* w) {
+  const QImage img =
+      janela->grab(QRect(w->mapTo(janela, QPoint(0, 0)), w->size())).toImage().convertToFormat(QImage::Format_RGB32);
+  std::map<QRgb, int> contagem;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) ++contagem[img.pixel(x, y)];
+  QRgb fundo = 0;
+  int maximo = -1;
+  for (const auto& [cor, n] : contagem)
+    if (n > maximo) maximo = n, fundo = cor;
+  int distintos = 0;
+  for (const auto& [cor, n] : contagem) {
+    const int d = std::abs(qRed(cor) - qRed(fundo)) + std::abs(qGreen(cor) - qGreen(fundo)) +
+                  std::abs(qBlue(cor) - qBlue(fundo));
+    if (d > 150) distintos += n;
+  }
+  return distintos >= 5;
+}
+
+// The visible one-line edits of the window whose text is wider than the room inside them.
+QStringList EdicoesCortadas(QWidget* janela) {
+  QStringList cortadas;
+  for (QLineEdit* e : janela->findChildren<QLineEdit*>()) {
+    if (!e->isVisible() || e->text().isEmpty()) continue;
+    QStyleOptionFrame opcao;
+    opcao.initFrom(e);
+    opcao.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, e) : 0;
+    const QRect dentro = e->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, e)
+                             .marginsRemoved(e->textMargins());
+    // QLineEdit keeps a margin of 2 pixels on each side of its text.
+    if (e->fontMetrics().horizontalAdvance(e->text()) > dentro.width() - 4)
+      cortadas << e->objectName() + " \"" + e->text() + "\"";
+  }
+  return cortadas;
+}
+
+// Pairs of visible labels of the measures table that overlap.
+QStringList RotulosSobrepostos(QWidget* tabela) {
+  QList<QLabel*> rotulos;
+  for (QLabel* l : tabela->findChildren<QLabel*>())
+    if (l->isVisible() && !l->text().isEmpty()) rotulos << l;
+  QStringList sobrepostos;
+  for (int i = 0; i < rotulos.size(); ++i)
+    for (int j = i + 1; j < rotulos.size(); ++j) {
+      const QRect a(rotulos[i]->mapTo(tabela, QPoint(0, 0)),
+                    QSize(rotulos[i]->fontMetrics().horizontalAdvance(rotulos[i]->text()), rotulos[i]->height()));
+      const QRect b(rotulos[j]->mapTo(tabela, QPoint(0, 0)),
+                    QSize(rotulos[j]->fontMetrics().horizontalAdvance(rotulos[j]->text()), rotulos[j]->height()));
+      if (a.intersects(b) || rotulos[i]->width() < a.width() || rotulos[j]->width() < b.width())
+        sobrepostos << rotulos[i]->objectName() + "/" + rotulos[j]->objectName();
+    }
+  return sobrepostos;
+}
+
+void Tica(TpJanelaMonitorECG& janela) {
+  janela.OnTimerCronometro();
+  QCoreApplication::processEvents();
+}
+}  // namespace
+
+TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
+  PastasNovas pastas;
+  PreparaBase();
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  SimModuloUSB modulo;
+  RespondedorFila respostas;
+  QRect janelaIdle, minimo;
+  QMap<QString, QRect> dialogos;
+  QStringList cortadasRepouso, cortadasEsforco, cortadasRecuperacao, ilegiveis;
+  QString crono, linha1, linha2;
+  QStringList sobrepostos;
+  bool medidasVisiveis = false;
+  int fase = -1;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    QCoreApplication::processEvents();
+    janelaIdle = janela.frameGeometry();
+    minimo = QRect(QPoint(0, 0), janela.minimumSizeHint());
+    {
+      FechaModais fecha;
+      for (const char* item : {"pMenuItemNovo", "pMenuItemAbrir", "pMenuItemSobre", "pMenuItemUsuario"})
+        janela.Acao(item)->trigger();
+      dialogos = fecha.Vistos();
+    }
+    SubstituiJanelasPaciente("Paciente Tela", 70);
+    janela.Acao("pMenuItemNovo")->trigger();
+    cortadasRepouso = EdicoesCortadas(&janela);
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    fase = janela.Fase;
+    QTest::keyClick(&janela, Qt::Key_F1);
+    Tica(janela);
+    Tica(janela);
+    for (const char* nome : {"pPanelCrono", "pLinhaControlaEsteira1", "pLinhaControlaEsteira2", "pGroupBoxCronometro"}) {
+      auto* w = janela.findChild<QWidget*>(nome);
+      if (!w || !w->isVisible() || !TemTextoVisivel(&janela, w)) ilegiveis << nome;
+    }
+    crono = janela.findChild<QLabel*>("pPanelCrono")->text();
+    linha1 = janela.findChild<QLabel*>("pLinhaControlaEsteira1")->text();
+    linha2 = janela.findChild<QLabel*>("pLinhaControlaEsteira2")->text();
+    cortadasEsforco = EdicoesCortadas(&janela);
+    // The measures page of the side panel, from the menu (which leaves the metabolic screen; a panel
+    // already on that page hides at the first press).
+    janela.Acao("pMenuItemMedidas")->trigger();
+    if (janela.findChild<QWidget*>("pPageControlEsquerda")->isHidden()) janela.Acao("pMenuItemMedidas")->trigger();
+    QCoreApplication::processEvents();
+    medidasVisiveis = janela.findChild<QWidget*>("Panel15")->isVisible();
+    sobrepostos = RotulosSobrepostos(janela.findChild<QWidget*>("Panel15"));
+    for (int s = 0; s < 8; ++s) Tica(janela);
+    for (const char* nome : {"pGroupBoxTreino", "pLabelVelocidadeTreino", "pUnidadeVelocidadeTreino"}) {
+      auto* w = janela.findChild<QWidget*>(nome);
+      if (!w || !w->isVisible() || !TemTextoVisivel(&janela, w)) ilegiveis << nome;
+    }
+    cortadasRecuperacao = EdicoesCortadas(&janela);
+    respostas.Responde(IDNO);  // the exam is not saved
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  const QRect tela = AreaDaTela();
+  EXPECT_TRUE(tela.contains(janelaIdle)) << "window " << janelaIdle.width() << "x" << janelaIdle.height();
+  EXPECT_LE(minimo.width(), tela.width());
+  EXPECT_LE(minimo.height(), tela.height());
+  EXPECT_GE(dialogos.size(), 3);
+  for (auto d = dialogos.cbegin(); d != dialogos.cend(); ++d)
+    EXPECT_TRUE(tela.contains(d.value())) << d.key().toStdString() << " at " << d.value().x() << "," << d.value().y()
+                                          << " " << d.value().width() << "x" << d.value().height();
+  EXPECT_EQ(fase, 30);
+  EXPECT_EQ(crono, "00:02");
+  EXPECT_TRUE(linha1.contains("mph")) << linha1.toStdString();
+  EXPECT_TRUE(linha2.startsWith("Rapido")) << linha2.toStdString();
+  EXPECT_TRUE(ilegiveis.isEmpty()) << ilegiveis.join(", ").toStdString();
+  EXPECT_TRUE(cortadasRepouso.isEmpty()) << cortadasRepouso.join(", ").toStdString();
+  EXPECT_TRUE(cortadasEsforco.isEmpty()) << cortadasEsforco.join(", ").toStdString();
+  EXPECT_TRUE(cortadasRecuperacao.isEmpty()) << cortadasRecuperacao.join(", ").toStdString();
+  EXPECT_TRUE(medidasVisiveis);
+  EXPECT_TRUE(sobrepostos.isEmpty()) << sobrepostos.join(", ").toStdString();
+}
+
+namespace {
+// The buttons of the controls form as the form shows them: end of exam, protocol, the two ramp buttons.
+QList<bool> BotoesControles(QWidget* formulario) {
+  QList<bool> estados;
+  for (const char* nome : {"pBotaoFimExame", "pBotaoEscolheProtocolo", "pBotaoAjustaRampa", "pBotaoMudaRampa"})
+    estados << formulario->findChild<QPushButton*>(nome)->isEnabled();
+  return estados;
+}
+}  // namespace
+
+TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
+  PastasNovas pastas;
+  PreparaBase();
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  SimModuloUSB modulo;
+  RespondedorFila respostas;
+  struct Estado {
+    int modo = -1;
+    QList<bool> controles;
+    bool setas = true, comandos = false;
+  };
+  QList<Estado> estados;
+  QStringList comandosAbertos;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    const auto anota = [&](bool fimDeExame) {
+      Estado e;
+      e.modo = janela.ModoDoExame();
+      for (const char* seta : {"pBotaoPASAnterior", "pBotaoPASProxima", "pBotaoPADAnterior", "pBotaoPADProxima",
+                               "pBotaoBorgAnterior", "pBotaoBorgProxima"})
+        e.setas = e.setas && janela.findChild<QPushButton*>(seta)->isEnabled();
+      e.comandos = janela.findChild<QPushButton*>("pBotaoComandosEsteira")->isEnabled();
+      FechaModais fecha([&](QWidget* w) {
+        e.controles = BotoesControles(w);
+        if (fimDeExame) w->findChild<QPushButton*>("pBotaoFimExame")->click();
+        return fimDeExame;
+      });
+      QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoControles"), Qt::LeftButton);
+      estados << e;
+    };
+    const auto comandos = [&] {
+      FechaModais fecha;
+      QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoComandosEsteira"), Qt::LeftButton);
+      comandosAbertos << fecha.Vistos().keys().join(",");
+    };
+    anota(false);
+    SubstituiJanelasPaciente("Paciente Controles", 70);
+    janela.Acao("pMenuItemNovo")->trigger();
+    anota(false);
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    QTest::keyClick(&janela, Qt::Key_F1);
+    Tica(janela);
+    comandos();
+    for (int s = 0; s < 9; ++s) Tica(janela);
+    comandos();
+    respostas.Responde(IDYES);  // "Deseja realmente finalizar a prova?"
+    anota(true);
+    anota(false);
+    respostas.Responde(IDNO);  // the exam is not saved
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  const struct {
+    int modo;
+    QList<bool> controles;
+    bool setas, comandos;
+  } esperados[] = {
+      {0, {false, true, false, false}, false, true},
+      {10, {true, true, false, false}, true, true},
+      {10, {true, true, false, false}, true, true},
+      {30, {false, false, false, false}, false, true},
+  };
+  ASSERT_EQ(estados.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(estados[i].modo, esperados[i].modo) << i;
+    EXPECT_EQ(estados[i].controles, esperados[i].controles) << i;
+    EXPECT_EQ(estados[i].setas, esperados[i].setas) << i;
+    EXPECT_EQ(estados[i].comandos, esperados[i].comandos) << i;
+  }
+  // "Comandos" opens the treadmill command panel in exercise and in recovery.
+  EXPECT_EQ(comandosAbertos, QStringList(2, "pFrmEsteira/Controles da Esteira"));
+}
+
+// The settings dialog's recovery button opens the recovery form, and what it keeps is the
+// recovery of the next exam.
+TEST(TelaConsole, RecuperacaoConfiguradaPelasConfiguracoesValeNoExame) {
+  PastasNovas pastas;
+  PreparaBase();
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  RespondedorFila respostas;
+  int passos = 0;
+  QString recuperacao;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    {
+      FechaModais roteiro([&](QWidget* w) {
+        ++passos;
+        if (auto* forma = qobject_cast<TpFrmRecuperacao*>(w)) {
+          forma->pRadioFixo->click();
+          forma->pEditVelocidade->selectAll();
+          QTest::keyClicks(forma->pEditVelocidade, "2,5");
+          forma->pBotaoOk->click();
+          return true;
+        }
+        // The settings dialog of a new installation: the clinic's name, the recovery form from its
+        // button, then OK.
+        QTimer::singleShot(0, w, [w] {
+          QTest::keyClicks(w->findChild<QLineEdit*>("pDBEditNome"), "Clinica");
+          w->findChild<QPushButton*>("pBotaoConfiguraRecuperacao")->click();
+          w->findChild<QPushButton*>("pBotaoOk")->click();
+        });
+        return true;
+      });
+      janela.Acao("pMenuItemProtocolo")->trigger();
+    }
+    SubstituiJanelasPaciente("Paciente Recuperacao", 70);
+    janela.Acao("pMenuItemNovo")->trigger();
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    QTest::keyClick(&janela, Qt::Key_F1);
+    for (int s = 0; s < 10; ++s) Tica(janela);
+    recuperacao = janela.findChild<QLineEdit*>("pEditVelocidade")->text();
+    respostas.Responde(IDNO);  // the exam is not saved
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(passos, 2);
+  EXPECT_EQ(recuperacao, "2,5");
+  EXPECT_FALSE(respostas.Textos().contains("O nome do usuário não pode ficar em branco."));
+}
+
+// Choosing one lead in the settings disables the two bar commands of the menu.
+TEST(TelaConsole, UmaDerivacaoNasConfiguracoesDesabilitaAsBarras) {
+  PastasNovas pastas;
+  PreparaBase();
+  RespondedorFila respostas;
+  bool ferramentas = true, detalhes = true;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    {
+      FechaModais fecha([](QWidget* w) {
+        QTimer::singleShot(0, w, [w] {
+          QTest::keyClicks(w->findChild<QLineEdit*>("pDBEditNome"), "Clinica");
+          auto* grupo = w->findChild<QWidget*>("pRadioGroupNroCanais");
+          grupo->findChildren<QRadioButton*>().at(ItemRadioDerivacoes(1))->click();
+          w->findChild<QPushButton*>("pBotaoOk")->click();
+        });
+        return true;
+      });
+      janela.Acao("pMenuItemAmbiente")->trigger();
+    }
+    ferramentas = janela.Acao("pMenuItemBarradeFerramentas")->isEnabled();
+    detalhes = janela.Acao("pMenuItemBarradeDetalhes")->isEnabled();
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // the changed settings are not kept
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_FALSE(ferramentas);
+  EXPECT_FALSE(detalhes);
+}
