@@ -21,6 +21,7 @@
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
 #include "../EntradaLimitada.h"
+#include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
 #include "ServicosJanelas.h"
@@ -305,6 +306,8 @@ TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
       QTest::keyClick(&janela, Qt::Key_F5);
     }
     QTest::keyClick(&janela, Qt::Key_F1);
+    // The first record, asked for when leaving rest, is stored in exercise: the protocol is fixed.
+    EXPECT_TRUE(QTest::qWaitFor([] { return pDataModuleTolvex->pTableRegistros.RecordCount() >= 1; }, 20000));
     Tica(janela);
     comandos();
     for (int s = 0; s < 9; ++s) Tica(janela);
@@ -326,7 +329,8 @@ TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
   } esperados[] = {
       {0, {false, true, false, false}, false, true},
       {10, {true, true, false, false}, true, true},
-      {10, {true, true, false, false}, true, true},
+      // In recovery: a record was taken in exercise, so the protocol can no longer be chosen.
+      {10, {true, false, false, false}, true, true},
       {30, {false, false, false, false}, false, true},
   };
   ASSERT_EQ(estados.size(), 4);
