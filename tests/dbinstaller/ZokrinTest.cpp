@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +175,40 @@ TEST(ZokrinTest, ArgumentosChegamIntactosSemShell) {
   j.form.LinhaDeComando = {pasta + "/nao existe"};
   j.servicos.existe = 0;
   j.form.VerificaInstalacao();
+  EXPECT_EQ(j.saidas, QList<int>{259});
+}
+
+// A window shown again while the setup runs (re-shown, minimised and restored)
+// starts no second check: the setup runs once per run.
+TEST(ZokrinTest, JanelaMostradaDeNovoNaoRodaOInstaladorDuasVezes) {
+  const QString pasta = TestEnv::NovaPasta();
+  const QString programa = pasta + "/instala";
+  // Each start adds a line to "partidas", then waits until "libera" exists.
+  GravaScript(programa, "#!/bin/sh\nd=$(dirname \"$0\")\necho x >> \"$d/partidas\"\n"
+                        "while [ ! -e \"$d/libera\" ]; do sleep 0.05; done\n");
+  Janela j;
+  j.servicos.existe = 0;
+  j.form.LinhaDeComando = {programa};
+  j.form.show();
+  ASSERT_TRUE(j.form.pTimerDispara.isActive());
+  QList<bool> rearmado;
+  QTimer::singleShot(0, [&] {
+    while (!QFile::exists(pasta + "/partidas")) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    j.form.hide();
+    j.form.show();
+    j.form.showMinimized();
+    j.form.showNormal();
+    QCoreApplication::processEvents();
+    rearmado << j.form.pTimerDispara.isActive();
+    QFile libera(pasta + "/libera");
+    libera.open(QIODevice::WriteOnly);
+    libera.close();
+    // A tick of a re-armed timer, fired at once.
+    if (rearmado.last()) j.form.pTimerDisparaTimer();
+  });
+  j.form.pTimerDisparaTimer();
+  EXPECT_EQ(rearmado, QList<bool>{false});
+  EXPECT_EQ(LinhasDoArquivo(pasta + "/partidas"), QStringList{"x"});
   EXPECT_EQ(j.saidas, QList<int>{259});
 }
 
