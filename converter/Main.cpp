@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "DataModuleFirebird.h"
 #include "DataModuleParadox.h"
 #include "DataModuleTolvex.h"
+#include "Dialogs.h"
 #include "IniFile.h"
 #include "TransporteTabelas.h"
 
@@ -32,11 +34,12 @@ QString PastaExistente(QString pasta) {
 }  // namespace
 
 TpFrmPrincipal::TpFrmPrincipal(TpDataModuleParadox& paradox, TpDataModuleFirebird& firebird, QWidget* pai)
-    : QWidget(pai, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QWidget(pai, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       paradox_(paradox),
       firebird_(firebird) {
   setWindowTitle("Tolvex Voran - Transporte de base de dados");
   pLabel = new QLabel("Deseja transportar os dados existentes para a nova base de dados?", this);
+  pLabel->setWordWrap(true);
   pProgressBar = new QProgressBar(this);
   pProgressBar->setTextVisible(false);
   pProgressBar->setRange(0, 100);
@@ -52,6 +55,8 @@ TpFrmPrincipal::TpFrmPrincipal(TpDataModuleParadox& paradox, TpDataModuleFirebir
   botoes->addWidget(ButtonTransporta);
   botoes->addWidget(ButtonCancelar);
   auto* layout = new QVBoxLayout(this);
+  // The window grows with its texts (a message of several lines is never clipped).
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->addWidget(pLabel);
   layout->addWidget(pProgressBar);
   layout->addWidget(pLabelErro);
@@ -81,6 +86,7 @@ void TpFrmPrincipal::MostrarProgresso(int posicao, const QString& texto) {
     ultimaPintura_.restart();
   }
   QCoreApplication::processEvents();
+  if (interrompido_) throw std::runtime_error("Transporte interrompido.");
 }
 
 bool TpFrmPrincipal::FaltaEspacoNoDestino() {
@@ -93,6 +99,7 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
   TTransporteTabelas transporte(paradox_, firebird_, [this](int posicao, const QString& texto) {
     MostrarProgresso(posicao, texto);
   });
+  bool escritaDesligada = false;
   try {
     MostrarProgresso(5, "Verificando base de dados...");
     if (paradox_.ConectarParadox() != 1) {
@@ -122,16 +129,32 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
     }
     pProgressBar->setMaximum(registros);
     transporte.Contador = 0;
+    // The bulk copy runs with forced writes off; they are back on before any end.
+    firebird_.pDatabaseFirebird->DefineEscritaForcada(false);
+    escritaDesligada = true;
     transporte.Transportar();
+    escritaDesligada = false;
+    firebird_.pDatabaseFirebird->DefineEscritaForcada(true);
     firebird_.DesconectarFirebird();
     paradox_.DesconectarParadox();
     MostrarProgresso(transporte.Contador, "Transporte realizado com sucesso!");
-    if (!transporte.FrasesRecusadas.isEmpty())
+    if (!transporte.FrasesRecusadas.isEmpty()) {
+      // The window closes next: the list is shown before.
       pLabelErro->setText("Frases não transportadas (Grupo / Mnemonico repetidos): " +
                           transporte.FrasesRecusadas.join("; "));
+      MostraMensagem(pLabel->text() + "\n\n" + pLabelErro->text(), windowTitle(), MB_OK, IconeDialogo::Aviso);
+    }
     return true;
   } catch (const std::exception& erro) {
     QString mensagem = QString::fromUtf8(erro.what());
+    if (escritaDesligada) {
+      try {
+        firebird_.pDatabaseFirebird->DefineEscritaForcada(true);
+      } catch (const std::exception& religar) {
+        mensagem += "\nNão foi possível religar a escrita forçada da base de dados: " +
+                    QString::fromUtf8(religar.what());
+      }
+    }
     try {
       transporte.DesfazPacientesEExames();
     } catch (const std::exception& desfazer) {
@@ -151,6 +174,7 @@ void TpFrmPrincipal::ButtonTransportaClick() {
   transportando_ = true;
   const bool fecha = TransportarBaseDeDados();
   transportando_ = false;
+  if (interrompido_) return Encerra();
   if (fecha) {
     close();
     return;
@@ -161,6 +185,20 @@ void TpFrmPrincipal::ButtonTransportaClick() {
 }
 
 void TpFrmPrincipal::ButtonCancelarClick() { close(); }
+
+void TpFrmPrincipal::Interrompe() {
+  if (transportando_) {
+    interrompido_ = true;
+    return;
+  }
+  Encerra();
+}
+
+void TpFrmPrincipal::Encerra() {
+  close();
+  // Also ends the loop of a dialog that may be open.
+  QCoreApplication::exit(0);
+}
 
 void TpFrmPrincipal::closeEvent(QCloseEvent* evento) {
   // The transport runs inside this window's handlers: it cannot close under them.

@@ -30,6 +30,8 @@ class TpFrmPrincipal : public QWidget {
   bool TransportarBaseDeDados();
   void ButtonTransportaClick();
   void ButtonCancelarClick();
+  // A termination signal: a running transport stops (its clean-up runs), then the program ends.
+  void Interrompe();
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
@@ -40,7 +42,9 @@ class TpFrmPrincipal : public QWidget {
   void MostraGauge(bool falha);
   TpDataModuleParadox& paradox_;
   TpDataModuleFirebird& firebird_;
+  void Encerra();
   bool transportando_ = false;
+  bool interrompido_ = false;
   QElapsedTimer ultimaPintura_;
 };
 

@@ -3,13 +3,17 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTime>
+#include <QTimer>
+#include <csignal>
 
 #include "AmbienteBase.h"
 #include "BaseLegada.h"
@@ -17,6 +21,7 @@
 #include "DataModuleFirebird.h"
 #include "DataModuleParadox.h"
 #include "Dialogs.h"
+#include "EntradaConversor.h"
 #include "IniFile.h"
 #include "Main.h"
 #include "TSQLConnection.h"
@@ -318,10 +323,16 @@ TEST(ConversorTest, FraseRepetidaEIgnoradaENomeada) {
                     {{{"SuperGrupo", "Laudo"}, {"Grupo", "G"}, {"Mnemonico", "M"}, {"Frase", "primeira"}},
                      {{"SuperGrupo", "RespPA"}, {"Grupo", "G"}, {"Mnemonico", "M"}, {"Frase", "segunda"}},
                      {{"SuperGrupo", "RespPA"}, {"Grupo", "H"}, {"Mnemonico", "M"}, {"Frase", "outra"}}}}});
+  RespondedorFila respostas;
   Execucao c;
   c.Sim();
   EXPECT_EQ(c.Passo(), "Transporte realizado com sucesso!");
   EXPECT_TRUE(c.Erro().contains("G / M")) << c.Erro().toStdString();
+  // The window closes on success: the list is shown before.
+  ASSERT_EQ(respostas.Textos().size(), 1);
+  EXPECT_TRUE(respostas.Textos()[0].startsWith("Transporte realizado com sucesso!\n\nFrases não transportadas"));
+  EXPECT_TRUE(respostas.Textos()[0].contains("G / M"));
+  EXPECT_FALSE(c.janela.isVisible());
   EXPECT_EQ(alvo.Linhas("SELECT FRASE FROM FRASES ORDER BY FRASE"), (QList<QVariantList>{{"outra"}, {"primeira"}}));
 }
 
@@ -388,6 +399,96 @@ TEST(ConversorTest, FalhaAoDesfazerEAvisada) {
   EXPECT_TRUE(c.Erro().contains("Não foi possível remover os pacientes e exames já transportados"))
       << c.Erro().toStdString();
   EsperaFalha(c);
+}
+
+// The converter's entry run in a child process (this test program started
+// again on this test): it answers the window as VORAN_CONVERSOR_FILHO says.
+TEST(ConversorProcesso, Filho) {
+  const QByteArray acao = qgetenv("VORAN_CONVERSOR_FILHO");
+  if (acao.isEmpty()) GTEST_SKIP() << "run by the converter's process tests";
+  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+    qputenv(nome, qgetenv(QByteArray("VORAN_FILHO_") + nome));
+  RespondedorFila respostas;
+  const int codigo = EntradaConversor([&](Conversor::TpFrmPrincipal& janela) {
+    if (acao == "nao") return janela.ButtonCancelar->click();
+    janela.ButtonTransporta->click();
+    // A failed transport waits for "Cancelar".
+    if (janela.isVisible() && acao == "sim-cancelar") janela.ButtonCancelar->click();
+  });
+  std::_Exit(codigo);
+}
+
+// Starts the child above; the program must end by itself.
+int RodaConversorFilho(const QString& acao) {
+  QProcess filho;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("VORAN_CONVERSOR_FILHO", acao);
+  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+    ambiente.insert(QString("VORAN_FILHO_") + nome, qEnvironmentVariable(nome));
+  filho.setProcessEnvironment(ambiente);
+  filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConversorProcesso.Filho"});
+  if (!filho.waitForFinished(30000)) {
+    filho.kill();
+    filho.waitForFinished();
+    return -1;
+  }
+  return filho.exitStatus() == QProcess::NormalExit ? filho.exitCode() : -2;
+}
+
+TEST(ConversorProcesso, CadaFimTerminaOProgramaESoltaABase) {
+  const struct {
+    const char* nome;
+    const char* acao;
+    bool pacienteNoAlvo;
+    bool legadoVazio;
+  } casos[] = {
+      {"Não", "nao", false, false},
+      {"sucesso", "sim", false, false},
+      {"sem dados", "sim", false, true},
+      {"alvo não vazio, Cancelar", "sim-cancelar", true, false},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Alvo alvo;
+    if (caso.pacienteNoAlvo)
+      alvo.Executa("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO) VALUES ('Bia', '1980-01-01', 1)");
+    alvo.Fecha();
+    GravaBaseLegada(TestEnv::NovaPasta(), caso.legadoVazio ? Linhas{} : UmPaciente());
+    EXPECT_EQ(RodaConversorFilho(caso.acao), 0);
+    // Another process (this one) opens the database at once.
+    EXPECT_EQ(alvo.Conta("PACIENTES"), QString(caso.acao) == "sim" && !caso.legadoVazio ? 1 : int(caso.pacienteNoAlvo));
+    alvo.Fecha();
+  }
+}
+
+// The program at its question gets SIGTERM: it ends through its close path with 0.
+TEST(ConversorProcesso, SinalDeTerminoEncerraComZero) {
+  Alvo alvo;
+  GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
+  for (const int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sinal);
+    QProcess programa;
+    programa.start(VORAN_CONVERSOR, QStringList{});
+    ASSERT_TRUE(programa.waitForStarted(10000));
+    // The handlers are in place once the process catches the signal (its status says so).
+    const QString status = QString("/proc/%1/status").arg(programa.processId());
+    const auto capturado = [&] {
+      QFile arquivo(status);
+      if (!arquivo.open(QIODevice::ReadOnly)) return false;
+      for (const QByteArray& linha : arquivo.readAll().split('\n'))
+        if (linha.startsWith("SigCgt:")) return ((linha.mid(7).trimmed().toULongLong(nullptr, 16) >> (sinal - 1)) & 1) != 0;
+      return false;
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!capturado() && relogio.elapsed() < 20000 && programa.state() == QProcess::Running)
+      programa.waitForFinished(20);
+    ASSERT_TRUE(capturado());
+    kill(static_cast<pid_t>(programa.processId()), sinal);
+    ASSERT_TRUE(programa.waitForFinished(10000));
+    EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(programa.exitCode(), 0);
+  }
 }
 
 }  // namespace

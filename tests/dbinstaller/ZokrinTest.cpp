@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
+#include <csignal>
 
 #include "ControleServicos.h"
 #include "Dialogs.h"
@@ -297,6 +298,25 @@ TEST(ZokrinTest, ProgramaTerminaCom3) {
     if (caso.instala) {
       EXPECT_EQ(instalador.Argumentos(), ChavesInstalacao);
     }
+  }
+}
+
+// SIGTERM, SIGINT or SIGHUP while the setup runs: the tool ends as it always does.
+TEST(ZokrinTest, SinalDeTerminoEncerraPeloFimDoPrograma) {
+  SystemctlSubstituto systemctl;
+  systemctl.Responde("LoadState=not-found\nActiveState=inactive\n", 0, 0);
+  for (const int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sinal);
+    const QString pasta = TestEnv::NovaPasta();
+    GravaScript(pasta + "/instala", "#!/bin/sh\ntouch \"$(dirname \"$0\")/rodando\"\nsleep 30\n");
+    QProcess zokrin;
+    zokrin.start(VORAN_ZOKRIN, {pasta + "/instala"});
+    for (int i = 0; i < 1000 && !QFile::exists(pasta + "/rodando"); ++i) zokrin.waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(pasta + "/rodando"));
+    kill(static_cast<pid_t>(zokrin.processId()), sinal);
+    ASSERT_TRUE(zokrin.waitForFinished(10000));
+    EXPECT_EQ(zokrin.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zokrin.exitCode(), 3);
   }
 }
 
