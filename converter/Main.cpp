@@ -99,7 +99,6 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
   TTransporteTabelas transporte(paradox_, firebird_, [this](int posicao, const QString& texto) {
     MostrarProgresso(posicao, texto);
   });
-  bool escritaDesligada = false;
   try {
     MostrarProgresso(5, "Verificando base de dados...");
     if (paradox_.ConectarParadox() != 1) {
@@ -129,12 +128,7 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
     }
     pProgressBar->setMaximum(registros);
     transporte.Contador = 0;
-    // The bulk copy runs with forced writes off; they are back on before any end.
-    firebird_.pDatabaseFirebird->DefineEscritaForcada(false);
-    escritaDesligada = true;
     transporte.Transportar();
-    escritaDesligada = false;
-    firebird_.pDatabaseFirebird->DefineEscritaForcada(true);
     firebird_.DesconectarFirebird();
     paradox_.DesconectarParadox();
     MostrarProgresso(transporte.Contador, "Transporte realizado com sucesso!");
@@ -147,14 +141,8 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
     return true;
   } catch (const std::exception& erro) {
     QString mensagem = QString::fromUtf8(erro.what());
-    if (escritaDesligada) {
-      try {
-        firebird_.pDatabaseFirebird->DefineEscritaForcada(true);
-      } catch (const std::exception& religar) {
-        mensagem += "\nNão foi possível religar a escrita forçada da base de dados: " +
-                    QString::fromUtf8(religar.what());
-      }
-    }
+    if (!transporte.FalhaAoReligarEscrita.isEmpty())
+      mensagem += "\nNão foi possível religar a escrita forçada da base de dados: " + transporte.FalhaAoReligarEscrita;
     try {
       transporte.DesfazPacientesEExames();
     } catch (const std::exception& desfazer) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
@@ -253,10 +254,19 @@ TEST(ConversorTest, TransporteCompletoComRenumeracao) {
   const Linhas legado = BaseCompleta();
   GravaBaseLegada(TestEnv::NovaPasta(), legado);
   Execucao c;
+  // Forced writes as the copy sees them, at each step of the gauge.
+  QSet<bool> escritaDuranteACopia;
+  QObject::connect(c.janela.pProgressBar, &QProgressBar::valueChanged, [&](int posicao) {
+    if (posicao > 5 && c.firebird.pDatabaseFirebird->Connected())
+      escritaDuranteACopia << c.firebird.pDatabaseFirebird->EscritaForcada();
+  });
   c.Sim();
   ASSERT_EQ(c.Passo(), "Transporte realizado com sucesso!") << c.Erro().toStdString();
   EXPECT_TRUE(c.Erro().isEmpty());
   EXPECT_FALSE(c.janela.isVisible());
+  EXPECT_EQ(escritaDuranteACopia, QSet<bool>{false});
+  if (!alvo.banco.Connected()) alvo.banco.Open();
+  EXPECT_TRUE(alvo.banco.EscritaForcada());
   // The other-type exam and its two rows stay behind: the gauge ends short by 3.
   EXPECT_EQ(c.janela.pProgressBar->maximum(), TotalDeLinhas(legado));
   EXPECT_EQ(c.janela.pProgressBar->value(), TotalDeLinhas(legado) - 3);
@@ -365,6 +375,8 @@ TEST(ConversorTest, TabelaDeExameCortadaNaoDeixaPacientesNemExames) {
       EXPECT_TRUE(c.Erro().contains(caso.mensagem)) << caso.nome << ": " << c.Erro().toStdString();
       EsperaFalha(c);
     }
+    if (!alvo.banco.Connected()) alvo.banco.Open();
+    EXPECT_TRUE(alvo.banco.EscritaForcada()) << caso.nome;
     EXPECT_EQ(alvo.Conta("PACIENTES"), 0) << caso.nome;
     EXPECT_EQ(alvo.Conta("EXAMES"), 0) << caso.nome;
     EXPECT_EQ(alvo.Conta("RITMO"), 0) << caso.nome;
