@@ -1,7 +1,6 @@
 #include "EntradaConversor.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include "DataModuleFirebird.h"
@@ -20,9 +19,8 @@ int EntradaConversor(const std::function<void(Conversor::TpFrmPrincipal&)>& aoIn
     // Without the legacy alias there is nothing to convert: end at once, silently.
     if (!paradox.LocalizaAlias()) return 0;
     TSinaisTermino sinais([&janela] { janela.Interrompe(); });
-    janela.adjustSize();
-    janela.move(QGuiApplication::primaryScreen()->availableGeometry().center() - janela.rect().center());
     janela.show();
+    janela.Centra();
     if (aoIniciar) QTimer::singleShot(0, &janela, [&] { aoIniciar(janela); });
     const int codigo = QApplication::exec();
     firebird.DesconectarFirebird();

@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QVBoxLayout>
@@ -173,6 +175,21 @@ void TpFrmPrincipal::ButtonTransportaClick() {
 }
 
 void TpFrmPrincipal::ButtonCancelarClick() { close(); }
+
+void TpFrmPrincipal::Centra() {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect moldura = frameGeometry();
+  move(area.left() + area.width() / 2 - moldura.width() / 2, area.top() + area.height() / 2 - moldura.height() / 2);
+}
+
+bool TpFrmPrincipal::event(QEvent* evento) {
+  const bool tratado = QWidget::event(evento);
+  if (evento->type() == QEvent::LayoutRequest && layout() && layout()->hasHeightForWidth()) {
+    const int altura = layout()->totalHeightForWidth(width());
+    if (altura > height()) resize(width(), altura);
+  }
+  return tratado;
+}
 
 void TpFrmPrincipal::Interrompe() {
   if (transportando_) {

@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QProgressBar>
 #include <QSet>
 #include <QPushButton>
@@ -411,6 +413,37 @@ TEST(ConversorTest, FalhaAoDesfazerEAvisada) {
   EXPECT_TRUE(c.Erro().contains("Não foi possível remover os pacientes e exames já transportados"))
       << c.Erro().toStdString();
   EsperaFalha(c);
+}
+
+// The window: a normal window (on the task bar), centred on the screen, whose texts
+// of two lines or a long line are shown whole.
+TEST(ConversorTest, JanelaCentradaNaBarraETextosInteiros) {
+  Alvo alvo;
+  GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
+  Qt::WindowFlags flags;
+  QPoint centro;
+  QList<bool> inteiros;
+  const int codigo = EntradaConversor([&](Conversor::TpFrmPrincipal& janela) {
+    flags = janela.windowFlags();
+    centro = janela.frameGeometry().center();
+    const auto inteiro = [&janela](QLabel* rotulo) {
+      QCoreApplication::processEvents();
+      const QRect area(rotulo->mapTo(&janela, QPoint(0, 0)), rotulo->size());
+      return rotulo->height() >= rotulo->heightForWidth(rotulo->width()) && janela.rect().contains(area);
+    };
+    janela.pLabelErro->setText("Primeira linha da mensagem de erro.\nSegunda linha da mensagem de erro.");
+    inteiros << inteiro(janela.pLabelErro);
+    janela.MostrarProgresso(0, "Um passo com um texto bem mais longo do que a pergunta inicial da janela, "
+                               "que não cabe numa só linha da largura da janela.");
+    inteiros << inteiro(janela.pLabel) << inteiro(janela.pLabelErro);
+    janela.ButtonCancelar->click();
+  });
+  EXPECT_EQ(codigo, 0);
+  EXPECT_FALSE(flags.testFlag(Qt::Tool) && (flags & Qt::WindowType_Mask) == Qt::Tool);
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+  const QPoint meio = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((centro - meio).manhattanLength(), 2);
+  EXPECT_EQ(inteiros, (QList<bool>{true, true, true}));
 }
 
 // The converter's entry run in a child process (this test program started
