@@ -88,7 +88,11 @@ void TpFrmPrincipal::MostrarProgresso(int posicao, const QString& texto) {
     ultimaPintura_.restart();
   }
   QCoreApplication::processEvents();
-  if (interrompido_) throw std::runtime_error("Transporte interrompido.");
+  // A termination signal stops the transport once; its clean-up then runs to the end.
+  if (interrompido_ && !interrupcaoLancada_) {
+    interrupcaoLancada_ = true;
+    throw std::runtime_error("Transporte interrompido.");
+  }
 }
 
 bool TpFrmPrincipal::FaltaEspacoNoDestino() {

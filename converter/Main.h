@@ -49,6 +49,7 @@ class TpFrmPrincipal : public QWidget {
   void Encerra();
   bool transportando_ = false;
   bool interrompido_ = false;
+  bool interrupcaoLancada_ = false;
   QElapsedTimer ultimaPintura_;
 };
 

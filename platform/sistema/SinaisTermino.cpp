@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int Sinais[] = {SIGTERM, SIGINT, SIGHUP};
 int tubo[2] = {-1, -1};
+struct sigaction anteriores[std::size(Sinais)];
 std::atomic<bool> ativo{false};
 
 extern "C" void AoSinal(int) {
@@ -34,7 +36,11 @@ void Instala() {
 TSinaisTermino::TSinaisTermino(std::function<void()> aoTerminar, QObject* pai)
     : QObject(pai), aoTerminar_(std::move(aoTerminar)) {
   if (ativo.exchange(true)) throw std::logic_error("TSinaisTermino: one instance per process");
-  if (pipe2(tubo, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("TSinaisTermino: pipe");
+  if (pipe2(tubo, O_CLOEXEC | O_NONBLOCK) != 0) {
+    ativo = false;
+    throw std::runtime_error("TSinaisTermino: pipe");
+  }
+  for (std::size_t i = 0; i < std::size(Sinais); ++i) sigaction(Sinais[i], nullptr, &anteriores[i]);
   notificador_ = new QSocketNotifier(tubo[0], QSocketNotifier::Read, this);
   connect(notificador_, &QSocketNotifier::activated, this, [this] {
     char bytes[16];
@@ -46,7 +52,7 @@ TSinaisTermino::TSinaisTermino(std::function<void()> aoTerminar, QObject* pai)
 }
 
 TSinaisTermino::~TSinaisTermino() {
-  for (const int sinal : Sinais) signal(sinal, SIG_DFL);
+  for (std::size_t i = 0; i < std::size(Sinais); ++i) sigaction(Sinais[i], &anteriores[i], nullptr);
   delete notificador_;
   close(tubo[0]);
   close(tubo[1]);

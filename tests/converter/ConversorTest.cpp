@@ -506,6 +506,33 @@ TEST(ConversorProcesso, CadaFimTerminaOProgramaESoltaABase) {
   }
 }
 
+// SIGTERM during the copy: the transport stops, removes the patients and exams it
+// wrote, turns forced writes back on, and the program ends with 0.
+TEST(ConversorProcesso, SinalDuranteOTransporteDesfazEEncerra) {
+  Alvo alvo;
+  GravaBaseLegada(TestEnv::NovaPasta(), BaseCompleta());
+  RespondedorFila respostas;
+  bool sinalizado = false;
+  QString passo;
+  const int codigo = EntradaConversor([&](Conversor::TpFrmPrincipal& janela) {
+    // The signal arrives once the exams are being copied.
+    QObject::connect(janela.pProgressBar, &QProgressBar::valueChanged, [&] {
+      if (!sinalizado && janela.pLabel->text() == "Transportando Exame...") {
+        sinalizado = true;
+        raise(SIGTERM);
+      }
+    });
+    janela.ButtonTransporta->click();
+    passo = janela.pLabel->text();
+  });
+  EXPECT_TRUE(sinalizado);
+  EXPECT_EQ(codigo, 0);
+  EXPECT_EQ(respostas.Textos(), QStringList{});
+  EXPECT_EQ(alvo.Conta("PACIENTES"), 0) << passo.toStdString();
+  EXPECT_EQ(alvo.Conta("EXAMES"), 0);
+  EXPECT_TRUE(alvo.banco.EscritaForcada());
+}
+
 // The program at its question gets SIGTERM: it ends through its close path with 0.
 TEST(ConversorProcesso, SinalDeTerminoEncerraComZero) {
   Alvo alvo;
