@@ -89,6 +89,6 @@ void BM_TransporteDeBaseGrande(benchmark::State& state) {
   state.counters["pico_MB"] = PicoDeMemoriaMB();
 }
 
-BENCHMARK(BM_TransporteDeBaseGrande)->ArgName("exames")->Arg(ExamesDoAmbiente())->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TransporteDeBaseGrande)->ArgName("exames")->Arg(ExamesDoAmbiente())->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -27,6 +28,7 @@
 #include "ServicosJanelas.h"
 #include "ImpressaoRevisaoCentral.h"
 #include "ServicosRevisao.h"
+#include "SinaisTermino.h"
 #include "TInstanciaUnica.h"
 #include "TransferenciaExame.h"
 #include "frmConfirmacao.h"
@@ -83,6 +85,16 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   TInstanciaUnica instancia(privada);
   if (!privada.isEmpty() && !instancia.Adquire(opcoes.EsperaInstanciaMs)) return 0;
 
+  // SIGTERM, SIGINT and SIGHUP close the main window through its own close path; before it
+  // exists they close the dialog on screen and the start-up ends with 0.
+  TpJanelaMonitorECG* janelaPrincipal = nullptr;
+  bool terminar = false;
+  TSinaisTermino sinais([&janelaPrincipal, &terminar] {
+    if (janelaPrincipal) return janelaPrincipal->EncerraPorSinal();
+    terminar = true;
+    if (auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialogo->reject();
+  });
+
   TpDataModuleTolvex dm;
   TpFrmDialogoConfigGerais config;
   pFrmDialogoConfigGerais = &config;
@@ -90,7 +102,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   dm.GravaExameNumeroSequencial = [&config](int numero) {
     if (config.ArquivoRegistro) config.ArquivoRegistro->WriteInteger("Geral", "ExameNumeroSequencial", numero);
   };
-  if (!dm.IniciaBaseDeDados()) return CodigoSaidaSemBase;
+  if (!dm.IniciaBaseDeDados()) return terminar ? 0 : CodigoSaidaSemBase;
 
   const QScreen* tela = QGuiApplication::primaryScreen();
   if (tela && tela->geometry().width() < 1024)
@@ -311,6 +323,11 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
     janela.activateWindow();
   };
   QObject::connect(&janela, &TpJanelaMonitorECG::Fechada, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  janelaPrincipal = &janela;
+  struct Solta {
+    TpJanelaMonitorECG*& janela;
+    ~Solta() { janela = nullptr; }
+  } solta{janelaPrincipal};
 
   TAfinidadeProcessador afinidade;
   // The first activation sets the priority of the settings; the caller gets its own back.
@@ -320,6 +337,7 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
       if (NiceDaThread() != nice) DefineNiceDaThread(nice);
     }
   } restauraPrioridade;
+  if (terminar) return 0;
   janela.show();
   QTimer::singleShot(0, &janela, [&] {
     dm.Protege(&janela, [&] { janela.FormActivate(); });

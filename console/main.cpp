@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -672,12 +673,16 @@ void TpJanelaMonitorECG::PintaAreasEletro() {
 }
 
 bool TpJanelaMonitorECG::FormCloseQuery() {
-  if (MostraMensagem("Deseja realmente sair do Voran?", "Atenção!", MB_YESNO, IconeDialogo::Pergunta, IDNO,
-                     this) != IDYES)
+  if (!semPerguntas_ && MostraMensagem("Deseja realmente sair do Voran?", "Atenção!", MB_YESNO,
+                                       IconeDialogo::Pergunta, IDNO, this) != IDYES)
     return false;
   if (modo_ != MODO_OCIOSO && FechaExame() == IDCANCEL) return false;
   if (eletro_) eletro_->Comando(ComandoParar);
   QCoreApplication::processEvents();
+  if (semPerguntas_ && config_.AlteracoesPendentes) {
+    config_.SalvaConfiguracoes();
+    config_.AlteracoesPendentes = false;
+  }
   config_.VerificaAlteracoes();
   return true;
 }
@@ -703,6 +708,20 @@ void TpJanelaMonitorECG::closeEvent(QCloseEvent* e) {
 }
 
 void TpJanelaMonitorECG::pMenuItemSairClick() { close(); }
+
+void TpJanelaMonitorECG::EncerraPorSinal() {
+  // A modal window open at that moment closes first; the close runs once it is gone.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+    if (auto* dialogo = qobject_cast<QDialog*>(modal))
+      dialogo->reject();
+    else
+      modal->close();
+    QTimer::singleShot(0, this, [this] { EncerraPorSinal(); });
+    return;
+  }
+  semPerguntas_ = true;
+  if (!close()) semPerguntas_ = false;
+}
 
 bool TpJanelaMonitorECG::event(QEvent* e) {
   if (e->type() == MensagemJanela::TipoEvento()) {

@@ -63,6 +63,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   // Window life cycle.
   void FormActivate();
   bool FormCloseQuery();
+  // A termination signal: the window closes as "Sair" would, without a question; an exam in
+  // progress is saved as "Salvar" would (rhythm included).
+  void EncerraPorSinal();
   void FormClose();
 
   // Modes and exams.
@@ -545,6 +548,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool mudandoFase_ = false;
   std::deque<int> fasesAdiadas_;
   bool ritmoCopiado_ = false;  // the strips are pending in RITMO after a failed apply
+  bool semPerguntas_ = false;  // closing on a termination signal: every question answered Yes
   QStackedWidget* paginaFases_ = nullptr;
 
   TpDataModuleTolvex& dm_;

@@ -125,7 +125,8 @@ int TpJanelaMonitorECG::FechaExame() {
   const QString pergunta = PerguntaFechamento(modo_, salvar);
   int resposta = IDYES;
   if (!pergunta.isEmpty())
-    resposta = MostraMensagem(pergunta, "Atenção!", MB_YESNOCANCEL, IconeDialogo::Pergunta, 0, this);
+    resposta = semPerguntas_ ? IDYES
+                             : MostraMensagem(pergunta, "Atenção!", MB_YESNOCANCEL, IconeDialogo::Pergunta, 0, this);
   const PassosFechamento p = DecideFechamento(modo_, salvar, resposta);
   if (p.Finaliza) MudaModo(MODO_FINALIZADO);
   if (p.Salva && !GravaRitmoEAplica()) {
@@ -167,8 +168,8 @@ bool TpJanelaMonitorECG::GravaRitmoEAplica() {
   if (strips > 0 && !ritmoCopiado_) {
     const TValoresAmostragem& v = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaValores();
     const qint64 kb = KbytesRitmo(TamanhoRitmo(v.AmostrasRegistro, v.AmostrasMedia, strips));
-    if (MostraMensagem("Deseja gravar o Ritmo (" + QString::number(kb) + " Kbytes)?", "Atenção!", MB_YESNO,
-                       IconeDialogo::Pergunta, 0, this) == IDYES) {
+    if (semPerguntas_ || MostraMensagem("Deseja gravar o Ritmo (" + QString::number(kb) + " Kbytes)?", "Atenção!",
+                                        MB_YESNO, IconeDialogo::Pergunta, 0, this) == IDYES) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       TRitmoOffLine leitor(pRitmoOnLine->GetHandle(), strips);
       leitor.SalvaRitmo();

@@ -4,16 +4,20 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "DataModuleFirebird.h"
 #include "DataModuleParadox.h"
 #include "DataModuleTolvex.h"
+#include "Dialogs.h"
 #include "IniFile.h"
 #include "TransporteTabelas.h"
 
@@ -32,11 +36,12 @@ QString PastaExistente(QString pasta) {
 }  // namespace
 
 TpFrmPrincipal::TpFrmPrincipal(TpDataModuleParadox& paradox, TpDataModuleFirebird& firebird, QWidget* pai)
-    : QWidget(pai, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QWidget(pai, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       paradox_(paradox),
       firebird_(firebird) {
   setWindowTitle("Tolvex Voran - Transporte de base de dados");
   pLabel = new QLabel("Deseja transportar os dados existentes para a nova base de dados?", this);
+  pLabel->setWordWrap(true);
   pProgressBar = new QProgressBar(this);
   pProgressBar->setTextVisible(false);
   pProgressBar->setRange(0, 100);
@@ -52,6 +57,8 @@ TpFrmPrincipal::TpFrmPrincipal(TpDataModuleParadox& paradox, TpDataModuleFirebir
   botoes->addWidget(ButtonTransporta);
   botoes->addWidget(ButtonCancelar);
   auto* layout = new QVBoxLayout(this);
+  // The window grows with its texts (a message of several lines is never clipped).
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->addWidget(pLabel);
   layout->addWidget(pProgressBar);
   layout->addWidget(pLabelErro);
@@ -81,6 +88,11 @@ void TpFrmPrincipal::MostrarProgresso(int posicao, const QString& texto) {
     ultimaPintura_.restart();
   }
   QCoreApplication::processEvents();
+  // A termination signal stops the transport once; its clean-up then runs to the end.
+  if (interrompido_ && !interrupcaoLancada_) {
+    interrupcaoLancada_ = true;
+    throw std::runtime_error("Transporte interrompido.");
+  }
 }
 
 bool TpFrmPrincipal::FaltaEspacoNoDestino() {
@@ -126,12 +138,17 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
     firebird_.DesconectarFirebird();
     paradox_.DesconectarParadox();
     MostrarProgresso(transporte.Contador, "Transporte realizado com sucesso!");
-    if (!transporte.FrasesRecusadas.isEmpty())
+    if (!transporte.FrasesRecusadas.isEmpty()) {
+      // The window closes next: the list is shown before.
       pLabelErro->setText("Frases não transportadas (Grupo / Mnemonico repetidos): " +
                           transporte.FrasesRecusadas.join("; "));
+      MostraMensagem(pLabel->text() + "\n\n" + pLabelErro->text(), windowTitle(), MB_OK, IconeDialogo::Aviso);
+    }
     return true;
   } catch (const std::exception& erro) {
     QString mensagem = QString::fromUtf8(erro.what());
+    if (!transporte.FalhaAoReligarEscrita.isEmpty())
+      mensagem += "\nNão foi possível religar a escrita forçada da base de dados: " + transporte.FalhaAoReligarEscrita;
     try {
       transporte.DesfazPacientesEExames();
     } catch (const std::exception& desfazer) {
@@ -151,6 +168,7 @@ void TpFrmPrincipal::ButtonTransportaClick() {
   transportando_ = true;
   const bool fecha = TransportarBaseDeDados();
   transportando_ = false;
+  if (interrompido_) return Encerra();
   if (fecha) {
     close();
     return;
@@ -161,6 +179,35 @@ void TpFrmPrincipal::ButtonTransportaClick() {
 }
 
 void TpFrmPrincipal::ButtonCancelarClick() { close(); }
+
+void TpFrmPrincipal::Centra() {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect moldura = frameGeometry();
+  move(area.left() + area.width() / 2 - moldura.width() / 2, area.top() + area.height() / 2 - moldura.height() / 2);
+}
+
+bool TpFrmPrincipal::event(QEvent* evento) {
+  const bool tratado = QWidget::event(evento);
+  if (evento->type() == QEvent::LayoutRequest && layout() && layout()->hasHeightForWidth()) {
+    const int altura = layout()->totalHeightForWidth(width());
+    if (altura > height()) resize(width(), altura);
+  }
+  return tratado;
+}
+
+void TpFrmPrincipal::Interrompe() {
+  if (transportando_) {
+    interrompido_ = true;
+    return;
+  }
+  Encerra();
+}
+
+void TpFrmPrincipal::Encerra() {
+  close();
+  // Also ends the loop of a dialog that may be open.
+  QCoreApplication::exit(0);
+}
 
 void TpFrmPrincipal::closeEvent(QCloseEvent* evento) {
   // The transport runs inside this window's handlers: it cannot close under them.

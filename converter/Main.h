@@ -30,9 +30,15 @@ class TpFrmPrincipal : public QWidget {
   bool TransportarBaseDeDados();
   void ButtonTransportaClick();
   void ButtonCancelarClick();
+  // A termination signal: a running transport stops (its clean-up runs), then the program ends.
+  void Interrompe();
+  // Centres the window on the primary screen's available area.
+  void Centra();
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
+  // A label whose text grows (two lines, a long step) makes the window tall enough for it.
+  bool event(QEvent* evento) override;
 
  private:
   // Free space on the target's volume is below the legacy size (a server database is not checked).
@@ -40,7 +46,10 @@ class TpFrmPrincipal : public QWidget {
   void MostraGauge(bool falha);
   TpDataModuleParadox& paradox_;
   TpDataModuleFirebird& firebird_;
+  void Encerra();
   bool transportando_ = false;
+  bool interrompido_ = false;
+  bool interrupcaoLancada_ = false;
   QElapsedTimer ultimaPintura_;
 };
 

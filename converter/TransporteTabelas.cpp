@@ -42,13 +42,26 @@ void TTransporteTabelas::Inicia() { firebird_.pDatabaseFirebird->StartTransactio
 void TTransporteTabelas::Aplica() { firebird_.pDatabaseFirebird->Commit(); }
 
 void TTransporteTabelas::Transportar() {
-  TransportarProtocolos();
-  TransportarFrases();
-  TransportarUsuarios();
-  TransportarResponsaveis();
-  TransportarSolicitantes();
-  TransportarConvenios();
-  TransportarPacientes();
+  // The bulk copy runs with forced writes off; they are back on at every end.
+  TSQLConnection& alvo = *firebird_.pDatabaseFirebird;
+  alvo.DefineEscritaForcada(false);
+  try {
+    TransportarProtocolos();
+    TransportarFrases();
+    TransportarUsuarios();
+    TransportarResponsaveis();
+    TransportarSolicitantes();
+    TransportarConvenios();
+    TransportarPacientes();
+  } catch (...) {
+    try {
+      alvo.DefineEscritaForcada(true);
+    } catch (const std::exception& erro) {
+      FalhaAoReligarEscrita = QString::fromUtf8(erro.what());
+    }
+    throw;
+  }
+  alvo.DefineEscritaForcada(true);
 }
 
 void TTransporteTabelas::TransportarTabela(const QString& destino, TTabelaParadox& tabela,

@@ -26,6 +26,8 @@ class TTransporteTabelas {
   int Contador = 0;
   // Phrases the target refused as a repeated GRUPO + MNEMONICO ("Grupo / Mnemonico").
   QStringList FrasesRecusadas;
+  // Set when a failed transport could not turn forced writes back on.
+  QString FalhaAoReligarEscrita;
 
   // Every table in order; the patient step ends with AjustarSequenciaExames.
   void Transportar();

@@ -47,6 +47,9 @@ void TpFrmPrincipal::showEvent(QShowEvent* evento) {
 }
 
 void TpFrmPrincipal::FormShow() {
+  // A window shown again (restored, re-shown) must not start a second check or setup.
+  if (mostrado_) return;
+  mostrado_ = true;
   if (LinhaDeComando.join(' ').isEmpty()) {
     MostraMensagem("Este programa só pode ser executado por um outro programa da dravolen", windowTitle());
     Encerra(CodigoSaida);

@@ -54,6 +54,7 @@ class TpFrmPrincipal : public QWidget {
   void FormShow();
   IControleServicos& servicos_;
   IExecutorProcessos& executor_;
+  bool mostrado_ = false;
 };
 
 }  // namespace Zokrin

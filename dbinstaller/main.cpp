@@ -3,6 +3,7 @@
 
 #include "ControleServicos.h"
 #include "ExecutorProcessos.h"
+#include "SinaisTermino.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   TExecutorQProcess executor;
   Zokrin::TpFrmPrincipal janela(servicos, executor);
   janela.LinhaDeComando = QApplication::arguments().mid(1);
+  // A termination signal ends the tool as its own end does.
+  TSinaisTermino sinais([&janela] { janela.Encerra(Zokrin::CodigoSaida); });
   janela.adjustSize();
   janela.move(QGuiApplication::primaryScreen()->availableGeometry().center() - janela.rect().center());
   janela.show();

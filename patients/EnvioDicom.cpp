@@ -64,6 +64,9 @@ bool TEnvioDicom::Executa() {
     MostraMensagem("Não foi possível acessar o Servidor de Envio.", "Alerta", MB_OK, IconeDialogo::Informacao);
     return false;
   }
+  // A port that is not a whole number raises its conversion error here, before the print
+  // centre goes into page-image mode and before any file is made.
+  porta_ = StrToInt(servidor.Porta);
   const TValoresDcm v = ValoresDoExame();
   // The UID names the files.
   if (!StudyInstanceUIDValido(v.studyInstanceUID)) {
@@ -129,7 +132,7 @@ bool TEnvioDicom::Executa() {
 
 bool TEnvioDicom::Envia(const QStringList& arquivos) {
   const auto s = config_.ServidorDicomEditado(true);
-  return dvlDcmSendFile(arquivos, s.Servidor, StrToInt(s.Porta), s.LocalAE, s.CalledAE) == 0;
+  return dvlDcmSendFile(arquivos, s.Servidor, porta_, s.LocalAE, s.CalledAE) == 0;
 }
 
 bool TEnvioDicom::EnviaJpeg(const TPaginasExportacao& paginas, const TValoresDcm& v, const QString& base) {

@@ -46,6 +46,7 @@ class TEnvioDicom {
   bool EnviaJpeg(const TPaginasExportacao& paginas, const TValoresDcm& v, const QString& base);
   bool EnviaPdf(const TPaginasExportacao& paginas, const TValoresDcm& v, const QString& base);
   bool Envia(const QStringList& arquivos);
+  int porta_ = 0;  // the send server's port, read before any page is rendered
   TpDataModuleTolvex& dm_;
   TpFrmDialogoConfigGerais& config_;
   TLadoEnvioDicom& lado_;

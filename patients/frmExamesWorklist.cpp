@@ -97,6 +97,8 @@ TpFrmExamesWorklist::TpFrmExamesWorklist(TpDataModuleTolvex& dm, TpFrmDialogoCon
   pStringGridWorklist->setSelectionBehavior(QAbstractItemView::SelectRows);
   pStringGridWorklist->setSelectionMode(QAbstractItemView::SingleSelection);
   pStringGridWorklist->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A UID is one word with dots: it never wraps (a wrapped one shows only its first part).
+  pStringGridWorklist->setWordWrap(false);
   pStringGridWorklist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   gw->addWidget(pStringGridWorklist);
 
@@ -348,8 +350,7 @@ int TpFrmExamesWorklist::PreenchePacienteDoItem(const QStringList& c, bool novoE
   // A new exam's patient window belongs to this window; an association's has no owner.
   pFrmPaciente = new TpFrmPaciente(novoExame ? this : nullptr);
   pFrmPaciente->PermiteNovoExame = novoExame;
-  return pFrmPaciente->PreencheDoWorklist(c[0].toLatin1(), c[2].toLatin1(), c[1].toLatin1(), c[4].toLatin1(),
-                                          achado);
+  return pFrmPaciente->PreencheDoWorklist(c[0], c[2], c[1], c[4], achado);
 }
 
 void TpFrmExamesWorklist::pStringGridWorklistDblClick() {

@@ -238,8 +238,8 @@ int TpFrmPaciente::NovoPaciente() {
   return exec();
 }
 
-int TpFrmPaciente::PreencheDoWorklist(const QByteArray& nome, const QByteArray& dataNascimento,
-                                      const QByteArray& sexo, const QByteArray& registroClinico, bool achado) {
+int TpFrmPaciente::PreencheDoWorklist(const QString& nome, const QString& dataNascimento, const QString& sexo,
+                                      const QString& registroClinico, bool achado) {
   if (PermiteNovoExame) HabilitaNovoExameDados(true);
   if (achado) {
     pPageControlPaciente->setTabVisible(1, true);
@@ -252,11 +252,11 @@ int TpFrmPaciente::PreencheDoWorklist(const QByteArray& nome, const QByteArray& 
       DadosGravados = false;
       pBotaoOk->setEnabled(false);
       pBotaoCancelar->setEnabled(true);
-      pPaciente->SetNome(QString::fromLatin1(nome));
+      pPaciente->SetNome(nome);
       // Day first, whatever the system's date format.
-      const QDate data = QDate::fromString(QString::fromLatin1(dataNascimento).trimmed(), "dd/MM/yyyy");
+      const QDate data = QDate::fromString(dataNascimento.trimmed(), "dd/MM/yyyy");
       if (data.isValid()) pPaciente->SetDataNascimento(EncodeDate(data.year(), data.month(), data.day()));
-      pPaciente->SetRegistroClinico(QString::fromLatin1(registroClinico));
+      pPaciente->SetRegistroClinico(registroClinico);
       if (sexo == "M" || sexo == "F") {
         const QString texto = sexo == "M" ? "Masculino" : "Feminino";
         pDBComboBoxSexo->setCurrentIndex(pDBComboBoxSexo->findText(texto));

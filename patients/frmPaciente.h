@@ -37,8 +37,8 @@ class TpFrmPaciente : public QDialog {
   int AbrirExame();
   int NovoPaciente();
   // Texts as the worklist grid holds them (8-bit); the birth date as DD/MM/YYYY.
-  int PreencheDoWorklist(const QByteArray& nome, const QByteArray& dataNascimento, const QByteArray& sexo,
-                         const QByteArray& registroClinico, bool achado);
+  int PreencheDoWorklist(const QString& nome, const QString& dataNascimento, const QString& sexo,
+                         const QString& registroClinico, bool achado);
   void AlteracaoNosDados();
 
   QTabWidget* pPageControlPaciente;

@@ -388,7 +388,8 @@ bool TVerificadorArquivoExame::VerificaCampo(QString& mensagemCampo, const Tabel
   } else {
     if (tamanho > l.Restante() / 2)
       throw EErroArquivoExame("leNumeroDeCaracteres: Final do arquivo encontrado precocemente.");
-    l.pulaBytes(tamanho * 2);
+    const QString valor = l.leNumeroDeCaracteres(tamanho);
+    if (tabela.Confere) tabela.Confere(campo->Nome, valor);
   }
   if (l.leNumeroDeCaracteres(1) != ";") {
     mensagemCampo = "Separador de campos ';' não encontrado após o valor do campo. O restante da tabela será "

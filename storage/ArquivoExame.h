@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <exception>
+#include <functional>
 
 // The exam file (.tcp) at the byte level: UTF-16LE text without a byte-order
 // mark, a header that counts the blocks per table, then one block per row with
@@ -21,6 +22,8 @@ struct CampoArquivoExame {
 struct TabelaArquivoExame {
   QString Nome;  // the name used in messages
   QList<CampoArquivoExame> Campos;
+  // Throws when a column can't take a value's text (non-blob fields: name, text).
+  std::function<void(const QString&, const QString&)> Confere;
 };
 
 using EsquemaArquivoExame = std::array<TabelaArquivoExame, TabelasArquivoExame>;

@@ -74,6 +74,9 @@ EsquemaArquivoExame TSerializacaoDeExame::Esquema() {
     TClientDataSet& tabela = TabelaPorNumero(n);
     if (!tabela.Active()) tabela.Open();
     esquema[n].Nome = NomeTabelaArquivoExame(n);
+    esquema[n].Confere = [&tabela](const QString& nome, const QString& valor) {
+      TField::ConfereTexto(tabela.FieldByName(nome).DataType, nome, valor);
+    };
     for (int i = 0; i < tabela.FieldCount(); ++i) {
       const TField& campo = tabela.Fields(i);
       if (!campo.Calculated) esquema[n].Campos.append({campo.FieldName, campo.DataType == TFieldType::ftBlob});

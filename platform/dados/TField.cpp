@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 #include "EDatabaseError.h"
 #include "Numbers.h"
@@ -35,8 +37,69 @@ QString CortaNoTamanho(const QString& texto, int n) {
 double TextoComoNumero(const QString& texto, const QString& campo) {
   bool ok = false;
   const double valor = QString(texto).trimmed().replace(',', '.').toDouble(&ok);
-  if (!ok) throw EDatabaseError("'" + texto + "' não é um valor válido para o campo " + campo);
+  if (!ok || !std::isfinite(valor))
+    throw EDatabaseError("'" + texto + "' não é um valor válido para o campo " + campo);
   return valor;
+}
+
+// Decimal digits only, within the column's range: no fraction, exponent or rounding.
+int TextoComoInteiro(const QString& texto, const QString& campo, TFieldType tipo) {
+  bool ok = false;
+  const qlonglong valor = texto.trimmed().toLongLong(&ok, 10);
+  const qlonglong minimo = tipo == TFieldType::ftSmallint ? std::numeric_limits<qint16>::min()
+                                                          : std::numeric_limits<qint32>::min();
+  const qlonglong maximo = tipo == TFieldType::ftSmallint ? std::numeric_limits<qint16>::max()
+                                                          : std::numeric_limits<qint32>::max();
+  if (!ok || valor < minimo || valor > maximo)
+    throw EDatabaseError("'" + texto + "' não é um valor inteiro válido para o campo " + campo);
+  return static_cast<int>(valor);
+}
+
+// Exactly "dd/mm/yyyy", "hh:nn:ss" (or "hh:nn" for a time) and "dd/mm/yyyy hh:nn:ss" (or the
+// date alone); an invalid part is never taken as midnight or as a default date.
+QDate LeData(const QString& texto) {
+  static const QRegularExpression forma("^[0-9]{2}/[0-9]{2}/[0-9]{4}$");
+  return forma.match(texto).hasMatch() ? QDate::fromString(texto, FormatoData()) : QDate();
+}
+
+QTime LeHora(const QString& texto, bool aceitaMinutos) {
+  static const QRegularExpression segundos("^[0-9]{2}:[0-9]{2}:[0-9]{2}$");
+  static const QRegularExpression minutos("^[0-9]{2}:[0-9]{2}$");
+  if (segundos.match(texto).hasMatch()) return QTime::fromString(texto, FormatoHora());
+  if (aceitaMinutos && minutos.match(texto).hasMatch()) return QTime::fromString(texto, "HH:mm");
+  return {};
+}
+
+QDateTime LeDataHora(const QString& texto, TFieldType tipo) {
+  if (tipo == TFieldType::ftTime) {
+    const QTime hora = LeHora(texto, true);
+    return hora.isValid() ? QDateTime(DataBase, hora) : QDateTime();
+  }
+  const qsizetype espaco = tipo == TFieldType::ftDateTime ? texto.indexOf(' ') : -1;
+  const QDate data = LeData(espaco < 0 ? texto : texto.left(espaco));
+  const QTime hora = espaco < 0 ? QTime(0, 0) : LeHora(texto.mid(espaco + 1), false);
+  return data.isValid() && hora.isValid() ? QDateTime(data, hora) : QDateTime();
+}
+
+// The value a text stands for in a column of this type; a text the column can't take throws.
+QVariant ValorDoTexto(TFieldType tipo, const QString& texto, const QString& campo) {
+  switch (tipo) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+      return TextoComoInteiro(texto, campo, tipo);
+    case TFieldType::ftFloat:
+      return TextoComoNumero(texto, campo);
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: {
+      const QDateTime lido = LeDataHora(texto.trimmed(), tipo);
+      if (!lido.isValid())
+        throw EDatabaseError("'" + texto + "' não é uma data ou hora válida para o campo " + campo);
+      return lido;
+    }
+    default:
+      return texto;
+  }
 }
 
 }  // namespace
@@ -82,11 +145,10 @@ QVariant TField::Converte(const QVariant& valor) const {
     }
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
-      if (valor.typeId() == QMetaType::QString)
-        return static_cast<int>(std::lround(TextoComoNumero(valor.toString(), FieldName)));
+      if (valor.typeId() == QMetaType::QString) return ValorDoTexto(DataType, valor.toString(), FieldName);
       return valor.toInt();
     case TFieldType::ftFloat:
-      if (valor.typeId() == QMetaType::QString) return TextoComoNumero(valor.toString(), FieldName);
+      if (valor.typeId() == QMetaType::QString) return ValorDoTexto(DataType, valor.toString(), FieldName);
       return valor.toDouble();
     case TFieldType::ftDate:
       if (valor.typeId() == QMetaType::QDateTime) return valor.toDateTime().date();
@@ -174,25 +236,17 @@ void TField::SetAsString(const QString& valor) {
     case TFieldType::ftDateTime: {
       const QString texto = valor.trimmed();
       if (texto.isEmpty()) return Clear();
-      const QString formato = DataType == TFieldType::ftDate   ? FormatoData()
-                              : DataType == TFieldType::ftTime ? FormatoHora()
-                                                               : FormatoData() + " " + FormatoHora();
-      QDateTime lido = QDateTime::fromString(texto, formato);
-      if (!lido.isValid() && DataType == TFieldType::ftDate)
-        lido = QDateTime(QDate::fromString(texto, FormatoData()), QTime(0, 0));
-      if (!lido.isValid() && DataType == TFieldType::ftTime)
-        lido = QDateTime(DataBase, QTime::fromString(texto, "HH:mm"));
-      if (!lido.isValid() && DataType == TFieldType::ftDateTime)
-        lido = QDateTime(QDate::fromString(texto, FormatoData()), QTime(0, 0));
-      if (!lido.isValid())
-        throw EDatabaseError("'" + valor + "' não é uma data ou hora válida para o campo " + FieldName);
-      return SetValue(lido);
+      return SetValue(ValorDoTexto(DataType, texto, FieldName));
     }
     case TFieldType::ftBlob:
       return SetValue(valor.toUtf8());
     default:
       return SetValue(valor);
   }
+}
+
+void TField::ConfereTexto(TFieldType tipo, const QString& campo, const QString& texto) {
+  if (!texto.trimmed().isEmpty()) ValorDoTexto(tipo, texto, campo);
 }
 
 void TField::SetAsInteger(int valor) { SetValue(valor); }

@@ -18,7 +18,8 @@ enum class TFieldType { ftString, ftSmallint, ftInteger, ftFloat, ftDate, ftTime
 // Empty text written to a text field stores NULL, as the class library does,
 // unless the field keeps empty text (a NOT NULL column whose empty text is a
 // value); a longer text than the field's Size keeps its first Size characters.
-// Text form of dates and times: "dd/mm/yyyy", "hh:nn:ss".
+// Text form of dates and times: "dd/mm/yyyy", "hh:nn:ss"; integers are decimal
+// digits within the column's range and floats finite numbers.
 class TField {
  public:
   TField(TClientDataSet* dataSet, int indice, QString nome, TFieldType tipo, int tamanho, bool calculado);
@@ -65,6 +66,9 @@ class TField {
   QString Text() const;         // edit text (OnGetText with displayText false)
   QString DisplayText() const;  // shown text (OnGetText with displayText true)
   void SetText(const QString& texto);
+
+  // Throws the error SetAsString would raise for this text in a column of that type.
+  static void ConfereTexto(TFieldType tipo, const QString& campo, const QString& texto);
 
   // Converts a value to this field's stored type (NULL stays NULL).
   QVariant Converte(const QVariant& valor) const;

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include "EDatabaseError.h"
+#include "SinaisTermino.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ void TSQLConnection::Open() {
   banco.setPassword(Param("Password"));
   banco.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3");
   if (!banco.open()) throw ErroDoBanco(banco.lastError());
+  // The engine's first attachment takes over the termination signals.
+  TSinaisTermino::Reinstala();
 }
 
 void TSQLConnection::Close() {
@@ -138,6 +141,7 @@ void TSQLConnection::DefineEscritaForcada(bool ligada) {
   isc_db_handle anexacao = 0;
   if (isc_attach_database(status, 0, banco.constData(), &anexacao, parametros.Tamanho(), parametros.Dados()))
     throw EDatabaseError(TextoStatus(status), static_cast<int>(isc_sqlcode(status)));
+  TSinaisTermino::Reinstala();
   isc_detach_database(status, &anexacao);
 }
 

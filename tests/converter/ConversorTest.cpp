@@ -3,13 +3,20 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QTime>
+#include <QTimer>
+#include <csignal>
 
 #include "AmbienteBase.h"
 #include "BaseLegada.h"
@@ -17,6 +24,7 @@
 #include "DataModuleFirebird.h"
 #include "DataModuleParadox.h"
 #include "Dialogs.h"
+#include "EntradaConversor.h"
 #include "IniFile.h"
 #include "Main.h"
 #include "TSQLConnection.h"
@@ -248,10 +256,19 @@ TEST(ConversorTest, TransporteCompletoComRenumeracao) {
   const Linhas legado = BaseCompleta();
   GravaBaseLegada(TestEnv::NovaPasta(), legado);
   Execucao c;
+  // Forced writes as the copy sees them, at each step of the gauge.
+  QSet<bool> escritaDuranteACopia;
+  QObject::connect(c.janela.pProgressBar, &QProgressBar::valueChanged, [&](int posicao) {
+    if (posicao > 5 && c.firebird.pDatabaseFirebird->Connected())
+      escritaDuranteACopia << c.firebird.pDatabaseFirebird->EscritaForcada();
+  });
   c.Sim();
   ASSERT_EQ(c.Passo(), "Transporte realizado com sucesso!") << c.Erro().toStdString();
   EXPECT_TRUE(c.Erro().isEmpty());
   EXPECT_FALSE(c.janela.isVisible());
+  EXPECT_EQ(escritaDuranteACopia, QSet<bool>{false});
+  if (!alvo.banco.Connected()) alvo.banco.Open();
+  EXPECT_TRUE(alvo.banco.EscritaForcada());
   // The other-type exam and its two rows stay behind: the gauge ends short by 3.
   EXPECT_EQ(c.janela.pProgressBar->maximum(), TotalDeLinhas(legado));
   EXPECT_EQ(c.janela.pProgressBar->value(), TotalDeLinhas(legado) - 3);
@@ -318,10 +335,16 @@ TEST(ConversorTest, FraseRepetidaEIgnoradaENomeada) {
                     {{{"SuperGrupo", "Laudo"}, {"Grupo", "G"}, {"Mnemonico", "M"}, {"Frase", "primeira"}},
                      {{"SuperGrupo", "RespPA"}, {"Grupo", "G"}, {"Mnemonico", "M"}, {"Frase", "segunda"}},
                      {{"SuperGrupo", "RespPA"}, {"Grupo", "H"}, {"Mnemonico", "M"}, {"Frase", "outra"}}}}});
+  RespondedorFila respostas;
   Execucao c;
   c.Sim();
   EXPECT_EQ(c.Passo(), "Transporte realizado com sucesso!");
   EXPECT_TRUE(c.Erro().contains("G / M")) << c.Erro().toStdString();
+  // The window closes on success: the list is shown before.
+  ASSERT_EQ(respostas.Textos().size(), 1);
+  EXPECT_TRUE(respostas.Textos()[0].startsWith("Transporte realizado com sucesso!\n\nFrases não transportadas"));
+  EXPECT_TRUE(respostas.Textos()[0].contains("G / M"));
+  EXPECT_FALSE(c.janela.isVisible());
   EXPECT_EQ(alvo.Linhas("SELECT FRASE FROM FRASES ORDER BY FRASE"), (QList<QVariantList>{{"outra"}, {"primeira"}}));
 }
 
@@ -354,6 +377,8 @@ TEST(ConversorTest, TabelaDeExameCortadaNaoDeixaPacientesNemExames) {
       EXPECT_TRUE(c.Erro().contains(caso.mensagem)) << caso.nome << ": " << c.Erro().toStdString();
       EsperaFalha(c);
     }
+    if (!alvo.banco.Connected()) alvo.banco.Open();
+    EXPECT_TRUE(alvo.banco.EscritaForcada()) << caso.nome;
     EXPECT_EQ(alvo.Conta("PACIENTES"), 0) << caso.nome;
     EXPECT_EQ(alvo.Conta("EXAMES"), 0) << caso.nome;
     EXPECT_EQ(alvo.Conta("RITMO"), 0) << caso.nome;
@@ -388,6 +413,154 @@ TEST(ConversorTest, FalhaAoDesfazerEAvisada) {
   EXPECT_TRUE(c.Erro().contains("Não foi possível remover os pacientes e exames já transportados"))
       << c.Erro().toStdString();
   EsperaFalha(c);
+}
+
+// The window: a normal window (on the task bar), centred on the screen, whose texts
+// of two lines or a long line are shown whole.
+TEST(ConversorTest, JanelaCentradaNaBarraETextosInteiros) {
+  Alvo alvo;
+  GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
+  Qt::WindowFlags flags;
+  QPoint centro;
+  QList<bool> inteiros;
+  const int codigo = EntradaConversor([&](Conversor::TpFrmPrincipal& janela) {
+    flags = janela.windowFlags();
+    centro = janela.frameGeometry().center();
+    const auto inteiro = [&janela](QLabel* rotulo) {
+      QCoreApplication::processEvents();
+      const QRect area(rotulo->mapTo(&janela, QPoint(0, 0)), rotulo->size());
+      return rotulo->height() >= rotulo->heightForWidth(rotulo->width()) && janela.rect().contains(area);
+    };
+    janela.pLabelErro->setText("Primeira linha da mensagem de erro.\nSegunda linha da mensagem de erro.");
+    inteiros << inteiro(janela.pLabelErro);
+    janela.MostrarProgresso(0, "Um passo com um texto bem mais longo do que a pergunta inicial da janela, "
+                               "que não cabe numa só linha da largura da janela.");
+    inteiros << inteiro(janela.pLabel) << inteiro(janela.pLabelErro);
+    janela.ButtonCancelar->click();
+  });
+  EXPECT_EQ(codigo, 0);
+  EXPECT_FALSE(flags.testFlag(Qt::Tool) && (flags & Qt::WindowType_Mask) == Qt::Tool);
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+  const QPoint meio = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((centro - meio).manhattanLength(), 2);
+  EXPECT_EQ(inteiros, (QList<bool>{true, true, true}));
+}
+
+// The converter's entry run in a child process (this test program started
+// again on this test): it answers the window as VORAN_CONVERSOR_FILHO says.
+TEST(ConversorProcesso, Filho) {
+  const QByteArray acao = qgetenv("VORAN_CONVERSOR_FILHO");
+  if (acao.isEmpty()) GTEST_SKIP() << "run by the converter's process tests";
+  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+    qputenv(nome, qgetenv(QByteArray("VORAN_FILHO_") + nome));
+  RespondedorFila respostas;
+  const int codigo = EntradaConversor([&](Conversor::TpFrmPrincipal& janela) {
+    if (acao == "nao") return janela.ButtonCancelar->click();
+    janela.ButtonTransporta->click();
+    // A failed transport waits for "Cancelar".
+    if (janela.isVisible() && acao == "sim-cancelar") janela.ButtonCancelar->click();
+  });
+  std::_Exit(codigo);
+}
+
+// Starts the child above; the program must end by itself.
+int RodaConversorFilho(const QString& acao) {
+  QProcess filho;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("VORAN_CONVERSOR_FILHO", acao);
+  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+    ambiente.insert(QString("VORAN_FILHO_") + nome, qEnvironmentVariable(nome));
+  filho.setProcessEnvironment(ambiente);
+  filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConversorProcesso.Filho"});
+  if (!filho.waitForFinished(30000)) {
+    filho.kill();
+    filho.waitForFinished();
+    return -1;
+  }
+  return filho.exitStatus() == QProcess::NormalExit ? filho.exitCode() : -2;
+}
+
+TEST(ConversorProcesso, CadaFimTerminaOProgramaESoltaABase) {
+  const struct {
+    const char* nome;
+    const char* acao;
+    bool pacienteNoAlvo;
+    bool legadoVazio;
+  } casos[] = {
+      {"Não", "nao", false, false},
+      {"sucesso", "sim", false, false},
+      {"sem dados", "sim", false, true},
+      {"alvo não vazio, Cancelar", "sim-cancelar", true, false},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Alvo alvo;
+    if (caso.pacienteNoAlvo)
+      alvo.Executa("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO) VALUES ('Bia', '1980-01-01', 1)");
+    alvo.Fecha();
+    GravaBaseLegada(TestEnv::NovaPasta(), caso.legadoVazio ? Linhas{} : UmPaciente());
+    EXPECT_EQ(RodaConversorFilho(caso.acao), 0);
+    // Another process (this one) opens the database at once.
+    EXPECT_EQ(alvo.Conta("PACIENTES"), QString(caso.acao) == "sim" && !caso.legadoVazio ? 1 : int(caso.pacienteNoAlvo));
+    alvo.Fecha();
+  }
+}
+
+// SIGTERM during the copy: the transport stops, removes the patients and exams it
+// wrote, turns forced writes back on, and the program ends with 0.
+TEST(ConversorProcesso, SinalDuranteOTransporteDesfazEEncerra) {
+  Alvo alvo;
+  GravaBaseLegada(TestEnv::NovaPasta(), BaseCompleta());
+  RespondedorFila respostas;
+  bool sinalizado = false;
+  QString passo;
+  const int codigo = EntradaConversor([&](Conversor::TpFrmPrincipal& janela) {
+    // The signal arrives once the exams are being copied.
+    QObject::connect(janela.pProgressBar, &QProgressBar::valueChanged, [&] {
+      if (!sinalizado && janela.pLabel->text() == "Transportando Exame...") {
+        sinalizado = true;
+        raise(SIGTERM);
+      }
+    });
+    janela.ButtonTransporta->click();
+    passo = janela.pLabel->text();
+  });
+  EXPECT_TRUE(sinalizado);
+  EXPECT_EQ(codigo, 0);
+  EXPECT_EQ(respostas.Textos(), QStringList{});
+  EXPECT_EQ(alvo.Conta("PACIENTES"), 0) << passo.toStdString();
+  EXPECT_EQ(alvo.Conta("EXAMES"), 0);
+  EXPECT_TRUE(alvo.banco.EscritaForcada());
+}
+
+// The program at its question gets SIGTERM: it ends through its close path with 0.
+TEST(ConversorProcesso, SinalDeTerminoEncerraComZero) {
+  Alvo alvo;
+  GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
+  for (const int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sinal);
+    QProcess programa;
+    programa.start(VORAN_CONVERSOR, QStringList{});
+    ASSERT_TRUE(programa.waitForStarted(10000));
+    // The handlers are in place once the process catches the signal (its status says so).
+    const QString status = QString("/proc/%1/status").arg(programa.processId());
+    const auto capturado = [&] {
+      QFile arquivo(status);
+      if (!arquivo.open(QIODevice::ReadOnly)) return false;
+      for (const QByteArray& linha : arquivo.readAll().split('\n'))
+        if (linha.startsWith("SigCgt:")) return ((linha.mid(7).trimmed().toULongLong(nullptr, 16) >> (sinal - 1)) & 1) != 0;
+      return false;
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!capturado() && relogio.elapsed() < 20000 && programa.state() == QProcess::Running)
+      programa.waitForFinished(20);
+    ASSERT_TRUE(capturado());
+    kill(static_cast<pid_t>(programa.processId()), sinal);
+    ASSERT_TRUE(programa.waitForFinished(10000));
+    EXPECT_EQ(programa.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(programa.exitCode(), 0);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
+#include <csignal>
 
 #include "ControleServicos.h"
 #include "Dialogs.h"
@@ -176,6 +179,40 @@ TEST(ZokrinTest, ArgumentosChegamIntactosSemShell) {
   EXPECT_EQ(j.saidas, QList<int>{259});
 }
 
+// A window shown again while the setup runs (re-shown, minimised and restored)
+// starts no second check: the setup runs once per run.
+TEST(ZokrinTest, JanelaMostradaDeNovoNaoRodaOInstaladorDuasVezes) {
+  const QString pasta = TestEnv::NovaPasta();
+  const QString programa = pasta + "/instala";
+  // Each start adds a line to "partidas", then waits until "libera" exists.
+  GravaScript(programa, "#!/bin/sh\nd=$(dirname \"$0\")\necho x >> \"$d/partidas\"\n"
+                        "while [ ! -e \"$d/libera\" ]; do sleep 0.05; done\n");
+  Janela j;
+  j.servicos.existe = 0;
+  j.form.LinhaDeComando = {programa};
+  j.form.show();
+  ASSERT_TRUE(j.form.pTimerDispara.isActive());
+  QList<bool> rearmado;
+  QTimer::singleShot(0, [&] {
+    while (!QFile::exists(pasta + "/partidas")) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    j.form.hide();
+    j.form.show();
+    j.form.showMinimized();
+    j.form.showNormal();
+    QCoreApplication::processEvents();
+    rearmado << j.form.pTimerDispara.isActive();
+    QFile libera(pasta + "/libera");
+    libera.open(QIODevice::WriteOnly);
+    libera.close();
+    // A tick of a re-armed timer, fired at once.
+    if (rearmado.last()) j.form.pTimerDisparaTimer();
+  });
+  j.form.pTimerDisparaTimer();
+  EXPECT_EQ(rearmado, QList<bool>{false});
+  EXPECT_EQ(LinhasDoArquivo(pasta + "/partidas"), QStringList{"x"});
+  EXPECT_EQ(j.saidas, QList<int>{259});
+}
+
 // A stand-in systemctl first on PATH: it records each call (arguments joined
 // by '|') and answers "show" and "start" from files beside it.
 struct SystemctlSubstituto {
@@ -261,6 +298,25 @@ TEST(ZokrinTest, ProgramaTerminaCom3) {
     if (caso.instala) {
       EXPECT_EQ(instalador.Argumentos(), ChavesInstalacao);
     }
+  }
+}
+
+// SIGTERM, SIGINT or SIGHUP while the setup runs: the tool ends as it always does.
+TEST(ZokrinTest, SinalDeTerminoEncerraPeloFimDoPrograma) {
+  SystemctlSubstituto systemctl;
+  systemctl.Responde("LoadState=not-found\nActiveState=inactive\n", 0, 0);
+  for (const int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sinal);
+    const QString pasta = TestEnv::NovaPasta();
+    GravaScript(pasta + "/instala", "#!/bin/sh\ntouch \"$(dirname \"$0\")/rodando\"\nsleep 30\n");
+    QProcess zokrin;
+    zokrin.start(VORAN_ZOKRIN, {pasta + "/instala"});
+    for (int i = 0; i < 1000 && !QFile::exists(pasta + "/rodando"); ++i) zokrin.waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(pasta + "/rodando"));
+    kill(static_cast<pid_t>(zokrin.processId()), sinal);
+    ASSERT_TRUE(zokrin.waitForFinished(10000));
+    EXPECT_EQ(zokrin.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zokrin.exitCode(), 3);
   }
 }
 

@@ -109,6 +109,26 @@ TEST_F(EnvioDicomTest, ValoresDoExame) {
   EXPECT_EQ(v.procedimento, "Ergometria");
 }
 
+// A port that is not a whole number: its conversion error comes before any page is rendered,
+// so the print centre never leaves paper mode and no file is made.
+TEST_F(EnvioDicomTest, PortaNaoNumericaRecusadaAntesDeRenderizar) {
+  config.pEditPortaServidorEnvio->setText("54l19");
+  for (const int tipo : {0, 1}) {
+    config.pComboBoxTipoDeImagemDicom->setCurrentIndex(tipo);
+    QString erro;
+    try {
+      envio.Executa();
+    } catch (const std::exception& e) {
+      erro = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(erro.contains("54l19")) << erro.toStdString();
+    EXPECT_EQ(lado.impressos, 0);
+    EXPECT_EQ(lado.voltas, 0);
+    EXPECT_EQ(Arquivos(), QStringList{});
+    EXPECT_EQ(Status(), 0);
+  }
+}
+
 TEST_F(EnvioDicomTest, RecusasAntesDeRenderizar) {
   lado.selecao = false;
   EXPECT_FALSE(envio.Executa());

@@ -277,7 +277,7 @@ TEST_F(PacienteTest, PreenchidoPelaWorklist) {
           EXPECT_TRUE(j.DadosGravados);
           EXPECT_TRUE(j.pBotaoNovoExame2->isEnabled());
         },
-        [&] { return j.PreencheDoWorklist("Andr\xe9", "15/06/1980", "M", "R1", true); });
+        [&] { return j.PreencheDoWorklist("André", "15/06/1980", "M", "R1", true); });
   }
   // Not found, sex neither M nor F, under a month-first locale.
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -291,11 +291,11 @@ TEST_F(PacienteTest, PreenchidoPelaWorklist) {
         EXPECT_FALSE(j.pDBEditRG->isReadOnly());
         EXPECT_FALSE(j.pDBEditCPF->isReadOnly());
         EXPECT_FALSE(j.pBotaoOk->isEnabled());
-        EXPECT_EQ(j.pDBEditNome->text(), "José");
+        EXPECT_EQ(j.pDBEditNome->text(), "Sr Łukasz Wałęsa José");
         EXPECT_EQ(j.pDBEditDataNascimento->Texto(), "15/06/1980");
         j.pBotaoCancelar->click();
       },
-      [&] { return j.PreencheDoWorklist("Jos\xe9", "15/06/1980", "O", "R7", false); });
+      [&] { return j.PreencheDoWorklist("Sr Łukasz Wałęsa José", "15/06/1980", "O", "R7", false); });
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   EXPECT_EQ(dm.pTablePacientes.RecordCount(), 3);
   // Sex M writes "Masculino".
@@ -307,7 +307,7 @@ TEST_F(PacienteTest, PreenchidoPelaWorklist) {
         EXPECT_EQ(dm.pTablePacientes.FieldByName("DATANASCIMENTO").Value().toDate(), QDate(1980, 6, 15));
         k.pBotaoCancelar->click();
       },
-      [&] { return k.PreencheDoWorklist("Jos\xe9", "15/06/1980", "M", "R7", false); });
+      [&] { return k.PreencheDoWorklist("José", "15/06/1980", "M", "R7", false); });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -12,7 +13,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
@@ -698,4 +703,96 @@ TEST(ExameConsole, ParadoNoEsforcoABotaoDeFaseSoEnviaARecuperacao) {
     velocidades << recebidos.mid(i + 1, 4).toInt();
   ASSERT_FALSE(velocidades.isEmpty());
   for (int v : velocidades) EXPECT_GT(v, 30) << "the stage speed went out after the stop";
+}
+
+// Voran's entry in a child process (this test program started again on this
+// test) on the simulator program: it reaches phase 30 with a rhythm strip,
+// says so on its standard output and then waits for its parent's signal.
+TEST(ExameConsole, FilhoNaFase30) {
+  if (qgetenv("VORAN_CONSOLE_FILHO").isEmpty()) GTEST_SKIP() << "run by SinalDeTerminoNaFase30";
+  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"})
+    qputenv(nome, qgetenv(QByteArray("VORAN_FILHO_") + nome));
+  RegistraJanelasPaciente();
+  RespondedorFila respostas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    {
+      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+      QTest::keyClick(&janela, Qt::Key_F5);
+    }
+    QTest::keyClick(&janela, Qt::Key_F1);
+    for (int s = 1; s <= 4; ++s) Tica(janela);
+    Espera([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 3000);
+    std::printf("fase %d exame %d tiras %d registros %d\n", janela.Fase, pErgometria->GetNumeroExame(),
+                pRitmoOnLine->NumeroRegistros, pDataModuleTolvex->pTableRegistros.RecordCount());
+    std::fflush(stdout);
+  };
+  std::_Exit(EntradaVoran(opcoes));
+}
+
+// SIGTERM during phase 30: Voran ends with 0 through its close path; the belt got
+// its stop, the exam is saved with its records and rhythm, and the database
+// opens at once in another process.
+TEST(ExameConsole, SinalDeTerminoNaFase30GravaOExameESai) {
+  PastasNovas pastas;
+  const QString base = PreparaBaseEConfiguracao();
+  QProcess simulador;
+  simulador.start(VORAN_SIMULADOR, {"--modelo", "3", "--porta", "3", "--velocidade", "4"});
+  ASSERT_TRUE(simulador.waitForReadyRead(10000)) << simulador.readAllStandardError().toStdString();
+  QByteArray saidaSimulador = simulador.readAllStandardOutput();
+
+  QProcess voran;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("VORAN_CONSOLE_FILHO", "1");
+  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"})
+    ambiente.insert(QString("VORAN_FILHO_") + nome, qEnvironmentVariable(nome));
+  voran.setProcessEnvironment(ambiente);
+  voran.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ExameConsole.FilhoNaFase30"});
+  QByteArray saida;
+  const bool pronto = Espera([&] {
+    saida += voran.readAllStandardOutput();
+    return saida.contains("fase ") || voran.state() == QProcess::NotRunning;
+  }, 6000);
+  ASSERT_TRUE(pronto && saida.contains("fase ")) << saida.toStdString();
+  const QList<QByteArray> campos = saida.mid(saida.indexOf("fase ")).split('\n').value(0).split(' ');
+  const int fase = campos.value(1).toInt(), exame = campos.value(3).toInt(), tiras = campos.value(5).toInt(),
+            registros = campos.value(7).toInt();
+  EXPECT_EQ(fase, 30);
+  ASSERT_GE(tiras, 1);
+
+  kill(static_cast<pid_t>(voran.processId()), SIGTERM);
+  ASSERT_TRUE(voran.waitForFinished(10000)) << "Voran still running after SIGTERM";
+  EXPECT_EQ(voran.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(voran.exitCode(), 0);
+
+  Espera([&] {
+    saidaSimulador += simulador.readAllStandardOutput();
+    return saidaSimulador.contains("esteira 0.0 km/h");
+  }, 300);
+  simulador.terminate();
+  simulador.waitForFinished(5000);
+  saidaSimulador += simulador.readAllStandardOutput();
+  // The belt was moving, then got its stop.
+  QList<double> velocidades;
+  for (const QByteArray& linha : saidaSimulador.split('\n'))
+    if (linha.startsWith("esteira ")) velocidades << linha.split(' ').value(1).toDouble();
+  ASSERT_GE(velocidades.size(), 2) << saidaSimulador.toStdString();
+  EXPECT_GT(*std::max_element(velocidades.begin(), velocidades.end()), 0.0);
+  EXPECT_EQ(velocidades.last(), 0.0) << saidaSimulador.toStdString();
+
+  TSQLConnection banco;
+  banco.Params = ParametrosConexao(base, {});
+  banco.Open();
+  const auto conta = [&](const QString& tabela) {
+    return banco.Consulta("SELECT COUNT(*) FROM " + tabela + " WHERE NUMEROEXAME = ?", {exame})
+        .value(0)
+        .value(0)
+        .toInt();
+  };
+  EXPECT_EQ(conta("ERGOMETRIAS"), 1);
+  EXPECT_GE(conta("REGISTROS"), registros);
+  EXPECT_GE(conta("RITMO"), tiras);
+  banco.Close();
 }

@@ -168,6 +168,69 @@ TEST(WorklistExame, ItemDoServidorViraExameGravadoEEnviado) {
   c.Close();
 }
 
+// Two items of one patient whose name is outside Latin-1: the first exam stores the
+// name exactly, the second item finds that patient and starts its exam.
+TEST(WorklistExame, NomeForaDoLatin1GuardadoExatoEAchadoNoSegundoItem) {
+  PastasNovas pastas;
+  ServidorWorklist wl;
+  ItemWorklistTeste item;
+  item.nome = "Wałęsa^Łukasz^^Sr^Jr";
+  item.registro = "R88";
+  item.data = QDate::currentDate().toString("yyyyMMdd");
+  for (const char* uid : {"1.2.840.99.81", "1.2.840.99.82"}) {
+    item.uid = uid;
+    item.accession = QString("ACC") + uid;
+    wl.Adiciona(item, "ISO_IR 192");
+  }
+  ServidorArmazenamento scp;
+  WorklistExamePrepara(wl.Porta(), scp.Porta());
+  SimModuloUSB modulo;
+  modulo.TocaEcg({});
+  JanelasConsole().Anamnese = [](QWidget*, bool) {};
+  RespondedorFila respostas;
+  QList<int> escolhas, modos;
+  QList<QList<QVariantList>> pacientes;
+  QStringList mensagens;
+  // Double-clicks the item of that study and answers the patient window with "Novo Exame".
+  const auto novoExamePeloItem = [](TpJanelaMonitorECG& janela, const QString& uid) {
+    RoteiroModal roteiro({[uid](QWidget* w) {
+      auto* lista = qobject_cast<TpFrmExamesWorklist*>(w);
+      if (!lista) return;
+      RoteiroModal paciente({[](QWidget* p) {
+        if (auto* janelaPaciente = qobject_cast<TpFrmPaciente*>(p)) janelaPaciente->pBotaoNovoExame2->click();
+      }});
+      QTableWidget* grade = lista->pStringGridWorklist;
+      for (int linha = 0; linha < grade->rowCount(); ++linha)
+        if (grade->item(linha, 3) && grade->item(linha, 3)->text() == uid) grade->setCurrentCell(linha, 0);
+      lista->pStringGridWorklistDblClick();
+    }});
+    janela.Acao("pMenuItemWorklist")->trigger();
+    return janela.ResultadoSelecaoPaciente;
+  };
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    for (const char* uid : {"1.2.840.99.81", "1.2.840.99.82"}) {
+      escolhas << novoExamePeloItem(janela, uid);
+      modos << janela.ModoDoExame();
+      pacientes << pDataModuleTolvex->pDatabaseTolvex->Consulta("SELECT NUMERO, NOME FROM PACIENTES ORDER BY NUMERO");
+      respostas.Responde(IDNO);  // the exam is not saved
+      janela.Acao("pMenuItemFechar")->trigger();
+    }
+    mensagens = respostas.Textos();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(escolhas, (QList<int>{9, 9}));
+  EXPECT_EQ(modos, (QList<int>{10, 10}));
+  ASSERT_EQ(pacientes.size(), 2);
+  ASSERT_EQ(pacientes[0].size(), 1);
+  EXPECT_EQ(pacientes[0][0].value(1).toString(), "Sr Łukasz Wałęsa Jr");
+  EXPECT_EQ(pacientes[1], pacientes[0]);  // the same patient, no second one
+  EXPECT_FALSE(mensagens.join('|').contains("Já existe um paciente")) << mensagens.join('|').toStdString();
+}
+
 // "ECG de repouso" in the patient window: a resting exam of 12 leads.
 TEST(WorklistExame, ItemComoEcgDeRepouso) {
   PastasNovas pastas;

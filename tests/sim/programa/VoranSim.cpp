@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   opcoes.addOption({"porta-analisador", "COM port number the gas analyzer (TEEM 100) is linked as.", "n", "2"});
   opcoes.addOption({"bpm", "Heart rate of the synthetic patient.", "n", "75"});
   opcoes.addOption({"serie", "Serial number of the module.", "texto", "SIM0001"});
+  opcoes.addOption({"velocidade", "The module's signal as a multiple of real time.", "x", "1"});
   opcoes.process(app);
 
   const int modelo = opcoes.value("modelo").toInt(), porta = opcoes.value("porta").toInt();
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
   }
   SimModuloUSB::Config config;
   config.Serie = opcoes.value("serie");
+  bool velocidadeOk = false;
+  const double velocidade = opcoes.value("velocidade").toDouble(&velocidadeOk);
+  config.Velocidade = velocidadeOk && velocidade > 0 ? velocidade : 1.0;
   SimModuloUSB modulo(config);
   TParametrosEcg paciente;
   paciente.Bpm = opcoes.value("bpm").toDouble();
@@ -86,17 +90,17 @@ int main(int argc, char** argv) {
               qPrintable(config.Serie), qPrintable(PastaUsbXpress()), modelo, porta, portaAnalisador);
   std::fflush(stdout);
 
-  float velocidade = 0, inclinacao = 0;
+  float velocidadeEsteira = 0, inclinacao = 0;
   QTimer vigia;
   QObject::connect(&vigia, &QTimer::timeout, [&] {
     if (terminarSimulador) {
       app.quit();
       return;
     }
-    if (esteira->Velocidade() == velocidade && esteira->Inclinacao() == inclinacao) return;
-    velocidade = esteira->Velocidade();
+    if (esteira->Velocidade() == velocidadeEsteira && esteira->Inclinacao() == inclinacao) return;
+    velocidadeEsteira = esteira->Velocidade();
     inclinacao = esteira->Inclinacao();
-    std::printf("esteira %.1f km/h %.1f %%\n", velocidade, inclinacao);
+    std::printf("esteira %.1f km/h %.1f %%\n", velocidadeEsteira, inclinacao);
     std::fflush(stdout);
   });
   vigia.start(50);

@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
+#include <limits>
 
 #include "BaseTransferencia.h"
 #include "frmResolucaoDeConflitoDePaciente.h"
@@ -146,6 +147,89 @@ TEST_F(ImportacaoTest, ArquivoRecusadoNaoMudaABase) {
   Roda(1, arquivo);
   EXPECT_EQ(respostas.Textos(), QStringList{"Importacao realizada com sucesso."});
   EXPECT_EQ(Contagens()[1], antes[1] + 1);
+}
+
+// The value of one field of the file replaced by another text (the field's
+// name preceded by the separator or line feed that starts it).
+QByteArray TrocaValor(QByteArray arquivo, const QString& campo, const QString& texto) {
+  qsizetype i = arquivo.indexOf(U16(";" + campo + ";"));
+  if (i < 0) i = arquivo.indexOf(U16("\n" + campo + ";"));
+  EXPECT_GE(i, 0) << campo.toStdString();
+  const qsizetype inicio = i + U16(campo).size() + 4;
+  const qsizetype fimTamanho = arquivo.indexOf(U16(";"), inicio);
+  const int tamanho = QString::fromUtf16(reinterpret_cast<const char16_t*>(arquivo.constData() + inicio),
+                                         (fimTamanho - inicio) / 2)
+                          .toInt();
+  const QByteArray novo = U16(QString::number(texto.size()) + ";" + texto);
+  return arquivo.replace(inicio, fimTamanho + 2 + 2 * tamanho - inicio, novo);
+}
+
+TEST_F(ImportacaoTest, TextosDosCamposConvertidosOuRecusados) {
+  const QString caminho = ExportaExameConhecido("Maria Silva", QDate(1960, 2, 1), 1);
+  const QByteArray original = Le(caminho);
+  const struct {
+    const char* tabela;
+    const char* campo;
+    QString texto;
+    QVariant guardado;  // null: the file is refused
+  } casos[] = {
+      {"EXAMES", "HORA", "08:47:12", QTime(8, 47, 12)},
+      {"EXAMES", "HORA", "25:00:00", {}},
+      {"EXAMES", "HORA", "abc", {}},
+      {"EXAMES", "HORA", "8:47:12", {}},
+      {"EXAMES", "HORA", "08:47:12.500", {}},
+      {"EXAMES", "HORA", "08:47:12 AM", {}},
+      {"AMOSTRASGAS", "TEMPOMINUTOS", "00:03:15", QTime(0, 3, 15)},
+      {"AMOSTRASGAS", "TEMPOMINUTOS", "00:61:00", {}},
+      {"REGISTROSPRESSAO", "PAS", "135", 135},
+      {"REGISTROSPRESSAO", "PAS", "-2147483648", std::numeric_limits<int>::min()},
+      {"REGISTROSPRESSAO", "PAS", "99999999999", {}},
+      {"REGISTROSPRESSAO", "PAS", "2147483648", {}},
+      {"REGISTROSPRESSAO", "PAS", "12,7", {}},
+      {"REGISTROSPRESSAO", "PAS", "1e3", {}},
+      {"ERGOMETRIAS", "PESO", "72,25", 72.25},
+      {"ERGOMETRIAS", "PESO", "1e2", 100.0},
+      {"ERGOMETRIAS", "PESO", "nan", {}},
+      {"ERGOMETRIAS", "PESO", "inf", {}},
+      {"ERGOMETRIAS", "PESO", "-inf", {}},
+      {"EXAMES", "DATA", "31/02/2015", {}},
+      {"EXAMES", "DATA", "15/6/2015", {}},
+      {"REGISTROS", "DATAHORA", "16/06/2015 07:08:09", QDateTime(QDate(2015, 6, 16), QTime(7, 8, 9))},
+      {"REGISTROS", "DATAHORA", "16/06/2015 7:08:09", {}},
+  };
+  TrocaDeBase();
+  int paciente = 0;
+  const auto sequencias = [&] {
+    return QList<int>{Conta("SELECT GEN_ID(NUMERO_PROXIMO_PACIENTE, 0) FROM RDB$DATABASE"),
+                      Conta("SELECT GEN_ID(NUMERO_PROXIMO_EXAME, 0) FROM RDB$DATABASE")};
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(QString("%1.%2 = '%3'").arg(caso.tabela, caso.campo, caso.texto).toStdString());
+    respostas.Limpa();
+    const QList<int> antes = Contagens();
+    const QList<int> numeros = sequencias();
+    const QString arquivo = NovoArquivo();
+    Grava(arquivo, TrocaValor(TrocaValor(original, "NOME", QString("Paciente %1").arg(++paciente)), caso.campo,
+                              caso.texto));
+    Roda(1, arquivo);
+    SemPendencias();
+    if (caso.guardado.isNull()) {
+      ASSERT_EQ(respostas.Textos().size(), 1);
+      EXPECT_TRUE(respostas.Textos()[0].contains("'" + caso.texto + "'")) << respostas.Textos()[0].toStdString();
+      EXPECT_TRUE(respostas.Textos()[0].endsWith(caso.campo)) << respostas.Textos()[0].toStdString();
+      EXPECT_EQ(Contagens(), antes);
+      EXPECT_EQ(sequencias(), numeros);
+      continue;
+    }
+    EXPECT_EQ(respostas.Textos(), QStringList{"Importacao realizada com sucesso."});
+    const int exame = Conta("SELECT MAX(NUMEROEXAME) FROM EXAMES");
+    const QVariant lido = dm.pDatabaseTolvex
+                              ->Consulta(QString("SELECT %1 FROM %2 WHERE NUMEROEXAME = ?").arg(caso.campo, caso.tabela),
+                                         {exame})
+                              .value(0)
+                              .value(0);
+    EXPECT_EQ(lido, caso.guardado);
+  }
 }
 
 TEST_F(ImportacaoTest, FalhaNoUltimoRitmoDeixaTudoComoEstava) {

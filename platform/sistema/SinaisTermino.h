@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+// SIGTERM, SIGINT and SIGHUP end a program through its own close path: the
+// handler only writes a byte into a pipe, and a socket notifier on the GUI
+// thread calls `aoTerminar` from the event loop.
+//
+// The embedded Firebird engine installs its own SIGINT/SIGTERM handlers at the
+// first attachment of the process (they shut the engine down and leave the
+// program running on dead connections). TSQLConnection therefore calls
+// Reinstala after every attachment, which puts these handlers back.
+class TSinaisTermino : public QObject {
+ public:
+  explicit TSinaisTermino(std::function<void()> aoTerminar, QObject* pai = nullptr);
+  ~TSinaisTermino() override;
+  TSinaisTermino(const TSinaisTermino&) = delete;
+  TSinaisTermino& operator=(const TSinaisTermino&) = delete;
+
+  // Installs the handlers again while an instance exists; does nothing otherwise.
+  static void Reinstala();
+
+ private:
+  std::function<void()> aoTerminar_;
+  QSocketNotifier* notificador_;
+};
