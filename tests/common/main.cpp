@@ -32,6 +32,13 @@ QString TestEnv::PastaCurta() {
   return caminho;
 }
 
+QProcessEnvironment TestEnv::AmbienteDoFilho() {
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.remove("GTEST_TOTAL_SHARDS");
+  ambiente.remove("GTEST_SHARD_INDEX");
+  return ambiente;
+}
+
 int main(int argc, char** argv) {
   // Every test program runs headless and keeps its files in its own temporary root.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -43,10 +50,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(QString::fromUtf8(pasta));
     setenv(nome, pasta.constData(), 1);
   }
-  // The programs' temporary folder, their USB bus and their channels hold local sockets.
+  // The programs' temporary folder, their USB bus and their channels hold local sockets. A test
+  // program started by another one keeps its parent's bus and channels, where the devices are.
   setenv("TMPDIR", QFile::encodeName(TestEnv::PastaCurta()).constData(), 1);
-  setenv("VORAN_USBXPRESS", QFile::encodeName(TestEnv::PastaCurta()).constData(), 1);
-  setenv("VORAN_CANAIS", QFile::encodeName(TestEnv::PastaCurta() + "/canais").constData(), 1);
+  setenv("VORAN_USBXPRESS", QFile::encodeName(TestEnv::PastaCurta()).constData(), 0);
+  setenv("VORAN_CANAIS", QFile::encodeName(TestEnv::PastaCurta() + "/canais").constData(), 0);
   QApplication app(argc, argv);
   const VigiaModais vigia(std::chrono::minutes(2));
   ::testing::InitGoogleTest(&argc, argv);

@@ -466,7 +466,7 @@ TEST(ConversorProcesso, Filho) {
 // Starts the child above; the program must end by itself.
 int RodaConversorFilho(const QString& acao) {
   QProcess filho;
-  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
   ambiente.insert("VORAN_CONVERSOR_FILHO", acao);
   for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
     ambiente.insert(QString("VORAN_FILHO_") + nome, qEnvironmentVariable(nome));

@@ -35,6 +35,7 @@
 #include "TErgometria.h"
 #include "TEletro.h"
 #include "TEsteira.h"
+#include "TestEnv.h"
 #include "TPaciente.h"
 #include "TSQLConnection.h"
 #include "frmDialogoConfigGerais.h"
@@ -744,7 +745,7 @@ TEST(ExameConsole, SinalDeTerminoNaFase30GravaOExameESai) {
   QByteArray saidaSimulador = simulador.readAllStandardOutput();
 
   QProcess voran;
-  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
   ambiente.insert("VORAN_CONSOLE_FILHO", "1");
   for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"})
     ambiente.insert(QString("VORAN_FILHO_") + nome, qEnvironmentVariable(nome));
