@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <array>
 #include <cstring>
 
 #include "AplicacaoConfiguracoes.h"
@@ -67,6 +68,19 @@ void MainGraficosLinha(TdvlGraph* g, float x1, float y1, float x2, float y2) {
   g->LineScaledTo(x2, y2);
 }
 
+// The settings that keep a trend graph's look.
+struct MainGraficosAparencia {
+  TdvlGraph* g;
+  TAtomico<int>&fundo, &maior, &menor, &traco, &espessura;
+};
+
+std::array<MainGraficosAparencia, 3> MainGraficosAparencias(TdvlGraph* fc, TdvlGraph* st, TdvlGraph* pa,
+                                                          TpFrmDialogoConfigGerais& c) {
+  return {{{fc, c.FundoGraficoFC, c.GridMaiorFC, c.GridMenorFC, c.TracoTelaFC, c.EspessuraTracoFC},
+           {st, c.FundoGraficoST, c.GridMaiorST, c.GridMenorST, c.TracoTelaST, c.EspessuraTracoST},
+           {pa, c.FundoGraficoPA, c.GridMaiorPA, c.GridMenorPA, c.TracoTelaPA, c.EspessuraTracoPA}}};
+}
+
 // A double-click on a trend graph.
 class MainGraficosDuploClique : public QObject {
  public:
@@ -107,18 +121,7 @@ void TpJanelaMonitorECG::CriaTendencias(QWidget* pagina) {
       [this](TdvlGraph* g) {
         const auto& janela = JanelasConsole().ConfigGrafico;
         if (!janela || !janela(this, g)) return;
-        const struct {
-          TdvlGraph* g;
-          TAtomico<int>&fundo, &maior, &menor, &traco, &espessura;
-        } configuracoes[] = {
-            {pSLGgraphFC, config_.FundoGraficoFC, config_.GridMaiorFC, config_.GridMenorFC, config_.TracoTelaFC,
-             config_.EspessuraTracoFC},
-            {pSLGgraphST, config_.FundoGraficoST, config_.GridMaiorST, config_.GridMenorST, config_.TracoTelaST,
-             config_.EspessuraTracoST},
-            {pSLGgraphPA, config_.FundoGraficoPA, config_.GridMaiorPA, config_.GridMenorPA, config_.TracoTelaPA,
-             config_.EspessuraTracoPA},
-        };
-        for (const auto& c : configuracoes) {
+        for (const auto& c : MainGraficosAparencias(pSLGgraphFC, pSLGgraphST, pSLGgraphPA, config_)) {
           if (c.g != g) continue;
           c.fundo = static_cast<int>(g->PlotAreaColor());
           c.maior = static_cast<int>(g->MajorGridColor());
@@ -159,18 +162,7 @@ void TpJanelaMonitorECG::AjustaTendencias() {
 }
 
 void TpJanelaMonitorECG::AplicaCoresTendencias() {
-  const struct {
-    TdvlGraph* g;
-    int fundo, maior, menor, traco, espessura;
-  } graficos[] = {
-      {pSLGgraphFC, config_.FundoGraficoFC, config_.GridMaiorFC, config_.GridMenorFC, config_.TracoTelaFC,
-       config_.EspessuraTracoFC},
-      {pSLGgraphST, config_.FundoGraficoST, config_.GridMaiorST, config_.GridMenorST, config_.TracoTelaST,
-       config_.EspessuraTracoST},
-      {pSLGgraphPA, config_.FundoGraficoPA, config_.GridMaiorPA, config_.GridMenorPA, config_.TracoTelaPA,
-       config_.EspessuraTracoPA},
-  };
-  for (const auto& c : graficos) {
+  for (const auto& c : MainGraficosAparencias(pSLGgraphFC, pSLGgraphST, pSLGgraphPA, config_)) {
     c.g->SetPlotBackGroundColor(static_cast<TColor>(c.fundo));
     c.g->SetMajorGridColor(static_cast<TColor>(c.maior));
     c.g->SetMinorGridColor(static_cast<TColor>(c.menor));

@@ -100,3 +100,36 @@ SimModuloSemFio::Config ModuloSemFioConsole(int porta) {
   c.Versao = "V01.19";
   return c;
 }
+
+QString PreparaBaseEConfiguracao(bool falhaNaGravacao) {
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  if (falhaNaGravacao) {
+    // Every insert into ERGOMETRIAS fails while FALHA holds a row.
+    c.ExecSQL("CREATE TABLE FALHA (ATIVA INTEGER)");
+    c.ExecSQL("INSERT INTO FALHA VALUES (1)");
+    c.ExecSQL("CREATE EXCEPTION E_FALHA 'falha forcada'");
+    c.ExecSQL("CREATE TRIGGER T_FALHA FOR ERGOMETRIAS BEFORE INSERT AS BEGIN "
+              "IF (EXISTS (SELECT 1 FROM FALHA)) THEN EXCEPTION E_FALHA; END");
+  }
+  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+            "VALUES ('Rapido', 50, 'Esteira', 'Estagios', 'mph')");
+  const struct {
+    int n;
+    const char* tempo;
+    double v, g;
+  } estagios[] = {{1, "00:03", 1.7, 10}, {2, "00:06", 2.5, 12}, {3, "00:09", 3.4, 14}};
+  for (const auto& e : estagios)
+    c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) VALUES (50, ?, ?, ?, ?)",
+              {e.n, e.tempo, e.v, e.g});
+  c.Close();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Ergometro", "Modelo", 3);
+  registro.WriteInteger("Ergometro", "PortaSerial", 3);
+  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
+  registro.WriteInteger("Geral", "Tipo Analisador", 0);
+  return base;
+}

@@ -32,3 +32,7 @@ SimModuloSemFio::Config ModuloSemFioConsole(int porta);
 
 // The report prints only the exam data page.
 void ImprimeSoDadosDoExame();
+
+// A database with the protocol "Rapido" (stages of 3 s) active, the treadmill of model 3 on COM3 under
+// automatic control and no analyzer. With falhaNaGravacao every insert into ERGOMETRIAS fails.
+QString PreparaBaseEConfiguracao(bool falhaNaGravacao = false);

@@ -35,32 +35,6 @@
 
 // Each test program of this folder runs once per screen size (1024x768 and 1280x1024).
 namespace {
-// A database with the protocol "Rapido" (stages of 3 s) active, the treadmill of model 3 on COM3
-// under automatic control and no analyzer.
-void PreparaBase() {
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
-  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
-            "VALUES ('Rapido', 50, 'Esteira', 'Estagios', 'mph')");
-  const struct {
-    int n;
-    const char* tempo;
-    double v, g;
-  } estagios[] = {{1, "00:03", 1.7, 10}, {2, "00:06", 2.5, 12}, {3, "00:09", 3.4, 14}};
-  for (const auto& e : estagios)
-    c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) VALUES (50, ?, ?, ?, ?)",
-              {e.n, e.tempo, e.v, e.g});
-  c.Close();
-  TSettingsStore registro(TSettingsStore::ChavePrincipal);
-  registro.WriteInteger("Ergometro", "Modelo", 3);
-  registro.WriteInteger("Ergometro", "PortaSerial", 3);
-  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
-  registro.WriteInteger("Geral", "Tipo Analisador", 0);
-}
-
 QRect AreaDaTela() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 // Closes every modal window that comes up, noting where it was shown. A step may answer a window
@@ -167,7 +141,7 @@ void Tica(TpJanelaMonitorECG& janela) {
 
 TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
   PastasNovas pastas;
-  PreparaBase();
+  PreparaBaseEConfiguracao();
   SimEsteiraKT esteira(3);
   ASSERT_TRUE(esteira.LigaPorta(3));
   SimModuloUSB modulo;
@@ -262,7 +236,7 @@ QList<bool> BotoesControles(QWidget* formulario) {
 
 TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
   PastasNovas pastas;
-  PreparaBase();
+  PreparaBaseEConfiguracao();
   SimEsteiraKT esteira(3);
   ASSERT_TRUE(esteira.LigaPorta(3));
   SimModuloUSB modulo;
@@ -348,7 +322,7 @@ TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
 // recovery of the next exam.
 TEST(TelaConsole, RecuperacaoConfiguradaPelasConfiguracoesValeNoExame) {
   PastasNovas pastas;
-  PreparaBase();
+  PreparaBaseEConfiguracao();
   SimEsteiraKT esteira(3);
   ASSERT_TRUE(esteira.LigaPorta(3));
   RespondedorFila respostas;
@@ -402,7 +376,7 @@ TEST(TelaConsole, RecuperacaoConfiguradaPelasConfiguracoesValeNoExame) {
 // Choosing one lead in the settings disables the two bar commands of the menu.
 TEST(TelaConsole, UmaDerivacaoNasConfiguracoesDesabilitaAsBarras) {
   PastasNovas pastas;
-  PreparaBase();
+  PreparaBaseEConfiguracao();
   RespondedorFila respostas;
   bool ferramentas = true, detalhes = true;
   OpcoesEntradaVoran opcoes;
