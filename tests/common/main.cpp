@@ -44,6 +44,11 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   raiz = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/voran-test-XXXXXX");
   raizCurta = std::make_unique<QTemporaryDir>("/tmp/vt-XXXXXX");
+  // A test program run again as a child ends with quick_exit: its folders go with it all the same.
+  std::at_quick_exit([] {
+    raizCurta->remove();
+    raiz->remove();
+  });
   const QByteArray base = raiz->path().toUtf8();
   for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
     const QByteArray pasta = base + "/" + QByteArray(nome).toLower();

@@ -17,6 +17,7 @@
 #include <QTime>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 
 #include "AmbienteBase.h"
 #include "BaseLegada.h"
@@ -460,7 +461,7 @@ TEST(ConversorProcesso, Filho) {
     // A failed transport waits for "Cancelar".
     if (janela.isVisible() && acao == "sim-cancelar") janela.ButtonCancelar->click();
   });
-  std::_Exit(codigo);
+  std::quick_exit(codigo);
 }
 
 // Starts the child above; the program must end by itself.

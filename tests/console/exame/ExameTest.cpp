@@ -696,7 +696,7 @@ TEST(ExameConsole, FilhoNaFase30) {
                 pRitmoOnLine->NumeroRegistros, pDataModuleTolvex->pTableRegistros.RecordCount());
     std::fflush(stdout);
   };
-  std::_Exit(EntradaVoran(opcoes));
+  std::quick_exit(EntradaVoran(opcoes));
 }
 
 // SIGTERM during phase 30: Voran ends with 0 through its close path; the belt got
