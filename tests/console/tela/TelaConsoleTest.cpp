@@ -3,18 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -37,45 +34,20 @@
 namespace {
 QRect AreaDaTela() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-// Closes every modal window that comes up, noting where it was shown. A step may answer a window
-// itself (it returns true; a step that opens a nested window defers its clicks to the event loop);
-// the others are rejected on every tick until they close. Any window still up after 5 s is
-// reported and hidden, so that no test waits for ever.
-class FechaModais {
- public:
-  explicit FechaModais(std::function<bool(QWidget*)> passo = {}) : passo_(std::move(passo)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) return;
-      if (!relogios_.contains(modal)) {
-        vistos_.insert(modal->objectName() + "/" + modal->windowTitle(), modal->frameGeometry());
-        relogios_[modal].start();
-        if (passo_ && passo_(modal)) respondidos_.insert(modal);
-        if (QApplication::activeModalWidget() != modal) return;
-      }
-      if (relogios_[modal].elapsed() > 5000) {
-        ADD_FAILURE() << "a modal window did not close: " << modal->objectName().toStdString() << " "
-                      << modal->windowTitle().toStdString() << " " << modal->metaObject()->className();
-        modal->hide();
-        return;
-      }
-      if (respondidos_.contains(modal)) return;
-      if (auto* d = qobject_cast<QDialog*>(modal))
-        d->reject();
-      else
-        modal->close();
-    });
-    timer_.start(10);
-  }
-  const QMap<QString, QRect>& Vistos() const { return vistos_; }
-
- private:
-  std::function<bool(QWidget*)> passo_;
-  QTimer timer_;
-  QMap<QWidget*, QElapsedTimer> relogios_;
-  QSet<QWidget*> respondidos_;
-  QMap<QString, QRect> vistos_;
-};
+// Rejects every modal window that comes up, noting its name, title and frame; `responde`, when
+// given, answers the window instead (see RespostaModal: repeated until it has closed).
+RespostaModal FechaModais(QMap<QString, QRect>& vistos, std::function<void(QWidget*)> responde = {}) {
+  return RespostaModal([](QWidget*) { return true; },
+                       [&vistos, responde](QWidget* w) {
+                         vistos.insert(w->objectName() + "/" + w->windowTitle(), w->frameGeometry());
+                         if (responde)
+                           responde(w);
+                         else if (auto* d = qobject_cast<QDialog*>(w))
+                           d->reject();
+                         else
+                           w->close();
+                       });
+}
 
 // Whether the widget's place in the window's picture holds pixels of a colour clearly apart from
 // the colour that fills most of it (its background): text that can be read.
@@ -160,10 +132,9 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
     janelaIdle = janela.frameGeometry();
     minimo = QRect(QPoint(0, 0), janela.minimumSizeHint());
     {
-      FechaModais fecha;
+      const auto fecha = FechaModais(dialogos);
       for (const char* item : {"pMenuItemNovo", "pMenuItemAbrir", "pMenuItemSobre", "pMenuItemUsuario"})
         janela.Acao(item)->trigger();
-      dialogos = fecha.Vistos();
     }
     SubstituiJanelasPaciente("Paciente Tela", 70);
     janela.Acao("pMenuItemNovo")->trigger();
@@ -258,18 +229,24 @@ TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
                                "pBotaoBorgAnterior", "pBotaoBorgProxima"})
         e.setas = e.setas && janela.findChild<QPushButton*>(seta)->isEnabled();
       e.comandos = janela.findChild<QPushButton*>("pBotaoComandosEsteira")->isEnabled();
-      FechaModais fecha([&](QWidget* w) {
+      QMap<QString, QRect> vistos;
+      const auto fecha = FechaModais(vistos, [&](QWidget* w) {
         e.controles = BotoesControles(w);
-        if (fimDeExame) w->findChild<QPushButton*>("pBotaoFimExame")->click();
-        return fimDeExame;
+        if (fimDeExame)
+          w->findChild<QPushButton*>("pBotaoFimExame")->click();
+        else
+          w->close();
       });
       QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoControles"), Qt::LeftButton);
       estados << e;
     };
     const auto comandos = [&] {
-      FechaModais fecha;
-      QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoComandosEsteira"), Qt::LeftButton);
-      comandosAbertos << fecha.Vistos().keys().join(",");
+      QMap<QString, QRect> vistos;
+      {
+        const auto fecha = FechaModais(vistos);
+        QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoComandosEsteira"), Qt::LeftButton);
+      }
+      comandosAbertos << vistos.keys().join(",");
     };
     anota(false);
     SubstituiJanelasPaciente("Paciente Controles", 70);
@@ -332,25 +309,23 @@ TEST(TelaConsole, RecuperacaoConfiguradaPelasConfiguracoesValeNoExame) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     {
-      FechaModais roteiro([&](QWidget* w) {
-        ++passos;
-        if (auto* forma = qobject_cast<TpFrmRecuperacao*>(w)) {
-          forma->pRadioFixo->click();
-          forma->pEditVelocidade->selectAll();
-          QTest::keyClicks(forma->pEditVelocidade, "2,5");
-          forma->pBotaoOk->click();
-          return true;
-        }
-        // The settings dialog of a new installation: the clinic's name, the recovery form from its
-        // button, then OK.
-        QTimer::singleShot(0, w, [w] {
-          QTest::keyClicks(w->findChild<QLineEdit*>("pDBEditNome"), "Clinica");
-          w->findChild<QPushButton*>("pBotaoConfiguraRecuperacao")->click();
-          w->findChild<QPushButton*>("pBotaoOk")->click();
-        });
-        return true;
-      });
+      // The settings dialog of a new installation: the clinic's name, the recovery form from its
+      // button (answered by the next step while this one waits), then OK.
+      RoteiroModal roteiro({[](QWidget* w) {
+                              QTest::keyClicks(w->findChild<QLineEdit*>("pDBEditNome"), "Clinica");
+                              w->findChild<QPushButton*>("pBotaoConfiguraRecuperacao")->click();
+                              w->findChild<QPushButton*>("pBotaoOk")->click();
+                            },
+                            [](QWidget* w) {
+                              auto* forma = dynamic_cast<TpFrmRecuperacao*>(w);
+                              ASSERT_NE(forma, nullptr);
+                              forma->pRadioFixo->click();
+                              forma->pEditVelocidade->selectAll();
+                              QTest::keyClicks(forma->pEditVelocidade, "2,5");
+                              forma->pBotaoOk->click();
+                            }});
       janela.Acao("pMenuItemProtocolo")->trigger();
+      passos = roteiro.Executados();
     }
     SubstituiJanelasPaciente("Paciente Recuperacao", 70);
     janela.Acao("pMenuItemNovo")->trigger();
@@ -382,15 +357,12 @@ TEST(TelaConsole, UmaDerivacaoNasConfiguracoesDesabilitaAsBarras) {
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     {
-      FechaModais fecha([](QWidget* w) {
-        QTimer::singleShot(0, w, [w] {
-          QTest::keyClicks(w->findChild<QLineEdit*>("pDBEditNome"), "Clinica");
-          auto* grupo = w->findChild<QWidget*>("pRadioGroupNroCanais");
-          grupo->findChildren<QRadioButton*>().at(ItemRadioDerivacoes(1))->click();
-          w->findChild<QPushButton*>("pBotaoOk")->click();
-        });
-        return true;
-      });
+      RoteiroModal configuracoes({[](QWidget* w) {
+        QTest::keyClicks(w->findChild<QLineEdit*>("pDBEditNome"), "Clinica");
+        auto* grupo = w->findChild<QWidget*>("pRadioGroupNroCanais");
+        grupo->findChildren<QRadioButton*>().at(ItemRadioDerivacoes(1))->click();
+        w->findChild<QPushButton*>("pBotaoOk")->click();
+      }});
       janela.Acao("pMenuItemAmbiente")->trigger();
     }
     ferramentas = janela.Acao("pMenuItemBarradeFerramentas")->isEnabled();
