@@ -57,7 +57,9 @@ void SubstituiJanelasPaciente(const QString& nome, double peso) {
   };
 }
 
-void GravaExameWorklistEmAndamento(const QString& base) {
+QString BaseComExameWorklistEmAndamento() {
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
   TSQLConnection c;
   c.Params = ParametrosConexao(base, {});
   c.Open();
@@ -70,6 +72,7 @@ void GravaExameWorklistEmAndamento(const QString& base) {
   c.ExecSQL("INSERT INTO DICOMDATA (NUMEROEXAME, DCM_STATUSEXAME, DCM_STUDYINSTANCEUID, DCM_ACCESSIONNUMBER) "
             "VALUES (7, 0, '1.2.3', 'ACC1')");
   c.Close();
+  return base;
 }
 
 void GravaBaseExameSimples(const QString& paciente, double peso) {

@@ -23,8 +23,9 @@ void SubstituiJanelasPaciente(const QString& nome, double peso);
 // the patient windows standing in for that patient.
 void GravaBaseExameSimples(const QString& paciente, double peso);
 
-// Patient "Ana Souza" (R1) with exam 7 in progress on the worklist study "1.2.3" (accession "ACC1").
-void GravaExameWorklistEmAndamento(const QString& base);
+// A new database, named by DBC.INI, holding patient "Ana Souza" (R1) with exam 7 in progress on the
+// worklist study "1.2.3" (accession "ACC1"); its path.
+QString BaseComExameWorklistEmAndamento();
 
 // The wireless module on COM<porta> (0: behind its receiver) at 10x real time, with a firmware
 // that asks for no update.

@@ -22,9 +22,7 @@
 // server that is not set is refused before anything is rendered.
 TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
   PastasNovas pastas;
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  GravaExameWorklistEmAndamento(base);
+  const QString base = BaseComExameWorklistEmAndamento();
   {
     TSQLConnection c;
     c.Params = ParametrosConexao(base, {});

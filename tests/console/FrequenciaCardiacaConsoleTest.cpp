@@ -79,9 +79,7 @@ TEST(FrequenciaCardiacaConsole, EventoDaFrequenciaNoExameENoOcioso) {
 // A stored exam open for review: event 254 changes nothing.
 TEST(FrequenciaCardiacaConsole, EventoDaFrequenciaNaRevisaoNaoMudaNada) {
   PastasNovas pastas;
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  GravaExameWorklistEmAndamento(base);
+  const QString base = BaseComExameWorklistEmAndamento();
   {
     TSQLConnection c;
     c.Params = ParametrosConexao(base, {});

@@ -21,9 +21,7 @@ namespace {
 
 // The worklist fixture's exam 7 (12 leads, its report title and module set) with records 1..n (heart rates 101, 102...).
 QString RevisaoConsoleBase(int registros) {
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  GravaExameWorklistEmAndamento(base);
+  const QString base = BaseComExameWorklistEmAndamento();
   TSQLConnection c;
   c.Params = ParametrosConexao(base, {});
   c.Open();

@@ -63,9 +63,7 @@ class TransferenciaConsoleConflito {
 // and links it the second time. After an import Abrir is on and the worklist off.
 TEST(TransferenciaConsole, ExportaEImportaPeloMenuComConflitoDePaciente) {
   PastasNovas pastas;
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  GravaExameWorklistEmAndamento(base);
+  const QString base = BaseComExameWorklistEmAndamento();
   {
     TSQLConnection c;
     c.Params = ParametrosConexao(base, {});
@@ -171,9 +169,7 @@ TEST(TransferenciaConsole, ExportaEImportaPeloMenuComConflitoDePaciente) {
 // database, where here another physician has it, so opening and closing the exam keeps the texts.
 TEST(TransferenciaConsole, ExameImportadoMantemOResponsavelDoArquivo) {
   PastasNovas pastas;
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  GravaExameWorklistEmAndamento(base);
+  const QString base = BaseComExameWorklistEmAndamento();
   const auto sql = [&](const QString& comando) {
     TSQLConnection c;
     c.Params = ParametrosConexao(base, {});

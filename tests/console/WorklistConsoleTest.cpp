@@ -19,9 +19,7 @@
 // new exam starts; an exam in progress chosen in the lower grid opens for review.
 TEST(WorklistConsole, AbreExameEmAndamentoPelaJanelaDoWorklist) {
   PastasNovas pastas;
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  GravaExameWorklistEmAndamento(base);
+  const QString base = BaseComExameWorklistEmAndamento();
   RespondedorFila respostas;
   int modo = -1, exame = -1, resultado = -1;
   QStringList mensagens;

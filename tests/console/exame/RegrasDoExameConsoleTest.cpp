@@ -180,9 +180,7 @@ TEST(RegrasDoExameConsole, FimDoEstagioSemRegistroAutomatico) {
 // edits: a later save of another exam writes none of them.
 TEST(RegrasDoExameConsole, NaoAsAlteracoesDescartaExames) {
   PastasNovas pastas;
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  GravaExameWorklistEmAndamento(base);
+  const QString base = BaseComExameWorklistEmAndamento();
   {
     TSQLConnection c;
     c.Params = ParametrosConexao(base, {});
@@ -430,9 +428,7 @@ TEST(RegrasDoExameConsole, TickAnteriorAoZerarNaoMostraOTempoAntigo) {
 // so nothing is asked.
 TEST(RegrasDoExameConsole, ExameGravadoVistoEFechadoNaoPergunta) {
   PastasNovas pastas;
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  GravaExameWorklistEmAndamento(base);
+  const QString base = BaseComExameWorklistEmAndamento();
   {
     TSQLConnection c;
     c.Params = ParametrosConexao(base, {});
