@@ -890,24 +890,7 @@ ContextoModo TpJanelaMonitorECG::Contexto() const {
 
 // Modal boxes let events in: a change asked for while one runs follows it, in the order asked.
 void TpJanelaMonitorECG::MudaModo(int modo) {
-  if (mudandoModo_) {
-    modosAdiados_.push_back(modo);
-    return;
-  }
-  mudandoModo_ = true;
-  struct Fim {
-    TpJanelaMonitorECG& j;
-    ~Fim() {
-      j.mudandoModo_ = false;
-      j.modosAdiados_.clear();
-    }
-  } fim{*this};
-  EntraModo(modo);
-  while (!modosAdiados_.empty()) {
-    const int proximo = modosAdiados_.front();
-    modosAdiados_.pop_front();
-    EntraModo(proximo);
-  }
+  mudancasModo_.Executa(modo, [this](int m) { EntraModo(m); });
 }
 
 void TpJanelaMonitorECG::EntraModo(int modo) {

@@ -17,6 +17,7 @@
 #include "EstagiosProtocolo.h"
 #include "ImpressaoOnLine.h"
 #include "ModosConsole.h"
+#include "MudancasEmSerie.h"
 #include "ServicosConsole.h"
 #include "GasConsole.h"
 #include "ServicosJanelas.h"
@@ -545,8 +546,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool protocoloEncontrado_ = false;
   bool fimEstagioFeito_ = false;
   bool avisoRR_ = false;
-  bool mudandoFase_ = false;
-  std::deque<int> fasesAdiadas_;
+  TMudancasEmSerie mudancasFase_;
   bool ritmoCopiado_ = false;  // the strips are pending in RITMO after a failed apply
   bool semPerguntas_ = false;  // closing on a termination signal: every question answered Yes
   QStackedWidget* paginaFases_ = nullptr;
@@ -585,8 +585,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   } anteriorRedesenho_, anteriorPonto_;
 
   int modo_ = -1;
-  bool mudandoModo_ = false;
-  std::deque<int> modosAdiados_;
+  TMudancasEmSerie mudancasModo_;
   bool primeiraMudancaModo_ = true;
   bool ativacaoFeita_ = false;
   bool ECGParadoAoMinimizar = false;

@@ -293,25 +293,9 @@ void TpJanelaMonitorECG::HabilitaBotoesRampa(bool habilitados) {
 // A change asked for while one runs (the stage set-up's switch to recovery, a tick
 // let in by a modal dialog) runs after it, in the order asked.
 void TpJanelaMonitorECG::MudaFase(int fase) {
-  if (mudandoFase_) {
-    fasesAdiadas_.push_back(fase);
-    return;
-  }
-  if (fase == Fase) return;
-  mudandoFase_ = true;
-  struct Fim {
-    TpJanelaMonitorECG& j;
-    ~Fim() {
-      j.mudandoFase_ = false;
-      j.fasesAdiadas_.clear();
-    }
-  } fim{*this};
-  EntraFase(fase);
-  while (!fasesAdiadas_.empty()) {
-    const int proxima = fasesAdiadas_.front();
-    fasesAdiadas_.pop_front();
-    if (proxima != Fase) EntraFase(proxima);
-  }
+  mudancasFase_.Executa(fase, [this](int f) {
+    if (f != Fase) EntraFase(f);
+  });
 }
 
 void TpJanelaMonitorECG::EntraFase(int fase) {
