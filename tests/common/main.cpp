@@ -36,6 +36,7 @@ QProcessEnvironment TestEnv::AmbienteDoFilho() {
   QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
   ambiente.remove("GTEST_TOTAL_SHARDS");
   ambiente.remove("GTEST_SHARD_INDEX");
+  ambiente.insert("VORAN_TESTE_FILHO", "1");
   return ambiente;
 }
 
@@ -49,15 +50,17 @@ int main(int argc, char** argv) {
     raizCurta->remove();
     raiz->remove();
   });
+  // A test program started again on one test (TestEnv::AmbienteDoFilho) keeps the folders it is given.
+  const int substitui = qEnvironmentVariableIsSet("VORAN_TESTE_FILHO") ? 0 : 1;
   const QByteArray base = raiz->path().toUtf8();
   for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
     const QByteArray pasta = base + "/" + QByteArray(nome).toLower();
     QDir().mkpath(QString::fromUtf8(pasta));
-    setenv(nome, pasta.constData(), 1);
+    setenv(nome, pasta.constData(), substitui);
   }
   // The programs' temporary folder, their USB bus and their channels hold local sockets. A test
   // program started by another one keeps its parent's bus and channels, where the devices are.
-  setenv("TMPDIR", QFile::encodeName(TestEnv::PastaCurta()).constData(), 1);
+  setenv("TMPDIR", QFile::encodeName(TestEnv::PastaCurta()).constData(), substitui);
   setenv("VORAN_USBXPRESS", QFile::encodeName(TestEnv::PastaCurta()).constData(), 0);
   setenv("VORAN_CANAIS", QFile::encodeName(TestEnv::PastaCurta() + "/canais").constData(), 0);
   QApplication app(argc, argv);

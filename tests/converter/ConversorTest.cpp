@@ -452,8 +452,6 @@ TEST(ConversorTest, JanelaCentradaNaBarraETextosInteiros) {
 TEST(ConversorProcesso, Filho) {
   const QByteArray acao = qgetenv("VORAN_CONVERSOR_FILHO");
   if (acao.isEmpty()) GTEST_SKIP() << "run by the converter's process tests";
-  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-    qputenv(nome, qgetenv(QByteArray("VORAN_FILHO_") + nome));
   RespondedorFila respostas;
   const int codigo = EntradaConversor([&](Conversor::TpFrmPrincipal& janela) {
     if (acao == "nao") return janela.ButtonCancelar->click();
@@ -469,8 +467,6 @@ int RodaConversorFilho(const QString& acao) {
   QProcess filho;
   QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
   ambiente.insert("VORAN_CONVERSOR_FILHO", acao);
-  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-    ambiente.insert(QString("VORAN_FILHO_") + nome, qEnvironmentVariable(nome));
   filho.setProcessEnvironment(ambiente);
   filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConversorProcesso.Filho"});
   if (!filho.waitForFinished(30000)) {

@@ -677,8 +677,6 @@ TEST(ExameConsole, ParadoNoEsforcoABotaoDeFaseSoEnviaARecuperacao) {
 // says so on its standard output and then waits for its parent's signal.
 TEST(ExameConsole, FilhoNaFase30) {
   if (qgetenv("VORAN_CONSOLE_FILHO").isEmpty()) GTEST_SKIP() << "run by SinalDeTerminoNaFase30";
-  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"})
-    qputenv(nome, qgetenv(QByteArray("VORAN_FILHO_") + nome));
   RegistraJanelasPaciente();
   RespondedorFila respostas;
   OpcoesEntradaVoran opcoes;
@@ -713,8 +711,6 @@ TEST(ExameConsole, SinalDeTerminoNaFase30GravaOExameESai) {
   QProcess voran;
   QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
   ambiente.insert("VORAN_CONSOLE_FILHO", "1");
-  for (const char* nome : {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"})
-    ambiente.insert(QString("VORAN_FILHO_") + nome, qEnvironmentVariable(nome));
   voran.setProcessEnvironment(ambiente);
   voran.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ExameConsole.FilhoNaFase30"});
   QByteArray saida;
