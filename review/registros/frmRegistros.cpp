@@ -277,6 +277,7 @@ void TpFrmRegistros::MontaLayout() {
       letra->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
       l->addWidget(letra);
     }
+    l->addStretch();
     p->show();
     pPaineisRotulo[k] = p;
   }
@@ -291,9 +292,14 @@ void TpFrmRegistros::PosicionaRotulos() {
     p->move(topos[k]);
     const QString nome =
         (Derivacoes == 12 && k == 12) ? NomesDosCanais[static_cast<std::size_t>(CanalRitmo)] : NomesDosCanais[k];
+    // One letter a line, the name low in the panel; each letter as tall as its font, none over another.
     const QList<QLabel*> letras = p->findChildren<QLabel*>();
-    for (int c = 0; c < letras.size(); ++c) letras[c]->setText(c < nome.size() ? QString(nome[c]) : QString());
-    if (!letras.isEmpty()) letras[0]->setFixedHeight(std::max(0, AlturaPrimeiroRotulo(nome)));
+    for (int c = 0; c < letras.size(); ++c) {
+      letras[c]->setText(c < nome.size() ? QString(nome[c]) : QString());
+      letras[c]->setVisible(c < nome.size());
+      const int altura = letras[c]->fontMetrics().height();
+      letras[c]->setFixedHeight(c == 0 ? std::max(altura, AlturaPrimeiroRotulo(nome)) : altura);
+    }
   }
 }
 

@@ -45,12 +45,13 @@ class FrmRegistrosTest : public ::testing::Test {
     dm.pTableExames.ApplyUpdates(0);
     dm.AbreTabelasDoExame();
   }
-  void Exame(int derivacoes) {
+  void Exame(int derivacoes, const QStringList& nomes = {}) {
     dm.pTableErgometrias.Append();
     dm.pTableErgometrias.FieldByName("NUMERODERIVACOES").SetAsInteger(derivacoes);
     dm.pTableErgometrias.FieldByName("PROTOCOLO").SetAsString("Bruce");
     for (int k = 1; k <= 13; ++k)
-      dm.pTableErgometrias.FieldByName(QString("NOMECANAL%1_13DER").arg(k)).SetAsString(QString("D%1").arg(k));
+      dm.pTableErgometrias.FieldByName(QString("NOMECANAL%1_13DER").arg(k))
+          .SetAsString(nomes.value(k - 1, QString("D%1").arg(k)));
     dm.pTableErgometrias.Post();
   }
   // A record of blocos lead blocks whose samples tell record, block and index apart.
@@ -172,6 +173,32 @@ TEST_F(FrmRegistrosTest, DozeDerivacoesMostramOCanalDeRitmoNaLinha13) {
   EXPECT_EQ(janela->CanalRitmo, 4);
   janela->pToolbarButtonProximo->click();
   EXPECT_EQ(janela->CanalRitmo, 11);
+}
+
+// Each lead name reads one letter a line, top to bottom, inside its panel: every letter as tall as
+// its font and none drawn over another.
+TEST_F(FrmRegistrosTest, NomesDasDerivacoesLegiveisLetraALetra) {
+  const QStringList nomes = {"DI", "DII", "DIII", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6", "CM5"};
+  Exame(13, nomes);
+  Registro(1, 13);
+  dm.pTableRegistros.First();
+  Abre();
+  for (int k = 0; k < 13; ++k) {
+    SCOPED_TRACE(nomes[k].toStdString());
+    auto* painel = janela->findChild<QWidget*>(QString("pPanel%1").arg(k + 1));
+    ASSERT_NE(painel, nullptr);
+    QString lido;
+    int fimAnterior = 0;
+    for (QLabel* letra : painel->findChildren<QLabel*>()) {
+      if (!letra->isVisible() || letra->text().isEmpty()) continue;
+      lido += letra->text();
+      EXPECT_GE(letra->height(), letra->fontMetrics().height()) << letra->text().toStdString();
+      EXPECT_GE(letra->y(), fimAnterior) << letra->text().toStdString();
+      EXPECT_TRUE(painel->rect().contains(letra->geometry())) << letra->text().toStdString();
+      fimAnterior = letra->geometry().bottom() + 1;
+    }
+    EXPECT_EQ(lido, nomes[k]);
+  }
 }
 
 TEST_F(FrmRegistrosTest, ImpressaoEFiguraPeloDriver) {
