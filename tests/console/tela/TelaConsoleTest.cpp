@@ -348,6 +348,45 @@ TEST(TelaConsole, RecuperacaoConfiguradaPelasConfiguracoesValeNoExame) {
   EXPECT_FALSE(respostas.Textos().contains("O nome do usuário não pode ficar em branco."));
 }
 
+// The clinic's name, address and phone typed in the settings are kept in the database and shown
+// when the settings open again.
+TEST(TelaConsole, DadosDaClinicaDigitadosVoltamAoReabrirAsConfiguracoes) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  RespondedorFila respostas;
+  const QStringList campos = {"pDBEditNome", "pDBEditEnderecoClinica", "pDBEditTelefoneClinica"};
+  const QStringList digitados = {"Clinica Coracao", "Rua das Flores, 12", "(11) 5555-0101"};
+  QStringList lidos;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    {
+      RoteiroModal configuracoes({[&](QWidget* w) {
+        for (int i = 0; i < campos.size(); ++i) {
+          auto* campo = w->findChild<QLineEdit*>(campos[i]);
+          campo->selectAll();
+          QTest::keyClick(campo, Qt::Key_Delete);
+          QTest::keyClicks(campo, digitados[i]);
+        }
+        w->findChild<QPushButton*>("pBotaoOk")->click();
+      }});
+      janela.Acao("pMenuItemUsuario")->trigger();
+    }
+    {
+      RoteiroModal configuracoes({[&](QWidget* w) {
+        for (const QString& campo : campos) lidos << w->findChild<QLineEdit*>(campo)->text();
+        w->findChild<QPushButton*>("pBotaoCancelar")->click();
+      }});
+      janela.Acao("pMenuItemUsuario")->trigger();
+    }
+    respostas.Responde(IDYES);  // exit
+    respostas.Responde(IDNO);   // the changed settings are not kept
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(lidos, digitados) << respostas.Textos().join(" | ").toStdString();
+}
+
 // Choosing one lead in the settings disables the two bar commands of the menu.
 TEST(TelaConsole, UmaDerivacaoNasConfiguracoesDesabilitaAsBarras) {
   PastasNovas pastas;

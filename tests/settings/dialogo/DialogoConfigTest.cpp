@@ -755,6 +755,31 @@ TEST_F(DialogoConfig, CadaCaixaAlteradaEConfirmadaVoltaAoReabrir) {
         << c->objectName().toStdString() << " was " << antes[c->objectName()];
 }
 
+// Every edit a user types into is kept by OK, stored, and shown so by the dialog opened afterwards.
+TEST_F(DialogoConfig, CadaEdicaoDigitadaEConfirmadaVoltaAoReabrir) {
+  const std::map<QString, QString> numeros = {
+      {"pMaskEditIncrementoPressao", "10"}, {"pEditPortaServidorWorklist", "4242"}, {"pEditPortaServidorEnvio", "4343"}};
+  Mostra();
+  std::map<QString, QString> digitados;
+  for (QLineEdit* e : dlg->findChildren<QLineEdit*>()) {
+    // The clinic's fields are rows of the database (the console's screen tests type them).
+    if (e->objectName().isEmpty() || qobject_cast<TDBEdit*>(e)) continue;
+    Pagina(e);
+    if (!e->isVisible() || !e->isEnabled() || e->isReadOnly()) continue;
+    const auto numero = numeros.find(e->objectName());
+    const QString texto = numero != numeros.end() ? numero->second : "T" + QString::number(digitados.size());
+    Digita(e, texto);
+    digitados[e->objectName()] = texto;
+  }
+  Ok();
+  ASSERT_FALSE(dlg->isVisible()) << respostas.Textos().join("|").toStdString();
+  EXPECT_GE(digitados.size(), 29u);
+  dlg->SalvaConfiguracoes();  // as the console does with pending changes
+  dlg.reset();
+  Mostra();
+  for (const auto& [nome, texto] : digitados) EXPECT_EQ(Controle<QLineEdit>(nome)->text(), texto) << nome.toStdString();
+}
+
 // The protocol grids show their column titles whole, also with a desktop's larger font.
 TEST_F(DialogoConfig, TitulosDasGradesDeProtocolosInteiros) {
   const QFont anterior = QApplication::font();
