@@ -75,6 +75,20 @@ QString BaseComExameWorklistEmAndamento() {
   return base;
 }
 
+QString BaseExameEmRevisao(int registros) {
+  const QString base = BaseComExameWorklistEmAndamento();
+  TSQLConnection c;
+  c.Params = ParametrosConexao(base, {});
+  c.Open();
+  c.ExecSQL("ALTER TABLE ERGOMETRIAS ADD TITULODORELATORIO VARCHAR(50)");
+  c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12, TITULODORELATORIO = 'Teste', ELETRO = 'SERIAL' WHERE NUMEROEXAME = 7");
+  for (int r = 1; r <= registros; ++r)
+    c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FC) VALUES (7, ?, 0, ?)",
+              {r, 100 + r});
+  c.Close();
+  return base;
+}
+
 void GravaBaseExameSimples(const QString& paciente, double peso) {
   GravaDBCLocal(NovaBaseVoran());
   TSettingsStore registro(TSettingsStore::ChavePrincipal);

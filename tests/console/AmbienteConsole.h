@@ -27,6 +27,10 @@ void GravaBaseExameSimples(const QString& paciente, double peso);
 // worklist study "1.2.3" (accession "ACC1"); its path.
 QString BaseComExameWorklistEmAndamento();
 
+// That database with exam 7 of 12 leads (its report title and module set) and records 1..n (heart
+// rates 101, 102...); its path.
+QString BaseExameEmRevisao(int registros);
+
 // The wireless module on COM<porta> (0: behind its receiver) at 10x real time, with a firmware
 // that asks for no update.
 SimModuloSemFio::Config ModuloSemFioConsole(int porta);

@@ -19,21 +19,6 @@
 
 namespace {
 
-// The worklist fixture's exam 7 (12 leads, its report title and module set) with records 1..n (heart rates 101, 102...).
-QString RevisaoConsoleBase(int registros) {
-  const QString base = BaseComExameWorklistEmAndamento();
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
-  c.ExecSQL("ALTER TABLE ERGOMETRIAS ADD TITULODORELATORIO VARCHAR(50)");
-  c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12, TITULODORELATORIO = 'Teste', ELETRO = 'SERIAL' WHERE NUMEROEXAME = 7");
-  for (int r = 1; r <= registros; ++r)
-    c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FC) VALUES (7, ?, 0, ?)",
-              {r, 100 + r});
-  c.Close();
-  return base;
-}
-
 QString RevisaoConsolePainel(const TpJanelaMonitorECG& janela) {
   return qobject_cast<QLabel*>(janela.Controle("pPanelNumRegistros"))->text();
 }
@@ -60,7 +45,7 @@ void RevisaoConsoleSai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
 // tables' pending changes; the report command shows the editor and leaves.
 TEST(RevisaoConsole, LacoDosRegistrosESalvarSoComAlteracoes) {
   PastasNovas pastas;
-  RevisaoConsoleBase(3);
+  BaseExameEmRevisao(3);
   RespondedorFila respostas;
   JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
   bool salvarAoAbrir = true, salvarSemAlteracao = true, salvarComAlteracao = false, laudo = false;
@@ -106,7 +91,7 @@ TEST(RevisaoConsole, LacoDosRegistrosESalvarSoComAlteracoes) {
 // and after the loop Save and the count follow them.
 TEST(RevisaoConsole, RegistrosCortadosDoRitmoLigamRegistrosESalvar) {
   PastasNovas pastas;
-  RevisaoConsoleBase(0);
+  BaseExameEmRevisao(0);
   RespondedorFila respostas;
   JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
   bool registrosAntes = true, registrosDepois = false, salvar = false;
@@ -144,7 +129,7 @@ TEST(RevisaoConsole, RegistrosCortadosDoRitmoLigamRegistrosESalvar) {
 // left the records command goes off.
 TEST(RevisaoConsole, TabelasRenumeramOsRegistrosQueFicam) {
   PastasNovas pastas;
-  const QString base = RevisaoConsoleBase(5);
+  const QString base = BaseExameEmRevisao(5);
   RespondedorFila respostas;
   JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
   const auto apaga = [](QList<int> numeros) {
@@ -210,7 +195,7 @@ TEST(RevisaoConsole, ExameSemEletroTomaOTipoDoTamanhoDasAmostras) {
   for (const Caso& caso : {Caso{12 * 4400, "SERIAL"}, Caso{105600, "USB"}}) {
     SCOPED_TRACE(caso.Eletro);
     PastasNovas pastas;
-    const QString base = RevisaoConsoleBase(0);
+    const QString base = BaseExameEmRevisao(0);
     {
       TSQLConnection c;
       c.Params = ParametrosConexao(base, {});

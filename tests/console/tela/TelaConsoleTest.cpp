@@ -195,6 +195,33 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
   EXPECT_TRUE(sobrepostos.isEmpty()) << sobrepostos.join(", ").toStdString();
 }
 
+// The windows of an exam under review open inside the screen: anamnesis, results, tables, graphs,
+// records, rhythm and export.
+TEST(TelaConsole, JanelasDaRevisaoCabemNaTela) {
+  PastasNovas pastas;
+  BaseExameEmRevisao(2);
+  RespondedorFila respostas;
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  QMap<QString, QRect> janelas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemAbrir")->trigger();
+    const auto fecha = FechaModais(janelas);
+    for (const char* item : {"pMenuItemAnamneseIndicacao", "pMenuItemCalculos", "pMenuItemTabelas", "pMenuItemGraficos",
+                             "pMenuItemRegistros", "pMenuItemRitmo", "pMenuItemExportarExame"})
+      if (janela.Acao(item)->isEnabled()) janela.Acao(item)->trigger();
+    for (int i = 0; i < 3; ++i) respostas.Responde(IDYES);  // exit
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  const QRect tela = AreaDaTela();
+  EXPECT_GE(janelas.size(), 5) << QStringList(janelas.keys()).join(", ").toStdString();
+  for (auto j = janelas.cbegin(); j != janelas.cend(); ++j)
+    EXPECT_TRUE(tela.contains(j.value())) << j.key().toStdString() << " at " << j.value().x() << "," << j.value().y()
+                                          << " " << j.value().width() << "x" << j.value().height();
+}
+
 namespace {
 // The buttons of the controls form as the form shows them: end of exam, protocol, the two ramp buttons.
 QList<bool> BotoesControles(QWidget* formulario) {
