@@ -22,7 +22,9 @@ void TEntradaNumerica::Executa(const std::function<void()>& manipulador) {
 bool TEntradaNumerica::eventFilter(QObject* alvo, QEvent* evento) {
   if (alvo != edit_) return false;
   if (evento->type() == QEvent::FocusOut) {
-    Executa(AoSair);
+    // Focus taken away by the window being hidden or destroyed is not leaving the edit: the form's
+    // handler could run on a form already half destroyed.
+    if (!edit_->window()->isHidden()) Executa(AoSair);
     return false;
   }
   if (evento->type() != QEvent::KeyPress) return false;

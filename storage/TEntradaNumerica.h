@@ -15,7 +15,7 @@ class TEntradaNumerica : public QObject {
   explicit TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo = false);
 
   std::function<void()> AoConfirmar;  // Enter
-  std::function<void()> AoSair;       // focus leaves the edit
+  std::function<void()> AoSair;       // focus leaves the edit, its window not being hidden
   // Extra key rule: false drops the key (after the separator mapping).
   std::function<bool(QChar)> AceitaTecla;
 
