@@ -61,36 +61,18 @@ void TpJanelaMonitorECG::CriaControlesGas() {
   linha->setObjectName("pPanelAnalisador");
   auto* layout = new TLayoutFluxo(linha);
   layout->setContentsMargins(0, 0, 0, 0);
-  const auto painel = [&](QWidget* pai, const char* nome) {
-    auto* p = new QLabel(pai);
+  // The analyzer's light and buttons and the oximeter's light; the values show on the metabolic screen.
+  const auto luz = [&](const char* nome) {
+    auto* p = new QLabel(linha);
     p->setAutoFillBackground(true);
     p->setMinimumWidth(40);
     Registra(nome, p);
-    pai->layout()->addWidget(p);
-    return p;
+    layout->addWidget(p);
   };
-  painel(linha, "pShapeAnalisador");
+  luz("pShapeAnalisador");
   NovoBotao(linha, "pBotaoDisparaAnalisador", "Inicia");
   NovoBotao(linha, "pBotaoAutoCal", "AutoCal");
-  for (const char* nome : {"pPanelVE", "pPanelVEVO2", "pPanelVEVCO2", "pPanelVC", "pPanelVO2Graficos",
-                           "pPanelVCO2Graficos", "pPanelQR", "pPanelVO2FC", "pPanelVO2XW", "pPanelFR"})
-    painel(linha, nome);
-  const struct {
-    const char* caixa;
-    const char* rotulo;
-    const char* painel;
-  } fracoes[] = {{"GroupBoxFeO2", "pLabelGraficosFeO2", "pPanelFEO2"},
-                 {"GroupBoxFeCO2", "pLabelGraficosFeCO2", "pPanelFECO2"}};
-  for (const auto& f : fracoes) {
-    auto* caixa = new QGroupBox(linha);
-    Registra(f.caixa, caixa);
-    new QHBoxLayout(caixa);
-    painel(caixa, f.rotulo);
-    painel(caixa, f.painel);
-    layout->addWidget(caixa);
-  }
-  painel(linha, "pShapeOximetro");
-  painel(linha, "pPanelSpO2");
+  luz("pShapeOximetro");
   centralWidget()->layout()->addWidget(linha);
   for (const char* b : MainGasBotoes) Habilita(b, false);
   Liga("pBotaoDisparaAnalisador", [this] { pBotaoDisparaAnalisadorClick(); });

@@ -205,7 +205,8 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
     std::initializer_list<const char*> paineis;
   } grupos[] = {{"pGroupBoxVE", "VE BTPS(l/min)", {"pPanelVE"}},
                 {"pGroupBoxVEVO2", "VE/VO2 - VE/VCO2", {"pPanelVEVO2", "pPanelVEVCO2"}},
-                {"pGroupBoxFe", "FeO2 - FeCO2 (%)", {"pPanelFEO2", "pPanelFECO2"}},
+                {"GroupBoxFeO2", "FeO2(%)", {"pLabelGraficosFeO2", "pPanelFEO2"}},
+                {"GroupBoxFeCO2", "FeCO2(%)", {"pLabelGraficosFeCO2", "pPanelFECO2"}},
                 {"pGroupBoxVC", "VC (l)", {"pPanelVC"}},
                 {"pGroupBoxVO2", "VO2 (ml/kg.min)", {"pPanelVO2Graficos"}},
                 {"pGroupBoxVCO2", "VCO2 (ml/kg.min)", {"pPanelVCO2Graficos"}},

@@ -86,6 +86,13 @@ QString Texto(TpJanelaMonitorECG& janela, const char* nome) {
   return qobject_cast<QLabel*>(janela.Controle(nome))->text();
 }
 
+// The texts of a value box of the metabolic screen.
+QStringList Caixa(TpJanelaMonitorECG& janela, const char* caixa) {
+  QStringList textos;
+  for (const QLabel* l : janela.findChild<QGroupBox*>(caixa)->findChildren<QLabel*>()) textos << l->text();
+  return textos;
+}
+
 TColor Cor(TpJanelaMonitorECG& janela, const char* nome) {
   return static_cast<TColor>(janela.Controle(nome)->property("Color").toUInt());
 }
@@ -133,6 +140,7 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
   RespondedorFila respostas;
   int exame = 0, amostrasParado = -1, linhasParado = -1;
   QString legendaMedindo, legendaParado, ve, qr, vc, fr, fe;
+  QStringList caixaVE, caixaFeO2;
   TColor luzMedindo = 0, luzParado = 0;
   bool botoesEmEsforco = true, marcadores = false;
   speed_t baud = 0;
@@ -164,6 +172,8 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
     vc = Texto(janela, "pPanelVC");
     fr = Texto(janela, "pPanelFR");
     fe = Texto(janela, "pPanelFEO2");
+    caixaVE = Caixa(janela, "pGroupBoxVE");
+    caixaFeO2 = Caixa(janela, "GroupBoxFeO2");
     marcadores = janela.Acao("pMenuItemMarcadores") != nullptr;
     teem.EnviaQuadro(100, 90, 3000);
     ASSERT_TRUE(GasEspera([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 2; }));
@@ -189,6 +199,8 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
   EXPECT_EQ(ve, FloatToStrF(36.0, TFloatFormat::ffFixed, 5, 1));
   EXPECT_EQ(qr, FloatToStrF(0.9, TFloatFormat::ffFixed, 5, 2));
   EXPECT_EQ(fe, FloatToStrF(17.27, TFloatFormat::ffFixed, 5, 2));
+  EXPECT_EQ(caixaVE, QStringList{ve});
+  EXPECT_EQ(caixaFeO2, QStringList({"FeO2", fe}));
   EXPECT_EQ(vc, "");
   EXPECT_EQ(fr, "");
   EXPECT_TRUE(marcadores);
