@@ -120,9 +120,9 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
     base->setMinimumSize(120, 120);
     base->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
-  // The small graphs take about a quarter of the width, the large one what the value panels leave.
-  cima->addWidget(pequenos, 3);
-  cima->addWidget(centro, 7);
+  // The small graphs and the large one share what the value panels leave.
+  cima->addWidget(pequenos, 1);
+  cima->addWidget(centro, 1);
 
   const GraficoMetabolico* tabela = TabelaMetabolica();
   for (int i = 0; i < 16; ++i) {
@@ -222,6 +222,7 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
     auto* caixa = new QGroupBox(gr.legenda, pagina);
     Registra(gr.grupo, caixa);
     auto* h = new QHBoxLayout(caixa);
+    h->setContentsMargins(6, 0, 6, 2);
     for (const char* painel : gr.paineis) {
       auto* l = new QLabel(caixa);
       Registra(painel, l);

@@ -226,7 +226,7 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
     EXPECT_EQ(Coluna("POSICAOMARCADOR1"), 2);
     EXPECT_EQ(central.RegistroMarcador[0], 2);
     const int passo = PixelMarcador(central, 1) - PixelMarcador(central, 0);  // three rows
-    Arrasta(caixa, QPoint(p0 + 9, y), QPoint(p0 + 9 + passo / 3 + 2, y));
+    Arrasta(caixa, QPoint(p0 + 9, y), QPoint(p0 + 9 + passo / 3, y));
     EXPECT_EQ(Coluna("POSICAOMARCADOR1"), 3);
     EXPECT_EQ(Coluna("FCLAAVAL"), 103);
     EXPECT_EQ(janela.Grafico(4)->RegistroMarcador[0], 3);

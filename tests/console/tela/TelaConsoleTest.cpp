@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,39 @@ TEST(TelaConsole, JanelasDaRevisaoCabemNaTela) {
   for (auto j = janelas.cbegin(); j != janelas.cend(); ++j)
     EXPECT_TRUE(tela.contains(j.value())) << j.key().toStdString() << " at " << j.value().x() << "," << j.value().y()
                                           << " " << j.value().width() << "x" << j.value().height();
+}
+
+// The value boxes of the metabolic screen show a five-digit value whole, each inside its box.
+TEST(TelaConsole, ValoresDaTelaMetabolicaInteiros) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  RespondedorFila respostas;
+  QStringList cortados;
+  int caixas = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemGraficosMet")->trigger();
+    QCoreApplication::processEvents();
+    auto* tela = janela.findChild<QWidget*>("pPanelGraficosMetabolicos");
+    for (QGroupBox* caixa : tela->findChildren<QGroupBox*>()) {
+      if (caixa->objectName() == "pGroupBoxMarcadores") continue;
+      ++caixas;
+      for (QLabel* valor : caixa->findChildren<QLabel*>()) {
+        if (valor->text().isEmpty()) valor->setText("123,45");
+        QCoreApplication::processEvents();
+        const QFontMetrics m = valor->fontMetrics();
+        if (valor->height() < m.height() || valor->width() < m.horizontalAdvance(valor->text()) ||
+            !caixa->rect().contains(valor->geometry()))
+          cortados << caixa->title() + " " + valor->objectName();
+      }
+    }
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(caixas, 13);
+  EXPECT_TRUE(cortados.isEmpty()) << cortados.join(", ").toStdString();
 }
 
 namespace {
