@@ -141,6 +141,17 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
     g->YAxis()->SetNumberOfDivisions(central ? 8 : 4);
     g->YAxis()->SetDivisionWidth(central ? 36 : 20);
     g->SetMinorGrid(false);
+    if (!central) {
+      // Small numbers and captions, so that the small graphs keep room for their plots.
+      constexpr int PontosPequenos = 7;
+      QFont pequena = caixa->font();
+      pequena.setPointSize(PontosPequenos);
+      caixa->setFont(pequena);
+      TFont numeros = g->XAxis()->Font();
+      numeros.Size = PontosPequenos;
+      numeros.Bold = false;
+      for (TAxis* eixo : {g->XAxis(), g->YAxis(), g->YAxis2()}) eixo->SetFont(numeros);
+    }
     g->move(0, 16);
     auto grafico = std::make_unique<TGrafico>(g);
     const std::pair<const EixoMetabolico*, TEixo*> eixos[] = {
@@ -488,9 +499,15 @@ void TpJanelaMonitorECG::AjustaGraficosMetabolicos() {
   const QWidget* pequenos = Controle("pPanelBaseGraficosEsquerda");
   const int largura = (pequenos->width() - 2) / 3, altura = (pequenos->height() - 8) / 5;
   for (int i = 0; i < GraficoCentral; ++i) {
-    TdvlGraph* g = Grafico(i)->Grafico;
+    TGrafico& p = *Grafico(i);
+    TdvlGraph* g = p.Grafico;
     MainMetabolicoCabe(g, QSize(largura, altura));
     g->parentWidget()->move((i % 3) * (largura + 1), (i / 3) * (altura + 2));
+    // The X caption sits in the plot's lower corner, clear of the Y captions above the plot.
+    if (p.EixoX->Count() > 0 && p.EixoX->Item(0)->Legenda) {
+      QLabel* rotuloX = p.EixoX->Item(0)->Legenda;
+      rotuloX->move(rotuloX->x(), g->y() + g->PlotArea().bottom() + 1 - rotuloX->height());
+    }
     PosicionaRotulosEixos(i, false);
     RedesenhaGrafico(*Grafico(i));
   }
