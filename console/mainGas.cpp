@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "DataModuleTolvex.h"
-#include "LayoutFluxo.h"
 #include "Dialogs.h"
 #include "EDatabaseError.h"
 #include "EsperaEventos.h"
@@ -57,11 +56,13 @@ class MainGasEspera {
 
 void TpJanelaMonitorECG::CriaControlesGas() {
   gas_ = std::make_unique<TGasConsole>();
-  auto* linha = new QWidget(centralWidget());
+  // The analyzer's light and buttons and the oximeter's light, at the end of the console's controls;
+  // the values show on the metabolic screen.
+  QWidget* controles = Controle("pBotaoRegistroPressao")->parentWidget();
+  auto* linha = new QWidget(controles);
   linha->setObjectName("pPanelAnalisador");
-  auto* layout = new TLayoutFluxo(linha);
+  auto* layout = new QHBoxLayout(linha);
   layout->setContentsMargins(0, 0, 0, 0);
-  // The analyzer's light and buttons and the oximeter's light; the values show on the metabolic screen.
   const auto luz = [&](const char* nome) {
     auto* p = new QLabel(linha);
     p->setAutoFillBackground(true);
@@ -73,7 +74,7 @@ void TpJanelaMonitorECG::CriaControlesGas() {
   NovoBotao(linha, "pBotaoDisparaAnalisador", "Inicia");
   NovoBotao(linha, "pBotaoAutoCal", "AutoCal");
   luz("pShapeOximetro");
-  centralWidget()->layout()->addWidget(linha);
+  controles->layout()->addWidget(linha);
   for (const char* b : MainGasBotoes) Habilita(b, false);
   Liga("pBotaoDisparaAnalisador", [this] { pBotaoDisparaAnalisadorClick(); });
   Liga("pBotaoAutoCal", [this] { pBotaoAutoCalClick(); });
