@@ -6,6 +6,7 @@
 
 #include "../storage/AmbienteBase.h"
 #include "AmbienteConsole.h"
+#include "PassosExame.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EntradaVoran.h"
@@ -55,8 +56,7 @@ TEST(FrequenciaCardiacaConsole, EventoDaFrequenciaNoExameENoOcioso) {
     noMaximo = FrequenciaEstado(janela);
     janela.TrataMensagemEletro(254, maximo - 1);
     abaixo = FrequenciaEstado(janela);
-    respostas.Responde(IDNO);  // the exam is not saved
-    janela.Acao("pMenuItemFechar")->trigger();
+    DescartaExame(janela, respostas);
     FrequenciaBarrasEm(janela, 77);
     barrasOciosas = FrequenciaEstado(janela).mid(3);
     janela.TrataMensagemEletro(254, 0);

@@ -13,6 +13,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "../EntradaLimitada.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
@@ -44,15 +45,7 @@ bool AquisicaoEspera(const std::function<bool()>& pronto, int vezes = 3000) {
 void AquisicaoEntraNoEsforco(TpJanelaMonitorECG& janela) {
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
   janela.Acao("pMenuItemNovo")->trigger();
-  RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-  QTest::keyClick(&janela, Qt::Key_F5);
-}
-
-void AquisicaoFechaSemSalvar(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
-  respostas.Responde(IDNO);  // the exam is not saved
-  janela.Acao("pMenuItemFechar")->trigger();
-  respostas.Responde(IDYES);
-  janela.close();
+  ConfirmaFaseExame(janela);
 }
 
 // Every channel carries (n mod 4093) - 2046 for sample n: no whole number of strips spans whole periods.
@@ -85,7 +78,7 @@ TEST(AquisicaoConsole, FaixasDeRitmoSobrevivemAJanelaParada) {
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     semEletro = janela.SemEletro;
-    if (semEletro) return AquisicaoFechaSemSalvar(janela, respostas);
+    if (semEletro) return DescartaExameESai(janela, respostas);
     s = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaAmostrasRegistro();
     // Past the acquisition's warm-up: the line filter's delay line starts empty, so the first
     // samples after the module starts are zeros (a loaded machine reached F1 239 samples in).
@@ -115,7 +108,7 @@ TEST(AquisicaoConsole, FaixasDeRitmoSobrevivemAJanelaParada) {
     TRitmoOffLine leitor(pRitmoOnLine->GetHandle(), pRitmoOnLine->NumeroRegistros);
     for (int k = 0; k < pRitmoOnLine->NumeroRegistros && leitor.LeRegistro(k); ++k)
       di.insert(di.end(), leitor.AmostrasCompletas[0].begin(), leitor.AmostrasCompletas[0].end());
-    AquisicaoFechaSemSalvar(janela, respostas);
+    DescartaExameESai(janela, respostas);
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
@@ -158,7 +151,7 @@ TEST(AquisicaoConsole, TendenciaSTTomaONivelDoCanalDeRitmo) {
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     semEletro = janela.SemEletro;
-    if (semEletro) return AquisicaoFechaSemSalvar(janela, respostas);
+    if (semEletro) return DescartaExameESai(janela, respostas);
     AquisicaoEntraNoEsforco(janela);
     TMediasEletro m;
     medias = AquisicaoEspera([&] { return janela.Eletro()->PegaMedias(m); });
@@ -179,7 +172,7 @@ TEST(AquisicaoConsole, TendenciaSTTomaONivelDoCanalDeRitmo) {
     std::memcpy(&anexado, &bits, 4);
     tendencia = janela.STTendencia;
     canalRitmo = pFrmDialogoConfigGerais->NumeroCanalRitmo;
-    AquisicaoFechaSemSalvar(janela, respostas);
+    DescartaExameESai(janela, respostas);
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};

@@ -21,6 +21,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
@@ -63,10 +64,6 @@ void RegistraJanelasPaciente() {
   };
 }
 
-void Tica(TpJanelaMonitorECG& janela) {
-  janela.OnTimerCronometro();
-  QCoreApplication::processEvents();
-}
 
 // The treadmill's frames go out ten times faster than the model's period.
 void AceleraEsteira(TpJanelaMonitorECG& janela) {
@@ -105,10 +102,7 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
     exame = pErgometria->GetNumeroExame();
     fcMaxima = pErgometria->Previstos->GetFCMaxPrev();
     barraFC = janela.findChild<QProgressBar*>("pDSProgressFCMAX")->maximum();
-    {
-      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-      QTest::keyClick(&janela, Qt::Key_F5);
-    }
+    ConfirmaFaseExame(janela);
     faseF5 = janela.Fase;
     QTest::keyClick(&janela, Qt::Key_F1);
     velocidade1 = janela.Esteira()->VelocidadeAtual();
@@ -159,10 +153,7 @@ namespace {
 void ExameDeNoveSegundos(TpJanelaMonitorECG& janela) {
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
   janela.Acao("pMenuItemNovo")->trigger();
-  {
-    RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-    QTest::keyClick(&janela, Qt::Key_F5);
-  }
+  ConfirmaFaseExame(janela);
   QTest::keyClick(&janela, Qt::Key_F1);
   for (int s = 1; s <= 9; ++s) Tica(janela);
   // At least one whole strip reaches the temporary file.
@@ -301,10 +292,7 @@ TEST(ExameConsole, VoranSobreOSimuladorMoveAEsteira) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     AceleraEsteira(janela);
     janela.Acao("pMenuItemNovo")->trigger();
-    {
-      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-      QTest::keyClick(&janela, Qt::Key_F5);
-    }
+    ConfirmaFaseExame(janela);
     QTest::keyClick(&janela, Qt::Key_F1);
     Espera([&] {
       saida += simulador.readAllStandardOutput();
@@ -336,14 +324,10 @@ TEST(ExameConsole, SemPesoAFaseFicaEUmExameDescartadoDevolveONumero) {
     janela.Acao("pMenuItemNovo")->trigger();
     primeiro = pErgometria->GetNumeroExame();
     respostas.Limpa();
-    {
-      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-      QTest::keyClick(&janela, Qt::Key_F5);
-    }
+    ConfirmaFaseExame(janela);
     fase = janela.Fase;
     avisos = respostas.Textos();
-    respostas.Responde(IDNO);  // the exam is not saved
-    janela.Acao("pMenuItemFechar")->trigger();
+    DescartaExame(janela, respostas);
     modoDescartado = janela.ModoDoExame();
     janela.Acao("pMenuItemNovo")->trigger();
     segundo = pErgometria->GetNumeroExame();
@@ -518,14 +502,6 @@ TEST(ExameConsole, ErroDoBancoAoCriarOExameVoltaAoOciosoLimpo) {
   EXPECT_EQ(anamneses, 0) << "no anamnesis for an exam that was not created";
 }
 
-namespace {
-// A phase button press confirmed with "Sim".
-void ConfirmaFaseExame(TpJanelaMonitorECG& janela) {
-  RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-  QTest::keyClick(&janela, Qt::Key_F5);
-}
-}  // namespace
-
 TEST(ExameConsole, BotaoDeFasePorTreinamentoErgometroEControle) {
   PastasNovas pastas;
   {
@@ -559,8 +535,7 @@ TEST(ExameConsole, BotaoDeFasePorTreinamentoErgometroEControle) {
       janela.Acao("pMenuItemNovo")->trigger();
       ConfirmaFaseExame(janela);
       fases << janela.Fase;
-      respostas.Responde(IDNO);  // the exam is not saved
-      janela.Acao("pMenuItemFechar")->trigger();
+      DescartaExame(janela, respostas);
     }
     c.TipoErgometro = 0;
     respostas.Responde(IDYES);  // exit
@@ -683,10 +658,7 @@ TEST(ExameConsole, FilhoNaFase30) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     janela.Acao("pMenuItemNovo")->trigger();
-    {
-      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-      QTest::keyClick(&janela, Qt::Key_F5);
-    }
+    ConfirmaFaseExame(janela);
     QTest::keyClick(&janela, Qt::Key_F1);
     for (int s = 1; s <= 4; ++s) Tica(janela);
     Espera([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 3000);

@@ -11,6 +11,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "../EntradaLimitada.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -79,11 +80,6 @@ SimModuloUSB::Config ModuloRapido() {
 bool EsperaRegra(const std::function<bool()>& pronto, int vezes = 1500) {
   for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
   return pronto();
-}
-
-void TicaRegra(TpJanelaMonitorECG& janela) {
-  janela.OnTimerCronometro();
-  QCoreApplication::processEvents();
 }
 
 QString TextoRegra(TpJanelaMonitorECG& janela, const char* nome) {
@@ -162,7 +158,7 @@ TEST(RegrasDoExameConsole, FimDoEstagioSemRegistroAutomatico) {
     QTest::keyClick(&janela, Qt::Key_F5);
     EsperaRegra([&] { return TextoRegra(janela, "pPanelNumRegistros") == "1"; });
     QTest::keyClick(&janela, Qt::Key_F1);
-    for (int s = 1; s <= 3; ++s) TicaRegra(janela);
+    for (int s = 1; s <= 3; ++s) Tica(janela);
     estado = pDataModuleTolvex->pTableRegistros.State();
     registros = pDataModuleTolvex->pTableRegistros.RecordCount();
     estagio = janela.IndiceEstagio;

@@ -9,6 +9,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
@@ -213,8 +214,7 @@ TEST(WorklistExame, NomeForaDoLatin1GuardadoExatoEAchadoNoSegundoItem) {
       escolhas << novoExamePeloItem(janela, uid);
       modos << janela.ModoDoExame();
       pacientes << pDataModuleTolvex->pDatabaseTolvex->Consulta("SELECT NUMERO, NOME FROM PACIENTES ORDER BY NUMERO");
-      respostas.Responde(IDNO);  // the exam is not saved
-      janela.Acao("pMenuItemFechar")->trigger();
+      DescartaExame(janela, respostas);
     }
     mensagens = respostas.Textos();
     respostas.Responde(IDYES);

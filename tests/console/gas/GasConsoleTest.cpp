@@ -16,6 +16,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "../EntradaLimitada.h"
 #include "ComboBoxSeriais.h"
 #include "TRadioGroup.h"
@@ -106,8 +107,7 @@ void NovoExameEmEsforco(TpJanelaMonitorECG& janela, const QString& nome = "Pacie
   GasRegistraJanelasPaciente(nome);
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
   janela.Acao("pMenuItemNovo")->trigger();
-  RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-  QTest::keyClick(&janela, Qt::Key_F5);
+  ConfirmaFaseExame(janela);
 }
 
 void FechaESalva(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
@@ -380,10 +380,7 @@ TEST(GasConsole, OximetroFamiliaBNoTeste) {
     janela.TrataEventoOximetro(EV_OXIMETRO_NORMAL);  // phase 10: not live
     janela.TrataEventoOximetro(EV_OXIMETRO_VALOR);
     foraDoTeste = Texto(janela, "pPanelSpO2") + (Cor(janela, "pShapeOximetro") == antes ? "=" : "!");
-    {
-      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-      QTest::keyClick(&janela, Qt::Key_F5);
-    }
+    ConfirmaFaseExame(janela);
     ASSERT_TRUE(GasEspera([&] { return janela.Gas().Oximetro && janela.Gas().Oximetro->Estado == 10; }));
     linha = oximetro.Termios();
     const auto ve = [&](const QByteArray& bytes, const std::function<bool()>& pronto) {

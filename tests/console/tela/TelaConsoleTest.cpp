@@ -18,6 +18,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "../EntradaLimitada.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -106,10 +107,6 @@ QStringList RotulosSobrepostos(QWidget* tabela) {
   return sobrepostos;
 }
 
-void Tica(TpJanelaMonitorECG& janela) {
-  janela.OnTimerCronometro();
-  QCoreApplication::processEvents();
-}
 }  // namespace
 
 TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
@@ -140,10 +137,7 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
     SubstituiJanelasPaciente("Paciente Tela", 70);
     janela.Acao("pMenuItemNovo")->trigger();
     cortadasRepouso = EdicoesCortadas(&janela);
-    {
-      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-      QTest::keyClick(&janela, Qt::Key_F5);
-    }
+    ConfirmaFaseExame(janela);
     fase = janela.Fase;
     QTest::keyClick(&janela, Qt::Key_F1);
     Tica(janela);
@@ -169,10 +163,7 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
       if (!w || !w->isVisible() || !TemTextoVisivel(&janela, w)) ilegiveis << nome;
     }
     cortadasRecuperacao = EdicoesCortadas(&janela);
-    respostas.Responde(IDNO);  // the exam is not saved
-    janela.Acao("pMenuItemFechar")->trigger();
-    respostas.Responde(IDYES);  // exit
-    janela.close();
+    DescartaExameESai(janela, respostas);
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
@@ -313,10 +304,7 @@ TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
     SubstituiJanelasPaciente("Paciente Controles", 70);
     janela.Acao("pMenuItemNovo")->trigger();
     anota(false);
-    {
-      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-      QTest::keyClick(&janela, Qt::Key_F5);
-    }
+    ConfirmaFaseExame(janela);
     QTest::keyClick(&janela, Qt::Key_F1);
     // The first record, asked for when leaving rest, is stored in exercise: the protocol is fixed.
     EXPECT_TRUE(QTest::qWaitFor([] { return pDataModuleTolvex->pTableRegistros.RecordCount() >= 1; }, 20000));
@@ -327,10 +315,7 @@ TEST(TelaConsole, BotoesDosControlesEComandosDaEsteiraSeguemOModo) {
     respostas.Responde(IDYES);  // "Deseja realmente finalizar a prova?"
     anota(true);
     anota(false);
-    respostas.Responde(IDNO);  // the exam is not saved
-    janela.Acao("pMenuItemFechar")->trigger();
-    respostas.Responde(IDYES);  // exit
-    janela.close();
+    DescartaExameESai(janela, respostas);
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
@@ -390,17 +375,11 @@ TEST(TelaConsole, RecuperacaoConfiguradaPelasConfiguracoesValeNoExame) {
     }
     SubstituiJanelasPaciente("Paciente Recuperacao", 70);
     janela.Acao("pMenuItemNovo")->trigger();
-    {
-      RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
-      QTest::keyClick(&janela, Qt::Key_F5);
-    }
+    ConfirmaFaseExame(janela);
     QTest::keyClick(&janela, Qt::Key_F1);
     for (int s = 0; s < 10; ++s) Tica(janela);
     recuperacao = janela.findChild<QLineEdit*>("pEditVelocidade")->text();
-    respostas.Responde(IDNO);  // the exam is not saved
-    janela.Acao("pMenuItemFechar")->trigger();
-    respostas.Responde(IDYES);  // exit
-    janela.close();
+    DescartaExameESai(janela, respostas);
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};

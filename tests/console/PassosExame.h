@@ -1,0 +1,18 @@
+#pragma once
+
+// Steps of an exam in the console, as a user takes them.
+
+class RespondedorFila;
+class TpJanelaMonitorECG;
+
+// One second of the exam clock, its timer handler fired directly, and the events it posts.
+void Tica(TpJanelaMonitorECG& janela);
+
+// The phase key (F5), its question answered "Sim".
+void ConfirmaFaseExame(TpJanelaMonitorECG& janela);
+
+// Closes the exam without saving it ("Não" to the question).
+void DescartaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
+
+// Closes the exam without saving it and leaves the program ("Sim" to the exit question).
+void DescartaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
