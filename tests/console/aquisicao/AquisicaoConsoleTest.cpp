@@ -26,6 +26,7 @@
 #include "TValoresProporcionaisAAmostragem.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
+#include "Espera.h"
 
 namespace {
 // A database and settings for an exam without treadmill control or analyzer, both filters off.
@@ -34,11 +35,6 @@ void PreparaAquisicao() {
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
   registro.WriteBool("Geral", "FiltroRede", false);
   registro.WriteBool("Geral", "FiltroMuscular", false);
-}
-
-bool AquisicaoEspera(const std::function<bool()>& pronto, int vezes = 3000) {
-  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
-  return pronto();
 }
 
 // A new exam taken to exercise through the phase button, the chronometer left to the test.
@@ -82,12 +78,12 @@ TEST(AquisicaoConsole, FaixasDeRitmoSobrevivemAJanelaParada) {
     s = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaAmostrasRegistro();
     // Past the acquisition's warm-up: the line filter's delay line starts empty, so the first
     // samples after the module starts are zeros (a loaded machine reached F1 239 samples in).
-    AquisicaoEspera([&] { return janela.Eletro()->AmostrasProcessadas() >= s; });
+    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= s; }, 30000);
     AquisicaoEntraNoEsforco(janela);
     fase = janela.Fase;
     QTest::keyClick(&janela, Qt::Key_F1);
     inicio = janela.Eletro()->AmostrasProcessadas();
-    AquisicaoEspera([] { return pRitmoOnLine->NumeroRegistros >= 1; });
+    EsperaAte([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 30000);
 
     // The window handles nothing while the module completes ten strips.
     antesDaParada = pRitmoOnLine->NumeroRegistros;
@@ -97,13 +93,13 @@ TEST(AquisicaoConsole, FaixasDeRitmoSobrevivemAJanelaParada) {
     while (janela.Eletro()->AmostrasProcessadas() < alvo && limite.elapsed() < 60000)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     parou = janela.Eletro()->AmostrasProcessadas() >= alvo;
-    AquisicaoEspera([&] { return pRitmoOnLine->NumeroRegistros >= antesDaParada + 10; });
+    EsperaAte([&] { return pRitmoOnLine->NumeroRegistros >= antesDaParada + 10; }, 30000);
     aposAParada = pRitmoOnLine->NumeroRegistros;
 
     // Stopping the chronometer ends the recording with the strip in progress.
     QTest::keyClick(&janela, Qt::Key_F1);
     fim = janela.Eletro()->AmostrasProcessadas();
-    gravacaoEncerrada = AquisicaoEspera([&] { return janela.Habilitado("pToolbarButtonRitmo"); });
+    gravacaoEncerrada = EsperaAte([&] { return janela.Habilitado("pToolbarButtonRitmo"); }, 30000);
     sobrecargas = pRitmoOnLine->Sobrecargas();
     TRitmoOffLine leitor(pRitmoOnLine->GetHandle(), pRitmoOnLine->NumeroRegistros);
     for (int k = 0; k < pRitmoOnLine->NumeroRegistros && leitor.LeRegistro(k); ++k)
@@ -154,7 +150,7 @@ TEST(AquisicaoConsole, TendenciaSTTomaONivelDoCanalDeRitmo) {
     if (semEletro) return DescartaExameESai(janela, respostas);
     AquisicaoEntraNoEsforco(janela);
     TMediasEletro m;
-    medias = AquisicaoEspera([&] { return janela.Eletro()->PegaMedias(m); });
+    medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(m); }, 30000);
     // Fifteen ticks append one point; taken again until no new block of beats came in between.
     for (int tentativa = 0; tentativa < 20 && !estavel; ++tentativa) {
       TMediasEletro antes;

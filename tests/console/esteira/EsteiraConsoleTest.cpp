@@ -25,6 +25,7 @@
 #include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
+#include "Espera.h"
 
 namespace {
 // A treadmill KT ATL (model 3, 24 km/h) on COM3 under automatic control, km/h, no analyzer;
@@ -45,11 +46,6 @@ TpFrmDialogoConfigGerais& Configuracao() {
   for (QWidget* w : QApplication::allWidgets())
     if (auto* c = qobject_cast<TpFrmDialogoConfigGerais*>(w)) return *c;
   throw std::logic_error("sem configuração");
-}
-
-bool EsperaConsole(const std::function<bool()>& pronto, int ms = 5000) {
-  for (int i = 0; i < ms / 10 && !pronto(); ++i) QTest::qWait(10);
-  return pronto();
 }
 
 // Runs the program with the simulated treadmill on COM3 and hands the window to the test.
@@ -84,7 +80,7 @@ void DialogoResponde(const std::function<void(TpFrmDialogoConfigGerais&)>& alter
 
 // The resets of the start (opening, then the idle mode) have arrived; the bytes are forgotten.
 int Assenta(SimEsteiraKT& sim) {
-  EXPECT_TRUE(EsperaConsole([&] { return sim.Reinicios() >= 1; }));
+  EXPECT_TRUE(EsperaAte([&] { return sim.Reinicios() >= 1; }, 5000));
   QTest::qWait(300);
   sim.Limpa();
   return sim.Reinicios();
@@ -103,7 +99,7 @@ TEST(ConfiguracoesConsole, SoAPortaDoOximetroNaoReiniciaAEsteira) {
     TEsteira* e = janela.Esteira();
     ASSERT_TRUE(e->Habilita(true));
     e->SetVelocidade(1);
-    ASSERT_TRUE(EsperaConsole([&] { return sim.Velocidade() == 1.0f; }));
+    ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() == 1.0f; }, 5000));
     const int reinicios = sim.Reinicios();
     DialogoResponde([](TpFrmDialogoConfigGerais& c) { c.PortaOximetro = c.PortaOximetro + 1; }, true);
     janela.AplicaConfiguracoes("pTabSheetOximetro");
@@ -298,7 +294,7 @@ TEST(RampaConsole, TicksDeVelocidadeInclinacaoECarga) {
     EXPECT_EQ(e->VelocidadeAtual(), 24.0f);
     for (int i = 0; i < 10; ++i) janela.OnTimerRampaInclinacao();
     EXPECT_EQ(janela.InclinacaoRampa, 2.0f);
-    ASSERT_TRUE(EsperaConsole([&] { return sim.Velocidade() >= 0.5f; }));
+    ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() >= 0.5f; }, 5000));
   });
 }
 
@@ -323,7 +319,7 @@ TEST(ReinicioEsteira, PortaQueFuncionaSoRecebeASonda) {
     janela.Esteira()->setObjectName("primeira");
     janela.ReiniciarEsteira();
     EXPECT_EQ(janela.Esteira()->objectName(), "primeira");
-    ASSERT_TRUE(EsperaConsole([&] { return !sim.Recebidos().isEmpty(); }));
+    ASSERT_TRUE(EsperaAte([&] { return !sim.Recebidos().isEmpty(); }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(sim.Recebidos(), QByteArray(1, '\0'));
   });
@@ -343,7 +339,7 @@ TEST(ReinicioEsteira, SimuladorPerdidoNaRampa) {
     janela.PausaReinicioEsteiraMs = 0;
     janela.IniciaRampa();
     sim.Desconecta();
-    ASSERT_TRUE(EsperaConsole([&] { return !antiga->PortaAberta(); }));
+    ASSERT_TRUE(EsperaAte([&] { return !antiga->PortaAberta(); }, 5000));
     ASSERT_TRUE(janela.TimerRampaVelocidade()->Habilitado());
     janela.ReiniciarEsteira();
     EXPECT_FALSE(janela.TimerRampaVelocidade()->Habilitado());
@@ -427,7 +423,7 @@ TEST(RampaConsole, BotoesSeguemORelogioERecuperacaoZeraARampa) {
         EXPECT_TRUE(janela.TimerRampaInclinacao()->Habilitado());
         janela.OnTimerRampaVelocidade();
         janela.OnTimerRampaInclinacao();
-        ASSERT_TRUE(EsperaConsole([&] { return sim.Velocidade() > 0; }));
+        ASSERT_TRUE(EsperaAte([&] { return sim.Velocidade() > 0; }, 5000));
 
         janela.pBotaoIniciaParaCronoClick();
         botoesHabilitados(false);
@@ -550,7 +546,7 @@ TEST(ControlesConsole, BeepEAjustesDaRampaPelaJanela) {
         EXPECT_FALSE(janela.TimerRampaInclinacao()->Habilitado());
         EXPECT_EQ(janela.Esteira()->VelocidadeAtual(), 3.0f);
         EXPECT_EQ(janela.Esteira()->InclinacaoAtual(), 1.0f);
-        EXPECT_TRUE(EsperaConsole([&] { return sim.Velocidade() > 0; }));
+        EXPECT_TRUE(EsperaAte([&] { return sim.Velocidade() > 0; }, 5000));
 
         if (janela.CronometroRodando()) janela.pBotaoIniciaParaCronoClick();
         JanelasConsole().ProtocoloRampa = {};
@@ -633,14 +629,14 @@ TEST(RampaConsole, TicksNoTimerAteOReinicioEAParada) {
     janela.TimerRampaVelocidade()->AjustarFiIntervalo(5);
     janela.TimerRampaInclinacao()->AjustarFiIntervalo(7);
     janela.IniciaRampa();
-    ASSERT_TRUE(EsperaConsole([&] { return janela.VelocidadeRampa > 3.5f && janela.InclinacaoRampa > 2; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.VelocidadeRampa > 3.5f && janela.InclinacaoRampa > 2; }, 5000));
     sim.Desconecta();
-    ASSERT_TRUE(EsperaConsole([&] { return !janela.Esteira()->PortaAberta(); }));
+    ASSERT_TRUE(EsperaAte([&] { return !janela.Esteira()->PortaAberta(); }, 5000));
     janela.ReiniciarEsteira();
     EXPECT_FALSE(janela.TimerRampaVelocidade()->Habilitado());
     janela.IniciaRampa();
     const float antes = janela.VelocidadeRampa;
-    ASSERT_TRUE(EsperaConsole([&] { return janela.VelocidadeRampa > antes + 0.3f; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.VelocidadeRampa > antes + 0.3f; }, 5000));
     janela.ParaRampa();
     QTest::qWait(30);
     EXPECT_EQ(janela.VelocidadeRampa, 0.0f);

@@ -42,6 +42,7 @@
 #include "frmDialogoConfigCanal.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
+#include "Espera.h"
 
 namespace {
 // A database and settings for the ECG: no treadmill control, no analyzer.
@@ -57,11 +58,6 @@ QString PreparaBaseEletro() {
 
 void NovoPacienteEletro() {
   SubstituiJanelasPaciente("Paciente Eletro", 70);
-}
-
-bool EsperaAte(const std::function<bool()>& pronto, int vezes = 1500) {
-  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
-  return pronto();
 }
 
 SimModuloUSB::Config Acelerado(double vezes) {
@@ -129,8 +125,8 @@ TEST(EletroConsole, PartidaFrequenciaEletrodosFiltrosEInatividade) {
     eletrodosVisiveis = janela.Controle("pPanelEletrodos")->isVisibleTo(&janela);
     bateriaVisivel = janela.Controle("pDSProgressBatteryLevel")->isVisibleTo(&janela);
     // A minute of signal at ten times real time.
-    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 60 * 600; }, 3000);
-    EsperaAte([&] { return std::abs(RotuloDe(janela, "pLabelFC").toInt() - 75) <= 1; });
+    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 60 * 600; }, 30000);
+    EsperaAte([&] { return std::abs(RotuloDe(janela, "pLabelFC").toInt() - 75) <= 1; }, 15000);
     for (const char* nome : {"pLabelFC", "pLabelFCBarraSuperior", "pPanelHR"}) fcs << RotuloDe(janela, nome);
 
     janela.TrataMensagemEletro(248, 0x0012);
@@ -205,11 +201,11 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     janela.Acao("pMenuItemNovo")->trigger();
     exame = pErgometria->GetNumeroExame();
-    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
+    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
     // A short record, a rest record asked while it is pending, then a long one.
     janela.findChild<QPushButton*>("pBotaoRegistroCurto")->click();
     janela.findChild<QPushButton*>("pBotaoRegistroDeRepouso")->click();
-    EsperaAte([&] { return RotuloDe(janela, "pPanelNumRegistros") == "2"; });
+    EsperaAte([&] { return RotuloDe(janela, "pPanelNumRegistros") == "2"; }, 15000);
 
     auto* pas = janela.findChild<QLineEdit*>("pEditPAS");
     pas->setText("120");
@@ -324,7 +320,7 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
     TMediasEletro s;
-    medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 3000);
+    medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 30000);
     janela.Acao("pMenuItemMedias")->trigger();
     QTest::qWait(50);
     // Event 252 in mV, then in mm with the slope as the second measure.
@@ -461,7 +457,7 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
     ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     janela.Acao("pMenuItemNovo")->trigger();
-    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
+    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
     JanelasConsole().ExisteImpressora = [] { return true; };
     JanelasConsole().ImprimeRegistroOnLine = [&](QWidget*, int secao, const QString& titulo, int) {
       secoes << secao;
@@ -470,7 +466,7 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
     janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
     const auto registra = [&](const char* botao, const QString& total) {
       janela.findChild<QPushButton*>(botao)->click();
-      EsperaAte([&] { return RotuloDe(janela, "pPanelNumRegistros") == total; });
+      EsperaAte([&] { return RotuloDe(janela, "pPanelNumRegistros") == total; }, 15000);
     };
     registra("pBotaoRegistroCurto", "1");
     registra("pBotaoRegistroCurto", "2");
@@ -484,7 +480,7 @@ TEST(EletroConsole, ImpressaoOnLineERegistroComFalhaAoGravar) {
       QTest::mouseClick(pDataModuleTolvex->pFrmMensagemErro()->pBotaoSair, Qt::LeftButton);
     }});
     janela.findChild<QPushButton*>("pBotaoRegistroCurto")->click();
-    EsperaAte([&] { return roteiro.Executados() == 1; });
+    EsperaAte([&] { return roteiro.Executados() == 1; }, 15000);
     formsDeErro = roteiro.Executados();
     pDataModuleTolvex->pTableRegistros.BeforePost = nullptr;
     registrosAposFalha = RotuloDe(janela, "pPanelNumRegistros");
@@ -552,13 +548,13 @@ TEST(EletroConsole, ModuloSemFioNaPortaBluetooth) {
     semEletro = janela.SemEletro;
     if (!semEletro) {
       bateriaVisivel = janela.Controle("pDSProgressBatteryLevel")->isVisibleTo(&janela);
-      EsperaAte([&] { return std::abs(RotuloDe(janela, "pLabelFC").toInt() - 75) <= 1; }, 3000);
+      EsperaAte([&] { return std::abs(RotuloDe(janela, "pLabelFC").toInt() - 75) <= 1; }, 30000);
       fc = RotuloDe(janela, "pLabelFC");
       janela.pWatchdog->stop();
       janela.pWatchdogTimer();
       corBateria = CorDe(janela, "pDSProgressBatteryLevel");
       modulo.Silencio(true);
-      erroLeitura = EsperaAte([&] { return janela.Eletro()->CodigoErro() == ErroLeituraDados; }, 3000);
+      erroLeitura = EsperaAte([&] { return janela.Eletro()->CodigoErro() == ErroLeituraDados; }, 30000);
     }
     respostas.Responde(IDYES);
     janela.close();
@@ -611,7 +607,7 @@ TEST(EletroConsole, PartidaAchaOModuloEGravaOQueAchou) {
       semEletro = janela.SemEletro;
       if (!semEletro) {
         const auto antes = janela.Eletro()->AmostrasProcessadas();
-        monitorando = EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() > antes + 600; }, 3000) &&
+        monitorando = EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() > antes + 600; }, 30000) &&
                       !janela.Eletro()->Pausado();
         botaoAbaixado = janela.findChild<QPushButton*>("pSpeedButtonMonitor")->isChecked();
       }
@@ -679,7 +675,7 @@ TEST(EletroConsole, BotoesDosCanaisAbremOCanalEAplicamODialogo) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
     TMediasEletro s;
-    medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 3000);
+    medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 30000);
     janela.DesenhaMedias();
     auto* diii = janela.findChild<QPushButton*>("pBotaoConfiguraCanal2");
     habilitado = diii->isEnabled();

@@ -37,6 +37,7 @@
 #include "TEletro.h"
 #include "TEsteira.h"
 #include "TestEnv.h"
+#include "Espera.h"
 #include "TPaciente.h"
 #include "TSQLConnection.h"
 #include "frmDialogoConfigGerais.h"
@@ -64,7 +65,6 @@ void RegistraJanelasPaciente() {
   };
 }
 
-
 // The treadmill's frames go out ten times faster than the model's period.
 void AceleraEsteira(TpJanelaMonitorECG& janela) {
   TemposEsteira tempos;
@@ -72,10 +72,6 @@ void AceleraEsteira(TpJanelaMonitorECG& janela) {
   janela.Esteira()->DefineTempos(tempos);
 }
 
-bool Espera(const std::function<bool()>& pronto, int vezes = 1500) {
-  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
-  return pronto();
-}
 }  // namespace
 
 TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
@@ -107,7 +103,7 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
     QTest::keyClick(&janela, Qt::Key_F1);
     velocidade1 = janela.Esteira()->VelocidadeAtual();
     inclinacao1 = janela.Esteira()->InclinacaoAtual();
-    Espera([&] { return esteira.Velocidade() > 2.6f; });
+    EsperaAte([&] { return esteira.Velocidade() > 2.6f; }, 15000);
     correia = esteira.Velocidade();
     for (int s = 1; s <= 9; ++s) {
       Tica(janela);
@@ -122,7 +118,7 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
     const auto linhas = pDataModuleTolvex->pDatabaseTolvex->Consulta(
         "SELECT DURACAODAPROVA FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame});
     if (!linhas.isEmpty()) duracao = linhas.first().value(0).toTime().toString("hh:mm:ss");
-    Espera([&] { return esteira.Velocidade() == 0; });
+    EsperaAte([&] { return esteira.Velocidade() == 0; }, 15000);
     correiaFinal = esteira.Velocidade();
     perguntas = respostas.Textos();
     respostas.Responde(IDYES);  // exit
@@ -157,7 +153,7 @@ void ExameDeNoveSegundos(TpJanelaMonitorECG& janela) {
   QTest::keyClick(&janela, Qt::Key_F1);
   for (int s = 1; s <= 9; ++s) Tica(janela);
   // At least one whole strip reaches the temporary file.
-  Espera([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 3000);
+  EsperaAte([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 30000);
 }
 
 // The treadmill of model 3 and the module streaming at four times real time.
@@ -294,10 +290,10 @@ TEST(ExameConsole, VoranSobreOSimuladorMoveAEsteira) {
     janela.Acao("pMenuItemNovo")->trigger();
     ConfirmaFaseExame(janela);
     QTest::keyClick(&janela, Qt::Key_F1);
-    Espera([&] {
+    EsperaAte([&] {
       saida += simulador.readAllStandardOutput();
       return saida.contains("esteira 2.7 km/h 10.0 %");
-    });
+    }, 15000);
     respostas.Responde(IDYES);  // exit
     respostas.Responde(IDNO);   // without saving the exam
     janela.close();
@@ -618,14 +614,14 @@ TEST(ExameConsole, ParadoNoEsforcoABotaoDeFaseSoEnviaARecuperacao) {
     janela.Acao("pMenuItemNovo")->trigger();
     ConfirmaFaseExame(janela);
     QTest::keyClick(&janela, Qt::Key_F1);
-    Espera([&] { return esteira.Velocidade() > 2.6f; });
+    EsperaAte([&] { return esteira.Velocidade() > 2.6f; }, 15000);
     QTest::keyClick(&janela, Qt::Key_F1);
     estado = janela.EstadoEsteira;
-    Espera([&] { return esteira.Velocidade() == 0; });
+    EsperaAte([&] { return esteira.Velocidade() == 0; }, 15000);
     ConfirmaFaseExame(janela);
     fase = janela.Fase;
     rodando = janela.CronometroRodando();
-    Espera([&] { return esteira.Velocidade() > 3.0f; });
+    EsperaAte([&] { return esteira.Velocidade() > 3.0f; }, 15000);
     recebidos = esteira.Recebidos();
     respostas.Responde(IDYES);  // exit
     respostas.Responde(IDNO);   // without saving
@@ -661,7 +657,7 @@ TEST(ExameConsole, FilhoNaFase30) {
     ConfirmaFaseExame(janela);
     QTest::keyClick(&janela, Qt::Key_F1);
     for (int s = 1; s <= 4; ++s) Tica(janela);
-    Espera([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 3000);
+    EsperaAte([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 30000);
     std::printf("fase %d exame %d tiras %d registros %d\n", janela.Fase, pErgometria->GetNumeroExame(),
                 pRitmoOnLine->NumeroRegistros, pDataModuleTolvex->pTableRegistros.RecordCount());
     std::fflush(stdout);
@@ -686,10 +682,10 @@ TEST(ExameConsole, SinalDeTerminoNaFase30GravaOExameESai) {
   voran.setProcessEnvironment(ambiente);
   voran.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ExameConsole.FilhoNaFase30"});
   QByteArray saida;
-  const bool pronto = Espera([&] {
+  const bool pronto = EsperaAte([&] {
     saida += voran.readAllStandardOutput();
     return saida.contains("fase ") || voran.state() == QProcess::NotRunning;
-  }, 6000);
+  }, 60000);
   ASSERT_TRUE(pronto && saida.contains("fase ")) << saida.toStdString();
   const QList<QByteArray> campos = saida.mid(saida.indexOf("fase ")).split('\n').value(0).split(' ');
   const int fase = campos.value(1).toInt(), exame = campos.value(3).toInt(), tiras = campos.value(5).toInt(),
@@ -702,10 +698,10 @@ TEST(ExameConsole, SinalDeTerminoNaFase30GravaOExameESai) {
   EXPECT_EQ(voran.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(voran.exitCode(), 0);
 
-  Espera([&] {
+  EsperaAte([&] {
     saidaSimulador += simulador.readAllStandardOutput();
     return saidaSimulador.contains("esteira 0.0 km/h");
-  }, 300);
+  }, 3000);
   simulador.terminate();
   simulador.waitForFinished(5000);
   saidaSimulador += simulador.readAllStandardOutput();

@@ -18,13 +18,7 @@
 #include "SimModuloUSB.h"
 #include "TEletro.h"
 #include "main.h"
-
-namespace {
-bool ImpressaoOnLineEspera(const std::function<bool()>& pronto, int vezes = 1500) {
-  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
-  return pronto();
-}
-}  // namespace
+#include "Espera.h"
 
 // A one-lead exam printing on-line: the fifth record prints a batch of five, and
 // the end of the exam prints the two records left over.
@@ -52,7 +46,7 @@ TEST(ImpressaoOnLineConsole, FimDoExameImprimeORestoDoLoteDeUmaDerivacao) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
     janela.Acao("pMenuItemNovo")->trigger();
-    ImpressaoOnLineEspera([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
+    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
     JanelasConsole().ExisteImpressora = [] { return true; };
     JanelasConsole().ImprimeRegistroOnLine = [&](QWidget*, int secao, const QString& t, int registros) {
       impressoes << qMakePair(secao, registros);
@@ -62,7 +56,7 @@ TEST(ImpressaoOnLineConsole, FimDoExameImprimeORestoDoLoteDeUmaDerivacao) {
     auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
     for (int n = 1; n <= 7; ++n) {
       janela.findChild<QPushButton*>("pBotaoRegistroCurto")->click();
-      ImpressaoOnLineEspera([&] { return contagem->text() == QString::number(n); });
+      EsperaAte([&] { return contagem->text() == QString::number(n); }, 15000);
       if (n == 5) noLote << static_cast<int>(impressoes.size());
     }
     noLote << static_cast<int>(impressoes.size());

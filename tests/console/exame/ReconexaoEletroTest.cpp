@@ -16,12 +16,9 @@
 #include "TEletro.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
+#include "Espera.h"
 
 namespace {
-bool EsperaReconexao(const std::function<bool()>& pronto, int vezes = 2000) {
-  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
-  return pronto();
-}
 
 // Every channel 0x6E6E: the stream is full of 'n', the byte of a module on its charger.
 std::array<int, 9> AmostraDeBytesN() {
@@ -71,11 +68,11 @@ TEST(ReconexaoEletro, WatchdogReconectaComOEstadoDoConsole) {
 
       modulo.TocaFonte(AmostraDeBytesN);
       modulo.Silencio(true);
-      erroLeitura = EsperaReconexao([&] { return janela.Eletro()->CodigoErro() == ErroLeituraDados; });
+      erroLeitura = EsperaAte([&] { return janela.Eletro()->CodigoErro() == ErroLeituraDados; }, 20000);
       const std::size_t inicio = modulo.Comandos().size();
       const long long enviadas = modulo.AmostrasEnviadas();
       modulo.Silencio(false);
-      voltou = EsperaReconexao([&] { return modulo.AmostrasEnviadas() > enviadas + 600; });
+      voltou = EsperaAte([&] { return modulo.AmostrasEnviadas() > enviadas + 600; }, 20000);
 
       janela.pWatchdogTimer();
       janela.pWatchdog->stop();

@@ -31,6 +31,7 @@
 #include "frmDialogoConfigGerais.h"
 #include "frmRegistros.h"
 #include "main.h"
+#include "Espera.h"
 
 namespace {
 // A new database whose active treadmill protocol "Regras" (stages in km/h) ends its stages at
@@ -77,11 +78,6 @@ SimModuloUSB::Config ModuloRapido() {
   return c;
 }
 
-bool EsperaRegra(const std::function<bool()>& pronto, int vezes = 1500) {
-  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
-  return pronto();
-}
-
 QString TextoRegra(TpJanelaMonitorECG& janela, const char* nome) {
   if (auto* e = qobject_cast<QLineEdit*>(janela.Controle(nome))) return e->text();
   return qobject_cast<QLabel*>(janela.Controle(nome))->text();
@@ -91,7 +87,7 @@ QString TextoRegra(TpJanelaMonitorECG& janela, const char* nome) {
 void NovoExameComModulo(TpJanelaMonitorECG& janela) {
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
   janela.Acao("pMenuItemNovo")->trigger();
-  EsperaRegra([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
+  EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
 }
 
 int ConsultaInteiro(const QString& sql, const QVariantList& parametros) {
@@ -126,7 +122,7 @@ TEST(RegrasDoExameConsole, PrimeiroRegistroAoSairDoRepouso) {
       pFrmDialogoConfigGerais->TipoRegistroAutomatico = caso.tipoAutomatico;
       NovoExameComModulo(janela);
       QTest::keyClick(&janela, Qt::Key_F5);
-      EsperaRegra([&] { return TextoRegra(janela, "pPanelNumRegistros") == "1"; });
+      EsperaAte([&] { return TextoRegra(janela, "pPanelNumRegistros") == "1"; }, 15000);
       TClientDataSet& r = pDataModuleTolvex->pTableRegistros;
       r.First();
       registros << QList<int>{r.RecordCount(), r.FieldByName("FASE").AsInteger(),
@@ -156,7 +152,7 @@ TEST(RegrasDoExameConsole, FimDoEstagioSemRegistroAutomatico) {
     NovoExameComModulo(janela);
     marcada = janela.findChild<QCheckBox*>("pCheckBoxRegistroAutomatico")->isChecked();
     QTest::keyClick(&janela, Qt::Key_F5);
-    EsperaRegra([&] { return TextoRegra(janela, "pPanelNumRegistros") == "1"; });
+    EsperaAte([&] { return TextoRegra(janela, "pPanelNumRegistros") == "1"; }, 15000);
     QTest::keyClick(&janela, Qt::Key_F1);
     for (int s = 1; s <= 3; ++s) Tica(janela);
     estado = pDataModuleTolvex->pTableRegistros.State();
@@ -388,7 +384,7 @@ TEST(RegrasDoExameConsole, RegistroNoEsforcoFixaOProtocolo) {
     NovoExameComModulo(janela);
     antes = estado();
     QTest::keyClick(&janela, Qt::Key_F5);
-    EsperaRegra([&] { return TextoRegra(janela, "pPanelNumRegistros") == "1"; });
+    EsperaAte([&] { return TextoRegra(janela, "pPanelNumRegistros") == "1"; }, 15000);
     depois = estado();
     SaiSemSalvar(janela, respostas);
   };

@@ -25,6 +25,7 @@
 #include "frmExamesWorklist.h"
 #include "frmPaciente.h"
 #include "main.h"
+#include "Espera.h"
 
 namespace {
 // A database, the worklist and send servers, and only the exam data page printed.
@@ -45,11 +46,6 @@ QString WorklistExamePrepara(int portaWorklist, int portaEnvio) {
   registro.WriteString("Dicom", "CalledAEEnvio", "ARQUIVO");
   ImprimeSoDadosDoExame();
   return base;
-}
-
-bool WorklistExameEspera(const std::function<bool()>& pronto, int vezes = 1500) {
-  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
-  return pronto();
 }
 
 // Opens the worklist window, double-clicks its first item and answers the patient
@@ -109,9 +105,9 @@ TEST(WorklistExame, ItemDoServidorViraExameGravadoEEnviado) {
     escolha = WorklistExameNovoPeloItem(janela, &TpFrmPaciente::pBotaoNovoExame2);
     modoExame = janela.ModoDoExame();
     exame = pErgometria ? pErgometria->GetNumeroExame() : 0;
-    WorklistExameEspera([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; });
+    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
     janela.findChild<QPushButton*>("pBotaoRegistroCurto")->click();
-    WorklistExameEspera([&] { return janela.findChild<QLabel*>("pPanelNumRegistros")->text() == "1"; });
+    EsperaAte([&] { return janela.findChild<QLabel*>("pPanelNumRegistros")->text() == "1"; }, 15000);
     registros = janela.findChild<QLabel*>("pPanelNumRegistros")->text();
     respostas.Responde(IDYES);  // save the exam
     respostas.Responde(IDYES);  // and its rhythm

@@ -37,6 +37,7 @@
 #include "TPaciente.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "Espera.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmRelatorio.h"
 #include "main.h"
@@ -69,11 +70,6 @@ void PreparaBaseGas(int tipoAnalisador, int portaAnalisador, bool oximetro = fal
 
 // Stands in for the patient and anamnesis windows: a new patient and exam, weight 75 kg.
 void GasRegistraJanelasPaciente(const QString& nome = "Paciente Teste") { SubstituiJanelasPaciente(nome, 75); }
-
-bool GasEspera(const std::function<bool()>& pronto, int vezes = 500) {
-  for (int i = 0; i < vezes && !pronto(); ++i) QTest::qWait(10);
-  return pronto();
-}
 
 // The settings dialog answered by the test: the change is made and marked.
 void GasDialogoAltera(const std::function<void(TpFrmDialogoConfigGerais&)>& altera) {
@@ -153,20 +149,20 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
     baud = cfgetispeed(&t);
     botoesEmEsforco = janela.Habilitado("pBotaoDisparaAnalisador") || janela.Habilitado("pBotaoAutoCal");
     teem.Comeca();
-    ASSERT_TRUE(GasEspera([&] { return janela.RelogioGasAtivo; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
     luzMedindo = Cor(janela, "pShapeAnalisador");
     legendaMedindo = Legenda(janela, "pBotaoDisparaAnalisador");
     teem.EnviaQuadro(50, 45, 1500);  // the clock is stopped: panels only
-    ASSERT_TRUE(GasEspera([&] { return janela.Gas().NumeroAmostraGas == 1; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.Gas().NumeroAmostraGas == 1; }, 5000));
     amostrasParado = janela.Gas().NumeroAmostraGas;
     linhasParado = pDataModuleTolvex->pTableAmostrasGas.RecordCount();
     QTest::keyClick(&janela, Qt::Key_F1);
     for (int s = 0; s < 210; ++s) janela.OnTimerCronometro();
     QCoreApplication::processEvents();
     oximetro.Envia(":=100 x\n");
-    ASSERT_TRUE(GasEspera([&] { return Texto(janela, "pPanelSpO2") == "100"; }));
+    ASSERT_TRUE(EsperaAte([&] { return Texto(janela, "pPanelSpO2") == "100"; }, 5000));
     teem.EnviaQuadro(120, 108, 3600);
-    ASSERT_TRUE(GasEspera([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }));
+    ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }, 5000));
     ve = Texto(janela, "pPanelVE");
     qr = Texto(janela, "pPanelQR");
     vc = Texto(janela, "pPanelVC");
@@ -176,9 +172,9 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
     caixaFeO2 = Caixa(janela, "GroupBoxFeO2");
     marcadores = janela.Acao("pMenuItemMarcadores") != nullptr;
     teem.EnviaQuadro(100, 90, 3000);
-    ASSERT_TRUE(GasEspera([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 2; }));
+    ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 2; }, 5000));
     teem.EnviaParada();
-    ASSERT_TRUE(GasEspera([&] { return !janela.RelogioGasAtivo; }));
+    ASSERT_TRUE(EsperaAte([&] { return !janela.RelogioGasAtivo; }, 5000));
     luzParado = Cor(janela, "pShapeAnalisador");
     legendaParado = Legenda(janela, "pBotaoDisparaAnalisador");
     FechaESalva(janela, respostas);
@@ -273,7 +269,7 @@ TEST(GasConsole, MetaSoftPacienteAmostraAmbienteEProgramaMudo) {
     QTest::keyClick(&janela, Qt::Key_F1);
     respostas.Responde(IDNO);  // "O analisador não foi calibrado." — go on
     qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->click();
-    ASSERT_TRUE(GasEspera([&] { return janela.RelogioGasAtivo; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
     legendaMedindo = Legenda(janela, "pBotaoDisparaAnalisador");
     pacientes = sim.Contagem(779);
     EnviaRespiracao(sim, 1000);
@@ -281,7 +277,7 @@ TEST(GasConsole, MetaSoftPacienteAmostraAmbienteEProgramaMudo) {
     TMetaSoft& m = *janela.Gas().MetaSoft;
     ASSERT_TRUE(m.SetFaseEsforco(1));  // a round trip: the records before it are in
     m.TemporizadorMediaTimer();
-    ASSERT_TRUE(GasEspera([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }));
+    ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }, 5000));
     pedidos = sim.Contagem(809);
     petO2 = Texto(janela, "pPanelFEO2");
     sim.Status(std::nullopt);
@@ -289,7 +285,7 @@ TEST(GasConsole, MetaSoftPacienteAmostraAmbienteEProgramaMudo) {
     QElapsedTimer relogio;
     relogio.start();
     qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->click();
-    ASSERT_TRUE(GasEspera([&] { return janela.Gas().AnalisadorEmReset; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.Gas().AnalisadorEmReset; }, 5000));
     esperaMs = relogio.elapsed();
     legendaFalha = Legenda(janela, "pBotaoDisparaAnalisador");
     luzFalha = Cor(janela, "pShapeAnalisador");
@@ -340,7 +336,7 @@ TEST(GasConsole, MetaSoftNomeSemSobrenome) {
     NovoExameEmEsforco(janela, "Maria");
     respostas.Limpa();
     qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->click();
-    ASSERT_TRUE(GasEspera([&] { return janela.Gas().AnalisadorEmReset; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.Gas().AnalisadorEmReset; }, 5000));
     legenda = Legenda(janela, "pBotaoDisparaAnalisador");
     pacientes = sim.Contagem(779);
     perguntas = respostas.Textos();
@@ -381,11 +377,11 @@ TEST(GasConsole, OximetroFamiliaBNoTeste) {
     janela.TrataEventoOximetro(EV_OXIMETRO_VALOR);
     foraDoTeste = Texto(janela, "pPanelSpO2") + (Cor(janela, "pShapeOximetro") == antes ? "=" : "!");
     ConfirmaFaseExame(janela);
-    ASSERT_TRUE(GasEspera([&] { return janela.Gas().Oximetro && janela.Gas().Oximetro->Estado == 10; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.Gas().Oximetro && janela.Gas().Oximetro->Estado == 10; }, 5000));
     linha = oximetro.Termios();
     const auto ve = [&](const QByteArray& bytes, const std::function<bool()>& pronto) {
       oximetro.Envia(bytes);
-      EXPECT_TRUE(GasEspera(pronto)) << bytes.toStdString();
+      EXPECT_TRUE(EsperaAte(pronto, 5000)) << bytes.toStdString();
       vistos.push_back({Texto(janela, "pPanelSpO2"), Cor(janela, "pShapeOximetro")});
     };
     ve(":=97 x\n", [&] { return Texto(janela, "pPanelSpO2") == "97"; });
@@ -393,7 +389,7 @@ TEST(GasConsole, OximetroFamiliaBNoTeste) {
     ve(":=-- x*PLOW \n", [&] { return Texto(janela, "pPanelSpO2").isEmpty(); });
     ve(":=95 x\n", [&] { return Texto(janela, "pPanelSpO2") == "95"; });
     for (int i = 0; i < 25; ++i) janela.pTimerTimeoutOximetroTimer();
-    ASSERT_TRUE(GasEspera([&] { return Texto(janela, "pPanelSpO2").isEmpty(); }));
+    ASSERT_TRUE(EsperaAte([&] { return Texto(janela, "pPanelSpO2").isEmpty(); }, 5000));
     vistos.push_back({Texto(janela, "pPanelSpO2"), Cor(janela, "pShapeOximetro")});
     // Another port in the settings during the exercise: closed and reopened at once.
     SimOximetro outro;
@@ -401,7 +397,7 @@ TEST(GasConsole, OximetroFamiliaBNoTeste) {
     GasDialogoAltera([](TpFrmDialogoConfigGerais& c) { c.PortaOximetro = 8; });
     janela.AplicaConfiguracoes("pTabSheetOximetro");
     outro.Envia(":=93 x\n");
-    EXPECT_TRUE(GasEspera([&] { return Texto(janela, "pPanelSpO2") == "93"; }));
+    EXPECT_TRUE(EsperaAte([&] { return Texto(janela, "pPanelSpO2") == "93"; }, 5000));
     novaPorta = Texto(janela, "pPanelSpO2");
     respostas.Responde(IDNO);
     janela.Acao("pMenuItemFechar")->trigger();
@@ -469,13 +465,13 @@ TEST(GasConsole, TecladoEDisplayDoVO2000NaConfiguracao) {
       if (!config) return;
       EXPECT_EQ(config->pPageControlConfig->currentWidget(), config->pTabSheetVO2000);
       config->pBotaoDisplay->click();
-      GasEspera([&] { return config->pMemoExpressao->toPlainText().contains("PRONTO"); });
+      EsperaAte([&] { return config->pMemoExpressao->toPlainText().contains("PRONTO"); }, 5000);
       memo = config->pMemoExpressao->toPlainText();
       botaoAposDisplay = config->pBotaoDisplay->isEnabled();
       QTabBar* abas = config->pPageControlConfig->tabBar();
       abas->setFocus();
       for (const auto tecla : {Qt::Key_B, Qt::Key_G, Qt::Key_3}) QTest::keyClick(abas, tecla);
-      GasEspera([&] { return vo2000.Recebidos().size() >= 3; });
+      EsperaAte([&] { return vo2000.Recebidos().size() >= 3; }, 5000);
       enviados = vo2000.Recebidos();
       config->reject();
     }});
@@ -503,7 +499,7 @@ TEST(GasConsole, TecladoVO2000SoComVO2000EmUso) {
     OpcoesEntradaVoran opcoes;
     opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
       janela.EnviaTeclaVO2000('B');
-      GasEspera([&] { return vo2000.Recebidos().contains('B'); }, tipo == 2 ? 500 : 20);
+      EsperaAte([&] { return vo2000.Recebidos().contains('B'); }, tipo == 2 ? 5000 : 200);
       enviados = vo2000.Recebidos();
       respostas.Responde(IDYES);
       janela.close();
@@ -619,11 +615,11 @@ TEST(GasConsole, VO2000MudoAposIniciar) {
     QCoreApplication::processEvents();
     legenda19 = Legenda(janela, "pBotaoDisparaAnalisador");
     janela.pTimerTimeoutAnalisadorTimer();
-    ASSERT_TRUE(GasEspera([&] { return janela.Gas().AnalisadorEmReset; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.Gas().AnalisadorEmReset; }, 5000));
     legenda20 = Legenda(janela, "pBotaoDisparaAnalisador");
     luz = Cor(janela, "pShapeAnalisador");
     qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->click();
-    GasEspera([&] { return vo2000.Recebidos().size() >= 2; });
+    EsperaAte([&] { return vo2000.Recebidos().size() >= 2; }, 5000);
     enviados = vo2000.Recebidos();
     respostas.Responde(IDNO);
     janela.Acao("pMenuItemFechar")->trigger();
@@ -774,13 +770,13 @@ TEST(GasConsole, MetaSoftSemAmbienteEDadosDaEsteira) {
     QTest::keyClick(&janela, Qt::Key_F1);
     respostas.Responde(IDNO);
     qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->click();
-    ASSERT_TRUE(GasEspera([&] { return janela.RelogioGasAtivo; }));
+    ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
     janela.Gas().LimiteAmbiente = 300;
     QElapsedTimer relogio;
     relogio.start();
     EnviaRespiracao(sim, 1000);
     EnviaRespiracao(sim, 1400);  // the mixing chamber reports every second record
-    ASSERT_TRUE(GasEspera([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }));
+    ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }, 5000));
     esperaMs = relogio.elapsed();
     janela.MetaSoftTimeToSendData();
     cargas = sim.Contagem(801);

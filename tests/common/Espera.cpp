@@ -1,0 +1,5 @@
+#include "Espera.h"
+
+#include <QTest>
+
+bool EsperaAte(const std::function<bool()>& pronto, int ms) { return QTest::qWaitFor(pronto, ms); }
