@@ -60,9 +60,7 @@ void SubstituiJanelasPaciente(const QString& nome, double peso) {
 QString BaseComExameWorklistEmAndamento() {
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   c.ExecSQL("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO, REGISTROCLINICO) "
             "VALUES ('Ana Souza', ?, 1, 'Feminino', 'R1')",
             {QDate(1980, 6, 15)});
@@ -77,9 +75,7 @@ QString BaseComExameWorklistEmAndamento() {
 
 QString BaseExameEmRevisao(int registros) {
   const QString base = BaseComExameWorklistEmAndamento();
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   c.ExecSQL("ALTER TABLE ERGOMETRIAS ADD TITULODORELATORIO VARCHAR(50)");
   c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12, TITULODORELATORIO = 'Teste', ELETRO = 'SERIAL' WHERE NUMEROEXAME = 7");
   for (int r = 1; r <= registros; ++r)
@@ -121,9 +117,7 @@ SimModuloSemFio::Config ModuloSemFioConsole(int porta) {
 QString PreparaBaseEConfiguracao(bool falhaNaGravacao) {
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   if (falhaNaGravacao) {
     // Every insert into ERGOMETRIAS fails while FALHA holds a row.
     c.ExecSQL("CREATE TABLE FALHA (ATIVA INTEGER)");

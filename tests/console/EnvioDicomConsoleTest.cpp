@@ -24,9 +24,7 @@ TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
   PastasNovas pastas;
   const QString base = BaseComExameWorklistEmAndamento();
   {
-    TSQLConnection c;
-    c.Params = ParametrosConexao(base, {});
-    c.Open();
+    ConexaoBase c(base);
     c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO) VALUES (7, 1, 0)");
     c.Close();
   }
@@ -71,9 +69,7 @@ TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
   EXPECT_EQ(ValorDicom(scp.Recebidos()[0], "0008,0050"), "ACC1");
   EXPECT_EQ(ValorDicom(scp.Recebidos()[0], "0010,0020"), "R1");
   EXPECT_EQ(modoDepois, 0);
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   EXPECT_EQ(c.Consulta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = 7").value(0).value(0).toInt(), 2);
   c.Close();
   EXPECT_FALSE(JanelasConsole().EnviarDicom);

@@ -81,9 +81,7 @@ TEST(FrequenciaCardiacaConsole, EventoDaFrequenciaNaRevisaoNaoMudaNada) {
   PastasNovas pastas;
   const QString base = BaseComExameWorklistEmAndamento();
   {
-    TSQLConnection c;
-    c.Params = ParametrosConexao(base, {});
-    c.Open();
+    ConexaoBase c(base);
     c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12, ELETRO = 'SERIAL' WHERE NUMEROEXAME = 7");
     c.Close();
   }

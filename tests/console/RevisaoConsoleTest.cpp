@@ -171,9 +171,7 @@ TEST(RevisaoConsole, TabelasRenumeramOsRegistrosQueFicam) {
   EXPECT_TRUE(salvar);
   EXPECT_EQ(painelVazio, "0");
   EXPECT_FALSE(registrosVazio);
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   const auto linhas = c.Consulta("SELECT NUMEROREGISTRO, FC FROM REGISTROS WHERE NUMEROEXAME = 7 ORDER BY 1");
   c.Close();
   const QList<QList<int>> esperadas = {{1, 101}, {2, 103}, {3, 104}, {4, 105}};
@@ -197,9 +195,7 @@ TEST(RevisaoConsole, ExameSemEletroTomaOTipoDoTamanhoDasAmostras) {
     PastasNovas pastas;
     const QString base = BaseExameEmRevisao(0);
     {
-      TSQLConnection c;
-      c.Params = ParametrosConexao(base, {});
-      c.Open();
+      ConexaoBase c(base);
       c.ExecSQL("UPDATE ERGOMETRIAS SET ELETRO = NULL WHERE NUMEROEXAME = 7");
       c.ExecSQL(
           "INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FC, AMOSTRAS) "
@@ -228,9 +224,7 @@ TEST(RevisaoConsole, ExameSemEletroTomaOTipoDoTamanhoDasAmostras) {
     EXPECT_EQ(noExame, caso.Eletro);
     EXPECT_FALSE(salvarAoAbrir);
     EXPECT_FALSE(salvarAposRegistros);
-    TSQLConnection c;
-    c.Params = ParametrosConexao(base, {});
-    c.Open();
+    ConexaoBase c(base);
     const auto linhas = c.Consulta("SELECT ELETRO FROM ERGOMETRIAS WHERE NUMEROEXAME = 7");
     c.Close();
     ASSERT_EQ(linhas.size(), 1);

@@ -65,9 +65,7 @@ TEST(TransferenciaConsole, ExportaEImportaPeloMenuComConflitoDePaciente) {
   PastasNovas pastas;
   const QString base = BaseComExameWorklistEmAndamento();
   {
-    TSQLConnection c;
-    c.Params = ParametrosConexao(base, {});
-    c.Open();
+    ConexaoBase c(base);
     // The patient stored by hand has taken number 1 of the sequence.
     c.ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_PACIENTE RESTART WITH 1");
     for (int r = 1; r <= 2; ++r)
@@ -144,9 +142,7 @@ TEST(TransferenciaConsole, ExportaEImportaPeloMenuComConflitoDePaciente) {
   EXPECT_TRUE(abrir);
   EXPECT_FALSE(worklist);
 
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   // "No" exported without saving first.
   EXPECT_DOUBLE_EQ(c.Consulta("SELECT PESO FROM ERGOMETRIAS WHERE NUMEROEXAME = 7")[0][0].toDouble(), 70.0);
   const auto pacientes = c.Consulta("SELECT NUMERO, NOME FROM PACIENTES ORDER BY NUMERO");
@@ -171,9 +167,7 @@ TEST(TransferenciaConsole, ExameImportadoMantemOResponsavelDoArquivo) {
   PastasNovas pastas;
   const QString base = BaseComExameWorklistEmAndamento();
   const auto sql = [&](const QString& comando) {
-    TSQLConnection c;
-    c.Params = ParametrosConexao(base, {});
-    c.Open();
+    ConexaoBase c(base);
     c.ExecSQL(comando);
     c.Close();
   };
@@ -239,9 +233,7 @@ TEST(TransferenciaConsole, ExameImportadoMantemOResponsavelDoArquivo) {
   EXPECT_EQ(modo, 0);
   EXPECT_EQ(aoFechar, QStringList{});
   EXPECT_EQ(anamneses, 1) << "the physician is picked from the texts the exam keeps";
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   const auto exame = c.Consulta("SELECT RESPONSAVEL, CRM, ID_RESPONSAVEL FROM EXAMES WHERE NUMEROEXAME = ?", {abrir});
   c.Close();
   ASSERT_EQ(exame.size(), 1);

@@ -4,6 +4,7 @@
 
 #include "CommonFolders.h"
 #include "CriacaoBaseDeDados.h"
+#include "DataModuleTolvex.h"
 #include "IniFile.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "TestEnv.h"
@@ -34,4 +35,9 @@ void GravaDBCLocal(const QString& caminho, const QString& tipo) {
   dbc.WriteString("DataBase", "Tipo", tipo);
   dbc.WriteString("DataBase", "Ip", "127.0.0.1:3050");
   dbc.WriteString("DataBase", "Local", caminho);
+}
+
+ConexaoBase::ConexaoBase(const QString& caminho) {
+  Params = ParametrosConexao(caminho, {});
+  Open();
 }

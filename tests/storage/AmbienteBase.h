@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "RespostaModal.h"
+#include "TSQLConnection.h"
 
 // A fresh database file made by the creation script (made once per program, then copied).
 QString NovaBaseVoran();
@@ -12,3 +13,9 @@ void UsaTaxa(int taxa);
 
 // Writes DBC.INI of the data folder for a local database file.
 void GravaDBCLocal(const QString& caminho, const QString& tipo = "Local");
+
+// An open connection to a local database file, as the program makes it.
+class ConexaoBase : public TSQLConnection {
+ public:
+  explicit ConexaoBase(const QString& caminho);
+};

@@ -359,9 +359,7 @@ TEST(ReinicioEsteira, SimuladorPerdidoNaRampa) {
 namespace {
 // The treadmill ramp protocol 70 (km/h), with its one stage row.
 void GravaProtocoloRampa(const QString& base) {
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
             "VALUES ('Rampa Teste', 70, 'Esteira', 'Rampa', 'km/h')");
   c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "

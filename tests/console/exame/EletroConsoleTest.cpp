@@ -254,9 +254,7 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
   ASSERT_NE(foraDeFaixa, respostas.Perguntas().end()) << perguntas.join("|").toStdString();
   EXPECT_EQ(foraDeFaixa->titulo, "Valor fora de faixa");
 
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   const auto linhas = c.Consulta(
       "SELECT TIPOREGISTRO, CANALRITMO, OCTET_LENGTH(AMOSTRAS), OCTET_LENGTH(MEDIAS), OCTET_LENGTH(SENSIBILIDADE), "
       "OCTET_LENGTH(CORES), ESTAGIO FROM REGISTROS WHERE NUMEROEXAME = ? ORDER BY NUMEROREGISTRO",

@@ -452,9 +452,7 @@ int NumeroSorteado() {
 TEST(ExameConsole, ErroDoBancoAoCriarOExameVoltaAoOciosoLimpo) {
   PastasNovas pastas;
   {
-    TSQLConnection c;
-    c.Params = ParametrosConexao(PreparaBaseEConfiguracao(), {});
-    c.Open();
+    ConexaoBase c(PreparaBaseEConfiguracao());
     c.ExecSQL("ALTER TABLE ERGOMETRIAS ADD FALHA_FORCADA INTEGER NOT NULL");
     c.Close();
   }
@@ -502,9 +500,7 @@ TEST(ExameConsole, BotaoDeFasePorTreinamentoErgometroEControle) {
   PastasNovas pastas;
   {
     // A cycle protocol for the cycle ergometer case.
-    TSQLConnection c;
-    c.Params = ParametrosConexao(PreparaBaseEConfiguracao(), {});
-    c.Open();
+    ConexaoBase c(PreparaBaseEConfiguracao());
     c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
               "VALUES ('Ciclo', 60, 'Bicicleta', 'Estagios', 'km/h')");
     c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
@@ -550,9 +546,7 @@ TEST(ExameConsole, EstagiosInvalidosAvisamNaSelecaoENaoDeixamEntrarNoEsforco) {
   PastasNovas pastas;
   const QString base = PreparaBaseEConfiguracao();
   {
-    TSQLConnection c;
-    c.Params = ParametrosConexao(base, {});
-    c.Open();
+    ConexaoBase c(base);
     c.ExecSQL("UPDATE ESTAGIOS SET TEMPO = '0:06' WHERE NUMEROPROTOCOLO = 50 AND NUMEROESTAGIO = 2");
     c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
               "VALUES ('Vazio', 51, 'Esteira', 'Estagios', 'mph')");
@@ -713,9 +707,7 @@ TEST(ExameConsole, SinalDeTerminoNaFase30GravaOExameESai) {
   EXPECT_GT(*std::max_element(velocidades.begin(), velocidades.end()), 0.0);
   EXPECT_EQ(velocidades.last(), 0.0) << saidaSimulador.toStdString();
 
-  TSQLConnection banco;
-  banco.Params = ParametrosConexao(base, {});
-  banco.Open();
+  ConexaoBase banco(base);
   const auto conta = [&](const QString& tabela) {
     return banco.Consulta("SELECT COUNT(*) FROM " + tabela + " WHERE NUMEROEXAME = ?", {exame})
         .value(0)

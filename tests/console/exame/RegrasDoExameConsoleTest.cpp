@@ -40,9 +40,7 @@ namespace {
 void PreparaRegras(const QStringList& tempos, bool controleAutomatico = false) {
   const QString base = NovaBaseVoran();
   {
-    TSQLConnection c;
-    c.Params = ParametrosConexao(base, {});
-    c.Open();
+    ConexaoBase c(base);
     c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
               "VALUES ('Regras', 50, 'Esteira', 'Estagios', 'km/h')");
     for (int n = 0; n < tempos.size(); ++n)
@@ -174,9 +172,7 @@ TEST(RegrasDoExameConsole, NaoAsAlteracoesDescartaExames) {
   PastasNovas pastas;
   const QString base = BaseComExameWorklistEmAndamento();
   {
-    TSQLConnection c;
-    c.Params = ParametrosConexao(base, {});
-    c.Open();
+    ConexaoBase c(base);
     c.ExecSQL("INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA, HORA) VALUES (8, 'ERGOMETRIA', 1, ?, ?)",
               {QDate(2020, 7, 1), QTime(10, 0)});
     c.ExecSQL("INSERT INTO ERGOMETRIAS (NUMEROEXAME, PESO, ESTATURA) VALUES (8, 80, 180)");
@@ -220,9 +216,7 @@ TEST(RegrasDoExameConsole, NaoAsAlteracoesDescartaExames) {
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
   EXPECT_EQ(perguntas, QStringList{"As alterações feitas para o exame atual não foram salvas!\nDeseja salvá-las?"});
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   const auto exames = c.Consulta(
       "SELECT E.NUMEROEXAME, E.RESPONSAVEL, G.PESO FROM EXAMES E JOIN ERGOMETRIAS G ON G.NUMEROEXAME = E.NUMEROEXAME "
       "ORDER BY E.NUMEROEXAME");
@@ -422,9 +416,7 @@ TEST(RegrasDoExameConsole, ExameGravadoVistoEFechadoNaoPergunta) {
   PastasNovas pastas;
   const QString base = BaseComExameWorklistEmAndamento();
   {
-    TSQLConnection c;
-    c.Params = ParametrosConexao(base, {});
-    c.Open();
+    ConexaoBase c(base);
     c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12 WHERE NUMEROEXAME = 7");
     for (int r = 1; r <= 3; ++r)
       c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FASE, FC) VALUES (7, ?, 0, ?, ?)",

@@ -157,9 +157,7 @@ TEST(WorklistExame, ItemDoServidorViraExameGravadoEEnviado) {
   EXPECT_EQ(ValorDicom(recebido, "0020,000d"), "1.2.840.99.7");
   EXPECT_EQ(ValorDicom(recebido, "0008,0050"), "ACC77");
   EXPECT_EQ(ValorDicom(recebido, "0010,0020"), "R77");
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   EXPECT_EQ(c.Consulta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = ?", {exame}).value(0).value(0).toInt(),
             2);
   c.Close();

@@ -49,9 +49,7 @@ void PreparaBaseGas(int tipoAnalisador, int portaAnalisador, bool oximetro = fal
                     int portaOximetro = 7) {
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
-  TSQLConnection c;
-  c.Params = ParametrosConexao(base, {});
-  c.Open();
+  ConexaoBase c(base);
   c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
             "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
   c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
