@@ -247,6 +247,34 @@ TEST(TelaConsole, ValoresDaTelaMetabolicaInteiros) {
   EXPECT_TRUE(cortados.isEmpty()) << cortados.join(", ").toStdString();
 }
 
+// Each control of the main window has a name of its own: the console writes a value, an enabled state
+// or a caption to the control registered under a name, so a second control of that name would never
+// show them.
+TEST(TelaConsole, CadaControleDaJanelaComNomeProprio) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  RespondedorFila respostas;
+  QStringList repetidos;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    QMap<QString, int> nomes;
+    for (QObject* o : janela.findChildren<QObject*>()) {
+      if (o->objectName().isEmpty() || o->objectName().startsWith("qt_")) continue;
+      QObject* dono = o;
+      while (dono && !dono->isWidgetType()) dono = dono->parent();
+      // Controls of the forms the window owns have names of their own form.
+      if (dono && static_cast<QWidget*>(dono)->window() == &janela) ++nomes[o->objectName()];
+    }
+    for (auto n = nomes.cbegin(); n != nomes.cend(); ++n)
+      if (n.value() > 1) repetidos << n.key();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_TRUE(repetidos.isEmpty()) << repetidos.join(", ").toStdString();
+}
+
 namespace {
 // The buttons of the controls form as the form shows them: end of exam, protocol, the two ramp buttons.
 QList<bool> BotoesControles(QWidget* formulario) {
