@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Dialogs.h"
+#include "DvlTimer.h"
 #include "RespostaModal.h"
 #include "main.h"
 
@@ -17,6 +18,12 @@ void Tica(TpJanelaMonitorECG& janela) {
 void ConfirmaFaseExame(TpJanelaMonitorECG& janela) {
   RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
   QTest::keyClick(&janela, Qt::Key_F5);
+}
+
+void ComecaExame(TpJanelaMonitorECG& janela) {
+  janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+  janela.Acao("pMenuItemNovo")->trigger();
+  ConfirmaFaseExame(janela);
 }
 
 void DescartaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {

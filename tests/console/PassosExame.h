@@ -11,6 +11,10 @@ void Tica(TpJanelaMonitorECG& janela);
 // The phase key (F5), its question answered "Sim".
 void ConfirmaFaseExame(TpJanelaMonitorECG& janela);
 
+// A new exam from "Novo", taken to the next phase with the phase key; the exam clock's timer is
+// stopped, the test fires its ticks (Tica).
+void ComecaExame(TpJanelaMonitorECG& janela);
+
 // Closes the exam without saving it ("Não" to the question).
 void DescartaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
 

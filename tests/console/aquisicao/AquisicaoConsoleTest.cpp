@@ -37,13 +37,6 @@ void PreparaAquisicao() {
   registro.WriteBool("Geral", "FiltroMuscular", false);
 }
 
-// A new exam taken to exercise through the phase button, the chronometer left to the test.
-void AquisicaoEntraNoEsforco(TpJanelaMonitorECG& janela) {
-  janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
-  janela.Acao("pMenuItemNovo")->trigger();
-  ConfirmaFaseExame(janela);
-}
-
 // Every channel carries (n mod 4093) - 2046 for sample n: no whole number of strips spans whole periods.
 constexpr int PeriodoRampa = 4093;
 SimModuloUSB::Fonte RampaLonga() {
@@ -79,7 +72,7 @@ TEST(AquisicaoConsole, FaixasDeRitmoSobrevivemAJanelaParada) {
     // Past the acquisition's warm-up: the line filter's delay line starts empty, so the first
     // samples after the module starts are zeros (a loaded machine reached F1 239 samples in).
     EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= s; }, 30000);
-    AquisicaoEntraNoEsforco(janela);
+    ComecaExame(janela);
     fase = janela.Fase;
     QTest::keyClick(&janela, Qt::Key_F1);
     inicio = janela.Eletro()->AmostrasProcessadas();
@@ -148,7 +141,7 @@ TEST(AquisicaoConsole, TendenciaSTTomaONivelDoCanalDeRitmo) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     semEletro = janela.SemEletro;
     if (semEletro) return DescartaExameESai(janela, respostas);
-    AquisicaoEntraNoEsforco(janela);
+    ComecaExame(janela);
     TMediasEletro m;
     medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(m); }, 30000);
     // Fifteen ticks append one point; taken again until no new block of beats came in between.

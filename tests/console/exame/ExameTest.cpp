@@ -147,9 +147,7 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
 namespace {
 // Starts an exam through the window and runs 9 s of exercise with the rhythm recording.
 void ExameDeNoveSegundos(TpJanelaMonitorECG& janela) {
-  janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
-  janela.Acao("pMenuItemNovo")->trigger();
-  ConfirmaFaseExame(janela);
+  ComecaExame(janela);
   QTest::keyClick(&janela, Qt::Key_F1);
   for (int s = 1; s <= 9; ++s) Tica(janela);
   // At least one whole strip reaches the temporary file.
@@ -604,9 +602,7 @@ TEST(ExameConsole, ParadoNoEsforcoABotaoDeFaseSoEnviaARecuperacao) {
   QByteArray recebidos;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
-    janela.Acao("pMenuItemNovo")->trigger();
-    ConfirmaFaseExame(janela);
+    ComecaExame(janela);
     QTest::keyClick(&janela, Qt::Key_F1);
     EsperaAte([&] { return esteira.Velocidade() > 2.6f; }, 15000);
     QTest::keyClick(&janela, Qt::Key_F1);
@@ -646,9 +642,7 @@ TEST(ExameConsole, FilhoNaFase30) {
   RespondedorFila respostas;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
-    janela.Acao("pMenuItemNovo")->trigger();
-    ConfirmaFaseExame(janela);
+    ComecaExame(janela);
     QTest::keyClick(&janela, Qt::Key_F1);
     for (int s = 1; s <= 4; ++s) Tica(janela);
     EsperaAte([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 30000);

@@ -99,9 +99,7 @@ QString Legenda(TpJanelaMonitorECG& janela, const char* nome) {
 // A new exam taken straight into exercise (the analyzer preparation of that phase runs).
 void NovoExameEmEsforco(TpJanelaMonitorECG& janela, const QString& nome = "Paciente Teste") {
   GasRegistraJanelasPaciente(nome);
-  janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
-  janela.Acao("pMenuItemNovo")->trigger();
-  ConfirmaFaseExame(janela);
+  ComecaExame(janela);
 }
 
 void FechaESalva(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
