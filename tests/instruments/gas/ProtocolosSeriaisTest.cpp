@@ -111,6 +111,8 @@ TEST_F(ProtocolosSeriais, DialogoDoVO2000) {
   a.parser.ComandoInicia();
   EXPECT_EQ(a.parser.Timeout, 20);
   ASSERT_TRUE(a.Espera(EV_ANALISADOR_MEDINDO));
+  // The measuring event may come before the simulator has read the last byte written.
+  EsperaProcessandoEventos(3000, [&] { return sim.Recebidos().size() >= 3; });
   EXPECT_EQ(sim.Recebidos(), "D0B");
   EsperaProcessandoEventos(3000, [&] { return a.parser.Estado == 130; });
   ASSERT_EQ(a.parser.Estado, 130);
@@ -137,6 +139,7 @@ TEST_F(ProtocolosSeriais, CalibracaoDoVO2000) {
   ASSERT_TRUE(a.porta.Open());
   a.parser.ComandoCalibra();
   ASSERT_TRUE(a.Espera(EV_ANALISADOR_BOTOES_ON));
+  EsperaProcessandoEventos(3000, [&] { return sim.Recebidos().size() >= 4; });
   EXPECT_EQ(sim.Recebidos(), "EEB1");
   std::vector<int> botoes;
   for (int e : a.eventos)
