@@ -106,24 +106,50 @@ int SecoesFonteDaLinha(const std::vector<SecoesItem>& itens, int largura) {
 
 // Lays the rows out left to right, one row every SecoesLinha pixels from top; a
 // row too wide for the block's content (its width less both margins) takes a
-// smaller font.
-int SecoesLinhas(TBloco* bloco, const std::vector<QStringList>& linhas, int top, const TFontesSecoes& fontes) {
+// smaller font. The room the row leaves goes to its data texts, so each reaches
+// the next item or the margin; texts longer than that wrap (ajuste).
+int SecoesLinhas(TBloco* bloco, const std::vector<QStringList>& linhas, int top, const TFontesSecoes& fontes,
+                 TAjusteTexto ajuste) {
   const int largura = bloco->Width - 2 * SecoesEsquerda;
   int y = top;
   for (const QStringList& linha : linhas) {
     std::vector<SecoesItem> itens;
     for (const QString& item : linha) itens.push_back(SecoesClassifica(item));
     const int fonte = SecoesFonteDaLinha(itens, largura);
+    // Data texts that take a share of the room: not those whose unit follows them,
+    // which stays beside its value.
+    const auto cresce = [&](std::size_t k) {
+      if (itens[k].tipo == SecoesItem::Legenda) return false;
+      if (k + 1 == itens.size() || itens[k + 1].tipo != SecoesItem::Legenda) return true;
+      return itens[k + 1].conteudo.trimmed().endsWith(':');
+    };
+    std::vector<std::pair<int, int>> medidas;
+    int ocupado = 0, dados = 0;
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+      medidas.push_back(SecoesLarguraItem(itens[k], fonte, itens.size() == 1, largura));
+      ocupado += medidas.back().first + medidas.back().second;
+      if (cresce(k)) ++dados;
+    }
+    ocupado -= medidas.empty() ? 0 : medidas.back().second;
+    int sobra = dados > 0 ? std::max(0, largura - ocupado) : 0;
     int x = SecoesEsquerda;
-    for (const SecoesItem& i : itens) {
-      const auto [w, gap] = SecoesLarguraItem(i, fonte, itens.size() == 1, largura);
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+      const SecoesItem& i = itens[k];
+      auto [w, gap] = medidas[k];
+      if (cresce(k)) {
+        const int parte = sobra / dados--;
+        w += parte;
+        sobra -= parte;
+      }
       if (i.tipo == SecoesItem::Campo) {
         const QString tabela = i.conteudo.section('.', 0, 0), campo = i.conteudo.section('.', 1);
         const QString nome = i.nome.isEmpty() ? "pDBText" + tabela + campo : i.nome;
-        bloco->TextoBD(nome, x, y, w, SecoesLinha, fontes.DaTabela(tabela), campo, fonte);
+        bloco->TextoBD(nome, x, y, w, SecoesLinha, fontes.DaTabela(tabela), campo, fonte)->Ajuste = ajuste;
       } else {
         const QString nome = i.nome.isEmpty() ? QString("pLabel%1_%2").arg(y).arg(x) : i.nome;
-        bloco->Rotulo(nome, x, y, w, SecoesLinha, i.tipo == SecoesItem::Legenda ? i.conteudo : QString(), fonte);
+        auto* r = bloco->Rotulo(nome, x, y, w, SecoesLinha,
+                                i.tipo == SecoesItem::Legenda ? i.conteudo : QString(), fonte);
+        if (i.tipo == SecoesItem::Preenchido) r->Ajuste = ajuste;
       }
       x += w + gap;
     }
@@ -137,7 +163,10 @@ TBloco* SecoesCria(TpFrmRelatorio& r, const BlocoSecao& b, const TFontesSecoes& 
   const int altura = topo + static_cast<int>(b.linhas.size()) * SecoesLinha + 4;
   TBloco* bloco = r.NovoBloco(b.aba, b.nome, b.largura, altura);
   if (*b.barra) SecoesBarra(bloco, b.barra, b.titulo, 2);
-  SecoesLinhas(bloco, b.linhas, topo, fontes);
+  // A strip of one line (a page header) keeps its height: its data run on in a
+  // smaller font instead of wrapping.
+  bloco->Fluxo = b.linhas.size() == 1 && !*b.barra;
+  SecoesLinhas(bloco, b.linhas, topo, fontes, bloco->Fluxo ? atEncolhe : atQuebra);
   return bloco;
 }
 

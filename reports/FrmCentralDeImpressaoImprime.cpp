@@ -214,8 +214,12 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
     TControleBloco* pas = b->Controle("pLabelRespostaPAS");
     TControleBloco* pad = b->Controle("pLabelRespostaPAD");
     const int esquerda = std::max(pas->Left + pas->Width, pad->Left + pad->Width) + 5;
-    b->Controle("pDBTextRespostaPAS")->Left = esquerda;
-    b->Controle("pDBTextRespostaPAD")->Left = esquerda;
+    // Each answer keeps its right edge: it reaches the margin.
+    for (const char* nome : {"pDBTextRespostaPAS", "pDBTextRespostaPAD"}) {
+      TControleBloco* resposta = b->Controle(nome);
+      resposta->Width += resposta->Left - esquerda;
+      resposta->Left = esquerda;
+    }
   }
   CarregaNomesCanais(ImprimeInteiro(ergo, "NUMERODERIVACOES"));
   AjustaTitulosMarcadores();

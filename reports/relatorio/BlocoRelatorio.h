@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@ constexpr TColor CorBarraDeTitulo = RGB(192, 192, 192);
 
 enum TAlinhamentoTexto { taEsquerda, taDireita, taCentro };
 enum TTipoForma { stRetangulo, stRetanguloArredondado, stElipse, stLinhaHorizontal };
+// What a text wider than its label does: runs on, takes a smaller font, or wraps
+// onto lines below (one every label height; the rows under it move down).
+enum TAjusteTexto { atNenhum, atEncolhe, atQuebra };
 
 // A child of a report block: a label, a data-aware text, a shape, a picture or a
 // nested panel, in design pixels relative to its parent.
@@ -41,12 +45,16 @@ class TRotuloBloco : public TControleBloco {
   QString Caption;
   TFont Font;
   TAlinhamentoTexto Alinhamento = taEsquerda;
-  // A text wider than the label (of a set width) is cut to that width: data of any length.
-  bool Recorta = false;
+  // Data of any length never loses characters (labels of a set width only).
+  TAjusteTexto Ajuste = atNenhum;
   bool Transparente = true;
   TColor Color = clWhite;
   TFont* Fonte() override { return &Font; }
   virtual QString Texto() const { return Caption; }
+  // The lines the text takes: one, or with atQuebra as many as its width needs.
+  QStringList Linhas(TCanvas& canvas) const;
+  // Font height at which the text fits the width (atEncolhe), down to 1.
+  int AlturaQueCabe(TCanvas& canvas, const QString& texto) const;
   void Pinta(TCanvas& canvas, int x, int y) const override;
 };
 
@@ -120,5 +128,15 @@ class TBloco : public TControleBloco {
   // A direct child by name; none when missing.
   TControleBloco* Controle(const QString& nome) const;
   TFont* Fonte() override { return &Font; }
+  // A one-line strip whose items run on after each other, in a smaller font when
+  // the data would not fit the design places.
+  bool Fluxo = false;
+  // Height as painted on this canvas: wrapped data texts add rows.
+  int AlturaPintada(TCanvas& canvas) const;
   void Pinta(TCanvas& canvas, int x, int y) const override;
+
+ private:
+  // Extra height of each row of wrapped texts, by the row's top.
+  std::vector<std::pair<int, int>> LinhasExtras(TCanvas& canvas) const;
+  void PintaFluxo(TCanvas& canvas, int x, int y) const;
 };

@@ -191,7 +191,8 @@ void TpFrmRelatorio::NovaPagina() {
     if (cabecalho->Width != LarguraFolhaPx) AjustaEscala(cabecalho);
     if (canvas) cabecalho->Pinta(*canvas, DeslocamentoX, CursorY + DeslocamentoY);
     if (cabecalho->Tag == 22) ImprimeFiguras(cabecalho, DeslocamentoX, CursorY + DeslocamentoY);
-    CursorY += cabecalho->Height;
+    alturaUltimoBloco_ = canvas ? cabecalho->AlturaPintada(*canvas) : cabecalho->Height;
+    CursorY += alturaUltimoBloco_;
     UltimoBloco = cabecalho;
   }
   if (Rodape) {
@@ -201,20 +202,27 @@ void TpFrmRelatorio::NovaPagina() {
     if (Rodape->Tag == 22) ImprimeFiguras(Rodape, DeslocamentoX, y);
     LimiteInferior -= Rodape->Height;
     UltimoBloco = Rodape;
+    alturaUltimoBloco_ = Rodape->Height;
   }
 }
 
 bool TpFrmRelatorio::ImprimePainel(TBloco* bloco, bool semQuebra) {
   if (!bloco) return true;
   if (bloco->Width != LarguraFolhaPx) AjustaEscala(bloco);
-  if (LimiteInferior - CursorY < bloco->Height) {
+  // Wrapped data texts make the block taller than designed.
+  const auto altura = [&] {
+    TCanvas* canvas = CanvasPagina();
+    return canvas ? bloco->AlturaPintada(*canvas) : bloco->Height;
+  };
+  if (LimiteInferior - CursorY < altura()) {
     if (semQuebra) return false;
     NovaPagina();
   }
   const int y = DeslocamentoY + CursorY;
   if (TCanvas* canvas = CanvasPagina()) bloco->Pinta(*canvas, DeslocamentoX, y);
   if (bloco->Tag == 22) ImprimeFiguras(bloco, DeslocamentoX, y);
-  CursorY += bloco->Height;
+  alturaUltimoBloco_ = altura();
+  CursorY += alturaUltimoBloco_;
   UltimoBloco = bloco;
   return true;
 }
@@ -257,7 +265,7 @@ void TpFrmRelatorio::ImprimeFiguras(TBloco* bloco, int x, int y) {
 }
 
 int TpFrmRelatorio::TopoAbsoluto(int top) const {
-  return UltimoBloco ? top + DeslocamentoY + CursorY - UltimoBloco->Height : top;
+  return UltimoBloco ? top + DeslocamentoY + CursorY - alturaUltimoBloco_ : top;
 }
 
 void TpFrmRelatorio::ImprimeTabela(TBloco* cabecalho, TBloco* linha, TBloco* rodape, TClientDataSet& dados) {
@@ -302,7 +310,7 @@ void TpFrmRelatorio::DesenhaTracado(int left, int top, int right, int, int linha
   const int w = canvas->Pen.Width;
   left += DeslocamentoX + w + 1;
   right += DeslocamentoX - w;
-  if (UltimoBloco) top += DeslocamentoY + w + CursorY - UltimoBloco->Height;
+  if (UltimoBloco) top += DeslocamentoY + w + CursorY - alturaUltimoBloco_;
   const int baseY = top + linhaBase;
   const float t =
       static_cast<float>(RelatorioTaxa()) / (ResolucaoX * velocidade * 0.04f) * 1.016f;  // samples per pixel

@@ -111,6 +111,7 @@ class TpFrmRelatorio {
   std::map<QString, QString> abas_;
   QImage dispositivoTexto_;  // carries the resolution the report text is laid out at
   std::unique_ptr<TCanvas> canvasImagem_;
+  int alturaUltimoBloco_ = 0;  // as painted: wrapped texts make a block taller
   int PosicaoTexto = -1;
   bool InicioTexto = true;
   bool textoSemAvanco_ = false;

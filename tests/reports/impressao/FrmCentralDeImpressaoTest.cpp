@@ -1,4 +1,6 @@
+#include <QDateTime>
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -455,8 +457,69 @@ TEST_F(FrmCentralDeImpressaoTest, PaginaAlemDasVagasTerminaComoCancelamento) {
 
 }  // namespace
 
-// A long patient name stays inside its field: the "Pront.:" label beside it holds the
-// same ink with and without the name, in the portrait and the landscape data line.
+namespace {
+
+// Words of the given text, repeated, to exactly n characters (no trailing blank).
+QString CentralTextoLongo(const QString& palavras, int n) {
+  QString t;
+  while (t.size() < n) t += palavras + ' ';
+  t = t.left(n);
+  if (t.endsWith(' ')) t[n - 1] = 'x';
+  return t;
+}
+
+QString CentralTextoDoPdf(const QString& arquivo) {
+  QProcess p;
+  p.start("pdftotext", {arquivo, "-"});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+}  // namespace
+
+// Data texts at their column's full length print whole on paper: the ones beside a
+// caption get the room to the next item or the margin and wrap below it; the page
+// header's strip runs the name and the record's time on in a smaller font.
+TEST_F(FrmCentralDeImpressaoTest, DadosLongosImpressosInteiros) {
+  struct Campo {
+    const char* tabela;
+    const char* coluna;
+    int tamanho;
+  };
+  const std::vector<Campo> campos = {{"PACIENTES", "NOME", 60},
+                                     {"EXAMES", "SOLICITANTE", 256},
+                                     {"EXAMES", "CONVENIO", 20},
+                                     {"ERGOMETRIAS", "PROTOCOLO", 20},
+                                     {"ERGOMETRIAS", "RESPOSTAPAS", 80},
+                                     {"ERGOMETRIAS", "MEDICAMENTOS", 160},
+                                     {"ERGOMETRIAS", "AVALIACAOINICIAL", 160}};
+  Exame(12);
+  RegistroEcg(1, 0, 1, 13);
+  Executa("UPDATE REGISTROS SET DATAHORA = ? WHERE NUMEROREGISTRO = 1",
+          {QDateTime(QDate(2026, 12, 15), QTime(23, 41, 7))});
+  QMap<QString, QString> valores;
+  for (const Campo& c : campos) {
+    const QString valor = CentralTextoLongo(
+        QString::fromUtf8("José da Conceição Wanderley Mendonça %1").arg(c.coluna), c.tamanho);
+    ASSERT_EQ(valor.size(), c.tamanho);
+    valores[c.coluna] = valor;
+    Executa(QString("UPDATE %1 SET %2 = ?").arg(c.tabela, c.coluna), {valor});
+  }
+  Abre();
+  Central();
+  TSecoesDaImpressao& s = central->SecoesDaImpressao;
+  s.Dados = s.Anamnese = s.ComportamentoPressao = s.RegAtual = true;
+  EXPECT_TRUE(central->Imprime("Exame", false, true));
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  const QString impresso = CentralTextoDoPdf(pdf->Arquivos()[0]);
+  for (const Campo& c : campos) EXPECT_TRUE(impresso.contains(valores[c.coluna])) << c.coluna;
+  // The record's header strip: the whole name before "Pront.:", the whole time.
+  EXPECT_TRUE(impresso.contains("Nome: " + valores["NOME"] + " Pront.:")) << impresso.toStdString();
+  EXPECT_TRUE(impresso.contains("15/12/2026 23:41:07")) << impresso.toStdString();
+}
+
+// A long patient name prints whole and ends before the "Pront.:" caption beside it,
+// in the portrait and the landscape data strip; a short one keeps the design places.
 TEST_F(FrmCentralDeImpressaoTest, NomeLongoNaoInvadeOProntuario) {
   Exame(12);
   Abre();
@@ -468,27 +531,28 @@ TEST_F(FrmCentralDeImpressaoTest, NomeLongoNaoInvadeOProntuario) {
     ASSERT_TRUE(b) << nome;
     Rel().AlturaPainel(b);
     const TRotuloBloco* prontuario = nullptr;
-    const TTextoBDBloco* campoNome = nullptr;
-    for (const auto& c : b->Controles) {
+    for (const auto& c : b->Controles)
       if (const auto* r = dynamic_cast<const TRotuloBloco*>(c.get()); r && r->Caption == "Pront.:") prontuario = r;
-      if (const auto* t = dynamic_cast<const TTextoBDBloco*>(c.get()); t && t->Campo == "NOME") campoNome = t;
-    }
-    ASSERT_TRUE(prontuario && campoNome) << nome;
-    const auto pinta = [&](const QString& paciente) {
+    ASSERT_TRUE(prontuario) << nome;
+    for (const QString& paciente : {nomeLongo, QString("Ana Lima")}) {
       dm.pTablePacientes.Edit();
       dm.pTablePacientes.FieldByName("NOME").SetAsString(paciente);
-      QImage imagem(b->Width, b->Height, QImage::Format_RGB32);
-      imagem.fill(Qt::white);
-      TCanvas canvas(&imagem);
+      TCanvasGravador canvas(QSize(b->Width, b->Height), true, 300);
       b->Pinta(canvas, 0, 0);
       dm.pTablePacientes.Cancel();
-      return imagem;
-    };
-    const auto area = [](const QImage& i, const TControleBloco* c) {
-      return i.copy(c->Left, c->Top, c->Width, c->Height);
-    };
-    const QImage sem = pinta(QString()), com = pinta(nomeLongo);
-    EXPECT_EQ(area(com, prontuario), area(sem, prontuario)) << nome;
-    EXPECT_NE(area(com, campoNome), area(sem, campoNome)) << nome;  // the name prints, cut to its field
+      const TChamadaCanvas* texto = nullptr;
+      const TChamadaCanvas* pront = nullptr;
+      for (const TChamadaCanvas& c : canvas.Chamadas) {
+        if (c.Nome != "TextOut") continue;
+        if (c.Texto == paciente) texto = &c;
+        if (c.Texto == "Pront.:") pront = &c;
+      }
+      ASSERT_TRUE(texto && pront) << nome << " " << paciente.toStdString();
+      canvas.Font = texto->Font;
+      EXPECT_LT(texto->Args[0] + canvas.TextWidth(paciente), pront->Args[0]) << nome;
+      if (paciente.size() < 10) {
+        EXPECT_EQ(pront->Args[0], prontuario->Left) << nome;
+      }
+    }
   }
 }
