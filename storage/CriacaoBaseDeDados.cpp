@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "EDatabaseError.h"
 #include "TSQLConnection.h"
@@ -56,14 +58,45 @@ void ExecutaScript(TSQLConnection& conexao, const QString& script) {
   }
 }
 
+QString ArquivoEmCriacao(const QString& caminho) { return caminho + ".criando"; }
+
+namespace {
+
+// The Params of a connection with another Database line.
+QStringList ComBanco(QStringList params, const QString& banco) {
+  params.removeIf([](const QString& linha) { return linha.startsWith("Database=", Qt::CaseInsensitive); });
+  params.prepend("Database=" + banco);
+  return params;
+}
+
+// Writes a file, then the folder that names it, through to the disk.
+void GravaNoDisco(const QString& caminho) {
+  for (const QString& alvo : {caminho, QFileInfo(caminho).absolutePath()}) {
+    const int fd = ::open(QFile::encodeName(alvo).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
 void CriaBaseVoran(TSQLConnection& conexao, const QString& caminho, const QString& usuario,
                    const QString& senha, const std::function<void()>& completa) {
+  if (QFileInfo::exists(caminho)) throw EDatabaseError("O arquivo " + caminho + " já existe.");
   QDir().mkpath(QFileInfo(caminho).absolutePath());
-  // A file that was there before (the creation failed on it) is never removed.
+  // The file is made and filled under another name; only a complete one takes the final name.
+  const QString emCriacao = ArquivoEmCriacao(caminho);
+  if (QFile::exists(emCriacao)) {
+    qWarning("Base de dados: arquivo de uma criação interrompida removido: %s", qPrintable(emCriacao));
+    QFile::remove(emCriacao);
+  }
+  const QStringList params = conexao.Params;
+  conexao.Params = ComBanco(params, emCriacao);
   bool criada = false;
   try {
     CriaBaseDeDados(
-        caminho, usuario, senha,
+        emCriacao, usuario, senha,
         [&] {
           criada = true;
           conexao.Open();
@@ -72,11 +105,19 @@ void CriaBaseVoran(TSQLConnection& conexao, const QString& caminho, const QStrin
     ExecutaScript(conexao, ScriptCriacaoBaseDeDados());
     if (completa) completa();
     conexao.DefineEscritaForcada(true);
+    conexao.Close();
+    GravaNoDisco(emCriacao);
+    if (!QFile::rename(emCriacao, caminho))
+      throw EDatabaseError("Não foi possível renomear " + emCriacao + " para " + caminho + ".");
+    GravaNoDisco(caminho);
   } catch (...) {
     conexao.Close();
-    if (criada) QFile::remove(caminho);
+    conexao.Params = params;
+    if (criada) QFile::remove(emCriacao);
     throw;
   }
+  conexao.Params = params;
+  conexao.Open();
 }
 
 void CriaBaseVoran(const QString& caminho, const QString& usuario, const QString& senha) {

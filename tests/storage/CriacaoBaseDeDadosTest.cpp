@@ -98,20 +98,28 @@ TEST(CriacaoBaseDeDadosTest, ConexaoDoChamadorFicaAbertaEArquivoExistenteFica) {
   EXPECT_EQ(outra.Consulta("SELECT COUNT(*) FROM PROTOCOLOSDEF").value(0).value(0).toInt(), protocolos);
 }
 
-// The caller completes the new file while forced writes are off; they are on when
-// it is handed over. A failure there removes the file, as any failure of the creation.
+// The caller completes the new file while forced writes are off, under the name
+// of a file being made; it takes its final name complete, with forced writes on.
+// A failure there removes the file, as any failure of the creation.
 TEST(CriacaoBaseDeDadosTest, CompletaSemEscritaForcadaEEntregaComEla) {
   QTemporaryDir pasta;
   const QString arquivo = pasta.filePath("NOVA.FDB");
   TSQLConnection conexao;
   conexao.Params = {"Database=" + arquivo, "User_Name=SYSDBA"};
   std::optional<bool> durante;
+  bool finalDurante = true, emCriacaoDurante = false;
   CriaBaseVoran(conexao, arquivo, "SYSDBA", {}, [&] {
     durante = conexao.EscritaForcada();
+    finalDurante = QFile::exists(arquivo);
+    emCriacaoDurante = QFile::exists(ArquivoEmCriacao(arquivo));
     conexao.ExecSQL("INSERT INTO CONVENIOS (NOME) VALUES ('Saúde')");
   });
   ASSERT_TRUE(durante.has_value());
   EXPECT_FALSE(*durante);
+  EXPECT_FALSE(finalDurante);
+  EXPECT_TRUE(emCriacaoDurante);
+  EXPECT_FALSE(QFile::exists(ArquivoEmCriacao(arquivo)));
+  EXPECT_EQ(conexao.Param("Database"), arquivo);
   EXPECT_TRUE(conexao.EscritaForcada());
   EXPECT_EQ(conexao.Consulta("SELECT NOME FROM CONVENIOS").value(0).value(0).toString(), "Saúde");
   conexao.Close();
@@ -123,6 +131,28 @@ TEST(CriacaoBaseDeDadosTest, CompletaSemEscritaForcadaEEntregaComEla) {
                EDatabaseError);
   EXPECT_FALSE(outra.Connected());
   EXPECT_FALSE(QFile::exists(falha));
+  EXPECT_FALSE(QFile::exists(ArquivoEmCriacao(falha)));
+}
+
+// What a creation cut short left beside the final name (an empty file, a
+// half-made database) goes, and the creation runs to the end.
+TEST(CriacaoBaseDeDadosTest, SobraDeUmaCriacaoInterrompidaEhRemovida) {
+  QTemporaryDir pasta;
+  const QString meia = pasta.filePath("MEIA.FDB");
+  CriaBaseDeDados(ArquivoEmCriacao(meia), "SYSDBA", {});
+  const QString vazia = pasta.filePath("VAZIA.FDB");
+  QFile sobra(ArquivoEmCriacao(vazia));
+  ASSERT_TRUE(sobra.open(QIODevice::WriteOnly));
+  sobra.close();
+  for (const QString& arquivo : {meia, vazia}) {
+    SCOPED_TRACE(arquivo.toStdString());
+    TSQLConnection nova;
+    nova.Params = {"Database=" + arquivo, "User_Name=SYSDBA"};
+    CriaBaseVoran(nova, arquivo, "SYSDBA", {});
+    EXPECT_FALSE(QFile::exists(ArquivoEmCriacao(arquivo)));
+    EXPECT_GT(nova.Consulta("SELECT COUNT(*) FROM PROTOCOLOSDEF").value(0).value(0).toInt(), 0);
+    EXPECT_TRUE(nova.EscritaForcada());
+  }
 }
 
 }  // namespace
