@@ -3,24 +3,31 @@
 #include "Numbers.h"
 
 namespace {
-QString FormatoUmaCasa(float v) { return FormatFloat("0.0", static_cast<double>(v)); }
+// A value that cannot be computed (a measured value of 0 or less, a divisor not known) prints empty.
+QString FormatoUmaCasa(bool calculado, float v) { return calculado ? FormatFloat("0.0", static_cast<double>(v)) : QString(); }
 }  // namespace
 
 TRotulosPrevAval CalculaRotulosPrevAval(const TValoresPrevAval& v) {
-  const float pulsoAval = v.FCMAXAVAL < 1 ? 0.0f : v.VO2RELMAXAVAL * v.PESO / v.FCMAXAVAL;
-  const float pulsoPrev = v.FCMAXPREV < 1 ? 0.0f : v.PESO * v.VO2MAXRELPREV / v.FCMAXPREV;
-  const float porcPulso = pulsoPrev > 0 ? pulsoAval / pulsoPrev * 100.0f : 0.0f;
-  const float porcFC = v.FCMAXPREV < 1 ? 0.0f : v.FCMAXAVAL / v.FCMAXPREV * 100.0f;
-  const float porcVO2 = v.VO2MAXRELPREV > 0 ? v.VO2RELMAXAVAL / v.VO2MAXRELPREV * 100.0f : 0.0f;
-  const float porcVE = v.MVV > 0 ? v.VEMAXAVAL / v.MVV * 100.0f : 0.0f;
-  return {FormatoUmaCasa(pulsoAval), FormatoUmaCasa(pulsoPrev), FormatoUmaCasa(porcPulso),
-          FormatoUmaCasa(porcFC),    FormatoUmaCasa(porcVO2),   FormatoUmaCasa(porcVE)};
+  const bool comPulsoAval = v.FCMAXAVAL >= 1 && v.VO2RELMAXAVAL > 0 && v.PESO > 0;
+  const bool comPulsoPrev = v.FCMAXPREV >= 1 && v.VO2MAXRELPREV > 0 && v.PESO > 0;
+  const float pulsoAval = comPulsoAval ? v.VO2RELMAXAVAL * v.PESO / v.FCMAXAVAL : 0.0f;
+  const float pulsoPrev = comPulsoPrev ? v.PESO * v.VO2MAXRELPREV / v.FCMAXPREV : 0.0f;
+  const bool comPorcFC = v.FCMAXAVAL >= 1 && v.FCMAXPREV >= 1;
+  const bool comPorcVO2 = v.VO2RELMAXAVAL > 0 && v.VO2MAXRELPREV > 0;
+  const bool comPorcVE = v.VEMAXAVAL > 0 && v.MVV > 0;
+  return {FormatoUmaCasa(comPulsoAval, pulsoAval),
+          FormatoUmaCasa(comPulsoPrev, pulsoPrev),
+          FormatoUmaCasa(comPulsoAval && comPulsoPrev, comPulsoPrev ? pulsoAval / pulsoPrev * 100.0f : 0.0f),
+          FormatoUmaCasa(comPorcFC, comPorcFC ? v.FCMAXAVAL / v.FCMAXPREV * 100.0f : 0.0f),
+          FormatoUmaCasa(comPorcVO2, comPorcVO2 ? v.VO2RELMAXAVAL / v.VO2MAXRELPREV * 100.0f : 0.0f),
+          FormatoUmaCasa(comPorcVE, comPorcVE ? v.VEMAXAVAL / v.MVV * 100.0f : 0.0f)};
 }
 
 TRotulosMarcador CalculaRotulosMarcador(float fcMarcador, float fcMaxAval, float vo2AbsMarcador, float vo2AbsMaxAval) {
-  const float fc = fcMaxAval < 1 ? 0.0f : fcMarcador / fcMaxAval * 100.0f;
-  const float vo2 = vo2AbsMaxAval > 0 ? vo2AbsMarcador / vo2AbsMaxAval * 100.0f : 0.0f;
-  return {FormatoUmaCasa(fc), FormatoUmaCasa(vo2)};
+  const bool comFC = fcMarcador > 0 && fcMaxAval >= 1;
+  const bool comVO2 = vo2AbsMarcador > 0 && vo2AbsMaxAval > 0;
+  return {FormatoUmaCasa(comFC, comFC ? fcMarcador / fcMaxAval * 100.0f : 0.0f),
+          FormatoUmaCasa(comVO2, comVO2 ? vo2AbsMarcador / vo2AbsMaxAval * 100.0f : 0.0f)};
 }
 
 QString TextoDistanciaPercorrida(double distanciaKm, int unidadeVelocidade) {
@@ -28,7 +35,9 @@ QString TextoDistanciaPercorrida(double distanciaKm, int unidadeVelocidade) {
   return FormatFloat("0.00", distanciaKm * 0.62137119) + " Milhas";
 }
 
-QString TextoAptidao(const QString& aptidao, const QString& tabela) { return aptidao + "  (" + tabela + ")"; }
+QString TextoAptidao(const QString& aptidao, const QString& tabela) {
+  return aptidao.isEmpty() ? QString() : aptidao + "  (" + tabela + ")";
+}
 
 TTitulosMarcadores CalculaTitulosMarcadores(const std::array<QString, 3>& nomes, int marcadorMaximo, int marcadorLA) {
   TTitulosMarcadores t;

@@ -3,7 +3,8 @@
 #include <QString>
 #include <array>
 
-// Computed labels of the printed result sections (single precision, "0.0").
+// Computed labels of the printed result sections (single precision, "0.0"); a label whose
+// value is not measured (0 or less) or whose divisor is not known is empty.
 struct TValoresPrevAval {
   float FCMAXAVAL = 0, FCMAXPREV = 0, VO2RELMAXAVAL = 0, VO2MAXRELPREV = 0, PESO = 0, VEMAXAVAL = 0, MVV = 0;
 };
@@ -20,6 +21,7 @@ TRotulosMarcador CalculaRotulosMarcador(float fcMarcador, float fcMaxAval, float
 
 // Distance walked: km with unidadeVelocidade not 0, else miles.
 QString TextoDistanciaPercorrida(double distanciaKm, int unidadeVelocidade);
+// The fitness class and its table; empty without a class.
 QString TextoAptidao(const QString& aptidao, const QString& tabela);
 
 // Titles of the three markers and the marker holding the maximum and the

@@ -32,6 +32,26 @@ void TextoDuploProduto(TField& campo, QString& texto) {
   texto = campo.IsNull() || campo.AsInteger() < 0 ? QString() : QString::number(campo.AsInteger());
 }
 
+// Values measured at the maximum, the anaerobic threshold and the markers (gas analyzer, heart
+// rate, power) and the calorimetry: 0 or less means not measured (an exam without a gas
+// analyzer) and shows nothing.
+void TextoValorMedido(TField& campo, QString& texto) {
+  if (campo.IsNull() || campo.AsFloat() <= 0) texto.clear();
+}
+
+QStringList ColunasValoresMedidos() {
+  QStringList colunas;
+  for (const QString& ponto : {QString("MAXAVAL"), QString("LAAVAL")})
+    for (const char* nome : {"VO2REL", "VO2ABS", "FC", "POT", "POTREL", "VE"}) colunas << nome + ponto;
+  for (int m = 1; m <= 3; ++m)
+    for (const char* nome :
+         {"VO2RELMARCADOR", "VO2ABSMARCADOR", "FCMARCADOR", "POTENCIAMARCADOR", "POTENCIARELMARCADOR", "VEMARCADOR"})
+      colunas << nome + QString::number(m);
+  colunas << "CALORIASFAT" << "CALORIASCHO" << "CALORIASTOT" << "GRAMASFAT" << "GRAMASCHO" << "GRAMASTOT"
+          << "VO2MINIMO";
+  return colunas;
+}
+
 }  // namespace
 
 void TpDataModuleTolvex::LigaRegrasExames() {
@@ -59,6 +79,8 @@ void TpDataModuleTolvex::LigaRegrasExames() {
     };
     for (const auto& [nome, regra] : textos)
       if (TField* campo = ds.FindField(nome)) campo->OnGetText = std::bind(regra, this, _1, _2, _3);
+    for (const QString& nome : ColunasValoresMedidos())
+      if (TField* campo = ds.FindField(nome)) campo->OnGetText = [](TField& c, QString& t, bool) { TextoValorMedido(c, t); };
     // The cardiac vagal index follows its two R-R intervals: B / C when both are above 0.
     for (const char* nome : {"INTERVALORRB", "INTERVALORRC"})
       if (TField* campo = ds.FindField(nome))

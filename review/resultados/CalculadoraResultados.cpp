@@ -74,13 +74,23 @@ void CopiaConjuntoMarcador(TClientDataSet& ds, int indice, bool maximo, bool par
   }
 }
 
+// A percentage of a value not measured (0 or less), or of a divisor not known, is empty.
 QString PercentualPainel(float valor, float divisor) {
-  return FormatFloat("0.0", divisor > 0 ? valor / divisor * 100.0f : 0.0f);
+  return valor > 0 && divisor > 0 ? FormatFloat("0.0", valor / divisor * 100.0f) : QString();
+}
+
+// Assigns a value, or leaves the column empty when it cannot be computed.
+void AtribuiOuLimpa(TField& campo, bool calculado, double valor) {
+  if (calculado)
+    campo.SetAsFloat(valor);
+  else
+    campo.Clear();
 }
 
 }  // namespace
 
 QString ClasseFuncional(float vo2) {
+  if (vo2 <= 0.0f) return {};
   if (vo2 >= 22.0f) return "I";
   if (vo2 >= 16.0f) return "II";
   if (vo2 >= 10.0f) return "III";
@@ -88,6 +98,7 @@ QString ClasseFuncional(float vo2) {
 }
 
 QString AptidaoCardiorespiratoria(const QString& tabela, int idade, bool masculino, float vo2) {
+  if (vo2 <= 0.0f) return {};
   const QString fora = QStringLiteral("Fora da faixa etária");
   int linha = 0;
   for (int limite : {19, 29, 39, 49, 59})
@@ -164,36 +175,39 @@ bool TCalculadoraResultados::CalculaIndicesDerivados(bool gravar) {
   const int pdPre = Inteiro("PDPREESF");
   const int grupoAlterado = Inteiro("GRUPOALTERADO");
 
+  // Values not measured (0 or less, e.g. an exam without a gas analyzer) leave what depends on them empty.
   const float mets = static_cast<float>(static_cast<double>(vo2Max) * (1.0 / 3.5));
-  const int reservaCrono = fcMax != 0 ? fcMax - fcPre : 0;
-  float variacaoPAS = 0, variacaoPAD = 0;
-  if (mets != 0) {
-    variacaoPAS = static_cast<float>(psMax - psPre) / mets;
-    variacaoPAD = static_cast<float>(pdMax - pdPre) / mets;
-  }
-  float ct = 0, rla = 0;
-  if (vo2Prev > 0) {
-    ct = vo2Max / vo2Prev * 100.0f;
-    rla = vo2La / vo2Prev * 100.0f;
-  }
-  const float rr = mvv > 0 ? (1.0f - ve / mvv) * 100.0f : 0.0f;
-  const float rfc =
-      fcPrev > 0 ? (1.0f - static_cast<float>(fcMax) / static_cast<float>(fcPrev)) * 100.0f : 0.0f;
-  const float relacao = potencia > 0 ? (vo2Abs - vo2Minimo) * 1000.0f / potencia : 0.0f;
+  const bool comMets = mets > 0;
+  const bool comCT = vo2Max > 0 && vo2Prev > 0;
+  const bool comRLA = vo2La > 0 && vo2Prev > 0;
+  const bool comRR = ve > 0 && mvv > 0;
+  const bool comRFC = fcMax > 0 && fcPrev > 0;
+  const bool comRelacao = vo2Abs > 0 && potencia > 0;
+  const float variacaoPAS = comMets ? static_cast<float>(psMax - psPre) / mets : 0.0f;
+  const float variacaoPAD = comMets ? static_cast<float>(pdMax - pdPre) / mets : 0.0f;
+  const float ct = comCT ? vo2Max / vo2Prev * 100.0f : 0.0f;
+  const float rla = comRLA ? vo2La / vo2Prev * 100.0f : 0.0f;
+  const float rr = comRR ? (1.0f - ve / mvv) * 100.0f : 0.0f;
+  const float rfc = comRFC ? (1.0f - static_cast<float>(fcMax) / static_cast<float>(fcPrev)) * 100.0f : 0.0f;
+  const float relacao = comRelacao ? (vo2Abs - vo2Minimo) * 1000.0f / potencia : 0.0f;
 
   if (grupoAlterado == 0 && !ClassificaCapacidadeFuncional(gravar)) return false;
 
   const TDataSetState estado = ergometrias_.State();
   const bool emEdicao = estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert;
   if (!EntraEmEdicao(gravar, emEdicao, 188)) return false;
-  ergometrias_.FieldByName("RESERVACRONO").SetAsInteger(reservaCrono);
-  ergometrias_.FieldByName("VARIACAOPAS").SetAsFloat(variacaoPAS);
-  ergometrias_.FieldByName("VARIACAOPAD").SetAsFloat(variacaoPAD);
-  ergometrias_.FieldByName("CT").SetAsFloat(ct);
-  ergometrias_.FieldByName("RLA").SetAsFloat(rla);
-  ergometrias_.FieldByName("RR").SetAsFloat(rr);
-  ergometrias_.FieldByName("RFC").SetAsFloat(rfc);
-  ergometrias_.FieldByName("RELACAOVO2POTENCIA").SetAsFloat(relacao);
+  TField& reservaCrono = ergometrias_.FieldByName("RESERVACRONO");
+  if (fcMax > 0)
+    reservaCrono.SetAsInteger(fcMax - fcPre);
+  else
+    reservaCrono.Clear();
+  AtribuiOuLimpa(ergometrias_.FieldByName("VARIACAOPAS"), comMets, variacaoPAS);
+  AtribuiOuLimpa(ergometrias_.FieldByName("VARIACAOPAD"), comMets, variacaoPAD);
+  AtribuiOuLimpa(ergometrias_.FieldByName("CT"), comCT, ct);
+  AtribuiOuLimpa(ergometrias_.FieldByName("RLA"), comRLA, rla);
+  AtribuiOuLimpa(ergometrias_.FieldByName("RR"), comRR, rr);
+  AtribuiOuLimpa(ergometrias_.FieldByName("RFC"), comRFC, rfc);
+  AtribuiOuLimpa(ergometrias_.FieldByName("RELACAOVO2POTENCIA"), comRelacao, relacao);
   return !gravar || Grava(emEdicao, 211, 223);
 }
 
@@ -233,9 +247,10 @@ std::array<QString, 12> TCalculadoraResultados::Percentuais() const {
   const float vo2Abs = Valor("VO2ABSMAXAVAL");
   const float pulsoAvaliado = fcMax > 0 ? vo2Max * peso / fcMax : 0.0f;
   const float pulsoPrevisto = fcPrev > 0 ? vo2Prev * peso / fcPrev : 0.0f;
+  const auto pulso = [](float valor) { return valor > 0 ? FormatFloat("0.0", valor) : QString(); };
   std::array<QString, 12> textos;
-  textos[0] = FormatFloat("0.0", pulsoAvaliado);
-  textos[1] = FormatFloat("0.0", pulsoPrevisto);
+  textos[0] = pulso(pulsoAvaliado);
+  textos[1] = pulso(pulsoPrevisto);
   textos[2] = PercentualPainel(pulsoAvaliado, pulsoPrevisto);
   textos[3] = PercentualPainel(vo2Max, vo2Prev);
   textos[4] = PercentualPainel(fcMax, fcPrev);

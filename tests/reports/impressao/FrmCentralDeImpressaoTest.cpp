@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QMap>
@@ -428,6 +429,54 @@ TEST_F(FrmCentralDeImpressaoTest, DialogoImprimeOExameNaImpressora) {
   const QString info = CentralPdfinfo(pdf->Arquivos()[0]);
   EXPECT_EQ(CentralCampo(info, "Title"), "Prova Tolvex Voran - Paciente Teste");
   EXPECT_GE(CentralCampo(info, "Pages").toInt(), 2);
+}
+
+// A treadmill exam without a gas analyzer printed from the dialog (which computes the results
+// first): what comes from the gas analyzer, the indices computed from it and both classes print
+// empty, not 0 nor a class of 0; the predicted values print.
+TEST_F(FrmCentralDeImpressaoTest, ExameSemAnalisadorDeGasesImprimeResultadosVazios) {
+  Exame(12, {{"ERGOMETRO", "Esteira"}, {"IDADE", 45}, {"TABELA", "AHA"}, {"GRUPOALTERADO", 0}, {"PESO", 80.0},
+             {"VO2RELMAXAVAL", 0.0}, {"VO2ABSMAXAVAL", 0.0}, {"FCMAXAVAL", 0}, {"POTMAXAVAL", 0.0},
+             {"POTRELMAXAVAL", 0.0}, {"VEMAXAVAL", 0.0}, {"FCMARCADOR3", 0}, {"FCPREESF", 75},
+             {"FCMAXPREV", 175}, {"VO2MAXRELPREV", 32.0}, {"MVV", 120.0}, {"PSMAX", 170}, {"PSPREESF", 120},
+             {"APTIDAOCARDIORESPIRATORIA", "muito fraca"}, {"GRUPOFUNCIONAL", "IV"}});
+  Abre();
+  Central();
+  TpFrmImpressao dialogo(dm, *central);
+  dialogo.ResultadosDisponiveis = true;
+  dialogo.ModoConsole = 10;
+  QTimer::singleShot(0, [&] {
+    for (QCheckBox* caixa : {dialogo.pCheckBoxResumoResultados, dialogo.pCheckBoxResPrevistosXAvaliados,
+                             dialogo.pCheckBoxCalculos, dialogo.pCheckBoxValoresMarcadores})
+      caixa->setChecked(true);
+    dialogo.pBotaoImprimir->click();
+  });
+  EXPECT_EQ(dialogo.ExecutaImprimir(), QDialog::Accepted);
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  const auto texto = [&](const char* bloco, const QString& controle) {
+    TBloco* b = Rel().Bloco(bloco);
+    auto* r = b ? dynamic_cast<TRotuloBloco*>(b->Controle(controle)) : nullptr;
+    return r ? r->Texto() : QString("?");
+  };
+  QStringList cheios;
+  const QList<QPair<const char*, QStringList>> vazios = {
+      {"pPanelResumoResultados",
+       {"pDBTextERGOMETRIASFCMAXAVAL", "pDBTextERGOMETRIASVO2RELMAXAVAL", "pDBTextERGOMETRIASPOTMAXAVAL",
+        "pDBTextERGOMETRIASPOTRELMAXAVAL", "pLabelAptidao", "pDBTextERGOMETRIASGRUPOFUNCIONAL"}},
+      {"pPanelResPrevXAval",
+       {"pDBTextERGOMETRIASFCMAXAVAL", "pDBTextERGOMETRIASVO2RELMAXAVAL", "pDBTextERGOMETRIASVEMAXAVAL",
+        "pLabelPorcFCMax", "pLabelPorcVO2Max", "pLabelPulsoMaxAval", "pLabelPorcPulsoMax", "pLabelPorcVEMax"}},
+      {"pPanelCalculos",
+       {"pDBTextERGOMETRIASCT", "pDBTextERGOMETRIASRFC", "pDBTextERGOMETRIASRR", "pDBTextERGOMETRIASRLA",
+        "pDBTextERGOMETRIASRESERVACRONO", "pDBTextERGOMETRIASRELACAOVO2POTENCIA"}},
+      {"pPanelValoresMarcadores", {"pDBTextERGOMETRIASFCMARCADOR3", "pLabelPorcFCMarcador3"}},
+  };
+  for (const auto& [bloco, controles] : vazios)
+    for (const QString& c : controles)
+      if (!texto(bloco, c).isEmpty()) cheios << QString(bloco) + "/" + c + " \"" + texto(bloco, c) + "\"";
+  EXPECT_TRUE(cheios.isEmpty()) << cheios.join(", ").toStdString();
+  EXPECT_EQ(texto("pPanelResPrevXAval", "pDBTextERGOMETRIASFCMAXPREV"), "175");
+  EXPECT_EQ(texto("pPanelResPrevXAval", "pLabelPulsoMaxPrev"), "14,6");
 }
 
 }  // namespace

@@ -34,12 +34,22 @@ TEST_F(RegrasImpressaoTest, RotulosAvaliadosContraPrevistos) {
   v.FCMAXPREV = 0;
   v.MVV = 0;
   r = CalculaRotulosPrevAval(v);
-  EXPECT_EQ(r.PulsoMaxPrev, "0,0");
-  EXPECT_EQ(r.PorcPulsoMax, "0,0");
-  EXPECT_EQ(r.PorcFCMax, "0,0");
-  EXPECT_EQ(r.PorcVEMax, "0,0");
+  EXPECT_EQ(r.PulsoMaxPrev, "");
+  EXPECT_EQ(r.PorcPulsoMax, "");
+  EXPECT_EQ(r.PorcFCMax, "");
+  EXPECT_EQ(r.PorcVEMax, "");
+  EXPECT_EQ(r.PulsoMaxAval, "14,4");
   v.FCMAXAVAL = 0.5f;
-  EXPECT_EQ(CalculaRotulosPrevAval(v).PulsoMaxAval, "0,0");
+  EXPECT_EQ(CalculaRotulosPrevAval(v).PulsoMaxAval, "");
+  // An exam without a gas analyzer: nothing measured at the maximum, predictions known.
+  TValoresPrevAval semGas;
+  semGas.FCMAXPREV = 175;
+  semGas.VO2MAXRELPREV = 32;
+  semGas.PESO = 80;
+  semGas.MVV = 120;
+  r = CalculaRotulosPrevAval(semGas);
+  EXPECT_EQ(r.PulsoMaxPrev, "14,6");
+  for (const QString& t : {r.PulsoMaxAval, r.PorcPulsoMax, r.PorcFCMax, r.PorcVO2Max, r.PorcVEMax}) EXPECT_EQ(t, "");
 }
 
 TEST_F(RegrasImpressaoTest, RotulosDosMarcadores) {
@@ -47,14 +57,18 @@ TEST_F(RegrasImpressaoTest, RotulosDosMarcadores) {
   EXPECT_EQ(m.PorcFC, "80,0");
   EXPECT_EQ(m.PorcVO2, "50,0");
   const TRotulosMarcador zero = CalculaRotulosMarcador(136, 0, 1.2f, 0);
-  EXPECT_EQ(zero.PorcFC, "0,0");
-  EXPECT_EQ(zero.PorcVO2, "0,0");
+  EXPECT_EQ(zero.PorcFC, "");
+  EXPECT_EQ(zero.PorcVO2, "");
+  const TRotulosMarcador semValor = CalculaRotulosMarcador(0, 170, 0, 2.4f);
+  EXPECT_EQ(semValor.PorcFC, "");
+  EXPECT_EQ(semValor.PorcVO2, "");
 }
 
 TEST_F(RegrasImpressaoTest, DistanciaEAptidao) {
   EXPECT_EQ(TextoDistanciaPercorrida(1.0, 0), "0,62 Milhas");
   EXPECT_EQ(TextoDistanciaPercorrida(1.0, 1), "1,00 km");
   EXPECT_EQ(TextoAptidao("Boa", "AHA"), "Boa  (AHA)");
+  EXPECT_EQ(TextoAptidao("", "AHA"), "");
 }
 
 TEST_F(RegrasImpressaoTest, TitulosDosMarcadores) {

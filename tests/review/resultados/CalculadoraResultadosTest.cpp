@@ -34,7 +34,7 @@ TEST(ClassesResultados, FuncionalNosLimites) {
     float vo2;
     const char* classe;
   } casos[] = {{22.0f, "I"}, {std::nextafter(22.0f, 0.0f), "II"}, {16.0f, "II"},
-               {std::nextafter(16.0f, 0.0f), "III"}, {10.0f, "III"}, {9.99f, "IV"}, {0.0f, "IV"}};
+               {std::nextafter(16.0f, 0.0f), "III"}, {10.0f, "III"}, {9.99f, "IV"}, {0.01f, "IV"}, {0.0f, ""}};
   for (const auto& c : casos) EXPECT_EQ(ClasseFuncional(c.vo2), c.classe) << c.vo2;
 }
 
@@ -86,6 +86,8 @@ TEST(ClassesResultados, FaixasEtarias) {
   EXPECT_EQ(AptidaoCardiorespiratoria("AHA", 20, true, 90.0f), "Excelente");
   EXPECT_EQ(AptidaoCardiorespiratoria("", 25, false, 24.0f), "Fraca");
   EXPECT_EQ(AptidaoCardiorespiratoria("cooper", 25, false, 41.0f), "Boa");  // AHA: 49 not reached
+  EXPECT_EQ(AptidaoCardiorespiratoria("AHA", 40, true, 0.0f), "");  // VO2max not measured
+  EXPECT_EQ(AptidaoCardiorespiratoria("Cooper", 12, true, 0.0f), "");
 }
 
 TEST(ClassesResultados, NomesDosMarcadores) {
@@ -131,11 +133,11 @@ TEST_F(CalculadoraResultadosTest, IndicesDerivados) {
   ASSERT_TRUE(Calculadora().CalculaIndicesDerivados(true));
   EXPECT_EQ(dm.pTableErgometrias.State(), TDataSetState::dsBrowse);
   GravaERele();
-  EXPECT_EQ(Ergo("RESERVACRONO").AsInteger(), 0);
+  EXPECT_TRUE(Ergo("RESERVACRONO").IsNull());  // no maximum heart rate
   EXPECT_DOUBLE_EQ(Ergo("VARIACAOPAS").AsFloat(), 6.0);
   EXPECT_DOUBLE_EQ(Ergo("VARIACAOPAD").AsFloat(), 1.0);
-  EXPECT_DOUBLE_EQ(Ergo("RFC").AsFloat(), 100.0);
-  EXPECT_DOUBLE_EQ(Ergo("RR").AsFloat(), 0.0);
+  EXPECT_TRUE(Ergo("RFC").IsNull());
+  EXPECT_TRUE(Ergo("RR").IsNull());  // no MVV
   EXPECT_DOUBLE_EQ(Ergo("CT").AsFloat(), 87.5);
   EXPECT_DOUBLE_EQ(Ergo("RLA").AsFloat(), 50.0);
   EXPECT_DOUBLE_EQ(Ergo("RELACAOVO2POTENCIA").AsFloat(), 10.0);
@@ -148,12 +150,41 @@ TEST_F(CalculadoraResultadosTest, ReservaCronotropicaEVO2Zero) {
              {"FCPREESF", 70}, {"FCMAXPREV", 0}, {"MVV", 100.0}, {"VEMAXAVAL", 80.0}, {"VO2MAXRELPREV", 40.0}});
   ASSERT_TRUE(Calculadora().CalculaIndicesDerivados(true));
   EXPECT_EQ(Ergo("RESERVACRONO").AsInteger(), 80);
-  EXPECT_EQ(Ergo("VARIACAOPAS").AsFloat(), 0.0);
-  EXPECT_EQ(Ergo("CT").AsFloat(), 0.0);
-  EXPECT_EQ(Ergo("RFC").AsFloat(), 0.0);
+  EXPECT_TRUE(Ergo("VARIACAOPAS").IsNull());
+  EXPECT_TRUE(Ergo("CT").IsNull());
+  EXPECT_TRUE(Ergo("RFC").IsNull());
   EXPECT_NEAR(Ergo("RR").AsFloat(), 20.0, 1e-4);
-  EXPECT_EQ(Ergo("GRUPOFUNCIONAL").AsString(), "IV");
-  EXPECT_EQ(Ergo("APTIDAOCARDIORESPIRATORIA").AsString(), "Muito fraca");
+  EXPECT_EQ(Ergo("GRUPOFUNCIONAL").AsString(), "");
+  EXPECT_EQ(Ergo("APTIDAOCARDIORESPIRATORIA").AsString(), "");
+}
+
+// An exam without a gas analyzer keeps the values a new exam starts with at the maximum, the
+// threshold and the markers (0) and the classes of a new exam; its pressures and predictions are
+// known. Nothing derived from the missing values is written: the indices and classes are empty,
+// stored over what an earlier computation left.
+TEST_F(CalculadoraResultadosTest, ExameSemAnalisadorDeGasesFicaSemIndicesNemClasses) {
+  CriaExame({{"IDADE", 45}, {"TABELA", "AHA"}, {"GRUPOALTERADO", 0}, {"PESO", 80.0}, {"VO2RELMAXAVAL", 0.0},
+             {"VO2ABSMAXAVAL", 0.0}, {"VO2RELLAAVAL", 0.0}, {"FCMAXAVAL", 0}, {"POTMAXAVAL", 0.0},
+             {"VEMAXAVAL", 0.0}, {"FCMARCADOR1", 0}, {"FCMARCADOR3", 0}, {"FCPREESF", 75}, {"FCMAXPREV", 175},
+             {"VO2MAXRELPREV", 32.0}, {"MVV", 120.0}, {"PSMAX", 170}, {"PSPREESF", 120}, {"PDMAX", 85},
+             {"PDPREESF", 80}, {"APTIDAOCARDIORESPIRATORIA", "muito fraca"}, {"GRUPOFUNCIONAL", "IV"},
+             {"RESERVACRONO", 0}, {"CT", 0.0}, {"RFC", 100.0}, {"RR", 100.0}});
+  ASSERT_TRUE(Calculadora().CalculaIndicesDerivados(true));
+  GravaERele();
+  for (const char* coluna : {"RESERVACRONO", "VARIACAOPAS", "VARIACAOPAD", "CT", "RLA", "RR", "RFC",
+                             "RELACAOVO2POTENCIA"}) {
+    EXPECT_TRUE(Ergo(coluna).IsNull()) << coluna << " " << Ergo(coluna).AsString().toStdString();
+    EXPECT_EQ(Ergo(coluna).DisplayText(), "") << coluna;
+  }
+  EXPECT_EQ(Ergo("APTIDAOCARDIORESPIRATORIA").AsString(), "");
+  EXPECT_EQ(Ergo("GRUPOFUNCIONAL").AsString(), "");
+  const auto percentuais = Calculadora().Percentuais();
+  for (std::size_t i = 0; i < percentuais.size(); ++i) {
+    if (i == 1) continue;
+    EXPECT_EQ(percentuais[i], "") << i;
+  }
+  EXPECT_EQ(percentuais[1], "14,6");  // the predicted O2 pulse is known
+  EXPECT_TRUE(erros.empty());
 }
 
 TEST_F(CalculadoraResultadosTest, GrupoAlteradoMantemClasses) {
@@ -213,7 +244,7 @@ TEST_F(CalculadoraResultadosTest, PercentuaisSemDivisor) {
   CriaExame({{"VO2RELMAXAVAL", 35.0}, {"PESO", 70.0}, {"FCMAXAVAL", 0}, {"FCMAXPREV", 0}, {"MVV", 0.0},
              {"VEMAXAVAL", 50.0}, {"VO2MAXRELPREV", 0.0}, {"VO2ABSMAXAVAL", 0.0}, {"FCMARCADOR1", 100},
              {"VO2ABSMARCADOR1", 1.0}});
-  for (const QString& texto : Calculadora().Percentuais()) EXPECT_EQ(texto, "0,0");
+  for (const QString& texto : Calculadora().Percentuais()) EXPECT_EQ(texto, "");
 }
 
 TEST_F(CalculadoraResultadosTest, Percentuais) {
@@ -228,7 +259,8 @@ TEST_F(CalculadoraResultadosTest, Percentuais) {
   EXPECT_EQ(t[4], "100,0");
   EXPECT_EQ(t[5], "50,0");
   EXPECT_EQ(t[6], "80,0");
-  EXPECT_EQ(t[7], "0,0");
+  EXPECT_EQ(t[7], "");  // no heart rate at marker 2
+  EXPECT_EQ(t[9], "");  // no VO2 at marker 1
   EXPECT_EQ(t[10], "50,0");
 }
 

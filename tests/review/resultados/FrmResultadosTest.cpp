@@ -61,12 +61,52 @@ TEST_F(FrmResultadosTest, MostraECalcula) {
   EXPECT_FALSE(j->pEditDistanciaPercorrida->isVisible());
   EXPECT_EQ(j->pGroupBoxMarcador[0]->title(), "M1 (L.A.)");
   EXPECT_EQ(j->pGroupBoxMarcador[2]->title(), QStringLiteral("M3 (Máximo)"));
-  EXPECT_EQ(j->pPaineis[4]->text(), "0,0");  // no predicted heart rate
+  EXPECT_EQ(j->pPaineis[4]->text(), "");  // no predicted heart rate
   EXPECT_EQ(ergo().State(), TDataSetState::dsEdit);
   EXPECT_DOUBLE_EQ(ergo().FieldByName("VARIACAOPAS").AsFloat(), 6.0);
   EXPECT_EQ(j->pDBComboBoxAptidao->currentText(), "boa");  // stored "Boa", matched without case
   EXPECT_FALSE(j->Alterado);
   EXPECT_FALSE(j->pBotaoRespostaPAS->isEnabled());
+}
+
+// A cycle exam without a gas analyzer (its values at the maximum and the markers as a new exam
+// starts them, pressures, predictions and the classes of a new exam stored): what comes from the
+// gas analyzer, the indices computed from it and both classes show empty, not 0 nor a class of 0.
+TEST_F(FrmResultadosTest, ExameSemAnalisadorDeGasesMostraResultadosVazios) {
+  CriaExame({{"ERGOMETRO", "Bicicleta"}, {"IDADE", 45}, {"TABELA", "AHA"}, {"GRUPOALTERADO", 0}, {"PESO", 80.0},
+             {"VO2RELMAXAVAL", 0.0}, {"VO2ABSMAXAVAL", 0.0}, {"VO2RELLAAVAL", 0.0}, {"FCMAXAVAL", 0},
+             {"POTMAXAVAL", 0.0}, {"POTRELMAXAVAL", 0.0}, {"VEMAXAVAL", 0.0}, {"FCMARCADOR1", 0},
+             {"VO2RELMARCADOR1", 0.0}, {"POTENCIAMARCADOR3", 0.0}, {"FCPREESF", 75}, {"FCMAXPREV", 175},
+             {"VO2MAXRELPREV", 32.0}, {"MVV", 120.0}, {"PSMAX", 170}, {"PSPREESF", 120}, {"PDMAX", 85},
+             {"PDPREESF", 80}, {"CALORIASTOT", 0.0}, {"APTIDAOCARDIORESPIRATORIA", "muito fraca"},
+             {"GRUPOFUNCIONAL", "IV"}});
+  auto j = Janela();
+  QStringList cheios;
+  for (const char* coluna : {"VO2RELMAXAVAL", "FCMAXAVAL", "POTMAXAVAL", "POTRELMAXAVAL", "VEMAXAVAL", "VARIACAOPAS",
+                             "VARIACAOPAD", "RESERVACRONO", "CT", "RR", "RFC", "RLA", "RELACAOVO2POTENCIA",
+                             "FCMARCADOR1", "VO2RELMARCADOR1", "POTENCIAMARCADOR3", "CALORIASTOT"}) {
+    TDBEdit* e = j->Edit(coluna);
+    if (!e || !e->text().isEmpty()) cheios << QString(coluna) + " \"" + (e ? e->text() : "?") + "\"";
+  }
+  EXPECT_TRUE(cheios.isEmpty()) << cheios.join(", ").toStdString();
+  for (std::size_t p = 0; p < j->pPaineis.size(); ++p) {
+    if (p == 1) continue;
+    EXPECT_EQ(j->pPaineis[p]->text(), "") << p;
+  }
+  EXPECT_EQ(j->pPaineis[1]->text(), "14,6");  // the predicted O2 pulse is known
+  EXPECT_EQ(j->pDBComboBoxAptidao->currentText(), "");
+  EXPECT_EQ(j->pDBComboBoxGrupoFuncional->currentText(), "");
+  // What the exam does hold stays: the pressures and the predictions.
+  EXPECT_EQ(j->Edit("PSMAX")->text(), "170");
+  EXPECT_EQ(j->Edit("FCMAXPREV")->text(), "175");
+
+  // A maximum heart rate typed in is shown and what depends on it alone is computed again.
+  Digita(*j, "FCMAXAVAL", "150");
+  EXPECT_EQ(j->Edit("FCMAXAVAL")->text(), "150");
+  EXPECT_EQ(j->Edit("RESERVACRONO")->text(), "75");
+  EXPECT_EQ(j->pPaineis[4]->text(), "85,7");
+  EXPECT_EQ(j->Edit("CT")->text(), "");
+  EXPECT_EQ(j->pDBComboBoxGrupoFuncional->currentText(), "");
 }
 
 // Every field of every page shows at its natural height, and the window stays on the screen.

@@ -108,6 +108,20 @@ TEST_F(RegrasExamesTest, TextosDosValoresNaoMedidosFicamVazios) {
       {"DPMAXAVAL", 0, "0"},
       {"DPLAAVAL", 21500, "21500"},
       {"DPLAAVAL", -1, ""},
+      // Values of the gas analyzer, heart rate and power at the maximum, the threshold and the
+      // markers: 0 (an exam without a gas analyzer) is not measured.
+      {"FCMAXAVAL", 0, ""},
+      {"FCMAXAVAL", 172, "172"},
+      {"VO2RELMAXAVAL", 0.0, ""},
+      {"VO2RELMAXAVAL", 31.256, "31,26"},
+      {"POTMAXAVAL", 0.0, ""},
+      {"POTMAXAVAL", 100.0, "100,0"},
+      {"VEMAXAVAL", QVariant(), ""},
+      {"VO2ABSLAAVAL", 0.0, ""},
+      {"FCMARCADOR2", 0, ""},
+      {"POTENCIARELMARCADOR3", 0.0, ""},
+      {"CALORIASTOT", 0.0, ""},
+      {"CALORIASTOT", 12.34, "12,3"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE((QString(caso.coluna) + " " + caso.valor.toString()).toStdString());
