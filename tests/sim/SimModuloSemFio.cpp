@@ -123,7 +123,8 @@ void SimModuloSemFio::TrataByte(char c) {
         return static_cast<std::uint8_t>(pedido_[static_cast<std::size_t>(i)]);
       };
       pedido_.clear();
-      if (transmitindo_) Reenvia((b(1) & 0x3F) * 4096 + (b(3) & 0x3F) * 64 + (b(2) & 0x3F));
+      if (transmitindo_ && (!silencio_ || reenviaEmSilencio_))
+        Reenvia((b(1) & 0x3F) * 4096 + (b(3) & 0x3F) * 64 + (b(2) & 0x3F));
     }
     return;
   }
@@ -186,14 +187,19 @@ void SimModuloSemFio::EnviaBlocos() {
     const QByteArray bloco = Bloco(proximo_, amostras);
     historico_.push_back({proximo_, bloco});
     if (historico_.size() > 4000) historico_.pop_front();
+    const bool silenciar = silenciarAposProximo_.exchange(false);
     if (!perder_.exchange(false)) {
       QByteArray enviado = bloco;
-      if (danificar_.exchange(false)) enviado[12] = static_cast<char>(enviado[12] ^ 0x40);
+      if (danificar_.exchange(false) || silenciar) enviado[12] = static_cast<char>(enviado[12] ^ 0x40);
       Envia(enviado);
     }
     devidasEnviadas_ += porBloco;
     enviadas_ += porBloco;
     proximo_ = (proximo_ >= BlocoInicialSim ? 0 : proximo_) + porBloco * 9;
+    if (silenciar) {
+      silencio_ = true;
+      return;
+    }
     amostrasDesdeRelato_ += porBloco;
     if (amostrasDesdeRelato_ >= config_.AmostrasEntreRelatos) {
       amostrasDesdeRelato_ = 0;

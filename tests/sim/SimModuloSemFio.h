@@ -21,7 +21,8 @@
 // USBXpress bus (product "0008", powered through latch bit 0x08, ready on bit
 // 0x04). Answers 'I', 'W', 'V', 'M' and 'T'; after 'O' streams numbered,
 // checksummed blocks from block 0x3FFC0 on, with a status report every 1200
-// samples; keeps the blocks sent and answers a resend request 'N' with them.
+// samples; keeps the blocks sent and answers a resend request 'N' with them
+// unless it is silent.
 class SimModuloSemFio {
  public:
   struct Config {
@@ -53,7 +54,16 @@ class SimModuloSemFio {
   // Faults.
   void DanificaProximoBloco() { danificar_ = true; }  // one data byte changed on its first sending
   void PerdeProximoBloco() { perder_ = true; }        // not sent, but kept for a resend
-  void Silencio(bool s) { silencio_ = s; }
+  // Silent: no block, no report and no resend goes out. reenvia: resend requests are still answered.
+  void Silencio(bool s, bool reenvia = false) {
+    reenviaEmSilencio_ = reenvia;
+    silencio_ = s;
+  }
+  // The next block goes out damaged and the module falls silent right after it.
+  void SilencioAposBlocoDanificado(bool reenvia = false) {
+    reenviaEmSilencio_ = reenvia;
+    silenciarAposProximo_ = true;
+  }
   void PedePausa() { pedirPausa_ = true; }        // a report with the pause bit at once
   void NoCarregador(bool c) { carregador_ = c; }  // 'I' answered with 'n'
   void NuncaPronto(bool n) { nuncaPronto_ = n; }
@@ -93,6 +103,7 @@ class SimModuloSemFio {
   std::string comandos_;
   std::atomic<int> status_{0}, cargaL_{80}, bateriaH_{0x80};
   std::atomic<bool> danificar_{false}, perder_{false}, silencio_{false}, pedirPausa_{false};
+  std::atomic<bool> reenviaEmSilencio_{false}, silenciarAposProximo_{false};
   std::atomic<bool> carregador_{false}, nuncaPronto_{false};
   std::atomic<std::uint8_t> latch_{0};
   long long ligadoUs_ = 0;

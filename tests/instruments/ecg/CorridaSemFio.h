@@ -108,21 +108,40 @@ void RampaComFalhas(SimModuloSemFio& sim, Fabrica fabrica) {
   EXPECT_GT(pausa, comandos.find("EO"));
 }
 
-// Silence after data: polls, then code 7 stops the thread.
+// Silence after data: polls, then code 7 stops the thread. Also when the last block before the
+// silence came damaged: the resend asked for is not answered, or is answered while no new block comes.
 template <typename Fabrica>
 void SilencioDaCodigo7(SimModuloSemFio& sim, Fabrica fabrica) {
-  CorridaEletro corrida;  // outlives e, whose thread writes to its recorder until e is destroyed
-  std::unique_ptr<TEletroBluetooth> e = fabrica();
-  CorridaEletro::Conecta(*e);
-  ASSERT_EQ(e->CodigoErro(), 0);
-  e->SetIntervaloLeitura(1);
-  ASSERT_TRUE(corrida.Roda(*e, 1200, 10000));
-  sim.Silencio(true);
-  EXPECT_TRUE(Aguarda([&] { return e->CodigoErro() == ErroLeituraDados; }, 20000));
-  sim.Silencio(false);
-  const std::string comandos = sim.Comandos();
-  EXPECT_GE(std::count(comandos.begin() + static_cast<long>(comandos.rfind('O')), comandos.end(), 'R'), 20);
-  EXPECT_EQ(e->GetMensagemErro(), "Erro ao ler dados do eletrocardiógrafo");
+  const struct {
+    const char* Nome;
+    bool Danificado, Reenvia;
+  } casos[] = {
+      {"silencio", false, false},
+      {"bloco danificado sem resposta", true, false},
+      {"bloco danificado, so reenvios", true, true},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    CorridaEletro corrida;  // outlives e, whose thread writes to its recorder until e is destroyed
+    std::unique_ptr<TEletroBluetooth> e = fabrica();
+    CorridaEletro::Conecta(*e);
+    ASSERT_EQ(e->CodigoErro(), 0);
+    e->SetIntervaloLeitura(1);
+    ASSERT_TRUE(corrida.Roda(*e, 1200, 10000));
+    const std::size_t antes = sim.Comandos().size();
+    const int reenviados = sim.BlocosReenviados();
+    if (caso.Danificado)
+      sim.SilencioAposBlocoDanificado(caso.Reenvia);
+    else
+      sim.Silencio(true);
+    EXPECT_TRUE(Aguarda([&] { return e->CodigoErro() == ErroLeituraDados; }, 20000));
+    sim.Silencio(false);
+    const std::string comandos = sim.Comandos().substr(antes);
+    EXPECT_GE(std::count(comandos.begin(), comandos.end(), 'R'), 20) << comandos;
+    EXPECT_EQ(comandos.find('N') != std::string::npos, caso.Danificado) << comandos;
+    EXPECT_EQ(sim.BlocosReenviados() > reenviados, caso.Reenvia);
+    EXPECT_EQ(e->GetMensagemErro(), "Erro ao ler dados do eletrocardiógrafo");
+  }
 }
 
 }  // namespace CorridaSemFio
