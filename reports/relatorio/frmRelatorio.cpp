@@ -165,6 +165,9 @@ QImage* TpFrmRelatorio::IniciaPaginaImagem() {
 
 void TpFrmRelatorio::IniciaDocumento(const QString& titulo) {
   NumeroPagina = LimiteInferior = CursorY = 0;
+  // A text left half-printed by a job that ended early is not carried into this one.
+  InicioTexto = true;
+  PosicaoTexto = -1;
   if (!ModoImagemAtivo && TemImpressora && !TImpressora::Instancia().Imprimindo()) {
     TImpressora::Instancia().Titulo = titulo;
     TImpressora::Instancia().BeginDoc();

@@ -16,10 +16,36 @@ namespace {
 qreal RelatorioTopoDaLinha(const QTextDocument& doc, int posicao) {
   const QTextBlock bloco = doc.findBlock(posicao);
   if (!bloco.isValid()) return -1;
-  const QTextLayout* layout = bloco.layout();
-  const QTextLine linha = layout->lineForTextPosition(posicao - bloco.position());
+  // The block's lines exist once the layout has reached it.
   const qreal topoBloco = doc.documentLayout()->blockBoundingRect(bloco).top();
+  const QTextLine linha = bloco.layout()->lineForTextPosition(posicao - bloco.position());
   return linha.isValid() ? topoBloco + linha.y() : topoBloco;
+}
+
+// Draws the whole lines between two heights, from the line holding a character:
+// no line is put out twice, not even clipped away (a PDF page's text keeps what
+// clipping hides). A block the last page split has its lines drawn one by one, as
+// the layout would draw the line above them too.
+void RelatorioDesenhaLinhas(const QTextDocument& doc, QPainter& p, int posicao, qreal inicio, qreal fim,
+                            qreal largura) {
+  qreal topoResto = inicio;
+  const QTextBlock partido = doc.findBlock(posicao);
+  if (partido.isValid() && posicao > partido.position()) {
+    const QTextLayout* layout = partido.layout();
+    p.setPen(Qt::black);
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine linha = layout->lineAt(i);
+      const qreal topo = layout->position().y() + linha.y();
+      if (topo < inicio) continue;
+      if (topo + linha.height() > fim) break;
+      linha.draw(&p, layout->position());
+    }
+    topoResto = doc.documentLayout()->blockBoundingRect(partido).bottom();
+  }
+  if (topoResto >= fim) return;
+  QAbstractTextDocumentLayout::PaintContext contexto;
+  contexto.clip = QRectF(0, topoResto + 0.5, largura, fim - topoResto - 1);
+  doc.documentLayout()->draw(&p, contexto);
 }
 
 }  // namespace
@@ -84,13 +110,15 @@ int TpFrmRelatorio::ImprimeRichText(QTextEdit* richEdit, int left, int top, int 
         fim = topo + linha.height();
       }
     }
+    const bool avancou = fim > inicio && proximo > PosicaoTexto;
     TCanvas* canvas = CanvasPagina();
-    if (fim > inicio && canvas)
+    if (avancou && canvas)
       canvas->DesenhaComPintor([&](QPainter& p) {
         p.translate(left, top - inicio);
-        pRichEditLocal.drawContents(&p, QRectF(0, inicio, right - left, fim - inicio));
+        p.setClipRect(QRectF(0, inicio, right - left, fim - inicio));
+        RelatorioDesenhaLinhas(pRichEditLocal, p, PosicaoTexto, inicio, fim, right - left);
       });
-    if (fim > inicio) {
+    if (avancou) {
       textoSemAvanco_ = false;
       PosicaoTexto = proximo;
     } else if (textoSemAvanco_) {

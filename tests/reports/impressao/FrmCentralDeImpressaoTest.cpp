@@ -605,3 +605,101 @@ TEST_F(FrmCentralDeImpressaoTest, NomeLongoNaoInvadeOProntuario) {
     }
   }
 }
+
+namespace {
+
+// A report text: words, then an unbroken run of 'Z' (no 'Z' in the words).
+QByteArray CentralLaudo(int palavras, int corrida) {
+  const QByteArray frase = "Paciente em repouso com ritmo sinusal e resposta adequada ao esfor\\'e7o. ";
+  QByteArray texto;
+  while (texto.size() < palavras) texto += frase;
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 " + texto.left(palavras) + "\\par " +
+         QByteArray(corrida, 'Z') + "\\par}";
+}
+
+}  // namespace
+
+// A report text with a long unbroken run prints whole, a word longer than a line broken
+// at the line's end; every job ends within a page bound, in both modes, and the next
+// job prints its own exam's text from its start.
+TEST_F(FrmCentralDeImpressaoTest, LaudoComCorridaSemEspacosTermina) {
+  struct Caso {
+    const char* nome;
+    int palavras, corrida;
+  };
+  // About 6000 characters of 10-point text fill a page's report box.
+  const Caso casos[] = {{"uma página de corrida", 6000, 6000},
+                        {"página e meia", 6000, 9000},
+                        {"três páginas", 6000, 18000},
+                        {"corrida na quebra de página", 5600, 1200},
+                        {"laudo vazio", 0, 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    const QByteArray laudo = c.palavras + c.corrida > 0 ? CentralLaudo(c.palavras, c.corrida) : QByteArray();
+    Exame(12, {{"LAUDO", laudo}});
+    Abre();
+    Central();
+    const int limite = 3 + (c.palavras + c.corrida) / 2000;
+    central->SecoesDaImpressao.Laudo = true;
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    EXPECT_TRUE(central->Imprime("Laudo", false, true));
+    ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+    EXPECT_LE(CentralCampo(CentralPdfinfo(pdf->Arquivos().back()), "Pages").toInt(), limite);
+    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
+    EXPECT_EQ(impresso.count('Z'), c.corrida);
+    EXPECT_EQ(impresso.count(QString::fromUtf8("esforço")), laudo.count("esfor\\'e7o"));
+
+    central->LimpaSelecao();
+    central->ModoImagem();
+    central->SecoesDaImpressao.Laudo = true;
+    EXPECT_TRUE(central->Imprime("", false, true));
+    EXPECT_LE(Rel().NumeroDePaginasImagem, limite);
+    central->ModoImpressora();
+  }
+}
+
+// A job cancelled in the middle of a report text leaves nothing behind: the next job,
+// of another text, starts from its own first character.
+TEST_F(FrmCentralDeImpressaoTest, TrabalhoSeguinteImprimeOSeuProprioLaudo) {
+  for (const bool imagem : {false, true}) {
+    SCOPED_TRACE(imagem ? "imagem" : "impressora");
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    Exame(12, {{"LAUDO", CentralLaudo(30000, 0)}});
+    Abre();
+    Central();
+    if (imagem) central->ModoImagem();
+    central->SecoesDaImpressao.Laudo = true;
+    // Cancelled once the first page of text is out (the text's progress runs past the
+    // 10 its section starts at).
+    QObject::connect(central->pProgressBar, &QProgressBar::valueChanged, central.get(), [&](int v) {
+      if (v > 10 && v < 100) central->pBotaoCancelar->click();
+    });
+    EXPECT_TRUE(central->Imprime("Primeiro", false, true));
+    EXPECT_TRUE(central->Cancelado);
+    if (imagem) {
+      EXPECT_EQ(Rel().NumeroDePaginasImagem, 2);
+    }
+    QObject::disconnect(central->pProgressBar, nullptr, central.get(), nullptr);
+
+    dm.pTableErgometrias.Edit();
+    dm.pTableErgometrias.FieldByName("LAUDO").SetAsBytes(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 Segundo laudo, curto.\\par}");
+    dm.pTableErgometrias.Post();
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    central->LimpaSelecao();
+    if (imagem) central->ModoImagem();
+    central->SecoesDaImpressao.Laudo = true;
+    EXPECT_TRUE(central->Imprime("Segundo", false, true));
+    EXPECT_FALSE(central->Cancelado);
+    if (imagem) {
+      EXPECT_EQ(Rel().NumeroDePaginasImagem, 1);
+    } else {
+      ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+      const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
+      EXPECT_TRUE(impresso.contains("Segundo laudo, curto.")) << impresso.toStdString();
+      EXPECT_FALSE(impresso.contains("repouso")) << impresso.toStdString();
+    }
+    central->ModoImpressora();
+  }
+}
