@@ -50,11 +50,12 @@ void TDBRichEditDVL::Carrega() {
   const TField* campo = Campo();
   const QByteArray bytes = campo ? campo->AsBytes() : QByteArray();
   ilegivel_ = false;
+  figuras_ = false;
   if (bytes.isEmpty()) {
     clear();
   } else if (!bytes.contains("{\\rtf")) {
     setPlainText(TextoCp1252DoCampo(bytes));
-  } else if (!LeRTF(bytes, document())) {
+  } else if (!LeRTF(bytes, document(), &figuras_)) {
     ilegivel_ = true;
     setPlainText(QString::fromUtf8(TextoIlegivel));
   }

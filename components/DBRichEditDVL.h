@@ -19,6 +19,8 @@ class TDBRichEditDVL : public TRichEditDVL {
   // Read-only by choice (the stored text's and the dataset's state may add to it).
   void DefineSomenteLeitura(bool valor);
   bool Ilegivel() const { return ilegivel_; }
+  // The stored text held pictures, which are not shown and would not be saved.
+  bool FigurasDescartadas() const { return figuras_; }
   // The text changed since it was loaded or the flag was cleared.
   bool Modified() const { return document()->isModified(); }
   void SetModified(bool valor) { document()->setModified(valor); }
@@ -34,5 +36,6 @@ class TDBRichEditDVL : public TRichEditDVL {
   TVinculoCampo* vinculo_;
   bool somenteLeitura_ = false;
   bool ilegivel_ = false;
+  bool figuras_ = false;
   bool gravando_ = false;
 };

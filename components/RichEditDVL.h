@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QTextEdit>
 
+class QMimeData;
+
 // Rich edit that hands its text out as RTF in a zero-terminated buffer and
 // merges RTF in at a character position.
 class TRichEditDVL : public QTextEdit {
@@ -19,6 +21,11 @@ class TRichEditDVL : public QTextEdit {
   int InsereRTF(const char* rtf, int posicao);
 
  protected:
+  // Pasted and dropped text takes at once the form it is saved in (through RTF):
+  // numbered lists keep their numbers, tables become lines with cells apart by
+  // tabs; pictures are not kept, and a message says so.
+  bool canInsertFromMimeData(const QMimeData* fonte) const override;
+  void insertFromMimeData(const QMimeData* fonte) override;
   // Sink of PegaRTF: appends the chunk to the collecting buffer.
   int StreamOutCallback(const char* bloco, qsizetype bytes, qsizetype& tomados);
 

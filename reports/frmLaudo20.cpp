@@ -31,6 +31,7 @@
 
 #include "DBRichEditDVL.h"
 #include "DataModuleTolvex.h"
+#include "Dialogs.h"
 #include "EDatabaseError.h"
 #include "FormatacaoTexto.h"
 #include "FrmFraseLaudo20.h"
@@ -495,6 +496,9 @@ void TpFrmLaudo::showEvent(QShowEvent* evento) {
   }
   pDBRichEditLaudo->SetModified(false);
   PosicionaPapel();
+  if (pDBRichEditLaudo->FigurasDescartadas())
+    MostraMensagem("Este laudo contém figuras, que não serão mantidas: só o texto será guardado.", "Atenção!",
+                   MB_OK, IconeDialogo::Aviso, 0, this);
 }
 
 void TpFrmLaudo::changeEvent(QEvent* evento) {

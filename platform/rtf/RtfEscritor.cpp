@@ -2,9 +2,11 @@
 
 #include <QBrush>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <algorithm>
 #include <vector>
 
@@ -12,6 +14,14 @@
 
 namespace rtf_escritor {
 
+bool Marcador(const QTextList* lista) {
+  if (!lista) return false;
+  const QTextListFormat::Style estilo = lista->format().style();
+  return estilo == QTextListFormat::ListDisc || estilo == QTextListFormat::ListCircle ||
+         estilo == QTextListFormat::ListSquare;
+}
+
+QTextTable* TabelaDo(const QTextBlock& bloco) { return QTextCursor(bloco).currentTable(); }
 
 class Escritor {
  public:
@@ -24,6 +34,9 @@ class Escritor {
   int Cor(const QTextCharFormat& f) const;
   QString Familia(const QTextCharFormat& f) const;
   void Paragrafo(const QTextBlock& bloco);
+  void Rotulo(const QTextBlock& bloco, const QTextList& lista);
+  void Tabela(const QTextTable& tabela);
+  void Trechos(const QTextBlock& bloco);
   void Formato(const QTextCharFormat& f);
   void Palavra(const char* palavra);
   void Palavra(const char* palavra, int parametro);
@@ -67,7 +80,7 @@ int Escritor::Cor(const QTextCharFormat& f) const {
 void Escritor::Tabelas() {
   bool marcadores = false;
   for (QTextBlock b = doc_->begin(); b != doc_->end(); b = b.next()) {
-    marcadores = marcadores || b.textList();
+    marcadores = marcadores || Marcador(b.textList());
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextCharFormat f = it.fragment().charFormat();
       Fonte(f);
@@ -157,7 +170,9 @@ void Escritor::Formato(const QTextCharFormat& f) {
 void Escritor::Paragrafo(const QTextBlock& bloco) {
   const QTextBlockFormat f = bloco.blockFormat();
   Palavra("pard");
-  if (bloco.textList()) {
+  if (bloco.textList() && !Marcador(bloco.textList())) {
+    Rotulo(bloco, *bloco.textList());
+  } else if (bloco.textList()) {
     s_ += "{\\pntext\\f" + QByteArray::number(simbolo_) + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" +
           QByteArray::number(simbolo_) + "\\pnindent0{\\pntxtb\\'b7}}";
     delimitar_ = false;
@@ -187,14 +202,75 @@ void Escritor::Paragrafo(const QTextBlock& bloco) {
     else if (tabs[i].type == QTextOption::DelimiterTab) Palavra("tqdec");
     Palavra("tx", std::clamp(Twips(tabs[i].position), 0, RtfMaxTwips));
   }
+  Trechos(bloco);
+  Palavra("par");
+  s_ += "\r\n";
+  delimitar_ = false;
+}
+
+void Escritor::Trechos(const QTextBlock& bloco) {
   for (auto it = bloco.begin(); !it.atEnd(); ++it) {
     const QTextFragment trecho = it.fragment();
     Formato(trecho.charFormat());
     Texto(trecho.text());
   }
-  Palavra("par");
-  s_ += "\r\n";
+}
+
+// A numbered paragraph: its number as label text, in the paragraph's first format,
+// and the numbering for readers that number (ours keeps the label as text).
+void Escritor::Rotulo(const QTextBlock& bloco, const QTextList& lista) {
+  const RtfCaractere antes = estado_;
+  s_ += "{\\pntext";
+  delimitar_ = true;
+  Formato(bloco.begin().atEnd() ? bloco.charFormat() : bloco.begin().fragment().charFormat());
+  Texto(lista.itemText(bloco));
+  Palavra("tab");
+  s_ += '}';
+  estado_ = antes;
+  const char* tipo = "pndec";
+  switch (lista.format().style()) {
+    case QTextListFormat::ListLowerAlpha:
+      tipo = "pnlcltr";
+      break;
+    case QTextListFormat::ListUpperAlpha:
+      tipo = "pnucltr";
+      break;
+    case QTextListFormat::ListLowerRoman:
+      tipo = "pnlcrm";
+      break;
+    case QTextListFormat::ListUpperRoman:
+      tipo = "pnucrm";
+      break;
+    default:
+      break;
+  }
+  s_ += QByteArray("{\\*\\pn\\pnlvlbody\\pnindent0\\") + tipo + "{\\pntxta";
+  delimitar_ = true;
+  Texto(lista.format().numberSuffix());
+  s_ += "}}";
   delimitar_ = false;
+}
+
+// A table as the reader reads one: a paragraph per row, its cells apart by tabs
+// (the paragraphs of a cell apart by a blank).
+void Escritor::Tabela(const QTextTable& tabela) {
+  for (int linha = 0; linha < tabela.rows(); ++linha) {
+    Palavra("pard");
+    for (int coluna = 0; coluna < tabela.columns(); ++coluna) {
+      if (coluna > 0) Palavra("tab");
+      const QTextTableCell celula = tabela.cellAt(linha, coluna);
+      if (celula.row() != linha || celula.column() != coluna) continue;  // covered by a merged cell
+      const int fim = celula.lastCursorPosition().block().blockNumber();
+      for (QTextBlock b = celula.firstCursorPosition().block(); b.isValid() && b.blockNumber() <= fim;
+           b = b.next()) {
+        if (b != celula.firstCursorPosition().block()) Texto(QStringLiteral(" "));
+        Trechos(b);
+      }
+    }
+    Palavra("par");
+    s_ += "\r\n";
+    delimitar_ = false;
+  }
 }
 
 QByteArray Escritor::Escreve() {
@@ -202,7 +278,16 @@ QByteArray Escritor::Escreve() {
   Tabelas();
   s_ += "\\viewkind4\\uc1";
   delimitar_ = true;
-  for (QTextBlock b = doc_->begin(); b != doc_->end(); b = b.next()) Paragrafo(b);
+  for (QTextBlock b = doc_->begin(); b != doc_->end(); b = b.next()) {
+    if (const QTextTable* tabela = TabelaDo(b)) {
+      while (const QTextTable* externa = qobject_cast<const QTextTable*>(tabela->parentFrame()))
+        tabela = externa;
+      Tabela(*tabela);
+      b = tabela->lastCursorPosition().block();
+      continue;
+    }
+    Paragrafo(b);
+  }
   s_ += "}\r\n";
   return s_;
 }

@@ -111,6 +111,7 @@ class Leitor {
 
   bool Le();
   void Monta(QTextDocument* destino) const;
+  bool Figuras() const { return figuras_; }
 
  private:
   bool PalavraDeControle();
@@ -140,6 +141,7 @@ class Leitor {
   bool asterisco_ = false;
   int fallback_ = 0;
   bool falhou_ = false;
+  bool figuras_ = false;
 
   std::map<int, QString> fontes_;
   int entradasFontes_ = 0;
@@ -283,6 +285,9 @@ void Leitor::Palavra(const char* palavra, bool temParametro, int parametro) {
     rotulo_.clear();
     return;
   }
+  // Pictures, objects and drawn shapes: none reaches the document.
+  for (const char* figura : {"pict", "object", "shp", "shppict", "nonshppict"})
+    if (std::strcmp(figura, palavra) == 0) figuras_ = true;
   if (asterisco || DestinoIgnorado(palavra)) {
     atual_.destino = Destino::Ignora;
     return;
@@ -576,9 +581,10 @@ void Leitor::Monta(QTextDocument* destino) const {
 
 }  // namespace rtf_leitor
 
-bool LeRTF(const QByteArray& rtf, QTextDocument* destino) {
+bool LeRTF(const QByteArray& rtf, QTextDocument* destino, bool* figurasDescartadas) {
   rtf_leitor::Leitor leitor(rtf);
   if (!leitor.Le()) return false;
   leitor.Monta(destino);
+  if (figurasDescartadas) *figurasDescartadas = leitor.Figuras();
   return true;
 }

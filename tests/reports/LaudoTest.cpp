@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -712,3 +714,88 @@ TEST_F(LaudoTest, AtivacaoDevolveOFiltroDasFrasesDoLaudo) {
 }
 
 }  // namespace
+
+// What the editor shows after a paste from another program is what "Sair", the exam's
+// save and reopening give back: numbered and lettered lists keep their numbers, bullets
+// stay bullets, a table becomes lines with cells apart by tabs. A picture is refused
+// with a message, at paste and when the editor opens a stored text that holds one.
+TEST_F(LaudoTest, ColadoEGravadoComoMostrado) {
+  const auto mostrado = [](const QTextDocument& d) {
+    QStringList linhas;
+    for (QTextBlock b = d.begin(); b != d.end(); b = b.next())
+      linhas << (b.textList() ? QString::fromUtf8("• ") : QString()) + b.text();
+    return linhas.join(u'|');
+  };
+  const auto reinicia = [this](const QByteArray& laudo) {
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    CriaExame(laudo);
+  };
+  struct Caso {
+    const char* nome;
+    const char* formato;
+    QByteArray dados;
+    const char* esperado;
+    bool figura;
+  };
+  const Caso casos[] = {
+      {"numerada", "text/html", "<ol><li>Ritmo sinusal</li><li>Sem arritmias</li></ol>",
+       "1.\tRitmo sinusal|2.\tSem arritmias", false},
+      {"letras", "text/html", "<ol type=\"a\"><li>Um</li><li>Dois</li></ol>", "a.\tUm|b.\tDois", false},
+      {"marcadores", "text/html", "<ul><li>Um</li><li>Dois</li></ul>", "• Um|• Dois", false},
+      {"tabela", "text/html",
+       "<table><tr><td>FC</td><td>PA</td></tr><tr><td>150</td><td>180/90</td></tr></table>",
+       "FC\tPA|150\t180/90", false},
+      {"figura em HTML", "text/html",
+       "<p>Antes</p><p><img src=\"figura.png\" width=\"20\" height=\"20\"></p><p>Depois</p>", "Antes||Depois",
+       true},
+      {"figura em RTF", "text/rtf", "{\\rtf1 Antes{\\pict\\pngblip 89504e47}Depois\\par}", "AntesDepois",
+       true},
+      {"só a figura", "image/png", QByteArray(), "", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    reinicia(QByteArray());
+    auto* colado = new QMimeData;
+    if (QByteArray(c.formato) == "image/png") {
+      QImage figura(20, 20, QImage::Format_RGB32);
+      figura.fill(Qt::red);
+      colado->setImageData(figura);
+    } else {
+      colado->setData(c.formato, c.dados);
+    }
+    QApplication::clipboard()->setMimeData(colado);
+    respostas.Limpa();
+    QString antes;
+    {
+      TpFrmLaudo laudo;
+      Mostra(laudo);
+      laudo.pFormatacao->Sincroniza();  // as at every repaint
+      ASSERT_TRUE(laudo.pToolbarButtonColar->isEnabled());
+      laudo.pToolbarButtonColar->click();
+      antes = mostrado(*laudo.pDBRichEditLaudo->document());
+      laudo.pToolbarButtonSair->click();
+    }
+    EXPECT_TRUE(antes.contains(QString::fromUtf8(c.esperado))) << antes.toStdString();
+    ASSERT_EQ(respostas.Perguntas().size(), c.figura ? 1 : 0);
+    if (c.figura) {
+      EXPECT_TRUE(respostas.Perguntas()[0].texto.contains("não serão mantidas"));
+    }
+    dm.pTableErgometrias.ApplyUpdates(0);
+    Abre();
+    TpFrmLaudo laudo;
+    Mostra(laudo);
+    EXPECT_EQ(mostrado(*laudo.pDBRichEditLaudo->document()).toStdString(), antes.toStdString());
+    laudo.close();
+  }
+
+  // A stored text written elsewhere with a picture: the editor says at once that the
+  // picture will not be kept.
+  reinicia("{\\rtf1 Antes{\\*\\shppict{\\pict\\pngblip 89504e47}}Depois\\par}");
+  respostas.Limpa();
+  TpFrmLaudo laudo;
+  Mostra(laudo);
+  ASSERT_EQ(respostas.Perguntas().size(), 1);
+  EXPECT_EQ(respostas.Perguntas()[0].titulo, "Atenção!");
+  EXPECT_TRUE(respostas.Perguntas()[0].texto.contains("não serão mantidas"));
+  laudo.close();
+}

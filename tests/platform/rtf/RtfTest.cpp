@@ -365,3 +365,76 @@ TEST(Rtf, CorpusDoFuzzer) {
     EXPECT_EQ(EscreveRTF(&d2), rtf);
   }
 }
+
+// Numbered lists are written numbered: each paragraph carries its number (decimal,
+// letters, roman) as label text, which the reader keeps as the paragraph's text; a
+// table is written as the reader reads one, cells apart by tabs and a paragraph a row.
+// Read back and written again, the same bytes.
+TEST(Rtf, ListasNumeradasETabelasEscritas) {
+  const auto paragrafos = [](const QTextDocument& d) {
+    QStringList linhas;
+    for (QTextBlock b = d.begin(); b != d.end(); b = b.next())
+      linhas << (b.textList() ? QString::fromUtf8("• ") : QString()) + b.text();
+    return linhas.join(u'|').toStdString();
+  };
+  const struct {
+    const char* nome;
+    const char* html;
+    const char* esperado;
+    const char* palavra;
+  } casos[] = {
+      {"decimal", "<ol><li>Ritmo sinusal</li><li>Sem arritmias</li></ol>",
+       "1.\tRitmo sinusal|2.\tSem arritmias", "\\pndec"},
+      {"letras", "<ol type=\"a\"><li>Um</li><li>Dois</li></ol>", "a.\tUm|b.\tDois", "\\pnlcltr"},
+      {"maiúsculas", "<ol type=\"A\"><li>Um</li></ol>", "A.\tUm", "\\pnucltr"},
+      {"romanos", "<ol type=\"i\"><li>Um</li><li>Dois</li></ol>", "i.\tUm|ii.\tDois", "\\pnlcrm"},
+      {"marcadores", "<ul><li>Um</li><li>Dois</li></ul>", "• Um|• Dois", "\\pnlvlblt"},
+      {"tabela",
+       "<p>Antes</p><table><tr><td>FC</td><td>PA</td><td>Carga</td></tr>"
+       "<tr><td>150</td><td>180/90</td><td>100 W</td></tr><tr><td>Fim</td><td></td><td></td></tr></table>"
+       "<p>Depois</p>",
+       "Antes|FC\tPA\tCarga|150\t180/90\t100 W|Fim\t\t|Depois", "\\tab"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    QTextDocument original;
+    original.setHtml(QString::fromUtf8(caso.html));
+    const QByteArray rtf = EscreveRTF(&original);
+    EXPECT_TRUE(rtf.contains(caso.palavra)) << rtf.toStdString();
+    QTextDocument lido, relido;
+    ASSERT_TRUE(LeRTF(rtf, &lido));
+    EXPECT_EQ(paragrafos(lido), caso.esperado);
+    const QByteArray reescrito = EscreveRTF(&lido);
+    ASSERT_TRUE(LeRTF(reescrito, &relido));
+    EXPECT_EQ(paragrafos(relido), caso.esperado);
+    EXPECT_EQ(EscreveRTF(&relido), reescrito);
+  }
+}
+
+// Pictures, objects and drawn shapes never reach the document, and the reader says
+// it left them out.
+TEST(Rtf, FigurasDescartadasAvisadas) {
+  const struct {
+    const char* nome;
+    QByteArray rtf;
+    bool figuras;
+    const char* texto;
+  } casos[] = {
+      {"sem figura", "{\\rtf1 Antes\\par Depois\\par}", false, "Antes\nDepois"},
+      {"pict", "{\\rtf1 Antes{\\pict\\pngblip\\picw10\\pich10 89504e470d0a}Depois\\par}", true,
+       "AntesDepois"},
+      {"shppict",
+       "{\\rtf1 Antes{\\*\\shppict{\\pict\\jpegblip ffd8}}{\\nonshppict{\\pict\\wmetafile8 "
+       "0100}}Depois\\par}",
+       true, "AntesDepois"},
+      {"objeto", "{\\rtf1 Antes{\\object\\objemb{\\*\\objdata 0105}}Depois\\par}", true, "AntesDepois"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    QTextDocument d;
+    bool figuras = !caso.figuras;
+    ASSERT_TRUE(LeRTF(caso.rtf, &d, &figuras));
+    EXPECT_EQ(figuras, caso.figuras);
+    EXPECT_EQ(d.toPlainText().toStdString(), caso.texto);
+  }
+}
