@@ -92,6 +92,14 @@ TChaveConfiguracao ChaveMilesimos(const QString& secao, const QString& chave, in
   return {secao, chave, TTipoChave::Milesimos, QString::number(padrao), campo};
 }
 
+TChaveConfiguracao ChaveFaixaMilesimos(const QString& secao, const QString& chave, int padrao,
+                                       TAtomico<float>* campo, int minimo, int maximo) {
+  TChaveConfiguracao c = ChaveMilesimos(secao, chave, padrao, campo);
+  c.Minimo = minimo;
+  c.Maximo = maximo;
+  return c;
+}
+
 TChaveConfiguracao ChaveTexto(const QString& secao, const QString& chave, const QString& padrao,
                               QString* campo) {
   return {secao, chave, TTipoChave::Texto, padrao, campo};

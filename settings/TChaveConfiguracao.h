@@ -47,6 +47,7 @@ struct TChaveConfiguracao {
   int Minimo = INT_MIN;
   int Maximo = INT_MAX;
   QList<int> Permitidos;  // when not empty, the only valid values
+  QString Invalido;       // loaded instead of stored text that is not a valid value; empty: the default
 
   // The field formatted as the store keeps it.
   QString TextoDoCampo() const;
@@ -63,6 +64,9 @@ TChaveConfiguracao ChaveBooleana(const QString& secao, const QString& chave, boo
 TChaveConfiguracao ChaveCor(const QString& secao, const QString& chave, int padrao, TAtomico<int>* campo);
 TChaveConfiguracao ChaveMilesimos(const QString& secao, const QString& chave, int padrao,
                                   TAtomico<float>* campo);
+// Thousandths inside minimo..maximo (both in thousandths).
+TChaveConfiguracao ChaveFaixaMilesimos(const QString& secao, const QString& chave, int padrao,
+                                       TAtomico<float>* campo, int minimo, int maximo);
 TChaveConfiguracao ChaveTexto(const QString& secao, const QString& chave, const QString& padrao,
                               QString* campo);
 

@@ -37,6 +37,16 @@ TChaveConfiguracao SoLeitura(TChaveConfiguracao chave) {
   return chave;
 }
 
+// A COM port number, or -1 for none (what the port boxes give when the system has no port).
+TChaveConfiguracao ChavePorta(const QString& secao, const QString& chave, int padrao, TAtomico<int>* campo) {
+  return ChaveFaixa(secao, chave, padrao, campo, -1, 256);
+}
+
+// A treadmill maximum in thousandths; no bound while no model has given it.
+int LimiteMilesimos(float maximo) {
+  return maximo > 0 ? static_cast<int>(std::lround(static_cast<double>(maximo) * 1000.0)) : INT_MAX;
+}
+
 // Trunc toward zero of a formula rounded half up, never below 0.
 int FCMaxArredondada(double valor) { return std::max(0, static_cast<int>(std::trunc(valor + 0.5))); }
 }  // namespace
@@ -77,8 +87,8 @@ std::vector<TChaveConfiguracao> TpFrmDialogoConfigGerais::Chaves() {
   const QString G = "Geral", C = "Cores", M = "Marcadores", R = "Registro", P = "Protocolo", D = "Dicom";
   std::vector<TChaveConfiguracao> t;
   t.push_back(SoLeitura(ChaveInteira(G, "Simulador", 0, &Simulador)));
-  t.push_back(ChaveInteira(G, "QualidadeJPG", 75, &QualidadeJPG));
-  t.push_back(SoLeitura(ChaveInteira(G, "NomeImagem", 0, &NomeImagem)));
+  t.push_back(ChaveFaixa(G, "QualidadeJPG", 75, &QualidadeJPG, 1, 100));
+  t.push_back(SoLeitura(ChaveFaixa(G, "NomeImagem", 0, &NomeImagem, 0, 3)));
   for (int i = 0; i < 13; ++i)
     t.push_back(ChaveTexto(G, QString("Nome Canal %1 13 Derivacoes").arg(i + 1), NomesCanais13[i],
                            &NomeCanal13Derivacoes[i]));
@@ -93,17 +103,17 @@ std::vector<TChaveConfiguracao> TpFrmDialogoConfigGerais::Chaves() {
   t.push_back(ChaveFaixa(G, "Marcador LA", 0, &MarcadorLA, 0, 2));
   t.push_back(ChaveFaixa(G, "Tipo Analisador", 7, &TipoAnalisador, 0, 7));
   t.push_back(ChaveFaixa(G, "Intervalo Analisador", 1, &IntervaloAnalisador, 0, 9));
-  t.push_back(ChaveInteira(G, "Porta Analisador", 4, &PortaAnalisador));
+  t.push_back(ChavePorta(G, "Porta Analisador", 4, &PortaAnalisador));
   t.push_back(ChaveBooleana(G, "Utilizar Oximetro", false, &UtilizarOximetro));
   t.push_back(ChaveFaixa(G, "Tipo Oximetro", 0, &TipoOximetro, 0, 2));
-  t.push_back(ChaveInteira(G, "Porta Oximetro", 5, &PortaOximetro));
+  t.push_back(ChavePorta(G, "Porta Oximetro", 5, &PortaOximetro));
   t.push_back(ChaveFaixa(G, "Potencia", 1, &Potencia, 0, 1));
   t.push_back(ChaveBooleana(G, "Usar_ml_por_kg_por_min", true, &Usar_ml_por_kg_por_min));
   for (int i = 0; i < 3; ++i)
     t.push_back(ChaveFaixa(G, QString("Canal Grafico %1").arg(i + 1), -1, &CanalGrafico[i], -1, 12));
   t.push_back(ChaveFaixa(G, "Versao Eletro", 0, &VersaoEletro, 0, 4));
   t.push_back(ChaveInteira(G, "Versao Eletro Atual", 0, &VersaoEletroAtual));
-  t.push_back(ChaveInteira(G, "Porta Eletro", 1, &PortaEletro));
+  t.push_back(ChavePorta(G, "Porta Eletro", 1, &PortaEletro));
   t.push_back(ChaveCor(C, "Minor Grid", 12632256, &MinorGrid));
   t.push_back(ChaveCor(C, "Major Grid", 0, &MajorGrid));
   t.push_back(ChaveCor(C, "Primeira Linha", 0, &PrimeiraLinha));
@@ -126,10 +136,10 @@ std::vector<TChaveConfiguracao> TpFrmDialogoConfigGerais::Chaves() {
   t.push_back(ChaveCor(M, "Cor Impressao CI", 16711680, &CorImpressaoCI));
   t.push_back(ChaveInteira(G, "PrioridadeAplicacao", 3, &PrioridadeAplicacao));
   t.push_back(ChaveInteira(G, "PrioridadeTracado", 7, &PrioridadeTracado));
-  t.push_back(ChaveInteira(G, "IntervaloTimerEletro", 20, &IntervaloTimerEletro));
-  t.push_back(ChaveInteira(G, "EspessuraBarraApagadora", 10, &EspessuraBarraApagadora));
-  t.push_back(ChaveInteira(G, "EspessuraTracado", 1, &EspessuraTracado));
-  t.push_back(ChaveInteira(G, "EspessuraDaGrade", 2, &EspessuraDaGrade));
+  t.push_back(ChaveFaixa(G, "IntervaloTimerEletro", 20, &IntervaloTimerEletro, 1, 1000));
+  t.push_back(ChaveFaixa(G, "EspessuraBarraApagadora", 10, &EspessuraBarraApagadora, 1, 100));
+  t.push_back(ChaveFaixa(G, "EspessuraTracado", 1, &EspessuraTracado, 1, 20));
+  t.push_back(ChaveFaixa(G, "EspessuraDaGrade", 2, &EspessuraDaGrade, 1, 20));
   t.push_back(ChaveBooleana(G, "BeepBatimento", false, &BeepBatimento));
   t.push_back(ChaveInteira(G, "FrequenciaRede", 60, &FrequenciaRede));
   t.push_back(ChaveBooleana(G, "FiltroRede", true, &FiltroRede));
@@ -148,7 +158,7 @@ std::vector<TChaveConfiguracao> TpFrmDialogoConfigGerais::Chaves() {
   TChaveConfiguracao derivacoes = ChaveInteira(G, "NumeroDerivacoes", 13, &NumeroDerivacoes);
   derivacoes.Permitidos = {1, 3, 12, 13};
   t.push_back(derivacoes);
-  t.push_back(ChaveInteira(G, "IncrementoDaPressao", 5, &IncrementoDaPressao));
+  t.push_back(ChaveFaixa(G, "IncrementoDaPressao", 5, &IncrementoDaPressao, 0, 99));
   t.push_back(ChaveBooleana(R, "RegistroAutomaticoAtivo", true, &RegistroAutomaticoAtivo));
   t.push_back(ChaveBooleana(R, "RegistroAutomaticoPressaoAtivo", true, &RegistroAutomaticoPressaoAtivo));
   t.push_back(ChaveBooleana(R, "RegistroAutomaticoCurto", true,
@@ -160,8 +170,8 @@ std::vector<TChaveConfiguracao> TpFrmDialogoConfigGerais::Chaves() {
   for (int i = 0; i < 3; ++i)
     t.push_back(
         ChaveFaixa(R, QString("RegistroCurtoCanal%1").arg(i), curtos[i], &RegistroCurtoCanal[i], 0, 12));
-  t.push_back(ChaveInteira("MedidasEmTela", "Medida0", 0, &Medida[0]));
-  t.push_back(ChaveInteira("MedidasEmTela", "Medida1", 1, &Medida[1]));
+  t.push_back(ChaveFaixa("MedidasEmTela", "Medida0", 0, &Medida[0], 0, 3));
+  t.push_back(ChaveFaixa("MedidasEmTela", "Medida1", 1, &Medida[1], 0, 3));
   t.push_back(ChaveBooleana("Medidas", "PosAutomaticoCampoMedidas", true, &PosAutomaticoCampoMedidas));
   t.push_back(ChaveFaixa("Medidas", "TempoAposY_MedidaST", 2, &TempoAposY_MedidaST, 0, 2));
   t.push_back(ChaveCor(C, "CorDoFundoDoEletro", 0, &CorDoFundoDoEletro));
@@ -181,10 +191,10 @@ std::vector<TChaveConfiguracao> TpFrmDialogoConfigGerais::Chaves() {
   t.push_back(ChaveCor(C, "TracoPapelST", 32768, &TracoPapelST));
   t.push_back(ChaveCor(C, "TracoPapelPA", 16711680, &TracoPapelPA));
   t.push_back(ChaveCor(C, "TracoPapelDP", 16711935, &TracoPapelDP));
-  t.push_back(ChaveInteira(G, "EspessuraTracoFC", 2, &EspessuraTracoFC));
-  t.push_back(ChaveInteira(G, "EspessuraTracoST", 2, &EspessuraTracoST));
-  t.push_back(ChaveInteira(G, "EspessuraTracoPA", 2, &EspessuraTracoPA));
-  t.push_back(ChaveInteira(G, "EspessuraTracoPapel", 10, &EspessuraTracoPapel));
+  t.push_back(ChaveFaixa(G, "EspessuraTracoFC", 2, &EspessuraTracoFC, 1, 20));
+  t.push_back(ChaveFaixa(G, "EspessuraTracoST", 2, &EspessuraTracoST, 1, 20));
+  t.push_back(ChaveFaixa(G, "EspessuraTracoPA", 2, &EspessuraTracoPA, 1, 20));
+  t.push_back(ChaveFaixa(G, "EspessuraTracoPapel", 10, &EspessuraTracoPapel, 1, 20));
   t.push_back(ChaveBooleana(R, "ImpressaoMedias", true, &ImpressaoMedias));
   t.push_back(ChaveBooleana(R, "ImprimePressaoNoECG", true, &ImprimePressaoNoECG));
   t.push_back(ChaveFaixa(R, "TipoRegistroLongo", 0, &TipoRegistroLongo, 0, 1));
@@ -197,19 +207,24 @@ std::vector<TChaveConfiguracao> TpFrmDialogoConfigGerais::Chaves() {
   t.push_back(ChaveCor(C, "BarraTituloBloco", 12632256, &BarraTituloBloco));
   t.push_back(ChaveCor(C, "FonteBarraTituloBloco", 0, &FonteBarraTituloBloco));
   t.push_back(ChaveFaixa("Ergometro", "TipoErgometro", 0, &TipoErgometro, 0, 1));
-  t.push_back(ChaveInteira("Ergometro", "PortaSerial", 1, &PortaSerial));
+  // A treadmill port that is not a port number is one that cannot be opened, never COM1.
+  TChaveConfiguracao portaEsteira = ChavePorta("Ergometro", "PortaSerial", 1, &PortaSerial);
+  portaEsteira.Invalido = "0";
+  t.push_back(portaEsteira);
   t.push_back(ChaveFaixa("Ergometro", "Modelo", 9, &Modelo, 0, 10));
   t.push_back(ChaveBooleana("Ergometro", "ControleAutomatico", true, &ControleAutomatico));
   t.push_back(ChaveBooleana("Ergometro", "LubrificacaoAutomatica", false, &LubrificacaoAutomatica));
   t.push_back(ChaveBooleana(P, "UtilizarTreinamento", false, &UtilizarTreinamento));
   t.push_back(ChaveBooleana(P, "RecuperacaoFixa", true, &RecuperacaoFixa));
-  t.push_back(ChaveMilesimos(P, "VelocRecuperacao", 3000, &VelocRecuperacao));
-  t.push_back(ChaveMilesimos(P, "InclRecuperacao", 0, &InclRecuperacao));
-  t.push_back(ChaveMilesimos(P, "PercVelocRecuperacao", 40000, &PercVelocRecuperacao));
-  t.push_back(ChaveMilesimos(P, "PercInclRecuperacao", 0, &PercInclRecuperacao));
-  t.push_back(ChaveMilesimos(P, "CargaRecuperacao", 0, &CargaRecuperacao));
-  t.push_back(ChaveMilesimos(P, "PercCargaRecuperacao", 0, &PercCargaRecuperacao));
-  t.push_back(ChaveInteira(P, "TempoEntreRegistrosRecuperacao", 2, &TempoEntreRegistrosRecuperacao));
+  t.push_back(ChaveFaixaMilesimos(P, "VelocRecuperacao", 3000, &VelocRecuperacao, 0,
+                                  LimiteMilesimos(VelocidadeMaximaEsteira)));
+  t.push_back(ChaveFaixaMilesimos(P, "InclRecuperacao", 0, &InclRecuperacao, 0,
+                                  LimiteMilesimos(InclinacaoMaximaEsteira)));
+  t.push_back(ChaveFaixaMilesimos(P, "PercVelocRecuperacao", 40000, &PercVelocRecuperacao, 0, 100000));
+  t.push_back(ChaveFaixaMilesimos(P, "PercInclRecuperacao", 0, &PercInclRecuperacao, 0, 100000));
+  t.push_back(ChaveFaixaMilesimos(P, "CargaRecuperacao", 0, &CargaRecuperacao, 0, 1000000));
+  t.push_back(ChaveFaixaMilesimos(P, "PercCargaRecuperacao", 0, &PercCargaRecuperacao, 0, 100000));
+  t.push_back(ChaveFaixa(P, "TempoEntreRegistrosRecuperacao", 2, &TempoEntreRegistrosRecuperacao, 1, 9));
   t.push_back(ChaveInteira(P, "ProtocoloAtivoEsteira", -1, &ProtocoloAtivoEsteira));
   t.push_back(ChaveInteira(P, "ProtocoloAtivoBicicleta", -1, &ProtocoloAtivoBicicleta));
   t.push_back(ChaveInteira("Usuario", "UsuarioAtivo", 1, &UsuarioAtivo));
@@ -220,11 +235,11 @@ std::vector<TChaveConfiguracao> TpFrmDialogoConfigGerais::Chaves() {
   t.push_back(ChaveCor("ProgressoFC", "CorBarraFCSubMax", 65280, &CorBarraFCSubMax));
   t.push_back(ChaveCor("ProgressoFC", "CorFonteBarraFCMax", 16777215, &CorFonteBarraFCMax));
   t.push_back(ChaveCor("ProgressoFC", "CorBarraFCMax", 255, &CorBarraFCMax));
-  t.push_back(ChaveInteira(G, "CursorMedidas", 0, &CursorMedidas));
-  t.push_back(ChaveInteira(G, "CursorMedidasRitmo", 0, &CursorMedidasRitmo));
+  t.push_back(ChaveFaixa(G, "CursorMedidas", 0, &CursorMedidas, 0, 5));
+  t.push_back(ChaveFaixa(G, "CursorMedidasRitmo", 0, &CursorMedidasRitmo, 0, 5));
   t.push_back(ChaveFaixa(G, "MetodoImpressaoTrechoRitmo", 0, &MetodoImpressaoTrechoRitmo, 0, 1));
   t.push_back(SoLeitura(ChaveInteira(G, "GravarRR", 0, &GravarRR)));
-  t.push_back(ChaveInteira(G, "FormulaFCMax", 0, &FormulaFCMax));
+  t.push_back(ChaveFaixa(G, "FormulaFCMax", 0, &FormulaFCMax, 0, 8));
   t.push_back(ChaveInteira(G, "FormulaVO2MaxPrevisto", 0, &FormulaVO2MaxPrevisto));
   t.push_back(SoLeitura(ChaveMilesimos(G, "TermoVO2MaxAAConstante", 53394, &TermoVO2MaxAAConstante)));
   t.push_back(SoLeitura(ChaveMilesimos(G, "TermoVO2MaxAASexo", -8140, &TermoVO2MaxAASexo)));
@@ -308,13 +323,28 @@ void TpFrmDialogoConfigGerais::CarregaChave(const TChaveConfiguracao& chave) {
     chave.DefineDoTexto(chave.Padrao);
     return;
   }
-  const QString texto = ArquivoRegistro->ReadString(chave.Secao, chave.Chave);
+  AceitaOuSubstitui(chave, ArquivoRegistro->ReadString(chave.Secao, chave.Chave));
+}
+
+// A text that is not a valid value of the key gives way to the key's replacement, with a
+// warning line that names the key and the text.
+void TpFrmDialogoConfigGerais::AceitaOuSubstitui(const TChaveConfiguracao& chave, const QString& texto) {
   const auto leitura = chave.DefineDoTexto(texto);
   if (leitura == TChaveConfiguracao::Leitura::Aceita) return;
-  if (leitura == TChaveConfiguracao::Leitura::ForaDaFaixa)
-    qWarning().noquote() << "Configuração" << chave.Secao + "\\" + chave.Chave << "=" << texto
-                         << "fora da faixa; usado o valor padrão" << chave.Padrao;
-  chave.DefineDoTexto(chave.Padrao);
+  const QString substituto = chave.Invalido.isEmpty() ? chave.Padrao : chave.Invalido;
+  qWarning().noquote() << QString("Configuração %1\\%2 = \"%3\" %4; usado o valor %5")
+                              .arg(chave.Secao, chave.Chave, texto,
+                                   QString(leitura == TChaveConfiguracao::Leitura::ForaDaFaixa
+                                               ? "fora da faixa"
+                                               : "não numérica"),
+                                   substituto);
+  chave.DefineDoTexto(substituto);
+}
+
+void TpFrmDialogoConfigGerais::ConfereRecuperacaoNoModelo() {
+  for (const TChaveConfiguracao& chave : Chaves())
+    if (chave.Chave == "VelocRecuperacao" || chave.Chave == "InclRecuperacao")
+      AceitaOuSubstitui(chave, chave.TextoDoCampo());
 }
 
 int TpFrmDialogoConfigGerais::LeInteiro(const QString& secao, const QString& chave, int padrao) const {

@@ -53,6 +53,9 @@ class TpFrmDialogoConfigGerais : public QDialog {
   // geometry, exam counter, default print sections).
   static const QList<TChaveDireta>& ChavesDiretas();
   void CarregaConfiguracoes();
+  // The fixed recovery speed and grade against the treadmill maximums just given to
+  // VelocidadeMaximaEsteira and InclinacaoMaximaEsteira; a value above them becomes the default.
+  void ConfereRecuperacaoNoModelo();
   void SalvaConfiguracoes();
   void VerificaAlteracoes();
   void LePosicao();
@@ -323,6 +326,7 @@ class TpFrmDialogoConfigGerais : public QDialog {
 
  private:
   void CarregaChave(const TChaveConfiguracao& chave);
+  void AceitaOuSubstitui(const TChaveConfiguracao& chave, const QString& texto);
   // An integer key read by its own code: missing or not a number gives the default.
   int LeInteiro(const QString& secao, const QString& chave, int padrao) const;
   void GravaChave(const TChaveConfiguracao& chave);

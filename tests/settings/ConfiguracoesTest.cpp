@@ -87,7 +87,7 @@ QString OutroValor(const TChaveConfiguracao& c) {
     case TTipoChave::Cor:
       return QString::number((padrao + 4242) % 16777216);
     case TTipoChave::Milesimos:
-      return QString::number(padrao - 1234);
+      return QString::number(padrao - 1234 >= c.Minimo ? padrao - 1234 : padrao + 1234);
     case TTipoChave::Inteiro:
       break;
   }
@@ -95,6 +95,22 @@ QString OutroValor(const TChaveConfiguracao& c) {
     return QString::number(c.Permitidos.front() == padrao ? c.Permitidos.back() : c.Permitidos.front());
   return QString::number(padrao < c.Maximo ? padrao + 1 : padrao - 1);
 }
+// The warning lines written while it lives.
+class AvisosCapturados {
+ public:
+  AvisosCapturados() {
+    linhas_ = &linhas;
+    anterior_ = qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& m) {
+      if (tipo == QtWarningMsg) linhas_->push_back(m);
+    });
+  }
+  ~AvisosCapturados() { qInstallMessageHandler(anterior_); }
+  QStringList linhas;
+
+ private:
+  static inline QStringList* linhas_ = nullptr;
+  QtMessageHandler anterior_;
+};
 }  // namespace
 
 class Configuracoes : public ::testing::Test {
@@ -222,7 +238,9 @@ TEST_F(Configuracoes, UnparsableNumbersLoadTheDefault) {
       if (k.Tipo == TTipoChave::Texto || k.Tipo == TTipoChave::Texto8) continue;
       SCOPED_TRACE(k.Chave.toStdString());
       const auto ajuste = AjustadasNaCarga.find(k.Chave);
-      EXPECT_EQ(k.TextoDoCampo(), ajuste == AjustadasNaCarga.end() ? k.Padrao : ajuste->second);
+      EXPECT_EQ(k.TextoDoCampo(), k.Invalido.isEmpty()
+                                      ? (ajuste == AjustadasNaCarga.end() ? k.Padrao : ajuste->second)
+                                      : k.Invalido);
     }
   }
 }
@@ -306,6 +324,86 @@ TEST_F(Configuracoes, IndexesOutOfRangeFallBackToTheDefault) {
   c->CarregaConfiguracoes();
   EXPECT_EQ(c->NumeroDerivacoes, 12);
   EXPECT_EQ(c->NumeroCanalRitmo, 12);
+}
+
+// Every numeric key with a range takes, for a stored value outside it or not a number, its
+// default (the treadmill port: no port, so that nothing is opened in its place), and a warning
+// names the key and the value. The recovery speed and grade are bounded by the treadmill model.
+TEST_F(Configuracoes, NumbersOutsideTheirRangeLoadTheDefaultWithAWarning) {
+  struct Faixa {
+    const char *secao, *chave;
+    qint64 minimo, maximo;  // as stored
+  };
+  const Faixa faixas[] = {
+      {"Geral", "QualidadeJPG", 1, 100},
+      {"Geral", "NomeImagem", 0, 3},
+      {"Geral", "Porta Analisador", -1, 256},
+      {"Geral", "Porta Oximetro", -1, 256},
+      {"Geral", "Porta Eletro", -1, 256},
+      {"Ergometro", "PortaSerial", -1, 256},
+      {"Geral", "IntervaloTimerEletro", 1, 1000},
+      {"Geral", "EspessuraBarraApagadora", 1, 100},
+      {"Geral", "EspessuraTracado", 1, 20},
+      {"Geral", "EspessuraDaGrade", 1, 20},
+      {"Geral", "EspessuraTracoFC", 1, 20},
+      {"Geral", "EspessuraTracoST", 1, 20},
+      {"Geral", "EspessuraTracoPA", 1, 20},
+      {"Geral", "EspessuraTracoPapel", 1, 20},
+      {"Geral", "IncrementoDaPressao", 0, 99},
+      {"MedidasEmTela", "Medida0", 0, 3},
+      {"MedidasEmTela", "Medida1", 0, 3},
+      {"Geral", "FormulaFCMax", 0, 8},
+      {"Geral", "CursorMedidas", 0, 5},
+      {"Geral", "CursorMedidasRitmo", 0, 5},
+      {"Protocolo", "TempoEntreRegistrosRecuperacao", 1, 9},
+      {"Protocolo", "VelocRecuperacao", 0, 24000},
+      {"Protocolo", "InclRecuperacao", 0, 26000},
+      {"Protocolo", "PercVelocRecuperacao", 0, 100000},
+      {"Protocolo", "PercInclRecuperacao", 0, 100000},
+      {"Protocolo", "CargaRecuperacao", 0, 1000000},
+      {"Protocolo", "PercCargaRecuperacao", 0, 100000},
+  };
+  auto c = NovaConfiguracao(chave);
+  c->VelocidadeMaximaEsteira = 24;  // a KT ATL already known, as on a later load
+  c->InclinacaoMaximaEsteira = 26;
+  std::map<QString, const TChaveConfiguracao*> porNome;
+  const std::vector<TChaveConfiguracao> chaves = c->Chaves();
+  for (const auto& k : chaves) porNome[k.Chave] = &k;
+  for (const Faixa& f : faixas) {
+    ASSERT_TRUE(porNome.count(f.chave)) << f.chave;
+    const TChaveConfiguracao& k = *porNome[f.chave];
+    const QString substituto = QString(f.chave) == "PortaSerial" ? "0" : k.Padrao;
+    for (const QString& texto : {QString::number(f.minimo - 1), QString::number(f.maximo + 1),
+                                 QString("2147483648"), QString("-1"), QString("abc")}) {
+      SCOPED_TRACE(QString("%1 = %2").arg(f.chave, texto).toStdString());
+      const bool dentro = texto == "-1" && f.minimo <= -1;
+      loja->WriteString(f.secao, f.chave, texto);
+      AvisosCapturados avisos;
+      c->CarregaConfiguracoes();
+      EXPECT_EQ(k.TextoDoCampo(), dentro ? texto : substituto);
+      const QStringList sobre = avisos.linhas.filter(QString("%1\\%2 = \"%3\"").arg(f.secao, f.chave, texto));
+      EXPECT_EQ(sobre.size(), dentro ? 0 : 1) << avisos.linhas.join("\n").toStdString();
+    }
+    loja->DeleteKey(f.secao, f.chave);
+  }
+}
+
+// The first load knows no treadmill yet; the model's maximums, once given, bound the fixed
+// recovery speed and grade.
+TEST_F(Configuracoes, RecoveryAboveTheTreadmillMaximumBecomesTheDefault) {
+  loja->WriteString("Protocolo", "VelocRecuperacao", "16500");
+  loja->WriteString("Protocolo", "InclRecuperacao", "12000");
+  auto c = Carrega();
+  EXPECT_FLOAT_EQ(c->VelocRecuperacao, 16.5f);
+  c->VelocidadeMaximaEsteira = 16;
+  c->InclinacaoMaximaEsteira = 26;
+  AvisosCapturados avisos;
+  c->ConfereRecuperacaoNoModelo();
+  EXPECT_FLOAT_EQ(c->VelocRecuperacao, 3.0f);
+  EXPECT_FLOAT_EQ(c->InclRecuperacao, 12.0f);
+  ASSERT_EQ(avisos.linhas.size(), 1);
+  EXPECT_TRUE(avisos.linhas[0].contains("Protocolo\\VelocRecuperacao = \"16500\""))
+      << avisos.linhas[0].toStdString();
 }
 
 TEST_F(Configuracoes, LeadCountAdjustsRhythmAndGraphChannels) {
