@@ -622,7 +622,7 @@ void TpJanelaMonitorECG::FormActivate() {
 
   setEnabled(false);
   AbreEsteira();
-  LimitacaoAtiva = VelRepousoAtiva = false;
+  SoltaSegurasEsteira();
   IniciaEletro();
   CriaCanais(!SemEletro);
   AtualizaNomesCanais();

@@ -449,6 +449,11 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AvisaFalhaRR();
   void EntraRecuperacao();
   void ComandaEstagio();
+  void SoltaSegurasEsteira();
+  void HabilitaAvancarEstagio(bool habilitado);
+  void FixaProtocoloPadrao();
+  bool ImpressaoOnLineConfigurada() const;
+  void LimitaTreinoAoModelo();
   void AutomaticoRegistro();
   void RegistroDoTipoAutomatico();
   void HabilitaControlesPressao(bool liga);
@@ -531,7 +536,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   } casaMediaGraficos_;
   int ondeAplicarCor_ = -1;  // where-to-apply choice while the bucket is down
   bool registroPendente_ = false;
-  bool protocoloFixo_ = false, protocoloPadraoFixo_ = false;  // a record in exercise (and recovery)
+  // A record in exercise fixes the protocol; a record in exercise or recovery, a stage advance, a
+  // ramp or recovery fix the default protocol.
+  bool protocoloFixo_ = false, protocoloPadraoFixo_ = false;
   std::deque<int> registrosAdiados_;  // records asked for while one was pending
   bool dicasBateriaDesligadas_ = false;
 

@@ -36,8 +36,10 @@ void TpJanelaMonitorECG::AplicaConfiguracoes(const QString& pagina) {
   minimizacaoInstalada_ = config_.PararECGAoMinimizar;
   AplicaControlesConfigurados();
   AplicaConfiguracoesGraficos(antes, depois);
-  // A changed setting of the metabolic screen shows or hides it (the 1-lead layout keeps it on).
+  // A changed setting of the metabolic screen shows or hides it (the 1-lead layout keeps it on, a
+  // live resting ECG off).
   if (config_.TelaGraficosVisivel != telaGraficosAntes && config_.NumeroDerivacoes != 1 &&
+      !(modo_ == MODO_EXAME && ExameDeRepouso) &&
       Acao("pMenuItemGraficosMet")->isChecked() != config_.TelaGraficosVisivel)
     pMenuItemGraficosMetClick();
   if (modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO) HabilitaSalvarComPendencias();
@@ -77,6 +79,7 @@ void TpJanelaMonitorECG::AplicaEsteiraConfigurada(const TInstantaneoConfiguracao
     esteira_->SetModelo(depois.Modelo);
     config_.VelocidadeMaximaEsteira = esteira_->VelocidadeMaxima();
     config_.InclinacaoMaximaEsteira = esteira_->InclinacaoMaxima();
+    config_.ConfereRecuperacaoNoModelo();
   }
   kelvanor->setVisible(esteira_->ModeloConfigurado() == ESTEIRA_KELVANOR_300 && depois.LubrificacaoAutomatica);
   if (antes.PortaSerial != depois.PortaSerial) {
@@ -91,7 +94,7 @@ void TpJanelaMonitorECG::AplicaEsteiraConfigurada(const TInstantaneoConfiguracao
                        .arg(esteira_->NumeroPorta()),
                    "Erro", MB_OK, IconeDialogo::Erro, 0, this);
   // The reopened belt holds nothing: the stage clock no longer skips its stage ends.
-  LimitacaoAtiva = VelRepousoAtiva = false;
+  SoltaSegurasEsteira();
 }
 
 // Writes into the open exam's row; false when the database refused it (shown and logged).
@@ -114,6 +117,12 @@ bool TpJanelaMonitorECG::GravaNomeDerivacaoNoExame() {
       [this](TClientDataSet& erg) { erg.FieldByName("NOME1DERIVACAO").SetAsString(config_.Nome1Derivacao); });
 }
 
+// On-line printing is on when the setting asks for it and a printer exists to print on.
+bool TpJanelaMonitorECG::ImpressaoOnLineConfigurada() const {
+  const TJanelasConsole& j = JanelasConsole();
+  return config_.ImpressaoOnLine && j.ExisteImpressora && j.ExisteImpressora();
+}
+
 // Filters and the record and on-line printing boxes follow the settings.
 void TpJanelaMonitorECG::AplicaControlesConfigurados() {
   auto* musc = qobject_cast<QCheckBox*>(Controle("pCheckBoxFilMusc"));
@@ -130,7 +139,7 @@ void TpJanelaMonitorECG::AplicaControlesConfigurados() {
     const char* Nome;
     bool Valor;
   } caixas[] = {{"pCheckBoxRegistroAutomatico", config_.RegistroAutomaticoAtivo},
-                {"pCheckBoxImpressaoOnLine", config_.ImpressaoOnLine}};
+                {"pCheckBoxImpressaoOnLine", ImpressaoOnLineConfigurada()}};
   for (const auto& c : caixas)
     if (auto* caixa = qobject_cast<QCheckBox*>(Controle(c.Nome)); caixa && caixa->isChecked() != c.Valor)
       caixa->setChecked(c.Valor);

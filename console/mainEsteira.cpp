@@ -13,6 +13,7 @@
 #include "Numbers.h"
 #include "RegrasEsteira.h"
 #include "TEsteira.h"
+#include "frmEsteira.h"
 #include "frmK300.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
@@ -32,6 +33,7 @@ void TpJanelaMonitorECG::CriaEsteira() {
   esteira_->SetModelo(config_.Modelo);
   config_.VelocidadeMaximaEsteira = esteira_->VelocidadeMaxima();
   config_.InclinacaoMaximaEsteira = esteira_->InclinacaoMaxima();
+  config_.ConfereRecuperacaoNoModelo();
 }
 
 void TpJanelaMonitorECG::AbreEsteiraConfigurada() {
@@ -52,6 +54,30 @@ void TpJanelaMonitorECG::AbreEsteira() {
   }
   kelvanor->setVisible(config_.Modelo == ESTEIRA_KELVANOR_300 && config_.LubrificacaoAutomatica);
   AbreEsteiraConfigurada();
+}
+
+// The holds of the treadmill panel are released; the panel's toggles show it at once.
+void TpJanelaMonitorECG::SoltaSegurasEsteira() {
+  LimitacaoAtiva = VelRepousoAtiva = false;
+  if (pFrmEsteira) pFrmEsteira->MostraSeguras();
+}
+
+// The panel's "&Avançar estágio": on only while a stage protocol has a next stage to go to.
+void TpJanelaMonitorECG::HabilitaAvancarEstagio(bool habilitado) {
+  if (pFrmEsteira) pFrmEsteira->pBotaoAvancaEstagio->setEnabled(habilitado);
+}
+
+// The recovery speed and grade never go above what the treadmill model takes.
+void TpJanelaMonitorECG::LimitaTreinoAoModelo() {
+  const float velocidade = config_.VelocidadeMaximaEsteira, inclinacao = config_.InclinacaoMaximaEsteira;
+  if (velocidade > 0 && VelocidadeTreino > velocidade) {
+    VelocidadeTreino = velocidade;
+    TextoControle("pEditVelocidade", FormatFloat("#0.0", ExibeMph() ? velocidade * MilhasPorKm : velocidade));
+  }
+  if (inclinacao > 0 && InclinacaoTreino > inclinacao) {
+    InclinacaoTreino = inclinacao;
+    TextoControle("pEditInclinacao", FormatFloat("#0.0", inclinacao));
+  }
 }
 
 // ---------------------------------------------------------------- entries
@@ -206,8 +232,10 @@ void TpJanelaMonitorECG::PreparaRampa(int faseAnterior) {
     VelocidadeRampa = p.VelocidadeInicial;
     InclinacaoRampa = p.InclinacaoInicial;
     MostraPaginaFase(1);
-    LimitacaoAtiva = VelRepousoAtiva = false;
+    HabilitaAvancarEstagio(false);
+    SoltaSegurasEsteira();
   }
+  FixaProtocoloPadrao();
   if (bicicleta) CargaAtual = VelocidadeRampa;
   const bool rodando = CronometroRodando() && modo_ == MODO_EXAME;
   HabilitaBotoesRampa(rodando);

@@ -220,6 +220,8 @@ void TpJanelaMonitorECG::EntraModoExame() {
       return;
     }
     dm_.ExameDeRepouso = true;
+    // A resting ECG is watched on the monitor screen; the metabolic one stays closed.
+    SaiDaTelaMetabolica();
   } else {
     StreamFC = std::make_unique<QByteArray>();
     StreamST = std::make_unique<QByteArray>();
@@ -230,9 +232,7 @@ void TpJanelaMonitorECG::EntraModoExame() {
   PressionaMonitor();
   if (!SemEletro) {
     qobject_cast<QCheckBox*>(Controle("pCheckBoxRegistroAutomatico"))->setChecked(config_.RegistroAutomaticoAtivo);
-    const TJanelasConsole& j = JanelasConsole();
-    if (j.ExisteImpressora && j.ExisteImpressora())
-      qobject_cast<QCheckBox*>(Controle("pCheckBoxImpressaoOnLine"))->setChecked(config_.ImpressaoOnLine);
+    qobject_cast<QCheckBox*>(Controle("pCheckBoxImpressaoOnLine"))->setChecked(ImpressaoOnLineConfigurada());
   }
   Distancia = 0;
   TempoFimEsforco = 0;

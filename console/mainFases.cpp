@@ -172,6 +172,8 @@ void TpJanelaMonitorECG::RetomaEstagio() {
   NumeroMMSS(e.Tempo, FimDoEstagio);
   const bool ultimo = IndiceEstagio + 1 >= estagios_.size();
   if (EsteiraAutomatica() && !ProtocoloRampa()) {
+    // A hold keeps the advance off until its release.
+    HabilitaAvancarEstagio(!ultimo && !LimitacaoAtiva && !VelRepousoAtiva);
     if (EsforcoIniciado) ComandaEstagio();
     AtualizaLinhasEsteira(true, false, false);
     return;
@@ -218,7 +220,9 @@ void TpJanelaMonitorECG::AvancaEstagio() {
   } else {
     ComandaEstagio();
     AtualizaLinhasEsteira(true, true, false);
+    if (ultimo) HabilitaAvancarEstagio(false);
   }
+  FixaProtocoloPadrao();
   PublicaEstadoEletro();
 }
 
@@ -317,7 +321,8 @@ void TpJanelaMonitorECG::EntraFase(int fase) {
       Habilita("pBotaoProximoEstagio", false);
       if (esteira_ && esteira_->Habilitada()) esteira_->Habilita(false);
       CalculaPotencia(0, 0);
-      LimitacaoAtiva = VelRepousoAtiva = false;
+      SoltaSegurasEsteira();
+      HabilitaAvancarEstagio(false);
       ParaRampa();
       if (JanelasConsole().AtualizarArvoreLaudo) JanelasConsole().AtualizarArvoreLaudo(true);
       break;
@@ -332,6 +337,7 @@ void TpJanelaMonitorECG::EntraFase(int fase) {
       TextoControle("pEditFase", fase == 10 ? "Repouso" : QString());
       TextoControle("pGroupBoxProtocolo", fase == 5 ? "ECG de Repouso" : "Protocolo");
       IndiceManobra = fase == 5 ? 0 : 1;
+      HabilitaAvancarEstagio(false);
       TextoControle("pEditManobraEstagio", ListaManobras[IndiceManobra]);
       Habilita("pBotaoProximoEstagio", !SemEletro);
       Habilita("pBotaoEstagioAnterior", !SemEletro && IndiceManobra > 0);
@@ -342,6 +348,7 @@ void TpJanelaMonitorECG::EntraFase(int fase) {
       MostraPaginaFase(2);
       TextoControle("pGroupBoxTreino", "Pré-esforço");
       Controle("pBotaoPararRecuperacao")->setVisible(false);
+      HabilitaAvancarEstagio(false);
       VelocidadeTreino = InclinacaoTreino = 0;
       if (config_.TipoErgometro == 1) {
         TextoControle("pLabelVelocidadeTreino", "Carga");
@@ -409,7 +416,8 @@ void TpJanelaMonitorECG::EntraEsforco(int faseAnterior) {
   if (r != 30) return;
   if (EsteiraAutomatica()) {
     MostraPaginaFase(1);
-    LimitacaoAtiva = VelRepousoAtiva = false;
+    HabilitaAvancarEstagio(estagios_.size() > 1);
+    SoltaSegurasEsteira();
     if (CronometroRodando() && modo_ == MODO_EXAME && esteira_ && esteira_->Habilitada()) {
       ComandaEstagio();
       EstadoEsteira = "Ativa";
@@ -432,12 +440,14 @@ void TpJanelaMonitorECG::EntraEsforco(int faseAnterior) {
 
 void TpJanelaMonitorECG::EntraRecuperacao() {
   TempoFimEsforco = Cronometro.Segundos();
-  if (ProtocoloRampa() && config_.TipoErgometro == 0) LimitacaoAtiva = VelRepousoAtiva = false;
+  if (ProtocoloRampa() && config_.TipoErgometro == 0) SoltaSegurasEsteira();
   const float velocidadeRampa = VelocidadeRampa, inclinacaoRampa = InclinacaoRampa;
   ParaRampa();
   pBotaoZeraCronoClick();
   HabilitaBotoesRampa(false);
   Habilita("pBotaoFase", false);
+  FixaProtocoloPadrao();
+  HabilitaAvancarEstagio(false);
   FaseEsforcoMetaSoft(2);
   if (!EsteiraAutomatica()) {
     MostraPaginaFase(0);
@@ -457,7 +467,7 @@ void TpJanelaMonitorECG::EntraRecuperacao() {
   Habilita("pEditInclinacao", true);
   Controle("pEditInclinacao")->setVisible(true);
   TextoControle("pLabelVelocidadeTreino", "Velocidade");
-  LimitacaoAtiva = VelRepousoAtiva = false;
+  SoltaSegurasEsteira();
   const bool mph = ExibeMph();
   if (config_.RecuperacaoFixa) {
     const float v = config_.VelocRecuperacao;
@@ -479,6 +489,7 @@ void TpJanelaMonitorECG::EntraRecuperacao() {
   VelocidadeTreino = static_cast<float>(StrToFloatDef(TextoDe("pEditVelocidade"), 0));
   if (mph) VelocidadeTreino *= KmPorMilha;
   InclinacaoTreino = static_cast<float>(StrToFloatDef(TextoDe("pEditInclinacao"), 0));
+  LimitaTreinoAoModelo();
   if (esteira_ && esteira_->Habilitada()) {
     if (CronometroRodando()) esteira_->SetVelocidade(VelocidadeTreino);
     esteira_->SetInclinacao(InclinacaoTreino);

@@ -377,9 +377,10 @@ QWidget* TpJanelaMonitorECG::CriaBotaoFaixaGraficos(QWidget* pai, int k) {
 // its labels show that channel's gain.
 void TpJanelaMonitorECG::AtualizaFaixasGraficos() {
   const bool umaDerivacao = config_.NumeroDerivacoes == 1;
-  // One lead is shown on the metabolic screen only.
+  // One lead is shown on the metabolic screen only; a live resting ECG never on it.
+  const bool repouso = modo_ == MODO_EXAME && ExameDeRepouso;
   for (const char* nome : {"pMenuItemGraficosMet", "pToolbarButtonGrafMetabolicos"})
-    Habilita(nome, !umaDerivacao);
+    Habilita(nome, !umaDerivacao && !repouso);
   if (umaDerivacao && !Acao("pMenuItemGraficosMet")->isChecked()) pMenuItemGraficosMetClick();
   for (int k = 1; k < 3; ++k)
     for (const QString& nome : {QString("pPanelBotaoCanal%1Graficos"), QString("pPanelCanal%1Graficos")})

@@ -230,6 +230,11 @@ void TpJanelaMonitorECG::AplicaTravasProtocolo() {
   if (protocoloPadraoFixo_) config_.pBotaoDefineProtocoloDefault->setEnabled(false);
 }
 
+void TpJanelaMonitorECG::FixaProtocoloPadrao() {
+  protocoloPadraoFixo_ = true;
+  AplicaTravasProtocolo();
+}
+
 void TpJanelaMonitorECG::ImprimeRegistroOnLine(bool longo) {
   if (!qobject_cast<QCheckBox*>(Controle("pCheckBoxImpressaoOnLine"))->isChecked()) return;
   const TJanelasConsole& j = JanelasConsole();

@@ -3,10 +3,14 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
+
+#include "ServicosEsteira.h"
 
 TpFrmEsteira* pFrmEsteira = nullptr;
 
-TpFrmEsteira::TpFrmEsteira(TServicosEsteira& servicos, QWidget* dono) : QDialog(dono), Comandos(servicos) {
+TpFrmEsteira::TpFrmEsteira(TServicosEsteira& servicos, QWidget* dono)
+    : QDialog(dono), Comandos(servicos), servicos_(servicos) {
   setObjectName("pFrmEsteira");
   setWindowTitle("Controles da Esteira");
   setFixedSize(347, 157);
@@ -23,6 +27,7 @@ TpFrmEsteira::TpFrmEsteira(TServicosEsteira& servicos, QWidget* dono) : QDialog(
   pSpeedButtonLimitacao = botao("pSpeedButtonLimitacao", "Limitar", true);
   pSpeedButtonVelRepouso = botao("pSpeedButtonVelRepouso", "Veloc. de repouso", true);
   pBotaoOK = botao("pBotaoOK", "&OK", false);
+  pBotaoAvancaEstagio->setEnabled(false);  // the console enables it while a next stage exists
   grade->addWidget(pBotaoAvancaEstagio, 0, 0);
   grade->addWidget(pBotaoZeraDistancia, 0, 1);
   grade->addWidget(pSpeedButtonLimitacao, 1, 0);
@@ -37,8 +42,15 @@ TpFrmEsteira::TpFrmEsteira(TServicosEsteira& servicos, QWidget* dono) : QDialog(
   connect(pBotaoOK, &QPushButton::clicked, this, [this] { done(1); });
 }
 
-// Centred on the main window at each show.
+void TpFrmEsteira::MostraSeguras() {
+  const QSignalBlocker limitacao(pSpeedButtonLimitacao), repouso(pSpeedButtonVelRepouso);
+  pSpeedButtonLimitacao->setChecked(servicos_.EsteiraLimitada());
+  pSpeedButtonVelRepouso->setChecked(servicos_.EmVelocidadeRepouso());
+}
+
+// Centred on the main window at each show, its toggles as the console holds the belt.
 void TpFrmEsteira::showEvent(QShowEvent* e) {
+  MostraSeguras();
   QDialog::showEvent(e);
   if (QWidget* principal = parentWidget() ? parentWidget()->window() : nullptr)
     move(principal->frameGeometry().center() - rect().center());

@@ -17,8 +17,14 @@ class TpFrmEsteira : public QDialog {
   QPushButton* pBotaoOK;
   TComandosEsteira Comandos;
 
+  // The toggles show the console's holds, without commanding anything.
+  void MostraSeguras();
+
  protected:
   void showEvent(QShowEvent* e) override;
+
+ private:
+  TServicosEsteira& servicos_;
 };
 
 extern TpFrmEsteira* pFrmEsteira;

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <cmath>
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "DvlTimer.h"
 #include "EntradaVoran.h"
 #include "DataModuleTolvex.h"
@@ -20,9 +22,13 @@
 #include "SimModuloUSB.h"
 #include "TEsteira.h"
 #include "TSQLConnection.h"
+#include "Numbers.h"
 #include "TEletro.h"
+#include "TPaciente.h"
 #include "frmAjusteDaRampa.h"
+#include "RespostaModal.h"
 #include "frmControles.h"
+#include "frmEsteira.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 #include "Espera.h"
@@ -640,4 +646,291 @@ TEST(RampaConsole, TicksNoTimerAteOReinicioEAParada) {
     EXPECT_EQ(janela.VelocidadeRampa, 0.0f);
     EXPECT_EQ(janela.InclinacaoRampa, 0.0f);
   });
+}
+
+namespace {
+// Stage protocol 60 (km/h) of three stages ending at 00:05, 00:10 and 00:15, made active, and
+// protocol 61 of one stage.
+void GravaProtocolosEstagios(const QString& base) {
+  ConexaoBase c(base);
+  c.ExecSQL(
+      "INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+      "VALUES ('Tres', 60, 'Esteira', 'Estagios', 'km/h')");
+  c.ExecSQL(
+      "INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+      "VALUES ('Um', 61, 'Esteira', 'Estagios', 'km/h')");
+  const struct {
+    int protocolo, n;
+    const char* tempo;
+    double v, g;
+  } estagios[] = {{60, 1, "00:05", 2.7, 10},
+                  {60, 2, "00:10", 4.0, 12},
+                  {60, 3, "00:15", 5.5, 14},
+                  {61, 1, "00:05", 3.0, 5}};
+  for (const auto& e : estagios)
+    c.ExecSQL(
+        "INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) VALUES (?, ?, ?, "
+        "?, ?)",
+        {e.protocolo, e.n, e.tempo, e.v, e.g});
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 60);
+}
+
+// The patient windows stand in for a new patient of that name and a number for each exam.
+void PacientePorExame(const QString& nome) {
+  SubstituiJanelasPaciente(nome, 70);
+  JanelasConsole().NovoPaciente = [nome](QWidget*, bool) {
+    static int pacientes = 0;
+    pPaciente->Novo();
+    pPaciente->SetNome(QString("%1 %2").arg(nome).arg(++pacientes));
+    pPaciente->SetDataNascimento(EncodeDate(1970, 5, 20));
+    pPaciente->SetSexo("Masculino");
+    pPaciente->Grava();
+    return 9;
+  };
+}
+
+// "Comandos" opens the treadmill panel; passos act on it as shown, then "&OK" closes it.
+void NoPainel(TpJanelaMonitorECG& janela, const std::function<void(TpFrmEsteira&)>& passos) {
+  RoteiroModal painel({[&](QWidget* w) {
+    auto* f = qobject_cast<TpFrmEsteira*>(w);
+    ASSERT_NE(f, nullptr);
+    passos(*f);
+    f->pBotaoOK->click();
+  }});
+  janela.findChild<QPushButton*>("pBotaoComandosEsteira")->click();
+  EXPECT_EQ(painel.Executados(), 1);
+}
+}  // namespace
+
+// Holds pressed in one exam are released by its recovery; the panel shows them released at once,
+// so in the next exam "Limitar" holds the stage and "Veloc. de repouso" takes the belt to 1.5 mph.
+TEST(PainelEsteira, SegurasDeUmExameNaoPassamAoSeguinte) {
+  ComConsole(
+      [](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
+        PacientePorExame("Paciente Painel");
+        RespondedorFila respostas;
+        ComecaExame(janela);
+        ASSERT_EQ(janela.Fase, 30);
+        QTest::keyClick(&janela, Qt::Key_F1);
+        NoPainel(janela, [](TpFrmEsteira& p) {
+          p.pSpeedButtonLimitacao->click();
+          p.pSpeedButtonVelRepouso->click();
+        });
+        ASSERT_TRUE(janela.LimitacaoAtiva);
+        ASSERT_TRUE(janela.VelRepousoAtiva);
+        ConfirmaFaseExame(janela);
+        ASSERT_EQ(janela.Fase, 40);
+        EXPECT_FALSE(pFrmEsteira->pSpeedButtonLimitacao->isChecked());
+        EXPECT_FALSE(pFrmEsteira->pSpeedButtonVelRepouso->isChecked());
+        DescartaExame(janela, respostas);
+        ComecaExame(janela);
+        ASSERT_EQ(janela.Fase, 30);
+        QTest::keyClick(&janela, Qt::Key_F1);
+        bool limitarSolto = false, repousoSolto = false;
+        NoPainel(janela, [&](TpFrmEsteira& p) {
+          limitarSolto = !p.pSpeedButtonLimitacao->isChecked();
+          repousoSolto = !p.pSpeedButtonVelRepouso->isChecked();
+          p.pSpeedButtonLimitacao->click();
+        });
+        EXPECT_TRUE(limitarSolto);
+        EXPECT_TRUE(repousoSolto);
+        EXPECT_TRUE(janela.LimitacaoAtiva);
+        for (int s = 0; s < 12; ++s) Tica(janela);  // past two stage ends
+        EXPECT_EQ(janela.IndiceEstagio, 0);
+        NoPainel(janela, [](TpFrmEsteira& p) {
+          EXPECT_TRUE(p.pSpeedButtonLimitacao->isChecked());
+          EXPECT_FALSE(p.pSpeedButtonVelRepouso->isChecked());
+          p.pSpeedButtonVelRepouso->click();
+        });
+        EXPECT_TRUE(janela.VelRepousoAtiva);
+        EXPECT_NEAR(janela.Esteira()->VelocidadeAtual(), 2.414016f, 1e-5f);
+        EXPECT_EQ(janela.Esteira()->InclinacaoAtual(), 0.0f);
+        EXPECT_TRUE(EsperaAte([&] { return std::abs(sim.Velocidade() - 2.4f) < 0.05f; }, 10000))
+            << sim.Velocidade();
+        QTest::keyClick(&janela, Qt::Key_F1);
+        DescartaExame(janela, respostas);
+      },
+      GravaProtocolosEstagios);
+}
+
+// "&Avançar estágio" is on only while a stage protocol has a next stage; "&Marcar como protocolo
+// padrão" goes off with a stage advance, a ramp and recovery, until the next exam.
+TEST(PainelEsteira, AvancarEstagioEProtocoloPadraoSeguemOExame) {
+  ComConsole(
+      [](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+        PacientePorExame("Paciente Estagios");
+        JanelasConsole().ProtocoloRampa = [](QWidget*, TParametrosRampa& p) {
+          p.VelocidadeInicial = 3;
+          p.VelocidadeFinal = 6;
+          p.PassosVelocidade = 30;
+          p.SegundosPorPassoVelocidade = 3600;
+          return 1;
+        };
+        RespondedorFila respostas;
+        TpFrmDialogoConfigGerais& config = Configuracao();
+        const auto novoExame = [&](int protocolo) {
+          if (janela.ModoDoExame() != MODO_OCIOSO) DescartaExame(janela, respostas);
+          config.ProtocoloAtivoEsteira = protocolo;
+          janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+          janela.Acao("pMenuItemNovo")->trigger();
+        };
+        const auto avanca = [&] {
+          NoPainel(janela, [](TpFrmEsteira& p) { p.pBotaoAvancaEstagio->click(); });
+        };
+        const struct {
+          const char* Nome;
+          std::function<void()> Passo;
+          bool Avancar, Padrao;
+        } casos[] = {
+            {"repouso", [&] { novoExame(60); }, false, true},
+            {"estagio 1 de 3", [&] { ConfirmaFaseExame(janela); }, true, true},
+            {"estagio 2 de 3", avanca, true, false},
+            {"ultimo estagio", avanca, false, false},
+            {"recuperacao", [&] { ConfirmaFaseExame(janela); }, false, false},
+            {"protocolo de um estagio",
+             [&] {
+               novoExame(61);
+               ConfirmaFaseExame(janela);
+             },
+             false, true},
+            {"rampa",
+             [&] {
+               novoExame(70);
+               ConfirmaFaseExame(janela);
+             },
+             false, false},
+            {"ocioso", [&] { DescartaExame(janela, respostas); }, false, true},
+        };
+        for (const auto& c : casos) {
+          SCOPED_TRACE(c.Nome);
+          c.Passo();
+          EXPECT_EQ(pFrmEsteira->pBotaoAvancaEstagio->isEnabled(), c.Avancar);
+          EXPECT_EQ(config.pBotaoDefineProtocoloDefault->isEnabled(), c.Padrao);
+        }
+        EXPECT_EQ(janela.ModoDoExame(), MODO_OCIOSO);
+        JanelasConsole().ProtocoloRampa = {};
+      },
+      [](const QString& base) {
+        GravaProtocoloRampa(base);
+        GravaProtocolosEstagios(base);
+      });
+}
+
+// Recovery values out of range in the settings file load as their defaults, so recovery commands
+// at most the default 3.0 km/h and 0 %; a value the model cannot take never leaves the console.
+TEST(RecuperacaoConsole, ValoresForaDaFaixaNaoChegamAEsteira) {
+  ComConsole(
+      [](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+        PacientePorExame("Paciente Recuperacao");
+        RespondedorFila respostas;
+        TpFrmDialogoConfigGerais& config = Configuracao();
+        const struct {
+          const char* Nome;
+          bool Fixa;
+          float Velocidade, Inclinacao;  // set after the load; negative keeps the loaded value
+          float VelocidadeEsperada, InclinacaoEsperada;
+          const char *TextoVelocidade, *TextoInclinacao;
+        } casos[] = {
+            {"fixa do arquivo", true, -1, -1, 3.0f, 0.0f, "3,0", "0,0"},
+            {"percentual do arquivo", false, -1, -1, 1.1f, 0.0f, "1,1", "0,0"},  // 40 % of 2.7 km/h
+            {"acima do modelo", true, 100, 50, 24.0f, 26.0f, "24,0", "26,0"},
+        };
+        for (const auto& c : casos) {
+          SCOPED_TRACE(c.Nome);
+          config.RecuperacaoFixa = c.Fixa;
+          if (c.Velocidade >= 0) config.VelocRecuperacao = c.Velocidade;
+          if (c.Inclinacao >= 0) config.InclRecuperacao = c.Inclinacao;
+          ComecaExame(janela);
+          ASSERT_EQ(janela.Fase, 30);
+          QTest::keyClick(&janela, Qt::Key_F1);
+          ConfirmaFaseExame(janela);
+          ASSERT_EQ(janela.Fase, 40);
+          EXPECT_EQ(Entrada(janela, "pEditVelocidade")->text(), c.TextoVelocidade);
+          EXPECT_EQ(Entrada(janela, "pEditInclinacao")->text(), c.TextoInclinacao);
+          EXPECT_NEAR(janela.Esteira()->VelocidadeAtual(), c.VelocidadeEsperada, 0.01f);
+          EXPECT_NEAR(janela.Esteira()->InclinacaoAtual(), c.InclinacaoEsperada, 0.01f);
+          QTest::keyClick(&janela, Qt::Key_F1);
+          DescartaExame(janela, respostas);
+        }
+      },
+      [](const QString& base) {
+        GravaProtocolosEstagios(base);
+        TSettingsStore registro(TSettingsStore::ChavePrincipal);
+        registro.WriteString("Protocolo", "VelocRecuperacao", "1000000000");
+        registro.WriteString("Protocolo", "InclRecuperacao", "1000000");
+        registro.WriteString("Protocolo", "PercVelocRecuperacao", "2147483648");
+        registro.WriteString("Protocolo", "PercInclRecuperacao", "-1");
+        registro.WriteString("Protocolo", "CargaRecuperacao", "abc");
+        registro.WriteString("Protocolo", "PercCargaRecuperacao", "100001");
+      });
+}
+
+// A treadmill port that is not a number is no port: nothing is opened and the console says so.
+TEST(ConsoleInicio, PortaDaEsteiraNaoNumericaNaoAbreNenhumaPorta) {
+  PastasNovas pastas;
+  PreparaEsteiraConsole({});
+  TSettingsStore(TSettingsStore::ChavePrincipal).WriteString("Ergometro", "PortaSerial", "abc");
+  RespondedorFila respostas;
+  int porta = -9;
+  bool aberta = true;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    porta = janela.Esteira()->NumeroPorta();
+    aberta = janela.Esteira()->PortaAberta();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(porta, 0);
+  EXPECT_FALSE(aberta);
+  EXPECT_TRUE(respostas.Textos().join("\n").contains("( COM0 ) não pode ser aberta"))
+      << respostas.Textos().join("\n").toStdString();
+}
+
+// A resting ECG started on the metabolic screen is watched on the monitor; the metabolic screen
+// cannot be opened until the exam ends.
+TEST(ConsoleInicio, EcgDeRepousoSaiDaTelaMetabolica) {
+  ComConsole(
+      [](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+        auto* telas = janela.findChild<QStackedWidget*>("pPageControlTelas");
+        ASSERT_EQ(telas->currentIndex(), 1);
+        SubstituiJanelasPaciente("Paciente Repouso", 70);
+        const auto novo = JanelasConsole().NovoPaciente;
+        JanelasConsole().NovoPaciente = [novo](QWidget* dono, bool novoExame) {
+          novo(dono, novoExame);
+          return 11;
+        };
+        RespondedorFila respostas;
+        janela.Acao("pMenuItemNovo")->trigger();
+        ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
+        EXPECT_EQ(telas->currentIndex(), 0);
+        EXPECT_FALSE(janela.Acao("pMenuItemGraficosMet")->isChecked());
+        EXPECT_FALSE(janela.Habilitado("pMenuItemGraficosMet"));
+        EXPECT_FALSE(janela.Habilitado("pToolbarButtonGrafMetabolicos"));
+        QTest::keyClick(&janela, Qt::Key_F6, Qt::ShiftModifier);
+        EXPECT_EQ(telas->currentIndex(), 0);
+        DescartaExame(janela, respostas);
+        EXPECT_TRUE(janela.Habilitado("pMenuItemGraficosMet"));
+      },
+      [](const QString&) {
+        TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Geral", "TelaGraficosVisivel", true);
+      });
+}
+
+// "Impressão on-line" follows its setting only where a printer exists to print on, on entering an
+// exam and after the settings dialog alike.
+TEST(ConfiguracoesConsole, ImpressaoOnLineSoComImpressora) {
+  for (bool impressora : {false, true}) {
+    SCOPED_TRACE(impressora ? "com impressora" : "sem impressora");
+    ComConsole([impressora](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+      JanelasConsole().ExisteImpressora = [impressora] { return impressora; };
+      auto* online = janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine");
+      ASSERT_TRUE(Configuracao().ImpressaoOnLine);
+      DialogoResponde([](TpFrmDialogoConfigGerais&) {}, true);
+      janela.AplicaConfiguracoes("pTabSheetImpressao");
+      EXPECT_EQ(online->isChecked(), impressora);
+    });
+  }
 }

@@ -140,3 +140,26 @@ TEST(FrmEsteira, BotoesDoPainel) {
   f.pBotaoAvancaEstagio->click();
   EXPECT_EQ(c.Log, (QStringList{"avanca", "linhas"}));
 }
+
+// The panel opens with "&Avançar estágio" off; shown, its toggles take the console's holds
+// without commanding anything, so the next press does what its caption says.
+TEST(FrmEsteira, MostraAsSegurasDoConsole) {
+  ConsoleRegistrado c;
+  TpFrmEsteira f(c);
+  EXPECT_FALSE(f.pBotaoAvancaEstagio->isEnabled());
+  f.pSpeedButtonLimitacao->click();
+  f.pSpeedButtonVelRepouso->click();
+  c.Limitada = c.Repouso = false;  // released by the console
+  c.Log.clear();
+  f.show();
+  EXPECT_FALSE(f.pSpeedButtonLimitacao->isChecked());
+  EXPECT_FALSE(f.pSpeedButtonVelRepouso->isChecked());
+  f.hide();
+  c.Limitada = true;
+  f.MostraSeguras();
+  EXPECT_TRUE(f.pSpeedButtonLimitacao->isChecked());
+  EXPECT_FALSE(f.pSpeedButtonVelRepouso->isChecked());
+  EXPECT_TRUE(c.Log.isEmpty()) << c.Log.join(", ").toStdString();
+  f.pSpeedButtonLimitacao->click();
+  EXPECT_FALSE(c.Limitada);
+}
