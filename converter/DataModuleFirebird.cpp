@@ -30,6 +30,20 @@ bool TpDataModuleFirebird::BaseFirebirdVazia() {
   return pacientes == 0 && exames == 0;
 }
 
+namespace {
+const QString MarcaTransporte = "ConversorDBVoran: transporte em andamento";
+}
+
+bool TpDataModuleFirebird::TransporteInacabado() {
+  return pDatabaseFirebird->Consulta("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").value(0).value(0).toString() ==
+         MarcaTransporte;
+}
+
+void TpDataModuleFirebird::MarcaTransporteInacabado(bool inacabado) {
+  pDatabaseFirebird->ExecSQL(inacabado ? "COMMENT ON DATABASE IS '" + MarcaTransporte + "'"
+                                       : QString("COMMENT ON DATABASE IS NULL"));
+}
+
 int TpDataModuleFirebird::Sequencia(const QString& sql) {
   return pDatabaseFirebird->Consulta(sql).value(0).value(0).toInt();
 }

@@ -17,6 +17,10 @@ class TpDataModuleFirebird {
   void DesconectarFirebird();
   // No patient and no exercise exam.
   bool BaseFirebirdVazia();
+  // A transport that began on this database and never ended (killed, power cut)
+  // left its mark in it: the database's own comment.
+  bool TransporteInacabado();
+  void MarcaTransporteInacabado(bool inacabado);
 
   int ProximoNumeroProtocolo();
   int ProximoNumeroPaciente();

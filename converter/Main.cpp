@@ -121,6 +121,7 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
       MostrarProgresso(0, "Erro ao conectar à base de dados Firebird.");
       return false;
     }
+    if (firebird_.TransporteInacabado()) transporte.DesfazTransporteInacabado();
     if (!firebird_.BaseFirebirdVazia()) {
       paradox_.DesconectarParadox();
       MostrarProgresso(0, "A base de dados Firebird não está vazia.");

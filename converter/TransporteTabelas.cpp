@@ -43,7 +43,10 @@ void TTransporteTabelas::Aplica() { firebird_.pDatabaseFirebird->Commit(); }
 
 void TTransporteTabelas::Transportar() {
   // The bulk copy runs with forced writes off; they are back on at every end.
+  // The mark, written before, tells a later run that this one never ended.
   TSQLConnection& alvo = *firebird_.pDatabaseFirebird;
+  firebird_.MarcaTransporteInacabado(true);
+  marcou_ = true;
   alvo.DefineEscritaForcada(false);
   try {
     TransportarProtocolos();
@@ -62,6 +65,8 @@ void TTransporteTabelas::Transportar() {
     throw;
   }
   alvo.DefineEscritaForcada(true);
+  firebird_.MarcaTransporteInacabado(false);
+  marcou_ = false;
 }
 
 void TTransporteTabelas::TransportarTabela(const QString& destino, TTabelaParadox& tabela,
@@ -246,21 +251,39 @@ void TTransporteTabelas::TransportarExames(int novoNumero, const QList<int>& reg
 void TTransporteTabelas::DesfazPacientesEExames() {
   TSQLConnection& banco = *firebird_.pDatabaseFirebird;
   banco.Rollback();
-  if (!GravouPacientesOuExames()) return;
-  banco.StartTransaction();
-  try {
-    for (int exame : examesGravados_) {
-      for (const char* tabela :
-           {"ERGOMETRIAS", "REGISTROS", "RITMO", "REGISTROSRITMO", "REGISTROSPRESSAO", "AMOSTRASGAS"})
-        banco.ExecSQL(QString("DELETE FROM %1 WHERE NUMEROEXAME = ?").arg(tabela), {exame});
-      banco.ExecSQL("DELETE FROM EXAMES WHERE NUMEROEXAME = ? AND TIPOEXAME = 'ERGOMETRIA'", {exame});
+  if (GravouPacientesOuExames()) {
+    banco.StartTransaction();
+    try {
+      for (int exame : examesGravados_) {
+        for (const char* tabela :
+             {"ERGOMETRIAS", "REGISTROS", "RITMO", "REGISTROSRITMO", "REGISTROSPRESSAO", "AMOSTRASGAS"})
+          banco.ExecSQL(QString("DELETE FROM %1 WHERE NUMEROEXAME = ?").arg(tabela), {exame});
+        banco.ExecSQL("DELETE FROM EXAMES WHERE NUMEROEXAME = ? AND TIPOEXAME = 'ERGOMETRIA'", {exame});
+      }
+      for (int paciente : pacientesGravados_) banco.ExecSQL("DELETE FROM PACIENTES WHERE NUMERO = ?", {paciente});
+      banco.Commit();
+    } catch (...) {
+      banco.Rollback();
+      throw;
     }
-    for (int paciente : pacientesGravados_) banco.ExecSQL("DELETE FROM PACIENTES WHERE NUMERO = ?", {paciente});
-    banco.Commit();
-  } catch (...) {
-    banco.Rollback();
-    throw;
+    pacientesGravados_.clear();
+    examesGravados_.clear();
   }
-  pacientesGravados_.clear();
-  examesGravados_.clear();
+  if (marcou_ && FalhaAoReligarEscrita.isEmpty()) {
+    firebird_.MarcaTransporteInacabado(false);
+    marcou_ = false;
+  }
+}
+
+void TTransporteTabelas::DesfazTransporteInacabado() {
+  // A transport begins only on a database without patients and exercise exams:
+  // those there now are all that transport's.
+  TSQLConnection& banco = *firebird_.pDatabaseFirebird;
+  for (const QVariantList& linha : banco.Consulta("SELECT NUMERO FROM PACIENTES"))
+    pacientesGravados_ << linha.value(0).toInt();
+  for (const QVariantList& linha : banco.Consulta("SELECT NUMEROEXAME FROM EXAMES WHERE TIPOEXAME = 'ERGOMETRIA'"))
+    examesGravados_ << linha.value(0).toInt();
+  DesfazPacientesEExames();
+  banco.DefineEscritaForcada(true);
+  firebird_.MarcaTransporteInacabado(false);
 }

@@ -42,8 +42,12 @@ class TTransporteTabelas {
   // True once a patient or exam of this run reached the target.
   bool GravouPacientesOuExames() const { return !pacientesGravados_.isEmpty() || !examesGravados_.isEmpty(); }
   // Drops what is pending and deletes, in one transaction, the patients, exams
-  // and exam rows this run wrote. Throws when that fails.
+  // and exam rows this run wrote; a transport of this run that is undone whole,
+  // with forced writes back on, loses its mark. Throws when that fails.
   void DesfazPacientesEExames();
+  // The rows of a transport that never ended go as a failed one's would; forced
+  // writes come back on and the mark goes. Throws when that fails.
+  void DesfazTransporteInacabado();
 
  private:
   struct TabelaDoExame {
@@ -72,4 +76,5 @@ class TTransporteTabelas {
   std::vector<TabelaDoExame> tabelasDoExame_;
   QList<int> pacientesGravados_;
   QList<int> examesGravados_;
+  bool marcou_ = false;
 };

@@ -411,6 +411,21 @@ void ConectaPeloDBC(TSQLConnection& conexao, const std::function<void()>& comple
     conexao.Open();
 }
 
+namespace {
+
+// A database found with forced writes off (a bulk copy cut short) gets them back.
+void LigaEscritaForcada(TSQLConnection& conexao) {
+  try {
+    if (conexao.EscritaForcada()) return;
+    qWarning("Base de dados sem escrita forçada: religada em %s", qPrintable(conexao.Param("Database")));
+    conexao.DefineEscritaForcada(true);
+  } catch (const EDatabaseError& erro) {
+    qWarning("Base de dados: não foi possível religar a escrita forçada: %s", erro.what());
+  }
+}
+
+}  // namespace
+
 int TpDataModuleTolvex::ConectarBaseDeDados() {
   int resultado = 1;
   bool atualizada = false;
@@ -430,6 +445,7 @@ int TpDataModuleTolvex::ConectarBaseDeDados() {
     resultado = dialogo.exec() == QDialog::Accepted ? 4 : 2;
   }
   if (resultado == 1 && !atualizada) atualiza();
+  if (resultado == 1) LigaEscritaForcada(*pDatabaseTolvex);
   return resultado;
 }
 

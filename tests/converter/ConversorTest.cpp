@@ -17,7 +17,9 @@
 #include <QTime>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "AmbienteBase.h"
 #include "BaseLegada.h"
@@ -449,11 +451,21 @@ TEST(ConversorTest, JanelaCentradaNaBarraETextosInteiros) {
 
 // The converter's entry run in a child process (this test program started
 // again on this test): it answers the window as VORAN_CONVERSOR_FILHO says.
+// With VORAN_CONVERSOR_PARADA = n it stops once the transport has handled its n-th legacy row,
+// names the step on its standard output and waits there to be killed.
 TEST(ConversorProcesso, Filho) {
   const QByteArray acao = qgetenv("VORAN_CONVERSOR_FILHO");
   if (acao.isEmpty()) GTEST_SKIP() << "run by the converter's process tests";
+  const int parada = qEnvironmentVariableIntValue("VORAN_CONVERSOR_PARADA");
   RespondedorFila respostas;
   const int codigo = EntradaConversor([&](Conversor::TpFrmPrincipal& janela) {
+    if (parada > 0)
+      QObject::connect(janela.pProgressBar, &QProgressBar::valueChanged, [&](int linhas) {
+        if (linhas != parada || !janela.pLabel->text().startsWith("Transportando")) return;
+        std::printf("parado em %s\n", qPrintable(janela.pLabel->text()));
+        std::fflush(stdout);
+        for (;;) pause();
+      });
     if (acao == "nao") return janela.ButtonCancelar->click();
     janela.ButtonTransporta->click();
     // A failed transport waits for "Cancelar".
@@ -467,6 +479,7 @@ int RodaConversorFilho(const QString& acao) {
   QProcess filho;
   QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
   ambiente.insert("VORAN_CONVERSOR_FILHO", acao);
+  ambiente.remove("VORAN_CONVERSOR_PARADA");
   filho.setProcessEnvironment(ambiente);
   filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConversorProcesso.Filho"});
   if (!filho.waitForFinished(30000)) {
@@ -501,6 +514,66 @@ TEST(ConversorProcesso, CadaFimTerminaOProgramaESoltaABase) {
     EXPECT_EQ(alvo.Conta("PACIENTES"), QString(caso.acao) == "sim" && !caso.legadoVazio ? 1 : int(caso.pacienteNoAlvo));
     alvo.Fecha();
   }
+}
+
+// What a target holds after a transport: the rows of each table, the exams and the patients.
+std::string Retrato(Alvo& alvo) {
+  QStringList retrato;
+  for (const char* tabela : {"PROTOCOLOS", "ESTAGIOS", "FRASES", "USUARIOS", "RESPONSAVEIS", "SOLICITANTES",
+                             "CONVENIOS", "PACIENTES", "EXAMES", "ERGOMETRIAS", "REGISTROS", "RITMO",
+                             "REGISTROSRITMO", "REGISTROSPRESSAO", "AMOSTRASGAS"})
+    retrato << QString("%1 %2").arg(tabela).arg(alvo.Conta(tabela));
+  for (const QVariantList& linha : alvo.Linhas("SELECT NUMEROEXAME, TIPOEXAME FROM EXAMES ORDER BY 1"))
+    retrato << "exame " + linha.value(0).toString() + " " + linha.value(1).toString();
+  for (const QVariantList& linha : alvo.Linhas("SELECT NOME, DATANASCIMENTO FROM PACIENTES ORDER BY 1, 2"))
+    retrato << "paciente " + linha.value(0).toString() + " " + linha.value(1).toString();
+  return retrato.join('\n').toStdString();
+}
+
+// A kill -9 after each legacy row of the transport (every step of it), then the converter
+// again: it undoes what the cut transport left, runs to the end with every legacy row once,
+// and forced writes are on.
+TEST(ConversorProcesso, MorteEmCadaPassoERepeticao) {
+  const Linhas legado = BaseCompleta();
+  GravaBaseLegada(TestEnv::NovaPasta(), legado);
+  std::string esperado;
+  {
+    Alvo inteiro;
+    ASSERT_EQ(RodaConversorFilho("sim"), 0);
+    esperado = Retrato(inteiro);
+  }
+  QSet<QByteArray> passos;
+  // The exam of another type and its two rows are not transported.
+  for (int linha = 1; linha <= TotalDeLinhas(legado) - 3; ++linha) {
+    SCOPED_TRACE(linha);
+    Alvo alvo;
+    alvo.Fecha();
+    QProcess filho;
+    QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
+    ambiente.insert("VORAN_CONVERSOR_FILHO", "sim");
+    ambiente.insert("VORAN_CONVERSOR_PARADA", QString::number(linha));
+    filho.setProcessEnvironment(ambiente);
+    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConversorProcesso.Filho"});
+    QByteArray saida;
+    while (!saida.contains("parado em") && filho.state() != QProcess::NotRunning && filho.waitForReadyRead(30000))
+      saida += filho.readAllStandardOutput();
+    ASSERT_TRUE(saida.contains("parado em")) << saida.toStdString();
+    passos << saida.mid(saida.indexOf("parado em ")).split('\n').value(0);
+    kill(static_cast<pid_t>(filho.processId()), SIGKILL);
+    ASSERT_TRUE(filho.waitForFinished(10000));
+
+    EXPECT_EQ(RodaConversorFilho("sim-cancelar"), 0);
+    // Right after a kill the embedded engine may still refuse the file for a moment ("Database
+    // already opened with engine instance"): that run fails keeping the mark, and the next one ends.
+    if (alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().startsWith("ConversorDBVoran")) {
+      alvo.Fecha();
+      EXPECT_EQ(RodaConversorFilho("sim-cancelar"), 0);
+    }
+    EXPECT_EQ(Retrato(alvo), esperado);
+    EXPECT_TRUE(alvo.banco.EscritaForcada());
+    alvo.Fecha();
+  }
+  EXPECT_GE(passos.size(), 14) << QStringList(QList<QString>(passos.begin(), passos.end())).join('|').toStdString();
 }
 
 // SIGTERM during the copy: the transport stops, removes the patients and exams it

@@ -104,6 +104,22 @@ TEST(DBCTest, SenhaDeixaOArquivoSoParaODono) {
   EXPECT_FALSE(QFile::permissions(dbc.Arquivo()) & outros);
 }
 
+// A database left with forced writes off (a bulk copy cut short) has them on again once
+// the workstation connects.
+TEST_F(DataModuleTest, EscritaForcadaDesligadaEhReligadaAoConectar) {
+  {
+    TSQLConnection desliga;
+    desliga.Params = {"Database=" + caminho, "User_Name=SYSDBA"};
+    desliga.DefineEscritaForcada(false);
+    desliga.Open();
+    ASSERT_FALSE(desliga.EscritaForcada());
+  }
+  Inicia();
+  EXPECT_TRUE(dm.pDatabaseTolvex->EscritaForcada());
+  EXPECT_TRUE(OutraConexao(caminho)->EscritaForcada());
+  EXPECT_TRUE(respostas.Textos().isEmpty()) << respostas.Textos().join("\n").toStdString();
+}
+
 TEST_F(DataModuleTest, AbreTabelasPrincipais) {
   Inicia();
   for (TClientDataSet* tabela :
