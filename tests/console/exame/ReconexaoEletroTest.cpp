@@ -53,7 +53,7 @@ TEST(ReconexaoEletro, WatchdogReconectaComOEstadoDoConsole) {
   ASSERT_TRUE(modulo.Valido());
   modulo.TocaEcg({});
   RespondedorFila respostas;
-  bool partiu = false, erroLeitura = false, voltou = false;
+  bool partiu = false, recebeu = false, erroLeitura = false, voltou = false;
   std::string comandosAposErro;
   EstadoReconexao r;
   OpcoesEntradaVoran opcoes;
@@ -66,6 +66,9 @@ TEST(ReconexaoEletro, WatchdogReconectaComOEstadoDoConsole) {
       janela.Acao("pMenuItemVelocidade")->trigger();
       pFrmDialogoConfigGerais->AjustaTipoEletro(1);
 
+      // A read error is only declared after data came since the start command: the module falls
+      // silent once the program has taken samples from it.
+      recebeu = EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() > 0; }, 20000);
       modulo.TocaFonte(AmostraDeBytesN);
       modulo.Silencio(true);
       erroLeitura = EsperaAte([&] { return janela.Eletro()->CodigoErro() == ErroLeituraDados; }, 20000);
@@ -99,6 +102,7 @@ TEST(ReconexaoEletro, WatchdogReconectaComOEstadoDoConsole) {
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   JanelasConsole() = {};
   ASSERT_TRUE(partiu) << respostas.Textos().join("|").toStdString();
+  ASSERT_TRUE(recebeu);
   ASSERT_TRUE(erroLeitura);
   ASSERT_TRUE(voltou);
   EXPECT_TRUE(r.Reconectado) << respostas.Textos().join("|").toStdString();
