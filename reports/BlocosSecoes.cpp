@@ -300,6 +300,11 @@ TDataSource* TFontesSecoes::DaTabela(const QString& tabela) const {
   return Ergometrias.get();
 }
 
+int LarguraLinhaLaudoTwips() {
+  const double mm = (SecoesLargura - 10) * 210.0 / 504.0;  // the paint box of "pPanelLaudo"
+  return static_cast<int>(mm / 25.4 * 1440.0 / 120.0) * 120;
+}
+
 const QStringList& BarrasDeTitulo() {
   static const QStringList barras = {
       "pPanelTituloDadosDoAvaliado", "pPanelTituloAnamnese", "pPanelTituloResumoResultados",

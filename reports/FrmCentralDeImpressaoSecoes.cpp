@@ -174,6 +174,8 @@ void TpFrmCentralDeImpressao::ImprimeLaudo() {
   r.AlturaPainel(laudo);
   TControleBloco* caixa = laudo->Controle("pPaintBoxLaudo");
   const int hBorda = laudo->Height - caixa->Height + 2;
+  // The lines are as long as the editor's: each line of the editor is a line of the page.
+  const int largura = static_cast<int>(static_cast<float>(LarguraLinhaLaudoTwips()) * r.ResolucaoX / 1440.0f);
   const int tamanho = r.TamanhoTexto(*DBRichEdit1->document());
   const double porCaractere = tamanho > 0 ? 100.0 / tamanho : 0.0;
   // The box and every child in it take the new height.
@@ -185,13 +187,13 @@ void TpFrmCentralDeImpressao::ImprimeLaudo() {
   int posicao = 0;
   if (Poll(0)) return;
   for (;;) {
-    const int hTexto = r.AlturaRichText(DBRichEdit1, caixa->Left, caixa->Left + caixa->Width, posicao) + hBorda;
+    const int hTexto = r.AlturaRichText(DBRichEdit1, caixa->Left, caixa->Left + largura, posicao) + hBorda;
     if (r.EspacoRestante() < hCab + hMin + hAss + hFecho) r.NovaPagina();
     int h = r.EspacoRestante() > hCab + hTexto + hAss + hFecho ? hTexto + hAss : r.EspacoRestante() - hCab - hFecho;
     altura(std::max(h, hMin));
     r.ImprimePainel(cab);
     r.ImprimePainel(laudo);
-    posicao = r.ImprimeRichText(DBRichEdit1, caixa->Left, caixa->Top, caixa->Left + caixa->Width,
+    posicao = r.ImprimeRichText(DBRichEdit1, caixa->Left, caixa->Top, caixa->Left + largura,
                                 caixa->Top + caixa->Height);
     if (posicao == -1) break;
     r.ImprimePainel(fecho);

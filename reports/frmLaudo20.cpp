@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BlocosSecoes.h"
 #include "DBRichEditDVL.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -97,8 +98,6 @@ int AjustaBarrasDeRolagem(int x, int posicao, int largura, int maximo) {
   return std::clamp(nova, 0, std::max(0, maximo));
 }
 
-int LarguraLinhaTwips(int mm) { return static_cast<int>(std::trunc(mm * 1440 * 0.0393700793 + 0.5)); }
-
 int LarguraEditorPixels(int mm, int pixelsPorPolegada) {
   const float pixelsPorMm = static_cast<float>(pixelsPorPolegada * 0.0393700793);
   return static_cast<int>(std::trunc((mm + 1) * pixelsPorMm + 0.5));
@@ -159,10 +158,14 @@ void TpFrmLaudo::CriaControles() {
   pDBRichEditLaudo->viewport()->installEventFilter(this);
   pDBRichEditLaudo->installEventFilter(this);
   pDBRichEditLaudo->setFixedWidth(LarguraEditorPixels(LarguraPaginaMm, logicalDpiX()));
-  // With a printer the lines break at the printed line's width, whatever the screen makes of the editor.
+  // With a printer the text is laid out as on the page: the printed line's width and
+  // the fonts' design metrics (the page's layout), whatever the screen's pixel grid.
   if (dm.GetDCImpressora()) {
+    pDBRichEditLaudo->document()->setUseDesignMetrics(true);
     pDBRichEditLaudo->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    pDBRichEditLaudo->setLineWrapColumnOrWidth(LarguraLinhaTwips(LarguraPaginaMm) * logicalDpiX() / 1440);
+    pDBRichEditLaudo->setLineWrapColumnOrWidth(
+        LarguraLinhaLaudoTwips() * logicalDpiX() / 1440 +
+        2 * static_cast<int>(pDBRichEditLaudo->document()->documentMargin()));
   }
   pScrollBarHorizontal = new QScrollBar(Qt::Horizontal);
   pScrollBarHorizontal->setObjectName("pScrollBarHorizontal");

@@ -26,8 +26,6 @@ class TFormatacaoTexto;
 int AjustaBarrasDeRolagem(int x, int posicao, int largura, int maximo);
 // Editor client width in pixels for a text mm millimetres wide.
 int LarguraEditorPixels(int mm, int pixelsPorPolegada);
-// Line width in twips of a text mm millimetres wide, as printed.
-int LarguraLinhaTwips(int mm);
 
 // The report editor: the exam's report (ERGOMETRIAS "LAUDO") on a sheet of
 // paper, the phrase tree beside it and the format toolbar. One window for the

@@ -104,8 +104,11 @@ class TpFrmRelatorio {
   void CriaCarimboGrade();
   // Block-relative y to page y: below the block painted last.
   int TopoAbsoluto(int top) const;
-  void CarregaTexto(QTextEdit* richEdit);
-  void PreparaLayoutTexto(int largura);
+  // The report text is laid out at the screen's resolution, as the report editor lays
+  // it out, and drawn scaled to the device's.
+  int DpiLayoutTexto() const;
+  void CarregaTexto(QTextEdit* richEdit, QTextDocument& doc);
+  void PreparaLayoutTexto(QTextDocument& doc, QImage& dispositivo, int larguraDispositivo);
 
   std::map<QString, std::unique_ptr<TBloco>> blocos_;
   std::map<QString, QString> abas_;

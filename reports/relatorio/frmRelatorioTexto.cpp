@@ -1,7 +1,9 @@
-// The report text on the page: laid out at the device's resolution, drawn a page
-// rectangle at a time.
+// The report text on the page: laid out as the report editor lays it out on
+// screen, drawn a page rectangle at a time.
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -48,24 +50,37 @@ void RelatorioDesenhaLinhas(const QTextDocument& doc, QPainter& p, int posicao, 
   doc.documentLayout()->draw(&p, contexto);
 }
 
-}  // namespace
-
-void TpFrmRelatorio::PreparaLayoutTexto(int largura) {
-  const int ppm = static_cast<int>(ResolucaoY / 0.0254f + 0.5f);
-  if (dispositivoTexto_.isNull()) dispositivoTexto_ = QImage(1, 1, QImage::Format_RGB32);
-  dispositivoTexto_.setDotsPerMeterX(static_cast<int>(ResolucaoX / 0.0254f + 0.5f));
-  dispositivoTexto_.setDotsPerMeterY(ppm);
-  pRichEditLocal.documentLayout()->setPaintDevice(&dispositivoTexto_);
-  pRichEditLocal.setDocumentMargin(0);
-  pRichEditLocal.setTextWidth(std::max(1, largura));
+// The screen's resolution, at which the report editor lays its text out.
+int RelatorioDpiTela() {
+  const QScreen* tela = QGuiApplication::primaryScreen();
+  return tela ? std::max(1, qRound(tela->logicalDotsPerInchY())) : 96;
 }
 
-void TpFrmRelatorio::CarregaTexto(QTextEdit* richEdit) {
-  FluxoRTF.clear();
-  pRichEditLocal.clear();
+}  // namespace
+
+// The editor's own layout: fonts are rendered at whole pixel sizes and advances are
+// kept to 1/64 pixel, so a layout at another resolution is never quite in proportion;
+// the page draws this one scaled to its resolution.
+int TpFrmRelatorio::DpiLayoutTexto() const { return RelatorioDpiTela(); }
+
+void TpFrmRelatorio::PreparaLayoutTexto(QTextDocument& doc, QImage& dispositivo, int larguraDispositivo) {
+  const int dpi = DpiLayoutTexto();
+  if (dispositivo.isNull()) dispositivo = QImage(1, 1, QImage::Format_RGB32);
+  dispositivo.setDotsPerMeterX(static_cast<int>(dpi / 0.0254 + 0.5));
+  dispositivo.setDotsPerMeterY(static_cast<int>(dpi / 0.0254 + 0.5));
+  doc.documentLayout()->setPaintDevice(&dispositivo);
+  doc.setDocumentMargin(0);
+  // Unhinted advances, as in the editor.
+  doc.setUseDesignMetrics(true);
+  doc.setTextWidth(std::max(1, qRound(larguraDispositivo * dpi / std::max(1.0f, ResolucaoX))));
+}
+
+void TpFrmRelatorio::CarregaTexto(QTextEdit* richEdit, QTextDocument& doc) {
+  doc.clear();
   if (!richEdit) return;
-  FluxoRTF = EscreveRTF(richEdit->document());
-  LeRTF(FluxoRTF, &pRichEditLocal);
+  const QByteArray rtf = EscreveRTF(richEdit->document());
+  if (&doc == &pRichEditLocal) FluxoRTF = rtf;
+  LeRTF(rtf, &doc);
 }
 
 int TpFrmRelatorio::TamanhoTexto(const QTextDocument& documento) const {
@@ -77,23 +92,21 @@ int TpFrmRelatorio::ImprimeRichText(QTextEdit* richEdit, int left, int top, int 
   right += DeslocamentoX;
   top = TopoAbsoluto(top);
   bottom = TopoAbsoluto(bottom);
-  right -= 2;
-  if (ModoImagemAtivo) {
-    left += 30, top += 60, right += 120, bottom += 120;
-  } else {
-    left += 10, top += 20, right += 40, bottom += 40;
-  }
   if (InicioTexto) {
     PosicaoTexto = 0;
     textoSemAvanco_ = false;
-    CarregaTexto(richEdit);
+    FluxoRTF.clear();
+    CarregaTexto(richEdit, pRichEditLocal);
   }
-  PreparaLayoutTexto(right - left);
+  PreparaLayoutTexto(pRichEditLocal, dispositivoTexto_, right - left);
+  // Layout pixels per device pixel.
+  const qreal escalaX = DpiLayoutTexto() / std::max(1.0f, ResolucaoX);
+  const qreal escalaY = DpiLayoutTexto() / std::max(1.0f, ResolucaoY);
   const int tamanho = TamanhoTexto(pRichEditLocal);
   if (PosicaoTexto >= 0 && PosicaoTexto < tamanho) {
     // Whole lines from the current character that fit in the rectangle's height.
     const qreal inicio = RelatorioTopoDaLinha(pRichEditLocal, PosicaoTexto);
-    const qreal altura = bottom - top;
+    const qreal altura = (bottom - top) * escalaY;
     qreal fim = inicio;
     int proximo = tamanho;
     for (QTextBlock b = pRichEditLocal.findBlock(PosicaoTexto); b.isValid() && proximo == tamanho; b = b.next()) {
@@ -114,9 +127,12 @@ int TpFrmRelatorio::ImprimeRichText(QTextEdit* richEdit, int left, int top, int 
     TCanvas* canvas = CanvasPagina();
     if (avancou && canvas)
       canvas->DesenhaComPintor([&](QPainter& p) {
-        p.translate(left, top - inicio);
-        p.setClipRect(QRectF(0, inicio, right - left, fim - inicio));
-        RelatorioDesenhaLinhas(pRichEditLocal, p, PosicaoTexto, inicio, fim, right - left);
+        p.translate(left, top);
+        p.scale(1 / escalaX, 1 / escalaY);
+        p.translate(0, -inicio);
+        const qreal largura = (right - left) * escalaX;
+        p.setClipRect(QRectF(0, inicio, largura, fim - inicio));
+        RelatorioDesenhaLinhas(pRichEditLocal, p, PosicaoTexto, inicio, fim, largura);
       });
     if (avancou) {
       textoSemAvanco_ = false;
@@ -140,14 +156,11 @@ std::int32_t TpFrmRelatorio::AlturaRichText(QTextEdit* richEdit, int left, int r
   if (primeiro < 0 || !richEdit || richEdit->document()->isEmpty()) return 0;
   // Formatted as printed: through the same RTF copy.
   auto copia = std::make_unique<QTextDocument>();
-  LeRTF(EscreveRTF(richEdit->document()), copia.get());
-  QImage dispositivo(1, 1, QImage::Format_RGB32);
-  dispositivo.setDotsPerMeterX(static_cast<int>(ResolucaoX / 0.0254f + 0.5f));
-  dispositivo.setDotsPerMeterY(static_cast<int>(ResolucaoY / 0.0254f + 0.5f));
-  copia->documentLayout()->setPaintDevice(&dispositivo);
-  copia->setDocumentMargin(0);
-  copia->setTextWidth(std::max(1, right - 2 - left));
+  CarregaTexto(richEdit, *copia);
+  QImage dispositivo;
+  PreparaLayoutTexto(*copia, dispositivo, right - left);
   const qreal inicio = RelatorioTopoDaLinha(*copia, primeiro);
   if (inicio < 0) return 0;
-  return static_cast<std::int32_t>(copia->documentLayout()->documentSize().height() - inicio);
+  const qreal altura = copia->documentLayout()->documentSize().height() - inicio;
+  return static_cast<std::int32_t>(altura * std::max(1.0f, ResolucaoY) / DpiLayoutTexto());
 }

@@ -17,6 +17,7 @@
 
 #include "ArvoreFrases.h"
 #include "BaseRelatorio.h"
+#include "BlocosSecoes.h"
 #include "DBRichEditDVL.h"
 #include "FormatacaoTexto.h"
 #include "FrmFraseLaudo20.h"
@@ -271,7 +272,8 @@ TEST(LaudoPapel, RolagemHorizontalELarguraDoTexto) {
     EXPECT_EQ(AjustaBarrasDeRolagem(c.x, c.posicao, c.largura, c.maximo), c.esperado)
         << c.x << " " << c.posicao;
   EXPECT_EQ(LarguraEditorPixels(186, 96), 707);
-  EXPECT_EQ(LarguraLinhaTwips(186), 10545);
+  // The report box's text area, 183.3 mm, down to whole twelfths of an inch.
+  EXPECT_EQ(LarguraLinhaLaudoTwips(), 10320);
 }
 
 // With a printer installed the editor breaks its lines at the printed line's width.
@@ -282,7 +284,9 @@ TEST_F(LaudoTest, ImpressoraDefineALarguraDaLinha) {
   {
     TpFrmLaudo laudo;
     EXPECT_EQ(laudo.pDBRichEditLaudo->lineWrapMode(), QTextEdit::FixedPixelWidth);
-    EXPECT_EQ(laudo.pDBRichEditLaudo->lineWrapColumnOrWidth(), 10545 * laudo.logicalDpiX() / 1440);
+    EXPECT_EQ(laudo.pDBRichEditLaudo->lineWrapColumnOrWidth(),
+              10320 * laudo.logicalDpiX() / 1440 + 2 * laudo.pDBRichEditLaudo->document()->documentMargin());
+    EXPECT_TRUE(laudo.pDBRichEditLaudo->document()->useDesignMetrics());
   }
   TImpressora::Instancia().InstalaBackend(nullptr);
   dm.ApagaDCImpressora();

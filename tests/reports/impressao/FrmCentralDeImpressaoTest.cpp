@@ -1,3 +1,4 @@
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -6,17 +7,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <array>
 #include <memory>
 
 #include "BaseImpressao.h"
 #include "BlocosSecoes.h"
 #include "Canvas.h"
+#include "DBRichEditDVL.h"
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
 #include "SimEcgSintetico.h"
 #include "TestEnv.h"
 #include "frmImpressao.h"
+#include "frmLaudo20.h"
 #include "frmRelatorio.h"
 
 namespace {
@@ -701,5 +706,68 @@ TEST_F(FrmCentralDeImpressaoTest, TrabalhoSeguinteImprimeOSeuProprioLaudo) {
       EXPECT_FALSE(impresso.contains("repouso")) << impresso.toStdString();
     }
     central->ModoImpressora();
+  }
+}
+
+// For several fonts and sizes each line of the report editor is a line of the printed
+// page (read back from the PDF): the editor lays the text out as the printer does.
+TEST_F(FrmCentralDeImpressaoTest, LinhasDoEditorSaoAsDaPagina) {
+  const QStringList palavras = {"Paciente", "submetido",  "a",           "teste",      "ergométrico",
+                                "em",       "esteira,",   "protocolo",   "de",         "Bruce,",
+                                "atingiu",  "92%",        "da",          "frequência", "cardíaca",
+                                "máxima",   "prevista,",  "sem",         "sintomas;",  "ECG",
+                                "basal",    "com",        "ritmo",       "sinusal",    "e",
+                                "resposta", "pressórica", "fisiológica", "ao",         "esforço."};
+  QByteArray texto;
+  for (int p = 0; p < 5; ++p) {
+    QStringList paragrafo;
+    for (int i = 0; i < 90 + 17 * p; ++i) paragrafo << palavras[(i * 7 + p * 3) % palavras.size()];
+    for (const QChar c : paragrafo.join(' '))
+      texto += c.unicode() < 0x80 ? QByteArray(1, static_cast<char>(c.unicode()))
+                                  : "\\'" + QByteArray::number(c.unicode(), 16);
+    texto += "\\par ";
+  }
+  struct Caso {
+    const char* fonte;
+    int meiosPontos;
+  };
+  for (const Caso& c : {Caso{"Arial", 20}, Caso{"Times New Roman", 24}, Caso{"Courier New", 18},
+                        Caso{"Arial", 28}, Caso{"Verdana", 16}}) {
+    SCOPED_TRACE(std::string(c.fonte) + " " + std::to_string(c.meiosPontos / 2));
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    Exame(12, {{"LAUDO", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil " + QByteArray(c.fonte) + ";}}\\f0\\fs" +
+                             QByteArray::number(c.meiosPontos) + " " + texto + "}"}});
+    Abre();
+    QStringList editor;
+    {
+      TpFrmLaudo laudo;
+      const QTextDocument* d = laudo.pDBRichEditLaudo->document();
+      d->documentLayout()->documentSize();
+      for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+        for (int i = 0; i < b.layout()->lineCount(); ++i) {
+          const QTextLine l = b.layout()->lineAt(i);
+          editor << b.text().mid(l.textStart(), l.textLength()).simplified();
+        }
+    }
+    editor.removeAll(QString());
+    ASSERT_GE(editor.size(), 40);
+    Central();
+    central->SecoesDaImpressao.Laudo = true;
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    EXPECT_TRUE(central->Imprime("Laudo", false, true));
+    ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+    QProcess p;
+    p.start("pdftotext", {pdf->Arquivos().back(), "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QStringList pagina;
+    // Ligatures (fi, fl) read back as their letters.
+    for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+      pagina << linha.normalized(QString::NormalizationForm_KC).simplified();
+    qsizetype k = 0;
+    for (const QString& linha : editor) {
+      while (k < pagina.size() && pagina[k] != linha) ++k;
+      ASSERT_LT(k, pagina.size()) << "not a printed line: " << linha.toStdString();
+      ++k;
+    }
   }
 }
