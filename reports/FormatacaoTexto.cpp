@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -226,18 +227,28 @@ bool TFormatacaoTexto::EscolheFonte() {
   return true;
 }
 
+void TFormatacaoTexto::ConfirmaTamanhoDigitado() {
+  const int tamanho = TamanhoFonteDigitado(pEditTamanhoFonte->text());
+  if (!TamanhoFonteValido(tamanho)) {
+    MostraMensagem(QString::fromUtf8(MensagemTamanho), "Voran", MB_OK, IconeDialogo::Nenhum, 0,
+                   editor_->window());
+    QTimer::singleShot(0, pEditTamanhoFonte, [this] { pEditTamanhoFonte->setFocus(); });
+  } else {
+    AtualizandoBotoes = true;
+    pUpDownTamanhoFonte->setValue(tamanho);
+    AtualizandoBotoes = false;
+    AplicaTamanho(tamanho);
+  }
+}
+
 bool TFormatacaoTexto::eventFilter(QObject* objeto, QEvent* evento) {
-  if (objeto == pEditTamanhoFonte && evento->type() == QEvent::FocusOut) {
-    const int tamanho = TamanhoFonteDigitado(pEditTamanhoFonte->text());
-    if (!TamanhoFonteValido(tamanho)) {
-      MostraMensagem(QString::fromUtf8(MensagemTamanho), "Voran", MB_OK, IconeDialogo::Nenhum, 0,
-                     editor_->window());
-      QTimer::singleShot(0, pEditTamanhoFonte, [this] { pEditTamanhoFonte->setFocus(); });
-    } else {
-      AtualizandoBotoes = true;
-      pUpDownTamanhoFonte->setValue(tamanho);
-      AtualizandoBotoes = false;
-      AplicaTamanho(tamanho);
+  if (objeto == pEditTamanhoFonte && evento->type() == QEvent::FocusOut) ConfirmaTamanhoDigitado();
+  // Enter applies the size typed at once; the focus stays in the box.
+  if (objeto == pEditTamanhoFonte && evento->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      ConfirmaTamanhoDigitado();
+      return true;
     }
   }
   return QObject::eventFilter(objeto, evento);

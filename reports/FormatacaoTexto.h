@@ -61,5 +61,7 @@ class TFormatacaoTexto : public QObject {
   void AplicaBullets();
   void AplicaFamilia(const QString& familia);
   void AplicaTamanho(int tamanho);
+  // The size typed in the box, applied, or refused with the range message.
+  void ConfirmaTamanhoDigitado();
   QTextEdit* editor_;
 };

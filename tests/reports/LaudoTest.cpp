@@ -346,6 +346,21 @@ TEST_F(LaudoTest, JanelaMostraArvoreMenusEMensagens) {
       EXPECT_EQ(laudo.pDBRichEditLaudo->textCursor().charFormat().fontPointSize(), texto.toInt());
     }
   }
+  // Enter applies the size at once, the focus staying in the box; out of range it says so.
+  for (const auto& [texto, aceito] : {std::pair<QString, bool>{"14", true}, {"31", false}}) {
+    respostas.Limpa();
+    tamanho->setFocus();
+    tamanho->selectAll();
+    QTest::keyClicks(tamanho, texto);
+    QTest::keyClick(tamanho, Qt::Key_Return);
+    EXPECT_EQ(respostas.Textos(),
+              aceito ? QStringList() : QStringList{"O tamanho da fonte deve estar entre 6 e 30"})
+        << texto.toStdString();
+    EXPECT_EQ(laudo.pDBRichEditLaudo->textCursor().charFormat().fontPointSize(), 14) << texto.toStdString();
+    EXPECT_TRUE(tamanho->hasFocus());
+  }
+  laudo.pDBRichEditLaudo->setFocus();
+  QApplication::processEvents();
   laudo.close();
 }
 
