@@ -225,7 +225,11 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   AjustaTitulosMarcadores();
 
   const TSecoesDaImpressao& s = SecoesDaImpressao;
-  if (s.AlgumaSecaoDeRelatorio() || !(s.RegTodos || s.RegOnLinePar || s.RegAtual || s.RegMarcados)) {
+  // A job with nothing to print sends no page.
+  const bool algumaSecao = s.AlgumaSecaoDeRelatorio() || s.RegOnLine1 || s.RegSelecionados1 ||
+                           s.RegistrosRitmo || s.TrechoRitmo || s.TodoRitmo;
+  if (s.AlgumaSecaoDeRelatorio() ||
+      (algumaSecao && !(s.RegTodos || s.RegOnLinePar || s.RegAtual || s.RegMarcados))) {
     r.IniciaDocumento(titulo);
     job.documentoIniciado = true;
   }

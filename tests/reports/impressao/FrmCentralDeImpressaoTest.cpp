@@ -771,3 +771,17 @@ TEST_F(FrmCentralDeImpressaoTest, LinhasDoEditorSaoAsDaPagina) {
     }
   }
 }
+
+// A job with no section, or with the graph markers alone, sends no page to the printer.
+TEST_F(FrmCentralDeImpressaoTest, TrabalhoSemSecaoNaoImprimePagina) {
+  Exame(12);
+  Abre();
+  Central();
+  for (const bool marcadores : {false, true}) {
+    SCOPED_TRACE(marcadores ? "marcadores" : "nenhuma");
+    central->LimpaSelecao();
+    central->SecoesDaImpressao.MarcadoresNosGraficos = marcadores;
+    EXPECT_TRUE(central->Imprime("Nada", false, true));
+    EXPECT_TRUE(pdf->Arquivos().isEmpty());
+  }
+}
