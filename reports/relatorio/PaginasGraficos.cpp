@@ -134,6 +134,8 @@ bool TPaginasGraficos::ImprimeGraficos(const TDadosGraficosExame& dados) {
   pa->YAxis()->SetOriginValue(EixoPressao::origem);
   pa->YAxis()->SetScalePerDivision(EixoPressao::escala);
   const bool mm = pFrmDialogoConfigGerais && pFrmDialogoConfigGerais->UnidadeAmplitude == 1;
+  // As on the console's screen: four divisions about the baseline.
+  st->YAxis()->SetNumberOfDivisions(4);
   st->YAxis()->SetScalePerDivision(mm ? 2.5 : 0.25);
   st->YAxis()->SetOriginValue(mm ? -5 : -0.5);
   st->YAxis()->SetNumberOfDecimals(mm ? 1 : 2);

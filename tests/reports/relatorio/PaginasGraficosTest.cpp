@@ -189,6 +189,25 @@ TEST_F(PaginasGraficosTest, StInMillimetres) {
   EXPECT_EQ(graficos->pSLGgraphFC->YAxis()->ScalePerDivision(), 1);
 }
 
+// The printed STY axis spans what the console's screen shows: -0,50 to 0,50 mV, or
+// -5 to 5 mm.
+TEST_F(PaginasGraficosTest, StAxisSpansTheScreensRange) {
+  for (const auto& [unidade, fim] : {std::pair<int, double>{0, 0.5}, {1, 5.0}}) {
+    TpFrmDialogoConfigGerais config;
+    pFrmDialogoConfigGerais = &config;
+    config.UnidadeAmplitude = unidade;
+    TDadosGraficosExame dados;
+    dados.AmostrasFC = Inteiros({100, 100});
+    dados.AmostrasST = Reais({0.1f, 0.1f});
+    EXPECT_TRUE(graficos->ImprimeGraficos(dados));
+    pFrmDialogoConfigGerais = nullptr;
+    const auto* eixo = graficos->pSLGgraphST->YAxis();
+    EXPECT_DOUBLE_EQ(eixo->OriginValue(), -fim) << unidade;
+    EXPECT_DOUBLE_EQ(eixo->OriginValue() + eixo->NumberOfDivisions() * eixo->ScalePerDivision(), fim)
+        << unidade;
+  }
+}
+
 // The printed pressure graph shows every stored pressure: its axis holds them and
 // its bars (blue) reach the page.
 TEST_F(PaginasGraficosTest, PressuresLieInsideThePressureAxis) {
