@@ -710,7 +710,9 @@ void TpJanelaMonitorECG::closeEvent(QCloseEvent* e) {
 void TpJanelaMonitorECG::pMenuItemSairClick() { close(); }
 
 void TpJanelaMonitorECG::EncerraPorSinal() {
-  // A modal window open at that moment closes first; the close runs once it is gone.
+  // A modal window open at that moment closes first; the close runs once it is gone. Questions
+  // are answered Yes from here on; one closed by the signal counts as Yes where that keeps data.
+  semPerguntas_ = true;
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
     if (auto* dialogo = qobject_cast<QDialog*>(modal))
       dialogo->reject();
@@ -719,7 +721,6 @@ void TpJanelaMonitorECG::EncerraPorSinal() {
     QTimer::singleShot(0, this, [this] { EncerraPorSinal(); });
     return;
   }
-  semPerguntas_ = true;
   if (!close()) semPerguntas_ = false;
 }
 

@@ -168,8 +168,10 @@ bool TpJanelaMonitorECG::GravaRitmoEAplica() {
   if (strips > 0 && !ritmoCopiado_) {
     const TValoresAmostragem& v = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaValores();
     const qint64 kb = KbytesRitmo(TamanhoRitmo(v.AmostrasRegistro, v.AmostrasMedia, strips));
-    if (semPerguntas_ || MostraMensagem("Deseja gravar o Ritmo (" + QString::number(kb) + " Kbytes)?", "Atenção!",
-                                        MB_YESNO, IconeDialogo::Pergunta, 0, this) == IDYES) {
+    const bool sim = semPerguntas_ || MostraMensagem("Deseja gravar o Ritmo (" + QString::number(kb) + " Kbytes)?",
+                                                     "Atenção!", MB_YESNO, IconeDialogo::Pergunta, 0, this) == IDYES;
+    // A termination signal that closed the question keeps the rhythm as well.
+    if (sim || semPerguntas_) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       TRitmoOffLine leitor(pRitmoOnLine->GetHandle(), strips);
       leitor.SalvaRitmo();

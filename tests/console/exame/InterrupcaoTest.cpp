@@ -1,18 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "CommonFolders.h"
 #include "Dialogs.h"
+#include "DataModuleTolvex.h"
 #include "EntradaVoran.h"
+#include "Espera.h"
+#include "TErgometria.h"
+#include "TRitmo.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
 #include "main.h"
@@ -103,5 +115,123 @@ TEST(Interrupcao, MorteDuranteACriacaoDaBase) {
     EXPECT_TRUE(banco.EscritaForcada());
     EXPECT_GT(banco.Consulta("SELECT COUNT(*) FROM NUTRICAO").value(0).value(0).toInt(), 0);
     banco.Close();
+  }
+}
+
+// Voran's entry in a child process on the simulator program: an exam in phase 30 with a rhythm
+// strip, a record and a pressure; its numbers go to the standard output. With VORAN_PERGUNTA it
+// then closes the program on real windows, answering "Sim" to each question until the one that
+// begins with that text, which it names and leaves open; without, it waits in the exam.
+TEST(Interrupcao, FilhoNoExame) {
+  if (qgetenv("VORAN_INTERRUPCAO_FILHO").isEmpty()) GTEST_SKIP() << "run by the tests of interruptions";
+  const QString alvo = qEnvironmentVariable("VORAN_PERGUNTA");
+  SubstituiJanelasPaciente("Paciente Interrompido", 70);
+  RespondedorFila respostas;
+  QTimer vigia;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ComecaExame(janela);
+    QTest::keyClick(&janela, Qt::Key_F1);
+    for (int s = 1; s <= 4; ++s) Tica(janela);
+    janela.findChild<QLineEdit*>("pEditPAS")->setText("140");
+    janela.findChild<QLineEdit*>("pEditPAD")->setText("90");
+    janela.findChild<QPushButton*>("pBotaoRegistroPressao")->click();
+    EsperaAte([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 30000);
+    TpDataModuleTolvex& dm = *pDataModuleTolvex;
+    std::printf("exame %d tiras %d registros %d pressoes %d\n", pErgometria->GetNumeroExame(),
+                pRitmoOnLine->NumeroRegistros, dm.pTableRegistros.RecordCount(),
+                dm.pTableRegistrosPressao.RecordCount());
+    std::fflush(stdout);
+    if (alvo.isEmpty()) return;
+    InstalaRespondedor(nullptr);
+    bool nomeada = false;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!caixa || !caixa->isVisible()) return;
+      if (caixa->text().startsWith(alvo)) {
+        if (!nomeada) std::printf("pergunta aberta: %s\n", qPrintable(caixa->text()));
+        std::fflush(stdout);
+        nomeada = true;
+        return;
+      }
+      for (QAbstractButton* botao : caixa->buttons())
+        if (botao->text() == "&Sim") return botao->click();
+    });
+    vigia.start(20);
+    janela.close();
+  };
+  std::quick_exit(EntradaVoran(opcoes));
+}
+
+namespace {
+
+// The simulator program and Voran's entry in an exam (FilhoNoExame), on new folders and database.
+struct ExameNoFilho {
+  PastasNovas pastas;
+  QString base = PreparaBaseEConfiguracao();
+  QProcess simulador;
+  QProcess voran;
+  QByteArray saida;
+  int exame = 0, tiras = 0, registros = 0, pressoes = 0;
+
+  explicit ExameNoFilho(const QString& pergunta) {
+    simulador.start(VORAN_SIMULADOR, {"--modelo", "3", "--porta", "3", "--velocidade", "4"});
+    simulador.waitForReadyRead(10000);
+    QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
+    ambiente.insert("VORAN_INTERRUPCAO_FILHO", "1");
+    ambiente.insert("VORAN_PERGUNTA", pergunta);
+    voran.setProcessEnvironment(ambiente);
+    voran.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Interrupcao.FilhoNoExame"});
+  }
+  ~ExameNoFilho() {
+    for (QProcess* p : {&voran, &simulador}) {
+      p->kill();
+      p->waitForFinished(5000);
+    }
+  }
+  // Reads the child's output until it holds the text; false when the child ended first.
+  bool EsperaSaida(const QByteArray& texto) {
+    EsperaAte([&] {
+      saida += voran.readAllStandardOutput();
+      return saida.contains(texto) || voran.state() == QProcess::NotRunning;
+    }, 90000);
+    saida += voran.readAllStandardOutput();
+    return saida.contains(texto);
+  }
+  bool NoExame() {
+    if (!EsperaSaida("pressoes ")) return false;
+    const QList<QByteArray> campos = saida.mid(saida.indexOf("exame ")).split('\n').value(0).split(' ');
+    exame = campos.value(1).toInt();
+    tiras = campos.value(3).toInt();
+    registros = campos.value(5).toInt();
+    pressoes = campos.value(7).toInt();
+    return true;
+  }
+  int Conta(const QString& tabela) {
+    ConexaoBase banco(base);
+    return banco.Consulta("SELECT COUNT(*) FROM " + tabela + " WHERE NUMEROEXAME = ?", {exame}).value(0).value(0).toInt();
+  }
+};
+
+}  // namespace
+
+// SIGTERM with each of the closing questions open on screen: Voran ends with 0 and the exam is
+// stored whole, its records, pressures and rhythm included.
+TEST(Interrupcao, SinalComCadaPerguntaDeFechamentoAberta) {
+  for (const char* pergunta : {"Deseja realmente sair do Voran?", "O exame atual não foi salvo!", "Deseja gravar o Ritmo ("}) {
+    SCOPED_TRACE(pergunta);
+    ExameNoFilho filho(pergunta);
+    ASSERT_TRUE(filho.NoExame()) << filho.saida.toStdString();
+    ASSERT_GE(filho.tiras, 1);
+    ASSERT_GE(filho.pressoes, 1);
+    ASSERT_TRUE(filho.EsperaSaida("pergunta aberta: " + QByteArray(pergunta))) << filho.saida.toStdString();
+    kill(static_cast<pid_t>(filho.voran.processId()), SIGTERM);
+    ASSERT_TRUE(filho.voran.waitForFinished(20000)) << "Voran still running after SIGTERM";
+    EXPECT_EQ(filho.voran.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(filho.voran.exitCode(), 0);
+    EXPECT_EQ(filho.Conta("ERGOMETRIAS"), 1);
+    EXPECT_GE(filho.Conta("REGISTROS"), filho.registros);
+    EXPECT_GE(filho.Conta("REGISTROSPRESSAO"), filho.pressoes);
+    EXPECT_GE(filho.Conta("RITMO"), filho.tiras);
   }
 }
