@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QtEndian>
 #include <cstring>
@@ -164,7 +165,12 @@ void TRitmoOnLine::Reinicia() {
   ApagaArquivoSemTrava();
   const QString privada = PastaPrivada(pasta_);
   nomeArquivo_ = privada.isEmpty() ? QString() : privada + "RITQZN.TMP";
-  if (!nomeArquivo_.isEmpty()) QFile::remove(nomeArquivo_);
+  // A file still there is the rhythm of an exam lost with its program (a crash, a kill).
+  if (!nomeArquivo_.isEmpty() && QFile::exists(nomeArquivo_)) {
+    qWarning("Ritmo: arquivo temporário de um exame perdido removido: %s (%lld bytes)", qPrintable(nomeArquivo_),
+             static_cast<long long>(QFileInfo(nomeArquivo_).size()));
+    QFile::remove(nomeArquivo_);
+  }
   Aloca();
   IndiceAmostra = 0;
   ArquivoAberto = false;

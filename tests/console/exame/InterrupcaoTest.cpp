@@ -235,3 +235,20 @@ TEST(Interrupcao, SinalComCadaPerguntaDeFechamentoAberta) {
     EXPECT_GE(filho.Conta("RITMO"), filho.tiras);
   }
 }
+
+// A kill in the middle of an exam, before its commit: the next start reaches the idle console on
+// the same database, and the rhythm file of the lost exam goes with one log line that names it.
+TEST(Interrupcao, MorteNoExameAntesDaGravacao) {
+  ExameNoFilho filho("");
+  ASSERT_TRUE(filho.NoExame()) << filho.saida.toStdString();
+  ASSERT_GE(filho.tiras, 1);
+  kill(static_cast<pid_t>(filho.voran.processId()), SIGKILL);
+  ASSERT_TRUE(filho.voran.waitForFinished(10000));
+
+  QByteArray saida;
+  EXPECT_TRUE(ChegaAoOcioso(saida)) << saida.toStdString();
+  EXPECT_EQ(saida.count("Ritmo: arquivo temporário de um exame perdido removido: "), 1) << saida.toStdString();
+  EXPECT_TRUE(saida.contains("RITQZN.TMP")) << saida.toStdString();
+  ConexaoBase banco(filho.base);
+  EXPECT_TRUE(banco.EscritaForcada());
+}

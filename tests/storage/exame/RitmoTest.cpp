@@ -179,6 +179,55 @@ TEST(RitmoArquivoTest, PastaPrivadaEArquivoSoDoUsuario) {
   EXPECT_EQ(r.GetHandle(), 0);
 }
 
+// Messages of the program seen by a test while it lives.
+class MensagensCapturadas {
+ public:
+  MensagensCapturadas() {
+    atual_ = this;
+    anterior_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& texto) {
+      atual_->textos << texto;
+    });
+  }
+  ~MensagensCapturadas() {
+    qInstallMessageHandler(anterior_);
+    atual_ = nullptr;
+  }
+  QStringList textos;
+
+ private:
+  static inline MensagensCapturadas* atual_ = nullptr;
+  QtMessageHandler anterior_;
+};
+
+// The rhythm file of an exam lost with its program goes at the next start, and one log line
+// names it; the recorder's own file, deleted as it starts over, is not reported.
+TEST(RitmoArquivoTest, ArquivoDeUmExamePerdidoRemovidoComUmaLinhaNoLog) {
+  UsaTaxa(300);
+  const QString pasta = TestEnv::NovaPasta() + "/";
+  QString perdido;
+  {
+    TRitmoOnLine anterior(pasta);
+    perdido = anterior.NomeArquivo();
+  }
+  QFile sobra(perdido);
+  ASSERT_TRUE(sobra.open(QIODevice::WriteOnly));
+  sobra.write(QByteArray(1234, 'r'));
+  sobra.close();
+
+  MensagensCapturadas log;
+  TRitmoOnLine r(pasta);
+  EXPECT_FALSE(QFile::exists(perdido));
+  ASSERT_EQ(log.textos.size(), 1) << log.textos.join('\n').toStdString();
+  EXPECT_TRUE(log.textos[0].contains(perdido)) << log.textos[0].toStdString();
+  EXPECT_TRUE(log.textos[0].contains("1234 bytes")) << log.textos[0].toStdString();
+
+  r.GravaCabecalho(5);
+  ASSERT_TRUE(QFile::exists(r.NomeArquivo()));
+  r.Reinicia();
+  EXPECT_FALSE(QFile::exists(r.NomeArquivo()));
+  EXPECT_EQ(log.textos.size(), 1) << log.textos.join('\n').toStdString();
+}
+
 TEST(RitmoArquivoTest, ArmarEDesarmar) {
   UsaTaxa(300);
   const int s = 2200;
