@@ -13,8 +13,11 @@ int main(int argc, char** argv) {
   TExecutorQProcess executor;
   Zokrin::TpFrmPrincipal janela(servicos, executor);
   janela.LinhaDeComando = QApplication::arguments().mid(1);
-  // A termination signal ends the tool as its own end does.
-  TSinaisTermino sinais([&janela] { janela.Encerra(Zokrin::CodigoSaida); });
+  // A termination signal ends the tool as its own end does; a setup program being waited for
+  // gets it first, and the tool ends once that one has (its end then runs as always).
+  TSinaisTermino sinais([&janela, &executor] {
+    if (!executor.RepassaTermino()) janela.Encerra(Zokrin::CodigoSaida);
+  });
   janela.adjustSize();
   janela.move(QGuiApplication::primaryScreen()->availableGeometry().center() - janela.rect().center());
   janela.show();

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+class QTimer;
+
 // Starts programs with an argument list, never through a shell.
 class IExecutorProcessos {
  public:
@@ -16,4 +19,14 @@ class IExecutorProcessos {
 class TExecutorQProcess : public IExecutorProcessos {
  public:
   int Executa(const QString& programa, const QStringList& argumentos, bool espera) override;
+
+  // A termination request for the program being waited for: it gets SIGTERM, and
+  // after EsperaTerminoMs without ending it is killed; the wait goes on until it
+  // ends. False when no program is being waited for.
+  bool RepassaTermino();
+  int EsperaTerminoMs = 60000;
+
+ private:
+  QProcess* emEspera_ = nullptr;
+  QTimer* prazo_ = nullptr;
 };

@@ -320,4 +320,45 @@ TEST(ZokrinTest, SinalDeTerminoEncerraPeloFimDoPrograma) {
   }
 }
 
+// SIGTERM while the setup runs: the setup program gets it and its own handling runs to the
+// end before the tool ends, as it always does.
+TEST(ZokrinTest, SinalDeTerminoPassaAoInstaladorQueTerminaAntes) {
+  SystemctlSubstituto systemctl;
+  systemctl.Responde("LoadState=not-found\nActiveState=inactive\n", 0, 0);
+  const QString pasta = TestEnv::NovaPasta();
+  GravaScript(pasta + "/instala",
+              "#!/bin/sh\nd=$(dirname \"$0\")\n"
+              "trap 'kill $p; sleep 0.3; touch \"$d/terminado\"; exit 0' TERM\n"
+              "sleep 30 & p=$!\ntouch \"$d/rodando\"\nwait $p\n");
+  QProcess zokrin;
+  zokrin.start(VORAN_ZOKRIN, {pasta + "/instala"});
+  for (int i = 0; i < 1000 && !QFile::exists(pasta + "/rodando"); ++i) zokrin.waitForFinished(20);
+  ASSERT_TRUE(QFile::exists(pasta + "/rodando"));
+  kill(static_cast<pid_t>(zokrin.processId()), SIGTERM);
+  ASSERT_TRUE(zokrin.waitForFinished(10000));
+  EXPECT_TRUE(QFile::exists(pasta + "/terminado"));
+  EXPECT_EQ(zokrin.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(zokrin.exitCode(), 3);
+}
+
+// A setup program that does not end on the passed request is killed once its time is up;
+// without a program being waited for there is nothing to pass.
+TEST(ZokrinTest, InstaladorQueIgnoraOTerminoEhEncerradoNoPrazo) {
+  const QString pasta = TestEnv::NovaPasta();
+  GravaScript(pasta + "/teimoso", "#!/bin/sh\ntrap '' TERM\ntouch \"$(dirname \"$0\")/rodando\"\n"
+                                  "while :; do sleep 1; done\n");
+  TExecutorQProcess executor;
+  EXPECT_FALSE(executor.RepassaTermino());
+  executor.EsperaTerminoMs = 0;
+  QTimer vigia;
+  int pedidos = 0;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (QFile::exists(pasta + "/rodando") && executor.RepassaTermino()) ++pedidos;
+  });
+  vigia.start(10);
+  EXPECT_EQ(executor.Executa(pasta + "/teimoso", {}, true), -1);
+  EXPECT_GE(pedidos, 1);
+  EXPECT_FALSE(executor.RepassaTermino());
+}
+
 }  // namespace
