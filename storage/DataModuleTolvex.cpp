@@ -439,7 +439,11 @@ int TpDataModuleTolvex::ConectarBaseDeDados() {
   try {
     // A new file is upgraded while it is filled, before its forced writes go on.
     ConectaPeloDBC(*pDatabaseTolvex, atualiza);
-  } catch (const std::exception&) {
+  } catch (const std::exception& erro) {
+    // The engine's reason first: a damaged or read-only file is no question of configuration.
+    const QString banco = LeLocalBaseDeDados(TIniFile(ArquivoDBC())).banco;
+    MostraMensagem("Não foi possível abrir a base de dados\n" + banco + "\n\n" + MensagemDe(erro), "Atenção",
+                   MB_OK, IconeDialogo::Erro);
     TpFrmConfigurarBaseDeDados dialogo;
     dialogo.DefinirNaoConfigurado(true);
     resultado = dialogo.exec() == QDialog::Accepted ? 4 : 2;

@@ -11,6 +11,7 @@
 #include "CommonFolders.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "EDatabaseError.h"
 #include "IniFile.h"
 #include "frmConfigurarBaseDeDados.h"
 
@@ -51,7 +52,11 @@ TEST(ConexaoTest, DialogoCorrigeOLocalENovaTentativaConecta) {
   }});
   EXPECT_TRUE(dm.IniciaBaseDeDados());
   EXPECT_EQ(roteiro.Executados(), 1);
-  EXPECT_EQ(respostas.Textos(), QStringList({"Conexão com a base de dados realizada com sucesso."}));
+  const QStringList textos = respostas.Textos();
+  ASSERT_EQ(textos.size(), 2);
+  EXPECT_TRUE(textos[0].startsWith("Não foi possível abrir a base de dados\n" + LocalImpossivel() + "\n\n"))
+      << textos[0].toStdString();
+  EXPECT_EQ(textos[1], "Conexão com a base de dados realizada com sucesso.");
   const TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
   EXPECT_EQ(dbc.ReadString("DataBase", "Tipo"), "Local");
   EXPECT_EQ(dbc.ReadString("DataBase", "Ip"), "0.0.0.0");
@@ -87,6 +92,55 @@ TEST(ConexaoTest, TresTentativasEDepoisOFim) {
   EXPECT_EQ(textos.mid(textos.size() - 3), QStringList({PerguntaCancelar, PerguntaCancelar, SemConexao}));
   EXPECT_EQ(respostas.Perguntas().last().titulo, "Atenção");
   EXPECT_FALSE(dm.pDatabaseTolvex->Connected());
+}
+
+// A file the engine cannot open is named with the engine's own reason before the location dialog, and
+// stays as it was.
+TEST(ConexaoTest, ArquivoQueOMotorRecusaENomeadoComARazao) {
+  const QString boa = NovaBaseVoran();
+  QFile copia(boa);
+  ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+  const QByteArray inteira = copia.readAll();
+  const struct {
+    const char* nome;
+    QByteArray conteudo;
+  } casos[] = {
+      {"danificada", QByteArray(64 * 1024, '\x5a')},
+      {"meio criada", QByteArray()},
+      {"cortada", inteira.left(inteira.size() / 3)},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const QString caminho = PastaDadosVoran() + "/" + caso.nome + ".FDB";
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write(caso.conteudo);
+    arquivo.close();
+    QString razao;
+    try {
+      TSQLConnection direta;
+      direta.Params = ParametrosConexao(caminho, {});
+      direta.Open();
+    } catch (const EDatabaseError& erro) {
+      razao = erro.Mensagem();
+    }
+    ASSERT_FALSE(razao.isEmpty());
+    GravaDBCLocal(caminho);
+    RespondedorFila respostas;
+    respostas.Responde(IDOK);
+    respostas.Responde(IDYES);
+    TpDataModuleTolvex dm;
+    RoteiroModal roteiro({[&](QWidget* janela) { Dialogo(janela)->reject(); }});
+    EXPECT_FALSE(dm.IniciaBaseDeDados());
+    EXPECT_EQ(roteiro.Executados(), 1);
+    ASSERT_EQ(respostas.Perguntas().size(), 3);
+    EXPECT_EQ(respostas.Perguntas()[0].texto,
+              "Não foi possível abrir a base de dados\n" + caminho + "\n\n" + razao);
+    EXPECT_EQ(respostas.Perguntas()[0].icone, IconeDialogo::Erro);
+    EXPECT_EQ(respostas.Textos().mid(1), QStringList({PerguntaCancelar, SemConexao}));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(), caso.conteudo);
+  }
 }
 
 TEST(DialogoBaseTest, EstadosDoFormulario) {
