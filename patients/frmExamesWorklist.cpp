@@ -271,12 +271,18 @@ QStringList TpFrmExamesWorklist::LinhaSelecionada() const {
 
 void TpFrmExamesWorklist::ConsultaWorklist() {
   QList<TItemWorklist> itens;
+  QStringList recusados;
   const bool usaData = pCheckBoxSearchStartDate->isChecked();
   if (ServidorOnline)
-    dvlDcmWorklist(itens, config_.ServidorWorklist, StrToInt(config_.PortaServidorWorklist), config_.LocalAEWorklist,
-                   config_.CalledAEWorklist, pEditSearchModality->text(),
+    dvlDcmWorklist(itens, config_.ServidorWorklist, StrToInt(config_.PortaServidorWorklist),
+                   config_.LocalAEWorklist, config_.CalledAEWorklist, pEditSearchModality->text(),
                    usaData ? pEditSearchStartDate->date().toString("yyyyMMdd") : QString(),
-                   pEditSearchAccessionNumber->text());
+                   pEditSearchAccessionNumber->text(), &recusados);
+  for (const QString& accession : recusados)
+    MostraMensagem(
+        "O item do worklist com Accession Number \"" + accession +
+            "\" usa um conjunto de caracteres que não pode ser convertido.\nO item não foi listado.",
+        "Atenção", MB_OK, IconeDialogo::Aviso, 0, this);
   pStringGridWorklist->setRowCount(1);
   LimpaLinha(0);
   const TFiltrosWorklist filtros{pEditSearchName->text(),

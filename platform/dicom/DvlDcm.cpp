@@ -42,25 +42,52 @@ void dvlDcmEncerra(DcmSCU& scu, bool ok) {
     scu.abortAssociation();
 }
 
-// Decoder of the texts of an answer by its Specific Character Set: UTF-8 for
-// ISO_IR 192, Latin-1 for ISO_IR 100, for the default repertoire and as
-// the fallback of any other set.
+// Decoder of the texts of an answer: UTF-8 once its set was converted, Latin-1 for an answer
+// without a Specific Character Set.
 QString dvlDcmDecodifica(const OFString& bytes, bool utf8) {
   const QByteArray b(bytes.c_str(), static_cast<qsizetype>(bytes.length()));
   return utf8 ? QString::fromUtf8(b) : QString::fromLatin1(b);
 }
 
-bool dvlDcmConjuntoUtf8(DcmItem& item) {
+// Converts the texts of an answer that names its Specific Character Set to UTF-8 through DCMTK's
+// character-set conversion; false when that set cannot be converted.
+bool dvlDcmConverteUtf8(DcmItem& item, bool& utf8) {
   OFString conjunto;
-  for (unsigned long i = 0; item.findAndGetOFString(DCM_SpecificCharacterSet, conjunto, i).good(); ++i)
-    if (!conjunto.empty()) return conjunto == "ISO_IR 192";
-  return false;
+  utf8 = item.findAndGetOFStringArray(DCM_SpecificCharacterSet, conjunto).good() && !conjunto.empty();
+  return !utf8 || item.convertToUTF8().good();
 }
 
 QString dvlDcmTexto(DcmItem* item, const DcmTagKey& tag, bool utf8) {
   OFString valor;
   if (!item || item->findAndGetOFStringArray(tag, valor).bad()) return {};
   return dvlDcmDecodifica(valor, utf8);
+}
+
+// The items of one answer whose texts are in UTF-8 (utf8) or Latin-1: one per scheduled procedure step.
+void dvlDcmLeItens(DcmDataset& ds, bool utf8, QList<TItemWorklist>& lidos) {
+  TItemWorklist base;
+  base[cwNome] = dvlDcmTexto(&ds, DCM_PatientName, utf8);
+  base[cwSexo] = dvlDcmTexto(&ds, DCM_PatientSex, utf8);
+  base[cwDataNascimento] = dvlDcmTexto(&ds, DCM_PatientBirthDate, utf8);
+  base[cwStudyInstanceUID] = dvlDcmTexto(&ds, DCM_StudyInstanceUID, utf8);
+  base[cwRegistroClinico] = dvlDcmTexto(&ds, DCM_PatientID, utf8);
+  base[cwAccessionNumber] = dvlDcmTexto(&ds, DCM_AccessionNumber, utf8);
+  base[cwEstatura] = dvlDcmTexto(&ds, DCM_PatientSize, utf8);
+  base[cwPeso] = dvlDcmTexto(&ds, DCM_PatientWeight, utf8);
+  base[cwSolicitante] = dvlDcmTexto(&ds, DCM_RequestingPhysician, utf8);
+  base[cwProcedimento] = dvlDcmTexto(&ds, DCM_RequestedProcedureDescription, utf8);
+  // One item per scheduled procedure step.
+  DcmSequenceOfItems* seq = nullptr;
+  const unsigned long passos =
+      ds.findAndGetSequence(DCM_ScheduledProcedureStepSequence, seq).good() && seq ? seq->card() : 0;
+  for (unsigned long p = 0; p < qMax(passos, 1UL); ++p) {
+    TItemWorklist item = base;
+    DcmItem* sps = p < passos ? seq->getItem(p) : nullptr;
+    item[cwModalidade] = dvlDcmTexto(sps, DCM_Modality, utf8);
+    item[cwDataInicio] = dvlDcmTexto(sps, DCM_ScheduledProcedureStepStartDate, utf8);
+    item[cwHoraInicio] = dvlDcmTexto(sps, DCM_ScheduledProcedureStepStartTime, utf8);
+    lidos.push_back(item);
+  }
 }
 }  // namespace
 
@@ -100,8 +127,9 @@ int dvlDcmEchoServer(const QString& servidor, int porta, const QString& aeLocal,
 
 int dvlDcmWorklist(QList<TItemWorklist>& itens, const QString& servidor, int porta, const QString& aeLocal,
                    const QString& aeChamado, const QString& modalidade, const QString& data,
-                   const QString& accessionNumber) {
+                   const QString& accessionNumber, QStringList* recusados) {
   itens.clear();
+  if (recusados) recusados->clear();
   DcmSCU scu;
   OFList<OFString> sintaxes;
   sintaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
@@ -132,39 +160,21 @@ int dvlDcmWorklist(QList<TItemWorklist>& itens, const QString& servidor, int por
   const OFCondition cond = id == 0 ? OFCondition(EC_IllegalCall) : scu.sendFINDRequest(id, &chaves, &respostas);
   bool ok = cond.good() && !respostas.empty() && respostas.back()->m_status == STATUS_Success;
   QList<TItemWorklist> lidos;
+  QStringList naoConvertidos;
   for (QRResponse* r : respostas) {
+    bool utf8 = false;
     if (ok && r->m_dataset && DICOM_PENDING_STATUS(r->m_status)) {
-      DcmDataset& ds = *r->m_dataset;
-      const bool utf8 = dvlDcmConjuntoUtf8(ds);
-      TItemWorklist base;
-      base[cwNome] = dvlDcmTexto(&ds, DCM_PatientName, utf8);
-      base[cwSexo] = dvlDcmTexto(&ds, DCM_PatientSex, utf8);
-      base[cwDataNascimento] = dvlDcmTexto(&ds, DCM_PatientBirthDate, utf8);
-      base[cwStudyInstanceUID] = dvlDcmTexto(&ds, DCM_StudyInstanceUID, utf8);
-      base[cwRegistroClinico] = dvlDcmTexto(&ds, DCM_PatientID, utf8);
-      base[cwAccessionNumber] = dvlDcmTexto(&ds, DCM_AccessionNumber, utf8);
-      base[cwEstatura] = dvlDcmTexto(&ds, DCM_PatientSize, utf8);
-      base[cwPeso] = dvlDcmTexto(&ds, DCM_PatientWeight, utf8);
-      base[cwSolicitante] = dvlDcmTexto(&ds, DCM_RequestingPhysician, utf8);
-      base[cwProcedimento] = dvlDcmTexto(&ds, DCM_RequestedProcedureDescription, utf8);
-      // One item per scheduled procedure step.
-      DcmSequenceOfItems* seq = nullptr;
-      const unsigned long passos =
-          ds.findAndGetSequence(DCM_ScheduledProcedureStepSequence, seq).good() && seq ? seq->card() : 0;
-      for (unsigned long p = 0; p < qMax(passos, 1UL); ++p) {
-        TItemWorklist item = base;
-        DcmItem* sps = p < passos ? seq->getItem(p) : nullptr;
-        item[cwModalidade] = dvlDcmTexto(sps, DCM_Modality, utf8);
-        item[cwDataInicio] = dvlDcmTexto(sps, DCM_ScheduledProcedureStepStartDate, utf8);
-        item[cwHoraInicio] = dvlDcmTexto(sps, DCM_ScheduledProcedureStepStartTime, utf8);
-        lidos.push_back(item);
-      }
+      if (dvlDcmConverteUtf8(*r->m_dataset, utf8))
+        dvlDcmLeItens(*r->m_dataset, utf8, lidos);
+      else
+        naoConvertidos << dvlDcmTexto(r->m_dataset, DCM_AccessionNumber, false);
     }
     delete r;
   }
   dvlDcmEncerra(scu, ok);
   if (!ok) return 2;
   itens = lidos;
+  if (recusados) *recusados = naoConvertidos;
   return 0;
 }
 

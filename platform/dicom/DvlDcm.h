@@ -48,10 +48,12 @@ using TItemWorklist = std::array<QString, NumeroCamposWorklist>;
 
 // Modality worklist C-FIND. Empty modality, date (YYYYMMDD) or accession
 // number match anything. Texts are decoded by each answer's Specific
-// Character Set. On failure the list is empty.
+// Character Set (Latin-1 when it names none); an answer whose set cannot be
+// converted is left out and its accession number goes to recusados. On
+// failure the list is empty.
 int dvlDcmWorklist(QList<TItemWorklist>& itens, const QString& servidor, int porta, const QString& aeLocal,
                    const QString& aeChamado, const QString& modalidade, const QString& data,
-                   const QString& accessionNumber);
+                   const QString& accessionNumber, QStringList* recusados = nullptr);
 
 // Values written into the objects made from the report.
 struct TValoresDcm {

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QThread>
 
 #include "TestEnv.h"
@@ -54,7 +56,14 @@ void ServidorWorklist::Adiciona(const ItemWorklistTeste& i, const QString& conju
   const QString base = pasta_ + "/" + AE() + "/item" + QString::number(++arquivos_);
   QFile dump(base + ".dump");
   ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
-  dump.write(conjunto == "ISO_IR 192" ? texto.toUtf8() : texto.toLatin1());
+  // Encoded by Qt's own converters, apart from the conversion under test.
+  static const QMap<QString, const char*> codificacoes = {
+      {"ISO_IR 101", "ISO-8859-2"}, {"ISO_IR 126", "ISO-8859-7"}, {"ISO_IR 192", "UTF-8"}};
+  QStringEncoder codifica(codificacoes.value(conjunto, "ISO-8859-1"));
+  ASSERT_TRUE(codifica.isValid());
+  const QByteArray bytes = codifica(texto);
+  ASSERT_FALSE(codifica.hasError());
+  dump.write(bytes);
   dump.close();
   QProcess dump2dcm;
   dump2dcm.start("dump2dcm", {"-q", "-g", base + ".dump", base + ".wl"});

@@ -30,8 +30,9 @@ class ServidorWorklist {
  public:
   ServidorWorklist();
   ~ServidorWorklist();
-  // Writes the item as a .wl file encoded in the character set ("" default,
-  // "ISO_IR 100" or "ISO_IR 192"); the server reads the folder on each query.
+  // Writes the item as a .wl file encoded in the character set ("" default, "ISO_IR 100", "ISO_IR 101",
+  // "ISO_IR 126" or "ISO_IR 192"; any other set declared with Latin-1 bytes); the server reads the
+  // folder on each query.
   void Adiciona(const ItemWorklistTeste& item, const QString& conjunto);
   int Porta() const { return porta_; }
   static QString AE() { return "WLAE"; }

@@ -165,6 +165,29 @@ TEST_F(ExamesWorklistTest, ListaComEstadosOrdemEFiltros) {
   EXPECT_EQ(Celulas(0)[3], "");
 }
 
+// A Greek name comes into the grid as written; an item whose set cannot be converted is not listed
+// and its accession number is named.
+TEST_F(ExamesWorklistTest, ConjuntoNaoConvertidoRecusaOItem) {
+  ServidorWorklist wl;
+  ItemWorklistTeste grego, estranho;
+  grego.nome = "Παπαδόπουλος^Αλέξανδρος";
+  grego.procedimento = "Ergometria";
+  estranho.nome = "Müller^Jürgen";
+  estranho.uid = "1.2.4";
+  estranho.accession = "ACC2";
+  wl.Adiciona(grego, "ISO_IR 126");
+  wl.Adiciona(estranho, "ISO_IR 999");
+  ConfiguraWorklist(wl.Porta());
+  w->FormShow();
+  ASSERT_EQ(w->pStringGridWorklist->rowCount(), 1);
+  EXPECT_EQ(Celulas(0)[0], "Αλέξανδρος Παπαδόπουλος");
+  EXPECT_EQ(Celulas(0)[13], grego.nome);
+  EXPECT_EQ(
+      respostas.Textos(),
+      QStringList{"O item do worklist com Accession Number \"ACC2\" usa um conjunto de caracteres que não "
+                  "pode ser convertido.\nO item não foi listado."});
+}
+
 TEST_F(ExamesWorklistTest, ServidorSemConfiguracaoDeixaUmaLinhaVaziaEOffline) {
   w->FormShow();
   EXPECT_FALSE(w->ServidorOnline);

@@ -82,6 +82,54 @@ TEST_F(DvlDcmTest, WorklistDevolveOs13CamposDecodificadosPeloConjunto) {
   }
 }
 
+// Each answer is decoded by its own Specific Character Set; one whose set cannot be converted is left
+// out and named by its accession number.
+TEST_F(DvlDcmTest, WorklistConverteCadaConjuntoOuRecusaOItem) {
+  const struct {
+    const char* conjunto;
+    QString nome;
+    bool convertido;
+  } casos[] = {
+      {"ISO_IR 192", "Świętosława^Żółć=Αλέξανδρος", true},
+      {"ISO_IR 100", "Müller^Jürgen", true},
+      {"ISO_IR 101", "Świętosława^Żółć", true},
+      {"ISO_IR 126", "Αλέξανδρος^Παπαδόπουλος", true},
+      {"ISO_IR 999", "Müller^Jürgen", false},
+  };
+  ServidorWorklist wl;
+  int n = 0;
+  for (const auto& caso : casos) {
+    ItemWorklistTeste item;
+    item.nome = caso.nome;
+    item.solicitante = caso.nome;
+    item.procedimento = "Ergometria";
+    item.accession = "ACC" + QString::number(++n);
+    item.uid = "1.2." + QString::number(n);
+    wl.Adiciona(item, caso.conjunto);
+  }
+  QList<TItemWorklist> itens;
+  QStringList recusados{"anterior"};
+  ASSERT_EQ(dvlDcmWorklist(itens, "127.0.0.1", wl.Porta(), "VORAN", wl.AE(), "", "", "", &recusados), 0);
+  QStringList esperados;
+  n = 0;
+  for (const auto& caso : casos) {
+    const QString accession = "ACC" + QString::number(++n);
+    if (!caso.convertido) {
+      EXPECT_EQ(recusados, QStringList{accession});
+      continue;
+    }
+    SCOPED_TRACE(caso.conjunto);
+    const auto item = std::find_if(itens.begin(), itens.end(),
+                                   [&](const TItemWorklist& i) { return i[cwAccessionNumber] == accession; });
+    ASSERT_NE(item, itens.end());
+    EXPECT_EQ((*item)[cwNome], caso.nome);
+    EXPECT_EQ((*item)[cwSolicitante], caso.nome);
+    EXPECT_EQ((*item)[cwProcedimento], "Ergometria");
+    esperados << accession;
+  }
+  EXPECT_EQ(itens.size(), esperados.size());
+}
+
 TEST_F(DvlDcmTest, WorklistSemConjuntoLeTextoAscii) {
   ServidorWorklist wl;
   ItemWorklistTeste item;
