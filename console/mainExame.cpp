@@ -182,7 +182,8 @@ bool TpJanelaMonitorECG::GravaRitmoEAplica() {
   try {
     ergometria_->AplicaAlteracoes();
   } catch (const std::exception& erro) {
-    dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", __LINE__);
+    const TClientDataSet* tabela = ergometria_->TabelaComFalha();
+    dm_.MostraErroBD(erro, tabela ? tabela : &dm_.pTableErgometrias, "main.cpp", __LINE__);
     return false;
   }
   ritmoCopiado_ = false;

@@ -299,11 +299,15 @@ void TErgometria::AplicaAlteracoes() {
   TpDataModuleTolvex& dm = DM();
   TSQLConnection& conexao = *dm.pDatabaseTolvex;
   conexao.StartTransaction();
+  tabelaComFalha_ = nullptr;
   try {
     for (TClientDataSet* tabela :
          {&dm.pTableExames, &dm.pTableErgometrias, &dm.pTableAmostrasGas, &dm.pTableRegRitmo, &dm.pTableRitmo,
-          &dm.pTableRegistros, &dm.pTableRegistrosPressao, &dm.pTableDICOMData})
+          &dm.pTableRegistros, &dm.pTableRegistrosPressao, &dm.pTableDICOMData}) {
+      tabelaComFalha_ = tabela;
       if (tabela->Active()) tabela->ApplyUpdates(0);
+    }
+    tabelaComFalha_ = nullptr;
     conexao.Commit();
   } catch (...) {
     conexao.Rollback();

@@ -80,6 +80,8 @@ class TErgometria : public TExame {
   // transaction; on a failure nothing is written, everything stays pending and
   // the error is raised.
   void AplicaAlteracoes();
+  // The dataset whose changes the last failed AplicaAlteracoes could not write.
+  const TClientDataSet* TabelaComFalha() const { return tabelaComFalha_; }
   void Apaga();
 
  private:
@@ -88,6 +90,8 @@ class TErgometria : public TExame {
   void NovoRitmo(int32_t numeroExame);
   // The exam's detail rows follow a new number (a worklist exam keeps its DICOM data).
   bool MoveDetalhes(int32_t antigo, int32_t numero);
+
+  const TClientDataSet* tabelaComFalha_ = nullptr;
 };
 
 extern TErgometria* pErgometria;

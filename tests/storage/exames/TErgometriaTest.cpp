@@ -280,9 +280,16 @@ TEST_F(TErgometriaTest, AplicaAlteracoesTudoOuNada) {
   EXPECT_EQ(LinhasDoExame(numero), 0);
   EXPECT_EQ(Pendentes(), pendentes);
   EXPECT_FALSE(dm.pDatabaseTolvex->InTransaction());
-
+  EXPECT_EQ(ergometria.TabelaComFalha(), &dm.pTableDICOMData);
   RetiraFalha("DICOMDATA");
+  FalhaEm("REGISTROS", "INSERT");
+  EXPECT_THROW(ergometria.AplicaAlteracoes(), EDatabaseError);
+  EXPECT_EQ(ergometria.TabelaComFalha(), &dm.pTableRegistros);
+  EXPECT_EQ(Pendentes(), pendentes);
+
+  RetiraFalha("REGISTROS");
   ergometria.AplicaAlteracoes();
+  EXPECT_EQ(ergometria.TabelaComFalha(), nullptr);
   EXPECT_EQ(LinhasDoExame(numero), 5);
   EXPECT_EQ(Pendentes(), 0);
 }
