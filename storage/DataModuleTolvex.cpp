@@ -696,8 +696,9 @@ int TpDataModuleTolvex::ProximoNumeroExame() {
 }
 
 int TpDataModuleTolvex::ProximoNumeroPaciente() {
-  return ValorSequencia(
+  ultimoPaciente_ = ValorSequencia(
       "SELECT NEXT VALUE FOR NUMERO_PROXIMO_PACIENTE AS PROXIMO_PACIENTE_NRO FROM RDB$DATABASE");
+  return ultimoPaciente_;
 }
 
 int TpDataModuleTolvex::ProximoNumeroProtocolo() {
@@ -722,6 +723,24 @@ void TpDataModuleTolvex::DesfazNumeroExame() {
   ContadorExames = ContadorExames - 1;
   pDatabaseTolvex->ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_EXAME RESTART WITH " +
                            QString::number(ContadorExames));
+}
+
+TpDataModuleTolvex::Numeracao TpDataModuleTolvex::NumeracaoAtual() {
+  return {ValorSequencia("SELECT GEN_ID(NUMERO_PROXIMO_PACIENTE, 0) FROM RDB$DATABASE"),
+          ValorSequencia("SELECT GEN_ID(NUMERO_PROXIMO_EXAME, 0) FROM RDB$DATABASE"), ContadorExames};
+}
+
+void TpDataModuleTolvex::RestauraNumeracao(const Numeracao& antes) {
+  const Numeracao agora = NumeracaoAtual();
+  if (agora.paciente != antes.paciente && agora.paciente == ultimoPaciente_)
+    pDatabaseTolvex->ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_PACIENTE RESTART WITH " +
+                             QString::number(antes.paciente));
+  if (agora.exame != antes.exame && agora.exame == ContadorExames) {
+    pDatabaseTolvex->ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_EXAME RESTART WITH " +
+                             QString::number(antes.exame));
+    ContadorExames = antes.contadorExames;
+    GravaExameNumeroSequencial(ContadorExames + 1);
+  }
 }
 
 // ---------------------------------------------------------------- services of the settings

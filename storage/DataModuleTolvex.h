@@ -205,6 +205,13 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   int ProximoNumeroProtocolo();
   void AjustaNumeroExame(int numero);
   void DesfazNumeroExame();
+  // The patient and exam sequences as they stand, and their return to such a state: each one only
+  // while the last number it gave was drawn here (no other workstation drew after it).
+  struct Numeracao {
+    int paciente = 0, exame = 0, contadorExames = 0;
+  };
+  Numeracao NumeracaoAtual();
+  void RestauraNumeracao(const Numeracao& antes);
 
   // Patient, exam and exam-data rows (DataModuleTolvexExames.cpp). A patient
   // or exam deletion runs with its cascade in one transaction: on a failure
@@ -302,6 +309,7 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   void AplicaAgora(TClientDataSet& dataSet);
   void MostraRelatorioErro(const QStringList& linhas);
   int ValorSequencia(const QString& sql);
+  int ultimoPaciente_ = -1;  // the last patient number drawn here
 
   std::unique_ptr<TpFrmMensagemErro> frmMensagemErro_;
   std::optional<TInfoImpressora> dcImpressora_;

@@ -214,6 +214,7 @@ void TSerializacaoDeExame::Importa(const QString& caminho) {
   });
 
   TSQLConnection& conexao = *dm_.pDatabaseTolvex;
+  numeracaoAntes_ = dm_.NumeracaoAtual();
   try {
     conexao.StartTransaction();
     for (int n = 0; n < TabelasArquivoExame && Sucesso; ++n)
@@ -234,12 +235,11 @@ void TSerializacaoDeExame::Importa(const QString& caminho) {
 void TSerializacaoDeExame::DesfazImportacao() {
   Sucesso = false;
   TSQLConnection& conexao = *dm_.pDatabaseTolvex;
-  if (conexao.InTransaction()) {
-    try {
-      conexao.Rollback();
-    } catch (const EDatabaseError& erro) {
-      dm_.MostraErroBD(erro, nullptr, "TSerializacaoDeExame", __LINE__);
-    }
+  try {
+    if (conexao.InTransaction()) conexao.Rollback();
+    dm_.RestauraNumeracao(numeracaoAntes_);
+  } catch (const EDatabaseError& erro) {
+    dm_.MostraErroBD(erro, nullptr, "TSerializacaoDeExame", __LINE__);
   }
   for (int n = 0; n < TabelasArquivoExame; ++n) {
     TClientDataSet& ds = TabelaPorNumero(n);

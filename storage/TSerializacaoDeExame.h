@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "ArquivoExame.h"
+#include "DataModuleTolvex.h"
 #include "TClientDataSet.h"
 
 class EDatabaseError;
-class TpDataModuleTolvex;
 
 // Writes the current exam (patient, exam, exam data and every detail row) to
 // an exam file, or adds the exam of such a file to the database as a new exam.
@@ -67,6 +67,7 @@ class TSerializacaoDeExame {
   void RestauraCursor();
 
   TpDataModuleTolvex& dm_;
+  TpDataModuleTolvex::Numeracao numeracaoAntes_;  // a refused import gives its numbers back
   bool cursorTrocado_ = false;
   bool conflitoResolvido_ = false;  // the patient post ended by the conflict handler
 };

@@ -165,13 +165,14 @@ QByteArray TrocaValor(QByteArray arquivo, const QString& campo, const QString& t
 }
 
 TEST_F(ImportacaoTest, TextosDosCamposConvertidosOuRecusados) {
-  const QString caminho = ExportaExameConhecido("Maria Silva", QDate(1960, 2, 1), 1);
+  const QString caminho = ExportaExameConhecido("Maria Silva", QDate(1960, 2, 1), 2);
   const QByteArray original = Le(caminho);
   const struct {
     const char* tabela;
     const char* campo;
     QString texto;
-    QVariant guardado;  // null: the file is refused
+    QVariant guardado;           // null: the file is refused
+    bool chaveRepetida = false;  // refused for a duplicate key
   } casos[] = {
       {"EXAMES", "HORA", "08:47:12", QTime(8, 47, 12)},
       {"EXAMES", "HORA", "25:00:00", {}},
@@ -196,6 +197,9 @@ TEST_F(ImportacaoTest, TextosDosCamposConvertidosOuRecusados) {
       {"EXAMES", "DATA", "15/6/2015", {}},
       {"REGISTROS", "DATAHORA", "16/06/2015 07:08:09", QDateTime(QDate(2015, 6, 16), QTime(7, 8, 9))},
       {"REGISTROS", "DATAHORA", "16/06/2015 7:08:09", {}},
+      // The first strip takes the second one's number: the file is refused for its duplicate key.
+      {"RITMO", "NUMEROAMOSTRA", "2", {}, true},
+      {"RITMO", "NUMEROAMOSTRA", "3", 3},
   };
   TrocaDeBase();
   int paciente = 0;
@@ -209,14 +213,20 @@ TEST_F(ImportacaoTest, TextosDosCamposConvertidosOuRecusados) {
     const QList<int> antes = Contagens();
     const QList<int> numeros = sequencias();
     const QString arquivo = NovoArquivo();
-    Grava(arquivo, TrocaValor(TrocaValor(original, "NOME", QString("Paciente %1").arg(++paciente)), caso.campo,
-                              caso.texto));
+    Grava(arquivo, TrocaValor(TrocaValor(original, "NOME", QString("Paciente %1").arg(++paciente)),
+                              caso.campo, caso.texto));
     Roda(1, arquivo);
     SemPendencias();
     if (caso.guardado.isNull()) {
       ASSERT_EQ(respostas.Textos().size(), 1);
-      EXPECT_TRUE(respostas.Textos()[0].contains("'" + caso.texto + "'")) << respostas.Textos()[0].toStdString();
-      EXPECT_TRUE(respostas.Textos()[0].endsWith(caso.campo)) << respostas.Textos()[0].toStdString();
+      if (caso.chaveRepetida) {
+        EXPECT_EQ(respostas.Textos()[0],
+                  "Falha na importação. Violação de chaves. A importação será interrompida.");
+      } else {
+        EXPECT_TRUE(respostas.Textos()[0].contains("'" + caso.texto + "'"))
+            << respostas.Textos()[0].toStdString();
+        EXPECT_TRUE(respostas.Textos()[0].endsWith(caso.campo)) << respostas.Textos()[0].toStdString();
+      }
       EXPECT_EQ(Contagens(), antes);
       EXPECT_EQ(sequencias(), numeros);
       continue;
@@ -224,7 +234,8 @@ TEST_F(ImportacaoTest, TextosDosCamposConvertidosOuRecusados) {
     EXPECT_EQ(respostas.Textos(), QStringList{"Importacao realizada com sucesso."});
     const int exame = Conta("SELECT MAX(NUMEROEXAME) FROM EXAMES");
     const QVariant lido = dm.pDatabaseTolvex
-                              ->Consulta(QString("SELECT %1 FROM %2 WHERE NUMEROEXAME = ?").arg(caso.campo, caso.tabela),
+                              ->Consulta(QString("SELECT %1 FROM %2 WHERE NUMEROEXAME = ? ORDER BY %1 DESC")
+                                             .arg(caso.campo, caso.tabela),
                                          {exame})
                               .value(0)
                               .value(0);
@@ -243,7 +254,7 @@ TEST_F(ImportacaoTest, FalhaNoUltimoRitmoDeixaTudoComoEstava) {
             QStringList{"Falha na importação. Erro inesperado. A importação será interrompida."});
   EXPECT_EQ(respostas.Perguntas().value(0).titulo, "Importação - ERRO");
   EXPECT_EQ(Contagens(), antes);
-  EXPECT_GT(Conta("SELECT GEN_ID(NUMERO_PROXIMO_PACIENTE, 0) FROM RDB$DATABASE"), proximoPaciente);
+  EXPECT_EQ(Conta("SELECT GEN_ID(NUMERO_PROXIMO_PACIENTE, 0) FROM RDB$DATABASE"), proximoPaciente);
   SemPendencias();
   EXPECT_TRUE(dm.pTablePacientes.IsEmpty());
   // The same file goes in once the failure is gone.
