@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -16,12 +16,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BlocosRegistro.h"
 #include "ControlesRevisao.h"
-#include "GeometriaRevisao.h"
 #include "DataModuleTolvex.h"
-#include "FrmMedidas.h"
-#include "Numbers.h"
 #include "Dialogs.h"
+#include "FrmMedidas.h"
+#include "GeometriaRevisao.h"
+#include "Numbers.h"
 #include "ServicosRevisao.h"
 #include "TCanalPanel.h"
 #include "TDBEdit.h"
@@ -308,6 +309,20 @@ void TpFrmRegistros::HabilitaNavegacao() {
   pToolbarButtonProximo->setEnabled(Posicao() < pCursorRegistros.RecordCount());
 }
 
+// A record whose blobs were cut short (present, but holding fewer lead blocks than its lead count
+// stores) is said, as the rhythm reader says it, by the first lead cut short; the missing samples show
+// as a flat line.
+void TpFrmRegistros::AvisaRegistroIncompleto(int bytesAmostras, int bytesMedias, int s, int m) {
+  const BlocosRegistro esperados = BlocosDoRegistro(Derivacoes, CanalRitmo);
+  const auto cortado = [](int bytes, int bloco, const std::vector<int>& canais) {
+    const auto inteiros = static_cast<std::size_t>(bytes / (2 * bloco));
+    return bytes > 0 && inteiros < canais.size() ? canais[inteiros] : -1;
+  };
+  int canal = cortado(bytesAmostras, s, esperados.Amostras);
+  if (canal < 0) canal = cortado(bytesMedias, m, esperados.Medias);
+  if (canal >= 0) MostraMensagem(QString("Registro incompleto no canal %1").arg(canal + 1), "Voran");
+}
+
 void TpFrmRegistros::MostraRegistro() {
   TpDataModuleTolvex& dm = *pDataModuleTolvex;
   TClientDataSet& r = pCursorRegistros;
@@ -327,10 +342,13 @@ void TpFrmRegistros::MostraRegistro() {
   // A short blob never shows another record's samples.
   std::fill(AmostrasRegistro.begin(), AmostrasRegistro.end(), 0);
   std::fill(AmostrasMedias.begin(), AmostrasMedias.end(), 0);
-  dm.LeBlob(reinterpret_cast<char*>(AmostrasRegistro.data()), 26 * s, r.FieldByName("AMOSTRAS"));
-  dm.LeBlob(reinterpret_cast<char*>(AmostrasMedias.data()), 26 * m, r.FieldByName("MEDIAS"));
+  const int lidas =
+      dm.LeBlob(reinterpret_cast<char*>(AmostrasRegistro.data()), 26 * s, r.FieldByName("AMOSTRAS"));
+  const int lidasMedias =
+      dm.LeBlob(reinterpret_cast<char*>(AmostrasMedias.data()), 26 * m, r.FieldByName("MEDIAS"));
   fcAnterior_ = r.FieldByName("FC").AsInteger();
   CanalRitmo = std::clamp(r.FieldByName("CANALRITMO").AsInteger(), 0, 11);
+  AvisaRegistroIncompleto(lidas, lidasMedias, s, m);
   const float e = pFrmDialogoConfigGerais ? pFrmDialogoConfigGerais->PegaEscalaDeDescarte()
                                           : EscalasDaTela().EscalaDeDescarte(25);
   const int cm = ComprimentoMediaExibido(r.FieldByName("COMPRIMENTOMEDIAS").AsInteger(), velocidade, m);

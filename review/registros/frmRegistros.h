@@ -58,6 +58,7 @@ class TpFrmRegistros : public QDialog {
   std::array<QWidget*, 13> pPaineisRotulo{};
 
   void MostraRegistro();
+  void AvisaRegistroIncompleto(int bytesAmostras, int bytesMedias, int s, int m);
   void Anterior();
   void Proximo();
   void pToolbarButtonNotaClick();

@@ -110,8 +110,12 @@ TEST_F(FrmRegistrosTest, PercorreOsRegistros) {
   EXPECT_FALSE(janela->pToolbarButtonExportar->isEnabled());
   EXPECT_FALSE(janela->pToolbarButtonLaudo->isEnabled());
   EXPECT_EQ(janela->AmostrasRegistro[12 * SReg + SReg - 1], 112);
+  EXPECT_TRUE(respostas.Textos().isEmpty()) << respostas.Textos().join("|").toStdString();
   janela->pToolbarButtonProximo->click();
   EXPECT_EQ(janela->pPanelRegistro->text(), "2/3");
+  // 13 x 1000 samples fill two blocks of 4400 and part of the third.
+  EXPECT_EQ(respostas.Textos(), QStringList{"Registro incompleto no canal 3"});
+  EXPECT_EQ(respostas.Perguntas().value(0).titulo, "Voran");
   EXPECT_EQ(janela->AmostrasRegistro[0], 200);
   EXPECT_EQ(janela->AmostrasRegistro[999], 200);
   EXPECT_EQ(janela->AmostrasRegistro[1000], 201);  // block 1 of the short blob starts here
