@@ -191,6 +191,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void DesenhaAmostra();
   void MostraEletrodos(int palavra);
   void MostraFrequenciaCardiaca(int bpm);
+  // A module that sends no samples is said on the console, its heart rate cleared; the notice goes
+  // when samples come back.
+  void MostraEletroSemAmostras(bool semAmostras);
   int FrequenciaCardiaca = 0;
   bool EletroSemFio = false, ReconectandoEletro = false, AvisoBateriaDado = false;
   int ContadorSaturacao = 0;

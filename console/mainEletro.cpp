@@ -152,6 +152,11 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
     b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
     depois(vizinho, b);
   };
+  auto* semAmostras = new QLabel("O eletrocardiógrafo não está enviando dados.", controles);
+  Registra("pLabelEletroSemDados", semAmostras);
+  CorDoTexto(semAmostras, Qt::red);
+  semAmostras->hide();
+  fluxo->InsereWidget(0, semAmostras);
   depois("pSpeedButtonBase", NovoBotao(controles, "pBotao1mV", "1mV"));
   Controle("pBotao1mV")->setToolTip("Emitir pulso de calibração");
   Controle("pSpeedButtonBase")->setToolTip("Zerar a linha de base");
@@ -459,6 +464,7 @@ void TpJanelaMonitorECG::pWatchdogTimer() {
     if (eletro_ && eletro_->CodigoErro() == ErroEletroOk) IniciaMonitorizacao();
     return;
   }
+  MostraEletroSemAmostras(eletro_->SemAmostras());
   if (semFio) {
     const int carga = semFio->CargaBateria;
     const QString dica = DicaBateria(semFio->BateriaHoras, semFio->BateriaMinutos);
@@ -510,6 +516,16 @@ void TpJanelaMonitorECG::MostraFrequenciaCardiaca(int bpm) {
     b->setValue(std::min(bpm, b->maximum()));
     PintaPainel(nome, static_cast<TColor>(static_cast<int>(maxima ? config_.CorBarraFCMax : config_.CorBarraFCSubMax)));
   }
+}
+
+void TpJanelaMonitorECG::MostraEletroSemAmostras(bool semAmostras) {
+  QWidget* aviso = Controle("pLabelEletroSemDados");
+  if (aviso->isHidden() != semAmostras) return;
+  aviso->setVisible(semAmostras);
+  if (!semAmostras) return;
+  for (const char* nome : {"pLabelFC", "pLabelFCBarraSuperior", "pPanelHR"}) TextoControle(nome, {});
+  for (const char* nome : {"pDSProgressFCMAX", "pDSProgressFCMAXBarraSup", "pDSProgressFCMAXGraficos"})
+    qobject_cast<QProgressBar*>(Controle(nome))->setValue(0);
 }
 
 TEscalasTracado TpJanelaMonitorECG::EscalasTracado() const {
@@ -618,6 +634,7 @@ void TpJanelaMonitorECG::ParaMonitorizacao() {
   if (SemEletro || AquisicaoSuspensa()) return;
   ConcluiRegistroPendente();
   pWatchdog->stop();
+  MostraEletroSemAmostras(false);
   eletro_->Comando(ComandoPausar);
   timerTela_->stop();
   DesenhaAmostra();

@@ -88,6 +88,12 @@ void TpJanelaMonitorECG::pBotaoRegistroDeRepousoClick() { CliqueRegistro(2); }
 
 void TpJanelaMonitorECG::EfetuaRegistro(int tipo) {
   if (!eletro_) return;
+  // No record from a silent module: what its buffers hold is no longer the patient's ECG.
+  if (eletro_->SemAmostras()) {
+    MostraEletroSemAmostras(true);
+    if (!registroPendente_) ReabilitaBotoesRegistro();
+    return;
+  }
   if (registroPendente_) {
     registrosAdiados_.push_back(tipo);
     return;

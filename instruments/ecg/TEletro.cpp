@@ -89,7 +89,39 @@ void TEletro::DescartaEntrada() {
 void TEletro::SolicitaRegistro(bool longo) {
   if (registroSolicitado_) return;
   registroLongo_ = longo;
+  amostrasNoPedido_ = AmostrasProcessadas();
   registroSolicitado_ = true;
+}
+
+void TEletro::ContaSilencio(std::int64_t novas) {
+  if (novas > 0) {
+    turnosSemAmostras_ = 0;
+    if (semAmostras_) fimDoSilencio_ = AmostrasProcessadas() - novas;
+    semAmostras_ = false;
+    return;
+  }
+  // Turns of IntervaloLeitura ms: about a second without a sample is a silent module.
+  if (rodandoAquisicao_ && ++turnosSemAmostras_ * std::max(1, intervaloLeitura_.load()) >= 1000)
+    semAmostras_ = true;
+}
+
+void TEletro::AtendeRegistro() {
+  const std::int64_t agora = AmostrasProcessadas();
+  const bool recusado = semAmostras_;
+  if (!recusado &&
+      (agora <= amostrasNoPedido_ || (fimDoSilencio_ >= 0 && agora - fimDoSilencio_ < AmostrasParaRegistroNovo())))
+    return;
+  std::unique_ptr<TRegistroEletro> r = registros_.Livre();
+  if (!r) r = std::make_unique<TRegistroEletro>();
+  const bool longo = registroLongo_;
+  if (recusado)
+    r->Sucesso = false;
+  else
+    GravaRegistro(*r);
+  r->Longo = longo;
+  registros_.Entrega(std::move(r));
+  Posta(EventoRegistro, longo ? 1 : 0);
+  registroSolicitado_ = false;
 }
 
 void TEletro::RetomaThread() {
@@ -154,19 +186,12 @@ void TEletro::Execute() {
         fifo_.Escreve(bufferLeitura_.data(), static_cast<int>(lidos));
       }
       if (ParadaPedida()) return;
+      const std::int64_t antes = AmostrasProcessadas();
       ProcessaPacotes();
+      ContaSilencio(AmostrasProcessadas() - antes);
       ProduzAmostrasTela();
       if (ParadaPedida()) return;
-      if (registroSolicitado_) {
-        std::unique_ptr<TRegistroEletro> r = registros_.Livre();
-        if (!r) r = std::make_unique<TRegistroEletro>();
-        const bool longo = registroLongo_;
-        GravaRegistro(*r);
-        r->Longo = longo;
-        registros_.Entrega(std::move(r));
-        Posta(EventoRegistro, longo ? 1 : 0);
-        registroSolicitado_ = false;
-      }
+      if (registroSolicitado_) AtendeRegistro();
     }
     if (!Dorme(intervaloLeitura_)) return;
   }

@@ -76,8 +76,12 @@ class TEletro : public TThreadBase, public TSinalEletro {
   // GUI thread, before a handshake: what the module sent until now is dropped.
   void DescartaEntrada();
 
-  // GUI thread: asks for a record; ignored while one is pending.
+  // GUI thread: asks for a record; ignored while one is pending. The record is written from
+  // samples that arrived after the request, its strip holding none from before a silence of the
+  // module; a request pending or made while the module is silent ends with an unsuccessful record.
   void SolicitaRegistro(bool longo);
+  // No sample has arrived for about a second while acquisition runs; clear when they come back.
+  bool SemAmostras() const { return semAmostras_; }
   std::unique_ptr<TRegistroEletro> PegaRegistro() { return registros_.Pega(); }
   void DevolveRegistro(std::unique_ptr<TRegistroEletro> r) { registros_.Devolve(std::move(r)); }
 
@@ -139,6 +143,15 @@ class TEletro : public TThreadBase, public TSinalEletro {
  private:
   std::vector<std::uint8_t> bufferLeitura_;
   std::atomic<int> intervaloLeitura_;
+  // Thread: the silence bookkeeping of one turn that processed `novas` samples.
+  void ContaSilencio(std::int64_t novas);
+  // Thread: the pending record, written or, while the module is silent, refused.
+  void AtendeRegistro();
+
   std::atomic<bool> registroSolicitado_{false}, registroLongo_{false};
+  std::atomic<std::int64_t> amostrasNoPedido_{0};
+  std::atomic<bool> semAmostras_{false};
+  int turnosSemAmostras_ = 0;
+  std::int64_t fimDoSilencio_ = -1;  // samples processed when the last silence ended; -1: none yet
   TCaixaEletro<TRegistroEletro> registros_;
 };

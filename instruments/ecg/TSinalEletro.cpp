@@ -252,6 +252,12 @@ void TSinalEletro::AplicaPedidos() {
   logRR_.Atualiza();
 }
 
+int TSinalEletro::AmostrasParaRegistroNovo() const {
+  int muscular = static_cast<int>(std::size(TConjuntoMuscular600::C));
+  for (int l : TConjuntoMuscular600::L) muscular += l;
+  return S_ + filtroRede_->Atraso() + muscular;
+}
+
 void TSinalEletro::ReiniciaAquisicao(bool zeraAquecimento) {
   acumEscrita_ = escala_;
   acumLeitura_ = 0;

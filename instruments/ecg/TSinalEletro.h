@@ -132,6 +132,9 @@ class TSinalEletro {
   const std::int16_t* Anel(int c) const { return aneis_[static_cast<std::size_t>(c)].data(); }
   std::int32_t AmostraAtual(int c) const { return amostraAtual_[static_cast<std::size_t>(c)]; }
   std::int64_t AmostrasProcessadas() const { return amostrasProcessadas_.load(std::memory_order_relaxed); }
+  // Samples that must arrive before a record's strip holds nothing of earlier input: the strip and
+  // what the filters still carry (the mains filter's delay, the muscle filter's sums and taps).
+  int AmostrasParaRegistroNovo() const;
 
  protected:
   // Thread.

@@ -1,48 +1,48 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../EntradaLimitada.h"
+#include "../PassosExame.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
-#include "../EntradaLimitada.h"
+#include "Espera.h"
+#include "ImpressaoOnLine.h"
+#include "MedidasTela.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimModuloSemFio.h"
 #include "SimModuloUSB.h"
+#include "TAmostraCor.h"
 #include "TCanalECG.h"
 #include "TCanalPanel.h"
 #include "TEletro.h"
-#include "ImpressaoOnLine.h"
-#include "frmMensagemErro.h"
-#include <QPlainTextEdit>
-#include "TMediasEletro.h"
-#include "TPanel.h"
-#include "MedidasTela.h"
 #include "TErgometria.h"
+#include "TMediasEletro.h"
 #include "TPaciente.h"
+#include "TPanel.h"
 #include "TSQLConnection.h"
-#include "VaComm.h"
 #include "Types.h"
-#include "TAmostraCor.h"
+#include "VaComm.h"
 #include "frmDialogoConfigCanal.h"
 #include "frmDialogoConfigGerais.h"
+#include "frmMensagemErro.h"
 #include "main.h"
-#include "Espera.h"
 
 namespace {
 // A database and settings for the ECG: no treadmill control, no analyzer.
@@ -274,6 +274,71 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
   ASSERT_EQ(pressao.size(), 1);
   EXPECT_EQ(pressao[0].value(0).toInt(), 140);
   EXPECT_EQ(pressao[0].value(1).toInt(), 90);
+}
+
+// The module falls silent in exercise: the console says so within seconds and clears the heart rate,
+// F8 stores nothing; once samples come back the notice goes, a record is stored and the exam saves.
+TEST(EletroConsole, ModuloSemAmostrasNaoDaRegistroEVolta) {
+  PastasNovas pastas;
+  const QString base = PreparaBaseEletro();
+  SimModuloUSB modulo(Acelerado(10));
+  modulo.TocaEcg({});
+  NovoPacienteEletro();
+  RespondedorFila respostas;
+  int exame = 0;
+  bool avisou = false, voltou = false;
+  QString fcNoSilencio, registrosAntes, registrosNoSilencio, registrosDepois;
+  QStringList perguntasNoSilencio;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
+    ComecaExame(janela);
+    exame = pErgometria->GetNumeroExame();
+    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
+    const QWidget* aviso = janela.Controle("pLabelEletroSemDados");
+    EXPECT_FALSE(aviso->isVisibleTo(&janela));
+    registrosAntes = RotuloDe(janela, "pPanelNumRegistros");
+    respostas.Limpa();
+    modulo.Trava(true);
+    avisou = EsperaAte(
+        [&] {
+          janela.pWatchdogTimer();
+          return aviso->isVisibleTo(&janela);
+        },
+        10000);
+    fcNoSilencio = RotuloDe(janela, "pLabelFC");
+    QTest::keyClick(&janela, Qt::Key_F8);
+    QCoreApplication::processEvents();
+    registrosNoSilencio = RotuloDe(janela, "pPanelNumRegistros");
+    perguntasNoSilencio = respostas.Textos();
+    modulo.Trava(false);
+    voltou = EsperaAte(
+        [&] {
+          janela.pWatchdogTimer();
+          return !aviso->isVisibleTo(&janela);
+        },
+        10000);
+    QTest::keyClick(&janela, Qt::Key_F8);
+    EsperaAte([&] { return RotuloDe(janela, "pPanelNumRegistros") != registrosAntes; }, 15000);
+    registrosDepois = RotuloDe(janela, "pPanelNumRegistros");
+    respostas.Responde(IDYES);  // save the exam
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_TRUE(avisou);
+  EXPECT_EQ(fcNoSilencio, "");
+  EXPECT_EQ(registrosNoSilencio, registrosAntes);
+  EXPECT_TRUE(perguntasNoSilencio.isEmpty()) << perguntasNoSilencio.join("|").toStdString();
+  EXPECT_TRUE(voltou);
+  EXPECT_EQ(registrosDepois.toInt(), registrosAntes.toInt() + 1);
+  ConexaoBase c(base);
+  const auto linhas =
+      c.Consulta("SELECT OCTET_LENGTH(AMOSTRAS) FROM REGISTROS WHERE NUMEROEXAME = ?", {exame});
+  ASSERT_EQ(linhas.size(), registrosDepois.toInt());
+  for (const auto& l : linhas) EXPECT_EQ(l.value(0).toInt(), 114400);
 }
 
 TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {

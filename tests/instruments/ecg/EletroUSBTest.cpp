@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -262,6 +263,48 @@ TEST(EletroUSB, PedidoDeRegistroPendenteDaUmSoEvento250) {
   e->SolicitaRegistro(false);
   ASSERT_TRUE(Aguarda([&] { return janela.Conta(EventoRegistro) >= 2; }, 5000));
   EXPECT_EQ(janela.Valores(EventoRegistro), (std::vector<int>{1, 0}));
+}
+
+// A module that stops sending: after about a second it is silent and a record asked for meanwhile
+// is refused at once; once samples come back a record waits until its strip holds none sent before
+// the silence.
+TEST(EletroUSB, RegistroSoDeAmostrasChegadasDepoisDoSilencio) {
+  SimModuloUSB sim(Rapido(5));
+  std::atomic<int> nivel{100};
+  sim.TocaFonte([&nivel] {
+    std::array<int, 9> a;
+    a.fill(nivel);
+    return a;
+  });
+  ColetorEventos janela;
+  auto e = Conecta(janela);
+  e->SetFiltroRede(false);
+  e->SetFiltroMuscular(false);
+  e->Comando(ComandoIniciar);
+  ASSERT_TRUE(Aguarda([&] { return e->AmostrasProcessadas() > 2 * 4400; }, 10000));
+  EXPECT_FALSE(e->SemAmostras());
+  sim.Trava(true);
+  ASSERT_TRUE(Aguarda([&] { return e->SemAmostras(); }, 10000));
+  e->SolicitaRegistro(false);
+  ASSERT_TRUE(Aguarda([&] { return janela.Conta(EventoRegistro) == 1; }, 5000));
+  std::unique_ptr<TRegistroEletro> recusado = e->PegaRegistro();
+  ASSERT_TRUE(recusado);
+  EXPECT_FALSE(recusado->Sucesso);
+  e->DevolveRegistro(std::move(recusado));
+
+  nivel = -100;
+  sim.Trava(false);
+  ASSERT_TRUE(Aguarda([&] { return !e->SemAmostras(); }, 10000));
+  e->SolicitaRegistro(true);
+  ASSERT_TRUE(Aguarda([&] { return janela.Conta(EventoRegistro) == 2; }, 10000));
+  std::unique_ptr<TRegistroEletro> r = e->PegaRegistro();
+  e->Comando(ComandoParar);
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r->Sucesso);
+  EXPECT_TRUE(r->Longo);
+  ASSERT_EQ(r->Amostras.size(), 13 * 4400 * 2);
+  const auto* di = reinterpret_cast<const std::int16_t*>(r->Amostras.constData());
+  EXPECT_EQ(std::count(di, di + 4400, std::int16_t{-100}), 4400);
 }
 
 // Garbage, truncated frames and a stream that stops: no crash, no heart rate from garbage, and the module
