@@ -194,6 +194,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   // A module that sends no samples is said on the console, its heart rate cleared; the notice goes
   // when samples come back.
   void MostraEletroSemAmostras(bool semAmostras);
+  void AvisaGravacaoRitmo(bool gravou);
   int FrequenciaCardiaca = 0;
   bool EletroSemFio = false, ReconectandoEletro = false, AvisoBateriaDado = false;
   int ContadorSaturacao = 0;
@@ -539,6 +540,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   } casaMediaGraficos_;
   int ondeAplicarCor_ = -1;  // where-to-apply choice while the bucket is down
   bool registroPendente_ = false;
+  bool ritmoSemGravacao_ = false;  // a strip write failed and the user was told
   // A record in exercise fixes the protocol; a record in exercise or recovery, a stage advance, a
   // ramp or recovery fix the default protocol.
   bool protocoloFixo_ = false, protocoloPadraoFixo_ = false;

@@ -518,6 +518,16 @@ void TpJanelaMonitorECG::MostraFrequenciaCardiaca(int bpm) {
   }
 }
 
+// A strip the recorder could not write is said once, with the reason, until strips are written again.
+void TpJanelaMonitorECG::AvisaGravacaoRitmo(bool gravou) {
+  const bool avisado = ritmoSemGravacao_;
+  ritmoSemGravacao_ = !gravou;
+  if (gravou || avisado) return;
+  MostraMensagem("O ritmo deixou de ser gravado em\n" + pRitmoOnLine->NomeArquivo() + "\n\n" +
+                     pRitmoOnLine->ErroGravacao(),
+                 "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
+}
+
 void TpJanelaMonitorECG::MostraEletroSemAmostras(bool semAmostras) {
   QWidget* aviso = Controle("pLabelEletroSemDados");
   if (aviso->isHidden() != semAmostras) return;
@@ -760,7 +770,7 @@ void TpJanelaMonitorECG::TrataMensagemEletro(int codigo, int valor) {
       break;
     case CodigoEventoRitmo:
       if (!pRitmoOnLine) break;
-      pRitmoOnLine->GravaRegistro();
+      AvisaGravacaoRitmo(pRitmoOnLine->GravaRegistro());
       if (!pRitmoOnLine->FaixaAtiva) {
         Habilita("pToolbarButtonRitmo", true);
         Habilita("pMenuItemRitmo", true);

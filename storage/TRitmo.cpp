@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
 
 #include "DataModuleTolvex.h"
@@ -271,10 +272,13 @@ bool TRitmoOnLine::GravaFaixa(const TFaixaRitmo& faixa) {
   if (!ArquivoAberto) return false;
   faixa.Serializa(registro_.data());
   const off_t posicao = 4 + static_cast<off_t>(NumeroRegistros) * tamanhoRegistro_;
+  errno = 0;
   if (EscreveTudo(fd_, registro_.constData(), static_cast<std::size_t>(tamanhoRegistro_), posicao)) {
     ++NumeroRegistros;
+    erroGravacao_.clear();
     return true;
   }
+  erroGravacao_ = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString("escrita incompleta");
   if (ftruncate(fd_, posicao) != 0)
     qWarning("Ritmo: registro incompleto não removido de %s", qPrintable(nomeArquivo_));
   return false;

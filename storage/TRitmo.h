@@ -91,6 +91,8 @@ class TRitmoOnLine {
   // Writes every strip handed over since the last call, in order. False when
   // a write failed (that strip is lost, the file keeps its earlier records).
   bool GravaRegistro();
+  // The system's reason of the last failed strip write; empty once a strip is written again.
+  QString ErroGravacao() const { return erroGravacao_; }
   int GetHandle() const { return fd_ > 0 ? fd_ : 0; }
   void ApagaArquivo();
 
@@ -116,6 +118,7 @@ class TRitmoOnLine {
   std::deque<TFaixaRitmo> extras_;  // strips beyond a full ring, oldest first (under trava_)
   uint64_t totalFaixas_ = 0;        // under trava_
   QByteArray registro_;
+  QString erroGravacao_;
 };
 
 // Reads strip records from the recorder's file or from the current exam's

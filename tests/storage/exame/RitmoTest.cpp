@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include "../AmbienteBase.h"
@@ -271,11 +272,13 @@ TEST(RitmoArquivoTest, EscritaQueFalhaNaoDeslocaOsRegistrosSeguintes) {
   const bool gravou = r.GravaRegistro();
   setrlimit(RLIMIT_FSIZE, &antes);
   EXPECT_FALSE(gravou);
+  EXPECT_EQ(r.ErroGravacao(), QString::fromLocal8Bit(std::strerror(EFBIG)));
   EXPECT_EQ(r.NumeroRegistros, 1);
   EXPECT_EQ(QFileInfo(r.NomeArquivo()).size(), 4 + r.TamanhoRegistro());
 
   ASSERT_EQ(Alimenta(r, 2200, faixa, i), 1);
   ASSERT_TRUE(r.GravaRegistro());
+  EXPECT_TRUE(r.ErroGravacao().isEmpty());
   ASSERT_EQ(r.NumeroRegistros, 2);
   EXPECT_EQ(QFileInfo(r.NomeArquivo()).size(), 4 + 2 * r.TamanhoRegistro());
   TRitmoOffLine leitor(r.GetHandle(), r.NumeroRegistros);
