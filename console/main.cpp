@@ -101,6 +101,7 @@ TpJanelaMonitorECG::~TpJanelaMonitorECG() {
   for (TDvlTimer* t : {timerCronometro_, timerRampaVelocidade_, timerRampaInclinacao_}) t->Desabilitar();
   timerTela_->stop();
   gas_->pTimerTimeoutAnalisador->stop();
+  gas_->pTimerPortaAnalisador->stop();
   gas_->pTimerTimeoutOximetro->stop();
   canaisECG_.clear();
   if (eletro_) {

@@ -269,6 +269,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaIntervaloAnalisador();
   void pComAnalisadorRxBuf();
   void pTimerTimeoutAnalisadorTimer();
+  void VerificaPortaAnalisador();
+  void MostraAnalisadorPerdido(bool perdido);
   void pBotaoDisparaAnalisadorClick();
   void pBotaoAutoCalClick();
   void TrataEventoAnalisador(int codigo);

@@ -71,6 +71,11 @@ void TpJanelaMonitorECG::CriaControlesGas() {
     layout->addWidget(p);
   };
   luz("pShapeAnalisador");
+  auto* perdido = new QLabel("Analisador de gases desconectado", linha);
+  Registra("pLabelAnalisadorPerdido", perdido);
+  CorDoTexto(perdido, Qt::red);
+  perdido->hide();
+  layout->addWidget(perdido);
   NovoBotao(linha, "pBotaoDisparaAnalisador", "Inicia");
   NovoBotao(linha, "pBotaoAutoCal", "AutoCal");
   luz("pShapeOximetro");
@@ -87,6 +92,10 @@ void TpJanelaMonitorECG::CriaControlesGas() {
   g.pTimerTimeoutAnalisador->setInterval(100);
   connect(g.pTimerTimeoutAnalisador, &QTimer::timeout, this,
           [this] { dm_.Protege(this, [this] { pTimerTimeoutAnalisadorTimer(); }); });
+  g.pTimerPortaAnalisador = new QTimer(this);
+  g.pTimerPortaAnalisador->setInterval(1000);
+  connect(g.pTimerPortaAnalisador, &QTimer::timeout, this,
+          [this] { dm_.Protege(this, [this] { VerificaPortaAnalisador(); }); });
   g.pComOximetro = new TVaComm(this);
   g.pComOximetro->OnRxChar = [this](TVaComm*, int) { dm_.Protege(this, [this] { pComOximetroRxBuf(); }); };
   g.pTimerTimeoutOximetro = new QTimer(this);
@@ -154,6 +163,8 @@ bool TpJanelaMonitorECG::ConfiguraAnalisador() {
     g.Metalyzer.reset();
   }
   g.pComAnalisador->Close();
+  g.pTimerPortaAnalisador->stop();
+  MostraAnalisadorPerdido(false);
   g.Parser.reset();
   const int tipo = config_.TipoAnalisador;
   g.Tipo = tipo;
@@ -175,6 +186,7 @@ bool TpJanelaMonitorECG::ConfiguraAnalisador() {
     } else {
       MostraMensagem("Porta Serial não disponível!", "Analisador", MB_OK, IconeDialogo::Aviso, 0, this);
     }
+    g.pTimerPortaAnalisador->start();
     return true;
   }
   if (tipo == 4) {
@@ -275,6 +287,23 @@ void TpJanelaMonitorECG::pComAnalisadorRxBuf() {
 
 void TpJanelaMonitorECG::pTimerTimeoutAnalisadorTimer() {
   if (gas_->Parser) gas_->Parser->Tick();
+}
+
+// A serial analyzer whose device went away (unplugged, switched off) is said on the console, and its
+// port is opened again at each check until the device is back; its samples are then read again.
+void TpJanelaMonitorECG::VerificaPortaAnalisador() {
+  TVaComm& porta = *gas_->pComAnalisador;
+  if (!gas_->Parser || (porta.Active() && !porta.LinhaPerdida())) return;
+  MostraAnalisadorPerdido(true);
+  porta.Close();
+  if (!porta.Open()) return;
+  porta.SetDTR(true);
+  porta.SetRTS(true);
+  MostraAnalisadorPerdido(false);
+}
+
+void TpJanelaMonitorECG::MostraAnalisadorPerdido(bool perdido) {
+  Controle("pLabelAnalisadorPerdido")->setVisible(perdido);
 }
 
 void TpJanelaMonitorECG::MetalyzerDataReady(float VEBTPS, float VO2STPD, float VCO2STPD, float FeO2, float FeCO2,

@@ -24,6 +24,7 @@ struct TGasConsole {
   int Tipo = -1;  // analyzer type the set-up ran for
   TVaComm* pComAnalisador = nullptr;
   QTimer* pTimerTimeoutAnalisador = nullptr;
+  QTimer* pTimerPortaAnalisador = nullptr;    // watches the serial analyzer's line (types 0 to 3)
   std::unique_ptr<TParserAnalisador> Parser;  // types 0 to 3
   std::unique_ptr<TMetalyzerII> Metalyzer;    // type 4
   std::unique_ptr<TMetaSoft> MetaSoft;        // types 5 to 7
