@@ -30,10 +30,14 @@ void TThreadBase::Inicia() {
   rodando_ = true;
   std::lock_guard trava(mutex_);
   thread_ = std::thread([this] {
-    // Waits until thread_ is assigned, so Execute may call Para.
-    { std::lock_guard espera(mutex_); }
-    idSistema_ = static_cast<int>(gettid());
-    if (prioridadeDefinida_) AplicaNice(idSistema_, nice_);
+    {
+      // Waits until thread_ is assigned, so Execute may call Para. The id is published with the
+      // priority already applied, and a priority given meanwhile is not lost.
+      std::lock_guard espera(mutex_);
+      const int tid = static_cast<int>(gettid());
+      if (prioridadeDefinida_) AplicaNice(tid, nice_);
+      idSistema_ = tid;
+    }
     try {
       Execute();
     } catch (...) {
@@ -45,6 +49,7 @@ void TThreadBase::Inicia() {
 }
 
 bool TThreadBase::DefinePrioridade(int nice) {
+  std::lock_guard trava(mutex_);
   nice_ = nice;
   prioridadeDefinida_ = true;
   const int tid = idSistema_;
