@@ -2,19 +2,17 @@
 // rhythm file, copied into RITMO of an embedded database and written there,
 // then read back from the table. Reports seconds and peak memory per phase.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <chrono>
-#include <fstream>
-#include <string>
 
 #include "CommonFolders.h"
 #include "CriacaoBaseDeDados.h"
 #include "DataModuleTolvex.h"
 #include "IniFile.h"
+#include "PicoDeMemoria.h"
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
 
@@ -22,29 +20,6 @@ namespace {
 
 constexpr int Taxa = 600;
 constexpr int Faixas = 246;  // 30 min of strips of 4400 / 600 s
-
-// Resident and peak resident memory of the process in bytes (Linux).
-double Memoria(const char* chave) {
-  std::ifstream status("/proc/self/status");
-  std::string linha;
-  while (std::getline(status, linha))
-    if (linha.rfind(chave, 0) == 0) return std::stod(linha.substr(std::string(chave).size())) * 1024;
-  return 0;
-}
-
-// Peak memory of one phase above what was resident when it started.
-class PicoDeMemoria {
- public:
-  PicoDeMemoria() {
-    malloc_trim(0);  // memory freed by earlier phases goes back, so the phase cannot reuse it unseen
-    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
-    base_ = Memoria("VmRSS:");
-  }
-  double Bytes() const { return Memoria("VmHWM:") - base_; }
-
- private:
-  double base_;
-};
 
 double Segundos(std::chrono::steady_clock::time_point desde) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - desde).count();

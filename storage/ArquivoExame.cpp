@@ -1,7 +1,9 @@
 #include "ArquivoExame.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QSet>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -12,6 +14,7 @@ const char* const TituloContagensExame = "Registros por tabela: ";
 const char* const TituloContagemExame = "Registros da tabela ";
 const char16_t SeparadorExame = u';';
 const char16_t QuebraExame = u'\n';
+constexpr qint64 TamanhoJanelaExame = 64 * 1024;
 
 bool EspacoArquivoExame(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
 
@@ -55,6 +58,14 @@ int InteiroArquivoExame(const QString& texto) {
 
 // ---------------------------------------------------------------- writer
 
+TEscritorArquivoExame::~TEscritorArquivoExame() { Escoa(1); }
+
+void TEscritorArquivoExame::Escoa(qsizetype minimo) {
+  if (!saida_ || destino_.size() < minimo) return;
+  saida_->write(destino_);
+  destino_.clear();
+}
+
 void TEscritorArquivoExame::Texto(const QString& texto) {
   const qsizetype inicio = destino_.size();
   destino_.resize(inicio + texto.size() * 2);
@@ -69,7 +80,12 @@ void TEscritorArquivoExame::Texto(const QString& texto) {
 void TEscritorArquivoExame::Numero(qint64 numero) { Texto(QString::number(numero)); }
 
 void TEscritorArquivoExame::Bytes(const QByteArray& bytes) {
-  destino_.append(bytes);
+  if (saida_) {
+    Escoa(1);
+    saida_->write(bytes);
+  } else {
+    destino_.append(bytes);
+  }
   if (bytes.size() % 2 != 0) destino_.append('\0');
 }
 
@@ -86,6 +102,7 @@ void TEscritorArquivoExame::Contagem(int tabela, int blocos) {
 }
 
 void TEscritorArquivoExame::InicioBloco(int tabela, int campos) {
+  Escoa(TamanhoJanelaExame);
   Texto("\n\n\nTabela");
   Numero(tabela);
   Texto(";");
@@ -109,9 +126,31 @@ void TEscritorArquivoExame::CampoBlob(const QString& nome, const QByteArray& val
 
 // ---------------------------------------------------------------- reader
 
+TLeitorArquivoExame::TLeitorArquivoExame(QByteArray dados) : proprio_(std::make_unique<QBuffer>()) {
+  auto* buffer = static_cast<QBuffer*>(proprio_.get());
+  buffer->setData(std::move(dados));
+  buffer->open(QIODevice::ReadOnly);
+  origem_ = buffer;
+  tamanho_ = buffer->size();
+}
+
+TLeitorArquivoExame::TLeitorArquivoExame(QIODevice& origem) : origem_(&origem), tamanho_(origem.size()) {}
+
+TLeitorArquivoExame::~TLeitorArquivoExame() = default;
+
+void TLeitorArquivoExame::LeDoDispositivo(qint64 posicao, char* destino, qint64 n) {
+  if (!origem_->seek(posicao) || origem_->read(destino, n) != n)
+    throw EErroArquivoExame("Falha na leitura do arquivo: " + origem_->errorString());
+}
+
 bool TLeitorArquivoExame::LeUnidade(char16_t& unidade) {
   if (Restante() < 2) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(dados_.constData() + pos_);
+  if (pos_ < inicioJanela_ || pos_ + 2 > inicioJanela_ + janela_.size()) {
+    janela_.resize(qMin(TamanhoJanelaExame, Restante()));
+    LeDoDispositivo(pos_, janela_.data(), janela_.size());
+    inicioJanela_ = pos_;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(janela_.constData() + (pos_ - inicioJanela_));
   unidade = static_cast<char16_t>(p[0] | (p[1] << 8));
   pos_ += 2;
   return true;
@@ -124,7 +163,7 @@ QString TLeitorArquivoExame::leAteSeparador() {
     if (c == SeparadorExame) return texto;
     texto.append(QChar(c));
   }
-  pos_ = dados_.size();
+  pos_ = tamanho_;
   throw EErroArquivoExame("leAteSeparador: Final do arquivo encontrado precocemente.");
 }
 
@@ -143,7 +182,11 @@ QString TLeitorArquivoExame::leNumeroDeCaracteres(qint64 n) {
 QByteArray TLeitorArquivoExame::leNumeroDeBytes(qint64 n) {
   if (n < 0 || n > Restante())
     throw EErroArquivoExame("leNumeroDeBytes: Final do arquivo encontrado precocemente.");
-  const QByteArray bytes = dados_.mid(pos_, n);
+  QByteArray bytes(static_cast<qsizetype>(n), Qt::Uninitialized);
+  if (pos_ >= inicioJanela_ && pos_ + n <= inicioJanela_ + janela_.size())
+    std::memcpy(bytes.data(), janela_.constData() + (pos_ - inicioJanela_), static_cast<std::size_t>(n));
+  else if (n > 0)
+    LeDoDispositivo(pos_, bytes.data(), n);
   pos_ += n;
   return bytes;
 }
@@ -167,7 +210,7 @@ void TLeitorArquivoExame::procuraProximoBloco() {
   int quebras = 0;
   char16_t c = 0;
   while (quebras < 3 && LeUnidade(c)) quebras = c == QuebraExame ? quebras + 1 : 0;
-  if (quebras < 3) pos_ = dados_.size();
+  if (quebras < 3) pos_ = tamanho_;
 }
 
 // ---------------------------------------------------------------- blob layouts

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <array>
 #include <exception>
 #include <functional>
+#include <memory>
 
 // The exam file (.tcp) at the byte level: UTF-16LE text without a byte-order
 // mark, a header that counts the blocks per table, then one block per row with
@@ -50,10 +52,15 @@ class EFormatoArquivoExame : public EErroArquivoExame {
   using EErroArquivoExame::EErroArquivoExame;
 };
 
-// Appends the file's elements to a byte buffer.
+// Appends the file's elements to a byte buffer, or writes them to a device
+// through a small buffer (blobs go straight through).
 class TEscritorArquivoExame {
  public:
   explicit TEscritorArquivoExame(QByteArray& destino) : destino_(destino) {}
+  explicit TEscritorArquivoExame(QIODevice& saida) : destino_(pendente_), saida_(&saida) {}
+  ~TEscritorArquivoExame();
+  TEscritorArquivoExame(const TEscritorArquivoExame&) = delete;
+  TEscritorArquivoExame& operator=(const TEscritorArquivoExame&) = delete;
   void Texto(const QString& texto);
   void Numero(qint64 numero);
   // The raw bytes, plus one zero byte when their count is odd.
@@ -68,14 +75,25 @@ class TEscritorArquivoExame {
   void CampoBlob(const QString& nome, const QByteArray& valor);
 
  private:
+  // Hands the buffer to the device once it holds at least minimo bytes.
+  void Escoa(qsizetype minimo);
+
+  QByteArray pendente_;
   QByteArray& destino_;
+  QIODevice* saida_ = nullptr;
 };
 
-// Reads the file's elements from an in-memory copy. Every count is checked
-// against the bytes left before anything is read or allocated.
+// Reads the file's elements from bytes in memory or from a device opened for
+// reading, through a small window: only the blobs asked for are copied whole.
+// Every count is checked against the bytes left before anything is read or
+// allocated.
 class TLeitorArquivoExame {
  public:
-  explicit TLeitorArquivoExame(QByteArray dados) : dados_(std::move(dados)) {}
+  explicit TLeitorArquivoExame(QByteArray dados);
+  explicit TLeitorArquivoExame(QIODevice& origem);
+  ~TLeitorArquivoExame();
+  TLeitorArquivoExame(const TLeitorArquivoExame&) = delete;
+  TLeitorArquivoExame& operator=(const TLeitorArquivoExame&) = delete;
 
   QString leAteSeparador();
   QString leNumeroDeCaracteres(qint64 n);
@@ -88,12 +106,19 @@ class TLeitorArquivoExame {
 
   qint64 Posicao() const { return pos_; }
   void VaiPara(qint64 posicao) { pos_ = posicao; }
-  qint64 Restante() const { return dados_.size() - pos_; }
-  qint64 Tamanho() const { return dados_.size(); }
+  qint64 Restante() const { return tamanho_ - pos_; }
+  qint64 Tamanho() const { return tamanho_; }
 
  private:
   bool LeUnidade(char16_t& unidade);
-  QByteArray dados_;
+  // Reads n bytes at posicao from the device; raises when they don't come.
+  void LeDoDispositivo(qint64 posicao, char* destino, qint64 n);
+
+  std::unique_ptr<QIODevice> proprio_;
+  QIODevice* origem_;
+  qint64 tamanho_;
+  QByteArray janela_;
+  qint64 inicioJanela_ = 0;
   qint64 pos_ = 0;
 };
 

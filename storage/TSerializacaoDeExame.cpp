@@ -88,48 +88,58 @@ EsquemaArquivoExame TSerializacaoDeExame::Esquema() {
 // ---------------------------------------------------------------- export
 
 void TSerializacaoDeExame::Exporta(const QString& caminho) {
-  QByteArray cabecalho, dados;
-  TEscritorArquivoExame escritorCabecalho(cabecalho), escritorDados(dados);
-  EscreveCabecalho(escritorCabecalho);
-  for (int n = 0; n < TabelasArquivoExame; ++n) {
-    int blocos = 0;
-    ExportaTabela(escritorDados, n, blocos);
-    escritorCabecalho.Contagem(n, blocos);
-  }
+  // The header counts the blocks, so each table's count (and the rhythm question) comes first;
+  // the rows then go to the file as they are written.
+  std::array<int, TabelasArquivoExame> blocos{};
+  for (int n = 0; n < TabelasArquivoExame; ++n) blocos[n] = BlocosDaTabela(n);
   QSaveFile arquivo(caminho);
   if (!arquivo.open(QIODevice::WriteOnly)) {
     MostraMensagem("Falha ao abrir o arquivo para exportação.", "Exportação - ERRO", MB_OK);
     return;
   }
-  arquivo.write(cabecalho);
-  arquivo.write(dados);
+  {
+    TEscritorArquivoExame escritor(arquivo);
+    EscreveCabecalho(escritor);
+    for (int n = 0; n < TabelasArquivoExame; ++n) escritor.Contagem(n, blocos[n]);
+    for (int n = 0; n < TabelasArquivoExame; ++n) ExportaTabela(escritor, n, blocos[n]);
+  }
   if (!arquivo.commit()) throw EErroArquivoExame(arquivo.errorString());
 }
 
 void TSerializacaoDeExame::EscreveCabecalho(TEscritorArquivoExame& cabecalho) { cabecalho.Cabecalho(); }
 
-void TSerializacaoDeExame::ExportaTabela(TEscritorArquivoExame& dados, int tabela, int& blocos) {
+int TSerializacaoDeExame::BlocosDaTabela(int tabela) {
   TClientDataSet& ds = TabelaPorNumero(tabela);
-  if (!ds.Active() || ds.IsEmpty()) return;
-  const auto todas = [&] {
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-      ExportaRegistro(dados, tabela);
-      ++blocos;
-    }
-  };
+  if (!ds.Active() || ds.IsEmpty()) return 0;
   switch (tabela) {
     case 3:
     case 4:
     case 5:
     case 7:
-      todas();
-      break;
+      return ds.RecordCount();
     case 6:
-      if (MostraMensagem("Deseja exportar o Ritmo também?", "Exportando o Ritmo", MB_YESNO) == IDYES) todas();
+      return MostraMensagem("Deseja exportar o Ritmo também?", "Exportando o Ritmo", MB_YESNO) == IDYES
+                 ? ds.RecordCount()
+                 : 0;
+    default:
+      return 1;
+  }
+}
+
+void TSerializacaoDeExame::ExportaTabela(TEscritorArquivoExame& dados, int tabela, int blocos) {
+  if (blocos == 0) return;
+  switch (tabela) {
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
+      TClientDataSet& ds = TabelaPorNumero(tabela);
+      for (ds.First(); !ds.Eof(); ds.Next()) ExportaRegistro(dados, tabela);
       break;
+    }
     default:
       ExportaRegistro(dados, tabela);
-      ++blocos;
   }
 }
 
@@ -168,15 +178,14 @@ void TSerializacaoDeExame::Importa(const QString& caminho) {
     return;
   }
   QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::ReadOnly)) {
+  if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     MostraMensagem("Arquivo para importação não encontrado.", TituloErroImportacao, MB_OK);
     return;
   }
   Sucesso = false;
   NumeroPacienteImportado = -1;
   NumeroExameImportado = -1;
-  TLeitorArquivoExame leitor(arquivo.readAll());
-  arquivo.close();
+  TLeitorArquivoExame leitor(arquivo);
   RegistrosPorTabela = std::make_unique<std::array<int, TabelasArquivoExame>>();
   RegistrosPorTabela->fill(0);
   const auto fim = qScopeGuard([this] {

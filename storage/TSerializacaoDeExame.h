@@ -36,7 +36,9 @@ class TSerializacaoDeExame {
   // Export.
   void Exporta(const QString& caminho);
   void EscreveCabecalho(TEscritorArquivoExame& cabecalho);
-  void ExportaTabela(TEscritorArquivoExame& dados, int tabela, int& blocos);
+  // Blocks table n puts in the file; asks whether the rhythm goes too.
+  int BlocosDaTabela(int tabela);
+  void ExportaTabela(TEscritorArquivoExame& dados, int tabela, int blocos);
   void ExportaRegistro(TEscritorArquivoExame& dados, int tabela);
 
   // Import.

@@ -94,6 +94,43 @@ TEST(ArquivoExameTest, LeitorLeElementosEAcusaOFimPrecoce) {
   EXPECT_EQ(brancos.Restante(), 0);
 }
 
+// Read from the file itself: text and blobs longer than the reading window come whole, and a file
+// cut short after the check is a reading error, never short data.
+TEST(ArquivoExameTest, LeitorDeArquivoLeAlemDaJanelaEAcusaArquivoEncurtado) {
+  QByteArray blob(150001, Qt::Uninitialized);
+  for (int i = 0; i < blob.size(); ++i) blob[i] = static_cast<char>(i * 7 % 251);
+  const QString longo(40000, QChar(u'\u00e7'));
+  const QByteArray conteudo = U16(longo + ";") + blob + QByteArray(1, '\0') + U16("fim;");
+  const QString caminho = TestEnv::NovaPasta() + "/longo.tcp";
+  for (const bool encurtado : {false, true}) {
+    SCOPED_TRACE(encurtado ? "encurtado" : "inteiro");
+    {
+      QFile escrita(caminho);
+      ASSERT_TRUE(escrita.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      escrita.write(conteudo);
+    }
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    TLeitorArquivoExame l(arquivo);
+    EXPECT_EQ(l.Tamanho(), conteudo.size());
+    EXPECT_EQ(l.leAteSeparador(), longo);
+    if (encurtado) {
+      ASSERT_TRUE(QFile::resize(caminho, 80002 + 1000));
+      try {
+        l.leNumeroDeBytes(blob.size());
+        ADD_FAILURE() << "leu além do fim do arquivo";
+      } catch (const EErroArquivoExame& erro) {
+        EXPECT_TRUE(erro.Mensagem().startsWith("Falha na leitura do arquivo")) << erro.what();
+      }
+      continue;
+    }
+    EXPECT_EQ(l.leNumeroDeBytes(blob.size()), blob);
+    l.pulaBytes(1);
+    EXPECT_EQ(l.leAteSeparador(), "fim");
+    EXPECT_EQ(l.Restante(), 0);
+  }
+}
+
 struct CasoVerificacao {
   const char* nome;
   QByteArray arquivo;
