@@ -1,10 +1,9 @@
-// The rhythm window over a 30-minute 13-lead exam at 600 samples/s, read from
+// The rhythm window over a 30- or 120-minute 13-lead exam at 600 samples/s, read from
 // the temporary rhythm file and from RITMO of an embedded database, at
 // 1036 x 744 offscreen: time from show to the first page drawn, each scroll
 // step (median and 99th percentile) and the peak memory above the level
 // before the window opened, as a ratio to the rhythm's size.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QApplication>
 #include <QDate>
@@ -13,7 +12,6 @@
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,21 +19,15 @@
 #include "CriacaoBaseDeDados.h"
 #include "DataModuleTolvex.h"
 #include "IniFile.h"
+#include "PicoDeMemoria.h"
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "frmRitmo.h"
 
 namespace {
 
-constexpr int FaixasJanela = 246;
-
-double MemoriaJanela(const char* chave) {
-  std::ifstream status("/proc/self/status");
-  std::string linha;
-  while (std::getline(status, linha))
-    if (linha.rfind(chave, 0) == 0) return std::stod(linha.substr(std::string(chave).size())) * 1024;
-  return 0;
-}
+// Strips of 4400 samples at 600/s: 246 in 30 minutes.
+int FaixasDosMinutos(int minutos) { return minutos * 246 / 30; }
 
 double MsDesde(std::chrono::steady_clock::time_point desde) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - desde).count();
@@ -48,11 +40,11 @@ std::pair<double, double> Percentis(std::vector<double> t) {
   return {t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 99 / 100)]};
 }
 
-void GravaRitmoJanela(TRitmoOnLine& ritmo, int s) {
+void GravaRitmoJanela(TRitmoOnLine& ritmo, int s, int faixas) {
   std::array<int16_t, CanaisRitmo> amostra{};
   std::array<const int16_t*, CanaisRitmo> canais{};
   for (int c = 0; c < CanaisRitmo; ++c) canais[c] = &amostra[c];
-  for (int k = 0; k < FaixasJanela; ++k)
+  for (int k = 0; k < faixas; ++k)
     for (int i = 0; i < s; ++i) {
       for (int c = 0; c < CanaisRitmo; ++c) amostra[c] = static_cast<int16_t>((k * 31 + c * 7 + i) % 400 - 200);
       if (!ritmo.AdicionaAmostra(canais.data(), 0)) continue;
@@ -99,8 +91,9 @@ void MedeJanela(benchmark::State& state, bool daTabela) {
   TRitmoOnLine ritmo(QDir::tempPath() + "/");
   ritmo.GravaCabecalho(1);
   ritmo.IniciaGravacao();
-  GravaRitmoJanela(ritmo, s);
-  const double tamanho = static_cast<double>(FaixasJanela) * ritmo.TamanhoRegistro();
+  const int faixas = FaixasDosMinutos(static_cast<int>(state.range(0)));
+  GravaRitmoJanela(ritmo, s, faixas);
+  const double tamanho = static_cast<double>(faixas) * ritmo.TamanhoRegistro();
   if (daTabela) {
     TRitmoOffLine leitor(ritmo.GetHandle(), ritmo.NumeroRegistros);
     leitor.SalvaRitmo();
@@ -117,9 +110,7 @@ void MedeJanela(benchmark::State& state, bool daTabela) {
   double pico = 0;
   for (auto _ : state) {
     if (daTabela) dm.pTableRitmo.Close();
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const double base = MemoriaJanela("VmRSS:");
+    const PicoDeMemoria medida;
     auto inicio = std::chrono::steady_clock::now();
     if (daTabela) dm.pTableRitmo.Open();
     TpFrmRitmo janela;
@@ -141,7 +132,7 @@ void MedeJanela(benchmark::State& state, bool daTabela) {
     for (int k = 0; k < 60; ++k) passo(janela.pToolbarButtonProximo, proximoN);
     for (int k = 0; k < 20; ++k) passo(janela.pToolbarButtonProxPagina, paginasN);
     for (int k = 0; k < 20; ++k) passo(janela.pToolbarButtonPagAnterior, paginasN);
-    pico = std::max(pico, MemoriaJanela("VmHWM:") - base);
+    pico = std::max(pico, medida.Bytes());
     janela.close();
   }
   pRitmoOnLine = nullptr;
@@ -159,7 +150,7 @@ void MedeJanela(benchmark::State& state, bool daTabela) {
 
 void BM_JanelaRitmoArquivo(benchmark::State& state) { MedeJanela(state, false); }
 void BM_JanelaRitmoTabela(benchmark::State& state) { MedeJanela(state, true); }
-BENCHMARK(BM_JanelaRitmoArquivo)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_JanelaRitmoTabela)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_JanelaRitmoArquivo)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(30)->Arg(120);
+BENCHMARK(BM_JanelaRitmoTabela)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(30)->Arg(120);
 
 }  // namespace

@@ -333,6 +333,7 @@ void TpDataModuleTolvex::ConfiguraTabelas() {
   pTableRegRitmo.AddIndex("Primario", {"NUMEROEXAME", "NUMEROREGISTRO"}, ixPrimary);
   pTableAmostrasGas.AddIndex("Primario", {"NUMEROEXAME", "NUMEROAMOSTRA"}, ixPrimary);
   pTableRitmo.AddIndex("Primario", {"NUMEROEXAME", "NUMEROAMOSTRA"}, ixPrimary);
+  pTableRitmo.BlobsSobDemanda = true;  // a long rhythm opens at once; review reads the strips it shows
   pTableRegistrosPressao.AddIndex("Primario", {"NUMEROEXAME", "NUMEROREGISTRO"}, ixPrimary);
   pTableDICOMData.AddIndex("Primario", {"NUMEROEXAME"}, ixPrimary);
   for (TClientDataSet* detalhe : {&pTableErgometrias, &pTableRegistros, &pTableRegRitmo, &pTableAmostrasGas,

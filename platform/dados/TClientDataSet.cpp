@@ -76,6 +76,7 @@ struct TClientDataSet::Linha {
   QVector<QVariant> originais;
   bool naBase = false;
   bool apagada = false;
+  bool blobsPendentes = false;  // stored blobs not read yet
   quint64 id = 0;
 };
 
@@ -108,6 +109,7 @@ struct TClientDataSet::Armazem {
   QList<TClientDataSet*> cursores;
   TSQLConnection* conexao = nullptr;
   QString tabela;  // empty for a query
+  bool blobsSobDemanda = false;
   bool aberto = false;
   quint64 proximoId = 1;
   int versao = 0;
@@ -263,6 +265,7 @@ QVariant TClientDataSet::ValorCampo(int indice) const {
   const TDataSetState efetivo = estado_ == TDataSetState::dsCalcFields ? estadoAntesCalculo_ : estado_;
   if (efetivo == TDataSetState::dsEdit || efetivo == TDataSetState::dsInsert) return buffer_[indice];
   const QVector<QVariant>* linha = LinhaAtual();
+  if (linha && campos_[indice]->DataType == TFieldType::ftBlob) CarregaBlobs(*atual_);
   return linha ? (*linha)[indice] : QVariant();
 }
 
@@ -386,8 +389,11 @@ bool TClientDataSet::LinhaCombinaMestre(const Linha& linha) const {
 bool TClientDataSet::Visivel(const Linha& linha) const {
   if (linha.apagada || !LinhaCombinaMestre(linha)) return false;
   if (!filtrado_) return true;
-  if (expressao_ &&
-      !expressao_->Avalia([&](const QString& nome) { return linha.valores[IndiceCampo(nome)]; }))
+  if (expressao_ && !expressao_->Avalia([&](const QString& nome) {
+        const int i = IndiceCampo(nome);
+        if (campos_[i]->DataType == TFieldType::ftBlob) CarregaBlobs(const_cast<Linha&>(linha));
+        return linha.valores[i];
+      }))
     return false;
   if (OnFilterRecord) {
     // The handler reads the row through the fields.
@@ -451,10 +457,15 @@ void TClientDataSet::Open() {
     a.tabela = comando.startsWith("SELECT", Qt::CaseInsensitive) ? QString() : comando.toUpper();
     if (std::none_of(a.defs.begin(), a.defs.end(), [](const Armazem::Def& d) { return !d.calculado; }))
       CriaCampos();
+    a.blobsSobDemanda = BlobsSobDemanda && !a.tabela.isEmpty() &&
+                        std::any_of(a.defs.begin(), a.defs.end(), [](const Armazem::Def& d) {
+                          return !d.calculado && d.tipo == TFieldType::ftBlob;
+                        });
     a.linhas.clear();
     a.log.clear();
     a.chavesCarregadas.clear();
-    if (!mestre_) LeLinhas(a.tabela.isEmpty() ? comando : "SELECT * FROM " + a.tabela, {});
+    if (!mestre_)
+      LeLinhas(a.tabela.isEmpty() ? comando : "SELECT " + ColunasLidas() + " FROM " + a.tabela, {});
     a.aberto = true;
     ++a.versao;
   }
@@ -503,8 +514,66 @@ void TClientDataSet::LeLinhas(const QString& sql, const QVariantList& parametros
       if (colunas[i] >= 0) linha->valores[i] = SoOsDados(campos_[i]->Converte(consulta.value(colunas[i])));
     linha->originais = linha->valores;
     linha->naBase = true;
+    linha->blobsPendentes = a.blobsSobDemanda;
     linha->id = a.proximoId++;
     a.linhas.append(linha);
+  }
+}
+
+QString TClientDataSet::ColunasLidas() const {
+  const Armazem& a = *armazem_;
+  if (!a.blobsSobDemanda) return "*";
+  QStringList colunas;
+  for (const Armazem::Def& d : a.defs)
+    if (!d.calculado && d.tipo != TFieldType::ftBlob) colunas << d.nome;
+  return colunas.join(", ");
+}
+
+void TClientDataSet::CarregaBlobs(Linha& linha) const {
+  if (!linha.blobsPendentes) return;
+  const Armazem& a = *armazem_;
+  QStringList colunas, condicoes;
+  QList<int> indices;
+  QVariantList parametros;
+  for (int i = 0; i < a.defs.size(); ++i)
+    if (!a.defs[i].calculado && a.defs[i].tipo == TFieldType::ftBlob) {
+      colunas << a.defs[i].nome;
+      indices << i;
+    }
+  CondicaoChave(linha, condicoes, parametros);
+  QSqlQuery consulta(a.conexao->Banco());
+  consulta.setForwardOnly(true);
+  if (!consulta.prepare("SELECT " + colunas.join(", ") + " FROM " + a.tabela + " WHERE " +
+                        condicoes.join(" AND ")))
+    throw ErroDoBanco(consulta.lastError());
+  for (const QVariant& p : parametros) consulta.addBindValue(p);
+  if (!consulta.exec()) throw ErroDoBanco(consulta.lastError());
+  if (!consulta.next())
+    throw EDatabaseError(Name + ": registro não encontrado ou alterado por outro usuário");
+  for (int k = 0; k < indices.size(); ++k) {
+    const int i = indices[k];
+    linha.originais[i] = SoOsDados(campos_[i]->Converte(consulta.value(k)));
+    linha.valores[i] = linha.originais[i];
+  }
+  linha.blobsPendentes = false;
+}
+
+void TClientDataSet::CondicaoChave(const Linha& linha, QStringList& condicoes,
+                                   QVariantList& parametros) const {
+  QList<int> indices;
+  if (armazem_->chaveAtualizacao.isEmpty()) {
+    for (const auto& campo : campos_)
+      if (!campo->Calculated && campo->DataType != TFieldType::ftBlob) indices << campo->Index();
+  } else {
+    indices = IndicesCampos(armazem_->chaveAtualizacao);
+  }
+  for (int i : indices) {
+    if (linha.originais[i].isNull()) {
+      condicoes << campos_[i]->FieldName + " IS NULL";
+    } else {
+      condicoes << campos_[i]->FieldName + " = ?";
+      parametros << linha.originais[i];
+    }
   }
 }
 
@@ -579,7 +648,9 @@ void TClientDataSet::SincronizaMestre() {
       if (!armazem_->tabela.isEmpty() && !armazem_->chavesCarregadas.contains(texto)) {
         QStringList condicoes;
         for (const QString& campo : camposDetalhe_) condicoes << campo.toUpper() + " = ?";
-        LeLinhas("SELECT * FROM " + armazem_->tabela + " WHERE " + condicoes.join(" AND "), chave);
+        LeLinhas(
+            "SELECT " + ColunasLidas() + " FROM " + armazem_->tabela + " WHERE " + condicoes.join(" AND "),
+            chave);
         armazem_->chavesCarregadas.insert(texto);
         ++armazem_->versao;
       }
@@ -757,6 +828,7 @@ void TClientDataSet::Edit() {
   if (BeforeEdit) BeforeEdit(*this);
   ReconstroiVisao();
   editada_ = atual_;
+  CarregaBlobs(*editada_);
   buffer_ = editada_->valores;
   estado_ = TDataSetState::dsEdit;
   modificado_ = false;
@@ -1132,24 +1204,6 @@ void TClientDataSet::AplicaAlteracao(Alteracao& alteracao) {
   QStringList colunas;
   QVariantList parametros;
   QString sql;
-  const auto condicao = [&](QStringList& condicoes) {
-    const QStringList chave = a.chaveAtualizacao.isEmpty() ? QStringList() : a.chaveAtualizacao;
-    QList<int> indices;
-    if (chave.isEmpty()) {
-      for (const auto& campo : campos_)
-        if (!campo->Calculated && campo->DataType != TFieldType::ftBlob) indices << campo->Index();
-    } else {
-      indices = IndicesCampos(chave);
-    }
-    for (int i : indices) {
-      if (linha.originais[i].isNull()) {
-        condicoes << campos_[i]->FieldName + " IS NULL";
-      } else {
-        condicoes << campos_[i]->FieldName + " = ?";
-        parametros << linha.originais[i];
-      }
-    }
-  };
   switch (alteracao.tipo) {
     case Insercao: {
       QStringList marcas;
@@ -1172,13 +1226,13 @@ void TClientDataSet::AplicaAlteracao(Alteracao& alteracao) {
       }
       if (colunas.isEmpty()) return;
       QStringList condicoes;
-      condicao(condicoes);
+      CondicaoChave(linha, condicoes, parametros);
       sql = "UPDATE " + a.tabela + " SET " + colunas.join(", ") + " WHERE " + condicoes.join(" AND ");
       break;
     }
     case Exclusao: {
       QStringList condicoes;
-      condicao(condicoes);
+      CondicaoChave(linha, condicoes, parametros);
       sql = "DELETE FROM " + a.tabela + " WHERE " + condicoes.join(" AND ");
       break;
     }

@@ -69,6 +69,9 @@ class TClientDataSet {
   TSQLConnection* Connection = nullptr;
   bool ReadOnly = false;
   int Tag = 0;
+  // A table's blob fields stay unread at Open; each row reads them the first
+  // time one is used (read, edited, filtered), so rows never shown stay small.
+  bool BlobsSobDemanda = false;
 
   // Events.
   std::function<void(TClientDataSet&)> OnNewRecord, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
@@ -185,6 +188,10 @@ class TClientDataSet {
 
   void CriaCampos();
   void LeLinhas(const QString& sql, const QVariantList& parametros);
+  QString ColunasLidas() const;  // what a SELECT of the table's rows reads
+  void CarregaBlobs(Linha& linha) const;
+  // WHERE terms that find the stored row by its original key values.
+  void CondicaoChave(const Linha& linha, QStringList& condicoes, QVariantList& parametros) const;
   void ReconstroiVisao() const;
   bool Visivel(const Linha& linha) const;
   bool LinhaCombinaMestre(const Linha& linha) const;

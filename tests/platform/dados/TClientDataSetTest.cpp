@@ -381,6 +381,63 @@ TEST_F(DataSetTest, ChaveAlteradaGravaPelaChaveOriginal) {
   EXPECT_EQ(linhas, QStringList({"Ana:3", "Anabela:1"}));
 }
 
+// Blobs read on demand: a row reads its stored blobs the first time one is used, once; rows never
+// used cost no blob reads, and edits and deletions of such rows still reach the database whole.
+TEST_F(DataSetTest, BlobsSobDemandaLidosNoPrimeiroUso) {
+  for (int n = 1; n <= 4; ++n)
+    conexao->ExecSQL("INSERT INTO PESSOAS (NOME, NASC, NUMERO, FOTO) VALUES (?, ?, ?, ?)",
+                     {QString("P%1").arg(n), QDate(1970, 1, n), n, QByteArray(n * 1000, char('a' + n))});
+  pessoas.Close();
+  pessoas.BlobsSobDemanda = true;
+  pessoas.Open();
+  ASSERT_EQ(pessoas.RecordCount(), 4);
+  ASSERT_TRUE(pessoas.Locate("NUMERO", 1));
+  EXPECT_EQ(pessoas.FieldByName("FOTO").AsBytes(), QByteArray(1000, 'b'));
+  // Changes stored after the open: a row already read keeps what it read, the others read them now.
+  conexao->ExecSQL("UPDATE PESSOAS SET FOTO = ? WHERE NUMERO <> 4", {QByteArray("nova")});
+  conexao->ExecSQL("DELETE FROM PESSOAS WHERE NUMERO = 4");
+  const struct {
+    int numero;
+    QByteArray foto;
+  } leituras[] = {{1, QByteArray(1000, 'b')}, {2, "nova"}};
+  for (const auto& l : leituras) {
+    SCOPED_TRACE(l.numero);
+    ASSERT_TRUE(pessoas.Locate("NUMERO", l.numero));
+    EXPECT_EQ(pessoas.FieldByName("FOTO").AsBytes(), l.foto);
+  }
+  EXPECT_EQ(pessoas.ValorNaLinha(2, "FOTO").toByteArray(), "nova");  // read without moving there
+  // A row gone from the database before its blobs were read says so.
+  ASSERT_TRUE(pessoas.Locate("NUMERO", 4));
+  EXPECT_THROW(pessoas.FieldByName("FOTO").AsBytes(), EDatabaseError);
+
+  conexao->ExecSQL("DELETE FROM PESSOAS");
+  for (int n = 1; n <= 2; ++n)
+    conexao->ExecSQL("INSERT INTO PESSOAS (NOME, NASC, NUMERO, FOTO) VALUES (?, ?, ?, ?)",
+                     {QString("P%1").arg(n), QDate(1970, 1, n), n, QByteArray(n * 1000, char('a' + n))});
+  pessoas.Close();
+  pessoas.Open();
+  ASSERT_TRUE(pessoas.Locate("NUMERO", 1));
+  pessoas.Edit();
+  pessoas.FieldByName("PESO").SetAsFloat(80);
+  pessoas.Post();
+  ASSERT_TRUE(pessoas.Locate("NUMERO", 2));
+  pessoas.Delete();
+  pessoas.ApplyUpdates(0);
+  QSqlQuery q(conexao->Banco());
+  q.exec("SELECT NUMERO, PESO, FOTO FROM PESSOAS");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
+  EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 80);
+  EXPECT_EQ(q.value(2).toByteArray(), QByteArray(1000, 'b'));
+  EXPECT_FALSE(q.next());
+  // A filter on a blob sees the stored value of rows not read yet.
+  pessoas.Close();
+  pessoas.Open();
+  pessoas.SetFilter("FOTO IS NOT NULL");
+  pessoas.SetFiltered(true);
+  EXPECT_EQ(pessoas.RecordCount(), 1);
+}
+
 TEST_F(DataSetTest, AplicacaoNaTransacaoDoChamador) {
   TClientDataSet itens("pTableItens");
   itens.Connection = conexao.get();
