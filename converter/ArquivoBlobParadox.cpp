@@ -40,7 +40,8 @@ QByteArray TArquivoBlobParadox::Le(const char* campo, int tamanho, bool grafico)
 }
 
 QByteArray TArquivoBlobParadox::LeDoArquivo(quint32 deslocamento, quint32 comprimento) {
-  if (!arquivo_.isOpen() || comprimento > LimiteBlob) BlobInvalido(arquivo_.fileName());
+  if (!arquivo_.isOpen()) throw std::runtime_error("Arquivo de blobs não encontrado.");
+  if (comprimento > LimiteBlob) BlobInvalido(arquivo_.fileName());
   const qint64 bloco = deslocamento & ~0xFFu;
   const quint32 indice = deslocamento & 0xFFu;
   if (bloco < TamanhoBlocoMB || bloco % TamanhoBlocoMB != 0) BlobInvalido(arquivo_.fileName());

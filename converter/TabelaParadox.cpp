@@ -132,7 +132,14 @@ const char* TTabelaParadox::Registro(int n) {
 QVariantList TTabelaParadox::LeRegistro(int n) {
   const char* dados = Registro(n);
   QVariantList valores;
-  for (const CampoParadox& campo : campos_) valores << Valor(campo, dados + campo.deslocamento, true);
+  for (const CampoParadox& campo : campos_) {
+    try {
+      valores << Valor(campo, dados + campo.deslocamento, true);
+    } catch (const std::runtime_error& erro) {
+      // A blob out of reach refuses the row, by name: nothing is skipped.
+      Falha(QString("registro %1, campo %2: %3").arg(n + 1).arg(campo.nome, QString::fromUtf8(erro.what())));
+    }
+  }
   return valores;
 }
 

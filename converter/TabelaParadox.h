@@ -46,7 +46,8 @@ class TTabelaParadox {
   int NumeroRegistros() const { return numeroRegistros_; }
   int IndiceCampo(const QString& nome) const;  // -1 when absent
 
-  // Every field of record n (from 0). Throws std::runtime_error on a read error.
+  // Every field of record n (from 0). Throws std::runtime_error on a read error; a blob out of
+  // reach is named by its record (from 1) and field.
   QVariantList LeRegistro(int n);
   // One field of record n (blobs are not read here).
   QVariant LeCampo(int n, int campo);

@@ -12,6 +12,8 @@ extern "C" {
 #include <QTime>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 
 #include "CommonFolders.h"
 #include "DataModuleParadox.h"
@@ -26,13 +28,79 @@ bool EhBlobLegado(int tipo) {
   return tipo == pxfMemoBLOb || tipo == pxfBLOb || tipo == pxfFmtMemoBLOb || tipo == pxfOLE || tipo == pxfGraphic;
 }
 
+constexpr qint64 BlocoMBLegado = 4096;
+constexpr int DescritorBlobLegado = 10;
+
+void Poe32(char* p, quint32 v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
+}
+
+// Blobs written as pxlib lays out a blob of its own block (type 2, block count, length,
+// modification number, then the data), appended to a .MB whose header pxlib wrote.
+class BlocosProprios {
+ public:
+  explicit BlocosProprios(const QString& mb) : arquivo_(mb) {
+    if (!arquivo_.open(QIODevice::ReadWrite)) throw std::runtime_error("sem acesso a " + mb.toStdString());
+    fim_ = (arquivo_.size() + BlocoMBLegado - 1) / BlocoMBLegado * BlocoMBLegado;
+  }
+  // Fills the field's leader and descriptor; a blob that fits the leader stays in the record.
+  void Grava(char* campo, int tamanho, const QByteArray& blob) {
+    const int lider = tamanho - DescritorBlobLegado;
+    memcpy(campo, blob.constData(), static_cast<size_t>(qMin<qsizetype>(lider, blob.size())));
+    Poe32(campo + lider + 4, static_cast<quint32>(blob.size()));
+    campo[lider + 8] = 1;
+    if (blob.size() <= lider) return;
+    const qint64 blocos = (9 + blob.size() + BlocoMBLegado - 1) / BlocoMBLegado;
+    if (blocos > 0xFFFF || fim_ + blocos * BlocoMBLegado > 0xFFFFFFFFLL)
+      throw std::runtime_error("blob além dos deslocamentos de 32 bits do arquivo de blobs");
+    QByteArray bloco(static_cast<qsizetype>(blocos * BlocoMBLegado), '\0');
+    bloco[0] = 2;
+    bloco[1] = static_cast<char>(blocos & 0xFF);
+    bloco[2] = static_cast<char>(blocos >> 8);
+    Poe32(bloco.data() + 3, static_cast<quint32>(blob.size()));
+    bloco[7] = 1;
+    memcpy(bloco.data() + 9, blob.constData(), static_cast<size_t>(blob.size()));
+    if (!arquivo_.seek(fim_) || arquivo_.write(bloco) != bloco.size())
+      throw std::runtime_error("falha ao gravar " + arquivo_.fileName().toStdString());
+    Poe32(campo + lider, static_cast<quint32>(fim_) | 0xFF);
+    fim_ += bloco.size();
+  }
+
+ private:
+  QFile arquivo_;
+  qint64 fim_ = 0;
+};
+
+// Keeps pxlib's first error (warnings aside) instead of letting it print and go on.
+void GuardaErroPxlib(pxdoc_t*, int tipo, const char* mensagem, void* dados) {
+  auto& erro = *static_cast<QString*>(dados);
+  if (tipo != PX_Warning && erro.isEmpty()) erro = QString::fromUtf8(mensagem);
+}
+
 }  // namespace
 
 void GravaTabelaLegada(const QString& pasta, const QString& arquivo, const QList<CampoLegado>& campos,
                        const QList<QVariantMap>& linhas) {
+  GravaTabelaLegada(pasta, arquivo, campos, static_cast<int>(linhas.size()),
+                    [&](int i) { return linhas[i]; });
+}
+
+void GravaTabelaLegada(const QString& pasta, const QString& arquivo, const QList<CampoLegado>& campos,
+                       int numeroLinhas, const std::function<QVariantMap(int)>& linhaLegada,
+                       BlobsLegados blobs) {
   const QString caminho = pasta + "/" + arquivo;
   QFile::remove(caminho);
-  pxdoc_t* px = PX_new();
+  QString erro;
+  pxdoc_t* px = PX_new3(&GuardaErroPxlib, nullptr, nullptr, nullptr, &erro);
+  const auto confere = [&](bool ok, int linha) {
+    if (ok && erro.isEmpty()) return;
+    PX_delete(px);
+    throw std::runtime_error(QString("pxlib falhou ao gravar %1 (linha %2): %3")
+                                 .arg(arquivo)
+                                 .arg(linha)
+                                 .arg(erro.isEmpty() ? QString("erro sem mensagem") : erro)
+                                 .toStdString());
+  };
   // pxlib keeps the field array and frees it with the document.
   auto* campos_px = static_cast<pxfield_t*>(calloc(campos.size(), sizeof(pxfield_t)));
   bool temBlob = false;
@@ -44,16 +112,28 @@ void GravaTabelaLegada(const QString& pasta, const QString& arquivo, const QList
   }
   if (PX_create_file(px, campos_px, static_cast<int>(campos.size()), QFile::encodeName(caminho).constData(),
                      pxfFileTypNonIndexDB) < 0)
-    qFatal("PX_create_file");
+    confere(false, 0);
   PX_set_parameter(px, "targetencoding", "UTF-8");
   PX_set_parameter(px, "inputencoding", "UTF-8");
   const QString mb = pasta + "/" + QFileInfo(arquivo).completeBaseName() + ".MB";
+  std::unique_ptr<BlocosProprios> proprios;
   if (temBlob) {
     QFile::remove(mb);
-    PX_set_blob_file(px, QFile::encodeName(mb).constData());
+    if (blobs == BlobsLegados::BlocosProprios) {
+      // pxlib writes the header of the blob file alone, through a table of its own.
+      const QString auxiliar = pasta + "/CabecalhoMB.DB";
+      GravaTabelaLegada(pasta, "CabecalhoMB.DB", {{"Dados", pxfBLOb, DescritorBlobLegado + 1}}, 0,
+                        [](int) { return QVariantMap(); });
+      QFile::remove(auxiliar);
+      QFile::rename(pasta + "/CabecalhoMB.MB", mb);
+      proprios = std::make_unique<BlocosProprios>(mb);
+    } else {
+      confere(PX_set_blob_file(px, QFile::encodeName(mb).constData()) >= 0, 0);
+    }
   }
   QByteArray registro(PX_get_recordsize(px), '\0');
-  for (const QVariantMap& linha : linhas) {
+  for (int numeroLinha = 1; numeroLinha <= numeroLinhas; ++numeroLinha) {
+    const QVariantMap linha = linhaLegada(numeroLinha - 1);
     registro.fill('\0');
     char* d = registro.data();
     for (const CampoLegado& campo : campos) {
@@ -92,16 +172,22 @@ void GravaTabelaLegada(const QString& pasta, const QString& arquivo, const QList
           default: {
             QByteArray blob = valor.toByteArray();
             if (campo.tipo == pxfGraphic) blob.prepend(QByteArray(8, '\x02'));
-            PX_put_data_blob(px, d, campo.tamanho, blob.data(), static_cast<int>(blob.size()));
+            if (proprios)
+              proprios->Grava(d, campo.tamanho, blob);
+            else
+              confere(PX_put_data_blob(px, d, campo.tamanho, blob.data(), static_cast<int>(blob.size())) >= 0,
+                      numeroLinha);
           }
         }
       }
       d += campo.tamanho;
     }
-    PX_put_record(px, registro.data());
+    confere(PX_put_record(px, registro.data()) >= 0, numeroLinha);
   }
   PX_close(px);
+  confere(true, numeroLinhas);
   PX_delete(px);
+  proprios.reset();
   if (temBlob) {
     QFile arquivoMb(mb);
     arquivoMb.open(QIODevice::ReadWrite);

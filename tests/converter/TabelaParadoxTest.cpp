@@ -70,6 +70,30 @@ TEST(TabelaParadoxTest, ValoresVoltamComoForamGravados) {
   EXPECT_EQ(vazio[5], QVariant(0));
 }
 
+// Blobs in blocks of their own, as the large-database writer lays them past pxlib's reach, read
+// back like pxlib's: inline, one block, several blocks, graphics without their prefix, none.
+TEST(TabelaParadoxTest, BlobsEmBlocosPropriosVoltamComoForamGravados) {
+  const QList<QByteArray> dados = {Padrao(5, 1), Padrao(40, 2), Padrao(4087, 3), Padrao(70000, 4), {}};
+  for (const BlobsLegados modo : {BlobsLegados::Pxlib, BlobsLegados::BlocosProprios}) {
+    SCOPED_TRACE(modo == BlobsLegados::Pxlib ? "pxlib" : "blocos proprios");
+    const QString pasta = TestEnv::NovaPasta();
+    GravaTabelaLegada(
+        pasta, "Blocos.DB", {{"Numero", pxfLong, 4}, {"Dados", pxfBLOb, 20}, {"Logo", pxfGraphic, 20}},
+        static_cast<int>(dados.size()),
+        [&](int i) {
+          return QVariantMap{{"Numero", i}, {"Dados", dados[i]}, {"Logo", dados[dados.size() - 1 - i]}};
+        },
+        modo);
+    TTabelaParadox tabela(pasta, "Blocos.DB");
+    ASSERT_EQ(tabela.NumeroRegistros(), dados.size());
+    for (int i = 0; i < dados.size(); ++i) {
+      const QVariantList linha = tabela.LeRegistro(i);
+      EXPECT_EQ(linha[1].toByteArray(), dados[i]) << i;
+      EXPECT_EQ(linha[2].toByteArray(), dados[dados.size() - 1 - i]) << i;
+    }
+  }
+}
+
 TEST(TabelaParadoxTest, OrdemSemCaixaDepoisPelosBytesEGrupos) {
   const QString pasta = TestEnv::NovaPasta();
   GravaTabelaLegada(pasta, "Ordem.db", {{"Nome", pxfAlpha, 20}, {"Grupo", pxfLong, 4}},
@@ -119,6 +143,44 @@ TEST(TabelaParadoxTest, ArquivosDanificadosSaoRecusados) {
         },
         std::runtime_error)
         << caso.nome;
+  }
+}
+
+// A blob the blob file cannot give is a refusal naming the table, the record and the field;
+// the records before it read whole.
+TEST(TabelaParadoxTest, BlobForaDoAlcanceNomeiaTabelaRegistroECampo) {
+  struct Caso {
+    const char* nome;
+    std::function<void(const QString& pasta)> dano;
+    bool primeiroLido;  // records before the damage still read
+    QString motivo;     // after the pasta's path is put in for %1
+  };
+  const QList<Caso> casos = {
+      {"blobs cortados", [](const QString& p) { QFile(p + "/Dano.MB").resize(4096 * 2); }, true,
+       "Arquivo de blobs %1/Dano.MB danificado ou incompleto."},
+      {"blobs ausentes", [](const QString& p) { QFile::remove(p + "/Dano.MB"); }, false,
+       "Arquivo de blobs não encontrado."},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const QString pasta = TestEnv::NovaPasta();
+    QList<QVariantMap> linhas;
+    for (int i = 0; i < 200; ++i) linhas.append({{"Numero", i}, {"Dados", Padrao(i < 190 ? 40 : 5000, i)}});
+    GravaTabelaLegada(pasta, "Dano.DB", {{"Numero", pxfLong, 4}, {"Dados", pxfBLOb, 20}}, linhas);
+    caso.dano(pasta);
+    TTabelaParadox tabela(pasta, "Dano.DB");
+    int n = 0;
+    try {
+      for (; n < tabela.NumeroRegistros(); ++n)
+        EXPECT_EQ(tabela.LeRegistro(n).value(1).toByteArray(), Padrao(40, n));
+      ADD_FAILURE() << "nenhum registro recusado";
+    } catch (const std::runtime_error& erro) {
+      EXPECT_EQ(n > 0, caso.primeiroLido);
+      EXPECT_EQ(std::string(erro.what()),
+                (QString("Erro ao ler a tabela Dano.DB: registro %1, campo Dados: ").arg(n + 1) +
+                 QString(caso.motivo).arg(pasta))
+                    .toStdString());
+    }
   }
 }
 
