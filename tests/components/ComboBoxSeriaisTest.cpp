@@ -153,11 +153,15 @@ TEST_F(ComboBoxSeriaisTest, AUsersPickFiresChangeAndIsReadBack) {
     QTest::mouseClick(&caixa, Qt::LeftButton);
     QAbstractItemView* lista = caixa.view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lista->isVisible(); }, 2000));
-    // The list ignores a release that follows its opening click too closely.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    // The list ignores a release until a timer of its own, started at its opening, has fired: on a
+    // busy machine that can be later than any fixed wait, so the item is clicked until the list takes it.
     const QRect onde = lista->visualRect(lista->model()->index(i, 0));
-    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, onde.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !lista->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, onde.center());
+          return QTest::qWaitFor([&] { return !lista->isVisible(); }, QApplication::doubleClickInterval() + 50);
+        },
+        20000));
     EXPECT_EQ(mudancas.count(), 3 + i);
     EXPECT_EQ(caixa.currentIndex(), i);
     EXPECT_EQ(caixa.GetSelectedPort(), numero(i));
