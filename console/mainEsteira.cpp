@@ -12,6 +12,7 @@
 #include "EntradaDecimal.h"
 #include "Numbers.h"
 #include "RegrasEsteira.h"
+#include "TEntradaNumerica.h"
 #include "TEsteira.h"
 #include "frmEsteira.h"
 #include "frmK300.h"
@@ -85,8 +86,9 @@ void TpJanelaMonitorECG::LimitaTreinoAoModelo() {
 bool TpJanelaMonitorECG::FiltroEntradasEsteira(QObject* alvo, QEvent* e) {
   const bool velocidade = alvo == Controle("pEditVelocidade");
   if (!velocidade && alvo != Controle("pEditInclinacao")) return false;
-  const auto sai = [this, velocidade] {
-    dm_.Protege(this, [&] {
+  // A text that is not a number is reported against the entry, which gets the value in force back.
+  const auto sai = [this, velocidade, alvo] {
+    dm_.Protege(alvo, [&] {
       if (velocidade)
         pEditVelocidadeExit();
       else
@@ -94,6 +96,8 @@ bool TpJanelaMonitorECG::FiltroEntradasEsteira(QObject* alvo, QEvent* e) {
     });
   };
   if (e->type() == QEvent::FocusOut) {
+    // A message box or menu taking the focus is not leaving the entry.
+    if (!SaidaDaEntrada(static_cast<QFocusEvent*>(e)->reason())) return false;
     sai();
     return false;
   }
@@ -108,8 +112,9 @@ bool TpJanelaMonitorECG::FiltroEntradasEsteira(QObject* alvo, QEvent* e) {
 
 void TpJanelaMonitorECG::pEditVelocidadeExit() {
   auto* edit = qobject_cast<QLineEdit*>(Controle("pEditVelocidade"));
-  const double numero = StrToFloat(edit->text());
   const bool bicicleta = config_.TipoErgometro != 0;
+  dm_.TextoAnteriorEdit = TextoVelocidadeEmVigor(VelocidadeTreino, bicicleta, config_.UnidadeVelocidade);
+  const double numero = StrToFloat(edit->text());
   const TEntradaEsteira r = AvaliaEntradaVelocidade(numero, VelocidadeTreino, bicicleta, config_.UnidadeVelocidade,
                                                     esteira_ ? esteira_->VelocidadeMaxima() : 0);
   // The previous text is back before the message takes the focus (whose loss runs this again).
@@ -128,6 +133,7 @@ void TpJanelaMonitorECG::pEditVelocidadeExit() {
 
 void TpJanelaMonitorECG::pEditInclinacaoExit() {
   auto* edit = qobject_cast<QLineEdit*>(Controle("pEditInclinacao"));
+  dm_.TextoAnteriorEdit = TextoInclinacaoEmVigor(InclinacaoTreino);
   const double numero = StrToFloat(edit->text());
   const TEntradaEsteira r = AvaliaEntradaInclinacao(numero, InclinacaoTreino, config_.InclinacaoMaximaEsteira);
   edit->setText(r.Texto);

@@ -1,10 +1,16 @@
 #include "TEntradaNumerica.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
+
+bool SaidaDaEntrada(Qt::FocusReason motivo) {
+  return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
 
 TEntradaNumerica::TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo)
     : QObject(edit), edit_(edit), aceitaNegativo_(aceitaNegativo) {
@@ -12,7 +18,12 @@ TEntradaNumerica::TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo)
 }
 
 void TEntradaNumerica::Executa(const std::function<void()>& manipulador) {
-  if (!manipulador) return;
+  // The focus moves a handler makes (its message box, the focus it puts back on its edit) are not
+  // the user leaving another entry.
+  static bool emCurso = false;
+  if (!manipulador || emCurso) return;
+  emCurso = true;
+  const auto fim = qScopeGuard([] { emCurso = false; });
   if (pDataModuleTolvex)
     pDataModuleTolvex->Protege(edit_, manipulador);
   else
@@ -24,7 +35,7 @@ bool TEntradaNumerica::eventFilter(QObject* alvo, QEvent* evento) {
   if (evento->type() == QEvent::FocusOut) {
     // Focus taken away by the window being hidden or destroyed is not leaving the edit: the form's
     // handler could run on a form already half destroyed.
-    if (!edit_->window()->isHidden()) Executa(AoSair);
+    if (!edit_->window()->isHidden() && SaidaDaEntrada(static_cast<QFocusEvent*>(evento)->reason())) Executa(AoSair);
     return false;
   }
   if (evento->type() != QEvent::KeyPress) return false;

@@ -5,6 +5,10 @@
 
 class QLineEdit;
 
+// Whether focus lost for this reason leaves the edit for another control of its window: a
+// message box, a menu or another window taking the focus does not.
+bool SaidaDaEntrada(Qt::FocusReason motivo);
+
 // Key handling of a number edit: a typed '.' or ',' becomes the system's decimal
 // separator, '-' is dropped unless negatives are allowed; Enter and leaving the
 // edit call their handlers, run so that no exception leaves them (a text that
@@ -15,7 +19,7 @@ class TEntradaNumerica : public QObject {
   explicit TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo = false);
 
   std::function<void()> AoConfirmar;  // Enter
-  std::function<void()> AoSair;       // focus leaves the edit, its window not being hidden
+  std::function<void()> AoSair;       // focus leaves the edit for another control of its shown window
   // Extra key rule: false drops the key (after the separator mapping).
   std::function<bool(QChar)> AceitaTecla;
 

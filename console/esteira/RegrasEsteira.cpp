@@ -2,13 +2,20 @@
 
 #include "Numbers.h"
 
+QString TextoVelocidadeEmVigor(float valor, bool bicicleta, int unidadeVelocidade) {
+  if (bicicleta) return FormatFloat("###0", valor);
+  return FormatFloat("#0.0", unidadeVelocidade == 0 ? valor * MilhasPorKm : valor);
+}
+
+QString TextoInclinacaoEmVigor(float valor) { return FormatFloat("#0.0", valor); }
+
 TEntradaEsteira AvaliaEntradaVelocidade(double numero, float anterior, bool bicicleta, int unidadeVelocidade,
                                         float velocidadeMaxima) {
   TEntradaEsteira r;
   if (bicicleta) {
     r.Aceita = numero >= 0 && numero <= CargaMaximaBicicleta;
     if (!r.Aceita) {
-      r.Texto = FormatFloat("###0", anterior);
+      r.Texto = TextoVelocidadeEmVigor(anterior, true, unidadeVelocidade);
       r.Mensagem = "A carga da bicicleta deve estar entre 0 e " + FormatFloat("#0.0", CargaMaximaBicicleta) + " W.";
       return r;
     }
@@ -21,7 +28,7 @@ TEntradaEsteira AvaliaEntradaVelocidade(double numero, float anterior, bool bici
   const double kmh = mph ? numero * KmPorMilha : numero;
   r.Aceita = kmh >= 0 && kmh <= velocidadeMaxima;
   if (!r.Aceita) {
-    r.Texto = FormatFloat("#0.0", anterior * fator);
+    r.Texto = TextoVelocidadeEmVigor(anterior, false, unidadeVelocidade);
     r.Mensagem = "A velocidade deve estar entre 0 e " + FormatFloat("#0.0", velocidadeMaxima * fator) +
                  (mph ? " mph." : " km/h.");
     return r;
@@ -35,7 +42,7 @@ TEntradaEsteira AvaliaEntradaInclinacao(double numero, float anterior, float inc
   TEntradaEsteira r;
   r.Aceita = numero >= 0 && numero <= inclinacaoMaxima;
   if (!r.Aceita) {
-    r.Texto = FormatFloat("#0.0", anterior);
+    r.Texto = TextoInclinacaoEmVigor(anterior);
     r.Mensagem = "A inclinação da esteira deve estar entre 0 e " + FormatFloat("#0.0", inclinacaoMaxima) + " %.";
     return r;
   }

@@ -16,6 +16,9 @@ struct TEntradaEsteira {
   QString Texto;
   QString Mensagem;
 };
+// The text of the speed (km/h kept, shown in mph with unidadeVelocidade 0) or load in force.
+QString TextoVelocidadeEmVigor(float valor, bool bicicleta, int unidadeVelocidade);
+QString TextoInclinacaoEmVigor(float valor);
 // Speed (treadmill, km/h or mph by unidadeVelocidade: 0 mph) or load (cycle ergometer).
 TEntradaEsteira AvaliaEntradaVelocidade(double numero, float anterior, bool bicicleta, int unidadeVelocidade,
                                         float velocidadeMaxima);

@@ -1,11 +1,14 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include "BasePacientes.h"
+#include "Dialogs.h"
+#include "RespostaModal.h"
 #include "ServicosBibliotecas.h"
 #include "TDBComboBox.h"
 #include "TDBImage.h"
@@ -132,6 +135,31 @@ TEST_F(AnamneseTest, FaixasDePesoEstaturaECVCI) {
       EXPECT_TRUE(janela.pEditCV->hasFocus() || !janela.isActiveWindow());
     }
   }
+}
+
+// A text that is not a number, left with Tab for the next entry, as a person does it with the
+// real message box: one message, about that entry, whose last value comes back; the next entry,
+// which the message box took the focus from, says nothing.
+TEST_F(AnamneseTest, TextoInvalidoDaUmaSoMensagem) {
+  janela.show();
+  QApplication::setActiveWindow(&janela);
+  Entra(janela.pEditPeso, "70");
+  InstalaRespondedor(nullptr);
+  QStringList mensagens;
+  {
+    const auto resposta = RespondeA<QMessageBox>([&](QMessageBox* caixa) {
+      if (mensagens.isEmpty() || mensagens.last() != caixa->text()) mensagens << caixa->text();
+      caixa->button(QMessageBox::Ok)->click();
+    });
+    janela.pEditPeso->setFocus();
+    janela.pEditPeso->selectAll();
+    QTest::keyClicks(janela.pEditPeso, "abc");
+    QTest::keyClick(janela.pEditPeso, Qt::Key_Tab);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(mensagens, QStringList({QStringLiteral("abc não é um valor válido!")}));
+  EXPECT_EQ(janela.pEditPeso->text(), "70");
+  EXPECT_DOUBLE_EQ(Ergo("PESO").AsFloat(), 70.0);
 }
 
 TEST_F(AnamneseTest, MVVCongeladoAoPassarPeloEditECalcularDescongela) {

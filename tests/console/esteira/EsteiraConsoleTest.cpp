@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "EntradaVoran.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "RespostaModal.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimEsteiraKT.h"
@@ -274,9 +276,43 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEntrada{"InclinacaoMaxima", "pEditInclinacao", 3, 1, "26", "26,0", 2, 26, {}},
         CasoEntrada{"InclinacaoAcimaDaMaxima", "pEditInclinacao", 3, 1, "26,05", "3,0", 2, 3,
                     "Voran: A inclinação da esteira deve estar entre 0 e 26,0 %."},
-        CasoEntrada{"TextoQueNaoENumero", "pEditVelocidade", 3, 1, "abc", "abc", 2, 3,
-                    "'abc' não é um valor de ponto flutuante válido"}),
+        // A text that is not a number: one message, and the value in force back in the entry.
+        CasoEntrada{"TextoQueNaoENumero", "pEditVelocidade", 3, 1, "abc", "2,0", 2, 3,
+                    "Voran: abc não é um valor válido!"},
+        CasoEntrada{"TextoQueNaoENumeroEmMph", "pEditVelocidade", 3, 0, "x", "1,2", 2, 3,
+                    "Voran: x não é um valor válido!"},
+        CasoEntrada{"InclinacaoQueNaoENumero", "pEditInclinacao", 3, 1, "abc", "3,0", 2, 3,
+                    "Voran: abc não é um valor válido!"}),
     [](const ::testing::TestParamInfo<CasoEntrada>& info) { return std::string(info.param.Nome); });
+
+// A text that is not a number confirmed with Enter, with the real message box as a person sees it:
+// the box comes once (its focus is not the entry being left again), and the entry shows the value
+// in force again.
+TEST(EntradasEsteiraReais, TextoQueNaoENumeroDaUmaSoMensagem) {
+  ComConsole([](TpJanelaMonitorECG& janela, SimEsteiraKT&) {
+    Configuracao().UnidadeVelocidade = 1;
+    janela.VelocidadeTreino = 2;
+    QApplication::setActiveWindow(&janela);
+    InstalaRespondedor(nullptr);
+    QStringList caixas;
+    {
+      const auto resposta = RespondeA<QMessageBox>([&](QMessageBox* caixa) {
+        if (!caixa->property("vista").toBool()) caixas << caixa->text();
+        caixa->setProperty("vista", true);
+        caixa->button(QMessageBox::Ok)->click();
+      });
+      QLineEdit* e = Entrada(janela, "pEditVelocidade");
+      e->setEnabled(true);
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, "abc");
+      QTest::keyClick(e, Qt::Key_Return);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(caixas, QStringList({QStringLiteral("abc não é um valor válido!")}));
+    EXPECT_EQ(Entrada(janela, "pEditVelocidade")->text(), "2,0");
+  });
+}
 
 // Ramp ticks fired directly: one step per tick up to the final value, then on to the
 // treadmill's maximum when the protocol ramps that quantity.
