@@ -20,6 +20,7 @@ TCanalECG::TCanalECG(const QString& nome, int canal, TPanel* painel, int linhaDe
 
 void TCanalECG::MedePainel() {
   if (!painel_) return;
+  const int larguraAnterior = larguraConteudo_;
   moldura_ = painel_->LarguraMoldura();
   larguraConteudo_ = std::max(0, painel_->width() - 2 * moldura_);
   alturaConteudo_ = std::max(0, painel_->height() - 2 * moldura_);
@@ -29,7 +30,13 @@ void TCanalECG::MedePainel() {
     std::fill(pontos_.begin() + antigos, pontos_.end(), QPoint(moldura_, linhaDeBase_));
     corrida_.reserve(larguraConteudo_);
   }
-  if (posicao_ >= larguraConteudo_) posicao_ = 0;
+  // The sweep drawn for another width does not belong to this one: the trace starts again from the
+  // left of the emptied panel.
+  if (larguraConteudo_ != larguraAnterior) {
+    ZeraPontos();
+    completou_ = false;
+    posicaoBarra_ = distanciaBarra_;
+  }
 }
 
 void TCanalECG::ZeraPontos() {

@@ -270,10 +270,9 @@ void TpJanelaMonitorECG::CriaMenus() {
   for (const auto& v : vistas) {
     const int vista = v.vista;
     const QString botao = v.botao;
-    Liga(v.item, [this, vista, botao] {
+    Liga(v.item, [this, vista] {
       SaiDaTelaMetabolica();
       MostraVistaLateral(vista);
-      Acao(botao)->setChecked(!Acao(botao)->isChecked());
     });
     Liga(botao, [this, vista] { MostraVistaLateral(vista); });
   }
@@ -529,15 +528,29 @@ void TpJanelaMonitorECG::SaiDaTelaMetabolica() {
 // Side panel: shown on the view's page, or hidden when it already shows it.
 void TpJanelaMonitorECG::MostraVistaLateral(int vista) {
   const int pagina = PaginaDaVista(vista, config_.NumeroDerivacoes);
-  const char* itens[] = {"pMenuItemTendencias", "pMenuItemMedias", "pMenuItemMedidas"};
   if (!paginaEsquerda_->isHidden() && paginaEsquerda_->currentIndex() == pagina) {
     paginaEsquerda_->hide();
-    Acao(itens[vista])->setChecked(false);
-    return;
+  } else {
+    paginaEsquerda_->show();
+    paginaEsquerda_->setCurrentIndex(pagina);
   }
-  paginaEsquerda_->show();
-  paginaEsquerda_->setCurrentIndex(pagina);
-  for (int i = 0; i < 3; ++i) Acao(itens[i])->setChecked(i == vista);
+  MarcaVistasLaterais();
+}
+
+// The view's menu item ticked and its toolbar button down exactly while the side panel shows its page.
+void TpJanelaMonitorECG::MarcaVistasLaterais() {
+  const struct {
+    const char* item;
+    const char* botao;
+  } vistas[] = {{"pMenuItemTendencias", "pToolbarButtonTendencias"},
+                {"pMenuItemMedias", "pToolbarButtonMedias"},
+                {"pMenuItemMedidas", "pToolbarButtonMedidas"}};
+  for (int i = 0; i < 3; ++i) {
+    const bool mostra =
+        !paginaEsquerda_->isHidden() && paginaEsquerda_->currentIndex() == PaginaDaVista(i, config_.NumeroDerivacoes);
+    Acao(vistas[i].item)->setChecked(mostra);
+    Acao(vistas[i].botao)->setChecked(mostra);
+  }
 }
 
 // The window laid out for n leads (1, 3, 12 or 13).
@@ -552,13 +565,7 @@ void TpJanelaMonitorECG::AlteraNumeroDerivacoes(int n) {
     eletro_->SetDerivacoesRegistro(n, config_.NumeroCanalRitmo);
   }
   const int pagina = PaginaLateralAposLayout(n, paginaEsquerda_->currentIndex(), !paginaEsquerda_->isHidden());
-  if (pagina >= 0 && pagina != paginaEsquerda_->currentIndex()) {
-    paginaEsquerda_->setCurrentIndex(pagina);
-    Acao("pMenuItemMedidas")->setChecked(false);
-    Acao("pMenuItemMedias")->setChecked(pagina == 1 || pagina == 3);
-    Acao("pToolbarButtonMedidas")->setChecked(false);
-    Acao("pToolbarButtonMedias")->setChecked(pagina == 1 || pagina == 3);
-  }
+  if (pagina >= 0 && pagina != paginaEsquerda_->currentIndex()) paginaEsquerda_->setCurrentIndex(pagina);
   const bool variasDerivacoes = n != 1;
   for (const char* nome : {"pToolbarButtonTendencias", "pMenuItemTendencias", "pToolbarButtonMedias", "pMenuItemMedias"})
     Habilita(nome, variasDerivacoes);
@@ -573,6 +580,7 @@ void TpJanelaMonitorECG::AlteraNumeroDerivacoes(int n) {
     findChild<QWidget*>(painel)->setVisible(!tres);
   findChild<QWidget*>("pPanelCentralBotoes")->setVisible(!tres);
   LayoutDerivacoesAtual = n;
+  MarcaVistasLaterais();
   if (!mediasECG_.empty()) CriaRenderizadoresMedias();
   AtualizaRotulosCanais();
   AtualizaFaixasGraficos();
@@ -611,8 +619,6 @@ void TpJanelaMonitorECG::FormActivate() {
 
   if (config_.SecaoTendenciasVisivel) {
     paginaEsquerda_->setCurrentIndex(0);
-    Acao("pMenuItemTendencias")->setChecked(true);
-    Acao("pToolbarButtonTendencias")->setChecked(true);
   } else if (config_.SecaoMedidasVisivel) {
     paginaEsquerda_->setCurrentIndex(2);
   } else if (config_.SecaoMediasVisivel) {
@@ -620,6 +626,7 @@ void TpJanelaMonitorECG::FormActivate() {
   } else {
     paginaEsquerda_->hide();
   }
+  MarcaVistasLaterais();
 
   setEnabled(false);
   AbreEsteira();

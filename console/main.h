@@ -436,6 +436,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AoRestaurarAplicacao();
   void DefineLegenda();
   void MostraVistaLateral(int vista);
+  void MarcaVistasLaterais();
   // The form's key handler: the table's keys are taken before the focused control.
   bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
   void CriaFases();

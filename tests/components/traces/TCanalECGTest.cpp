@@ -185,3 +185,33 @@ TEST(TCanalECG, ThirteenLiveLeadsRenderedToPng) {
   EXPECT_EQ(tracados[0]->PosicaoEscrita(), 0);
   for (int x = 0; x < 20; ++x) EXPECT_EQ(cor(x, altura / 26), clBlack) << x;
 }
+
+// The side panel coming or going makes the trace panel wider or narrower: the sweep starts again on
+// the emptied panel, nothing of the sweep laid out for the other width is drawn again.
+TEST(TCanalECG, PanelOfAnotherWidthStartsAFreshSweep) {
+  for (const int largura : {300, 120}) {
+    SCOPED_TRACE(largura);
+    TPanel p;
+    Painel(p, 200, 80);
+    TCanalECG t("DI", 0, &p, 40, clLime);
+    p.OnPaint = [&t](TPanel*) { t.Repinta(); };
+    for (int k = 0; k < 330; ++k) {
+      const Linha l = Constante(static_cast<std::int32_t>(100 * std::sin(k / 7.0)));
+      t.AdicionaAmostra(l.data());
+    }
+    ASSERT_GT(PixelsCom(p, clLime), 300);
+    p.resize(largura, 80);
+    p.Repinta();
+    EXPECT_EQ(PixelsCom(p, clLime), 0);
+    EXPECT_EQ(t.PosicaoEscrita(), 0);
+    for (int k = 0; k < 50; ++k) {
+      const Linha l = Constante(static_cast<std::int32_t>(100 * std::sin(k / 7.0)));
+      t.AdicionaAmostra(l.data());
+    }
+    p.Repinta();
+    int alem = 0;
+    for (int x = 51; x < p.Imagem().width(); ++x) alem += static_cast<int>(LinhasCom(p, x, clLime).size());
+    EXPECT_EQ(alem, 0);
+    EXPECT_GT(PixelsCom(p, clLime), 40);
+  }
+}
