@@ -279,6 +279,14 @@ void TdvlGraph::Grade(TCanvas& canvas, int l, int t, int w, int hh, int larguraM
   if (secondYaxis_) DesenhaEixo(canvas, yAxis2_, r, b, r, t);
 }
 
+int PassoNumerosEixo(int divisao, int tamanhoNumero) {
+  constexpr int Folga = 3;
+  if (divisao <= 0) return 1;
+  int passo = 1;
+  while (passo * divisao < tamanhoNumero + Folga) ++passo;
+  return passo;
+}
+
 void TdvlGraph::DesenhaEixo(TCanvas& canvas, TAxis& eixo, int x1, int y1, int x2, int y2) {
   if (eixo.UseCustomAnnotation()) return;
   canvas.Font = eixo.Font();
@@ -294,7 +302,10 @@ void TdvlGraph::DesenhaEixo(TCanvas& canvas, TAxis& eixo, int x1, int y1, int x2
 
   if (eixo.AxisKind() == 0) {
     const int linha = y1 + afastamento;
-    for (int i = 0; i <= n; ++i)
+    int largura = 0;
+    for (const QString& t : textos) largura = std::max(largura, canvas.TextWidth(t));
+    const int passo = PassoNumerosEixo(q, largura);
+    for (int i = 0; i <= n; i += passo)
       canvas.TextOut(x1 + i * q - canvas.TextWidth(textos[i]) / 2, linha, textos[i]);
     if (!eixo.AxisLabel().isEmpty()) {
       canvas.Font = eixo.LabelFont();
@@ -306,7 +317,8 @@ void TdvlGraph::DesenhaEixo(TCanvas& canvas, TAxis& eixo, int x1, int y1, int x2
   const bool segundo = eixo.AxisKind() == 2;
   const int x = segundo ? x1 + afastamento : x1 - afastamento;
   canvas.SetTextAlign((segundo ? TA_LEFT : TA_RIGHT) | TA_TOP);
-  for (int i = 0; i <= n; ++i) canvas.TextOut(x, y1 - hn / 2 - i * q, textos[i]);
+  const int passo = PassoNumerosEixo(q, hn);
+  for (int i = 0; i <= n; i += passo) canvas.TextOut(x, y1 - hn / 2 - i * q, textos[i]);
   if (!eixo.AxisLabel().isEmpty()) {
     canvas.Font = eixo.LabelFont();
     canvas.SetTextAlign((segundo ? TA_RIGHT : TA_LEFT) | TA_TOP);

@@ -14,6 +14,11 @@
 enum TPlotDestination { ScreenOnly = 0, PrinterOnly = 1, Both = 2 };
 enum TSymbolStyle { Circle = 0, Square, TriangleUp, TriangleDown, Diamond, Plus, Cross, Star };
 
+// Every how many divisions an axis writes its number: 1 while the numbers (tamanhoNumero pixels
+// wide on X, high on Y) have room at a division of divisao pixels, else 2, 3... so that no two
+// numbers run together.
+int PassoNumerosEixo(int divisao, int tamanhoNumero);
+
 // One axis of the graph control: scale, divisions and annotation.
 class TAxis {
  public:

@@ -958,6 +958,7 @@ void TpJanelaMonitorECG::EntraModo(int modo) {
   const int derivacoes = config_.NumeroDerivacoes;
   AlteraNumeroDerivacoes(derivacoes);
   ContadorTendencia = 0;
+  if (modo != MODO_FINALIZADO) TextoControle("pPanelDP", "");
   const bool poucas = derivacoes == 1 || derivacoes == 3;
   Controle("pBotaoRegistroLongo")->setVisible(!poucas);
   Controle("pBotaoRegistroDeRepouso")->setVisible(!poucas);

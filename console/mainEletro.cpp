@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -147,11 +148,6 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
   const auto depois = [&](const char* vizinho, QWidget* w) {
     fluxo->InsereWidget(fluxo->indexOf(Controle(vizinho)) + 1, w);
   };
-  const auto seta = [&](const char* nome, const char* vizinho) {
-    QPushButton* b = NovoBotao(controles, nome, QString(nome).endsWith("Anterior") ? "<" : ">");
-    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
-    depois(vizinho, b);
-  };
   auto* semAmostras = new QLabel("O eletrocardiógrafo não está enviando dados.", controles);
   Registra("pLabelEletroSemDados", semAmostras);
   CorDoTexto(semAmostras, Qt::red);
@@ -161,14 +157,45 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
   Controle("pBotao1mV")->setToolTip("Emitir pulso de calibração");
   Controle("pSpeedButtonBase")->setToolTip("Zerar a linha de base");
   Controle("pSpeedButtonCongelar")->setToolTip("Congelar o traçado");
-  seta("pBotaoPASAnterior", "pEditPAS");
-  seta("pBotaoPASProxima", "pBotaoPASAnterior");
-  seta("pBotaoPADAnterior", "pEditPAD");
-  seta("pBotaoPADProxima", "pBotaoPADAnterior");
-  depois("pBotaoPADProxima", painel(controles, "pPanelDP", ""));
-  seta("pBotaoBorgAnterior", "pPanelDP");
-  depois("pBotaoBorgAnterior", painel(controles, "pPanelBorg", "7"));
-  seta("pBotaoBorgProxima", "pPanelBorg");
+  // Pressures, double product and Borg each in a box with its caption after the pressure button:
+  // a box stays whole on one row of the bar, and a value box keeps the width of its longest value,
+  // so that nothing moves when a value appears.
+  QWidget* anterior = Controle("pBotaoRegistroPressao");
+  const auto caixa = [&](const char* nome, const char* titulo, const char* dica) {
+    auto* g = new QGroupBox(QString::fromUtf8(titulo), controles);
+    g->setObjectName(nome);
+    g->setToolTip(QString::fromUtf8(dica));
+    auto* linha = new QHBoxLayout(g);
+    linha->setContentsMargins(3, 0, 3, 2);
+    linha->setSpacing(2);
+    fluxo->InsereWidget(fluxo->indexOf(anterior) + 1, g);
+    anterior = g;
+    return g;
+  };
+  const auto seta = [&](QGroupBox* g, const char* nome) {
+    QPushButton* b = NovoBotao(g, nome, QString(nome).endsWith("Anterior") ? "<" : ">");
+    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
+  };
+  const auto largura = [](QWidget* w, const char* maior) {
+    w->setMinimumWidth(w->fontMetrics().horizontalAdvance(QString::fromLatin1(maior)) + 12);
+  };
+  for (const char* nome : {"PAS", "PAD"}) {
+    QGroupBox* g = caixa(nome == QString("PAS") ? "pGroupBoxPAS" : "pGroupBoxPAD", nome,
+                         nome == QString("PAS") ? "Pressão arterial sistólica (mmHg)"
+                                                : "Pressão arterial diastólica (mmHg)");
+    seta(g, qPrintable(QString("pBotao%1Anterior").arg(nome)));
+    QWidget* edicao = Controle(QString("pEdit%1").arg(nome));
+    edicao->setParent(g);
+    g->layout()->addWidget(edicao);
+    largura(edicao, "300");
+    seta(g, qPrintable(QString("pBotao%1Proxima").arg(nome)));
+  }
+  QGroupBox* dp = caixa("pGroupBoxDP", "DP", "Duplo produto (PAS x FC)");
+  largura(painel(dp, "pPanelDP", ""), "999999");
+  QGroupBox* borg = caixa("pGroupBoxBorg", "Borg", "Escala de Borg");
+  seta(borg, "pBotaoBorgAnterior");
+  largura(painel(borg, "pPanelBorg", "7"), "20");
+  seta(borg, "pBotaoBorgProxima");
   for (const char* nome : {"pEditPAS", "pEditPAD"}) {
     auto* e = qobject_cast<QLineEdit*>(Controle(nome));
     e->installEventFilter(this);

@@ -2,6 +2,7 @@
 // and the marker columns of the exam.
 #include <QAction>
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -172,14 +173,18 @@ void TpJanelaMonitorECG::AtualizaQuadrosMarcadores() {
 
 void TpJanelaMonitorECG::AtualizaNomesMarcadores() {
   for (int k = 0; k < 3; ++k) TextoControle(QString("pLabelMarcador%1").arg(k + 1), config_.NomeMarcador[k]);
-  const auto poe = [this](const char* tag, int marcador) {
-    if (marcador < 0 || marcador > 2) return;
-    QWidget* nome = Controle(QString("pLabelMarcador%1").arg(marcador + 1));
+  // "Máx." and "L.A." in the legend's row of their marker, after its name ("L.A." after "Máx." when
+  // both name the same marker); a marker out of 0 to 2 has neither.
+  auto* grade = static_cast<QGridLayout*>(Controle("pLabelMarcador1")->parentWidget()->layout());
+  const auto poe = [this, grade](const char* tag, int marcador, int coluna) {
     QWidget* rotulo = Controle(tag);
-    rotulo->move(rotulo->x(), nome->y() + 2);
+    grade->removeWidget(rotulo);
+    const bool tem = marcador >= 0 && marcador <= 2;
+    rotulo->setHidden(!tem);
+    if (tem) grade->addWidget(rotulo, marcador, coluna);
   };
-  poe("pLabelMarcadorMaximo", config_.MarcadorMaximo);
-  poe("pLabelMarcadorLA", config_.MarcadorLA);
+  poe("pLabelMarcadorMaximo", config_.MarcadorMaximo, 2);
+  poe("pLabelMarcadorLA", config_.MarcadorLA, config_.MarcadorLA == config_.MarcadorMaximo ? 3 : 2);
 }
 
 void TpJanelaMonitorECG::pMenuItemMarcadoresClick() {

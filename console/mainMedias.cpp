@@ -57,6 +57,8 @@ void TpJanelaMonitorECG::CriaPaineisMedias() {
     Registra(quadro, f);
     auto* l = new QHBoxLayout(f);
     l->setContentsMargins(2, 0, 2, 0);
+    // The box follows its texts (a measure's name and value come later), so that neither is cut.
+    l->setSizeConstraint(QLayout::SetFixedSize);
     auto* n = MainMediasRotulo(f, {});
     Registra(nome, n);
     auto* v = MainMediasRotulo(f, "0.0", Qt::yellow);
@@ -402,8 +404,9 @@ void TpJanelaMonitorECG::pPanelMedia1DerivacaoResize() {
   const int k = config_.NumeroDerivacoes == 1 ? 0 : static_cast<int>(config_.CanalGrafico[0]);
   QWidget* m1 = Controle("pPanelMedida1ECG1Der");
   QWidget* m2 = Controle("pPanelMedida2ECG1Der");
-  m2->move(m2->x(), p->height() - m1->height() - 1);
+  // The two measures at the foot of the narrow box, one above the other.
   m1->move(m1->x(), p->height() - m1->height() - 1);
+  m2->move(m2->x(), m1->y() - m2->height());
   TCanalPanel* r = Media(k);
   if (SemEletro || !r) return;
   r->Apaga();

@@ -120,6 +120,7 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
     base->setMinimumSize(120, 120);
     base->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
+
   // The small graphs and the large one share what the value panels leave.
   cima->addWidget(pequenos, 1);
   cima->addWidget(centro, 1);
@@ -150,7 +151,14 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
       TFont numeros = g->XAxis()->Font();
       numeros.Size = PontosPequenos;
       numeros.Bold = false;
-      for (TAxis* eixo : {g->XAxis(), g->YAxis(), g->YAxis2()}) eixo->SetFont(numeros);
+      // Narrow margins, ticks and number offsets: on a small screen the plot keeps the room.
+      g->SetTBmargin(2);
+      g->SetLRmargin(2);
+      for (TAxis* eixo : {g->XAxis(), g->YAxis(), g->YAxis2()}) {
+        eixo->SetFont(numeros);
+        eixo->SetTicLength(3);
+        eixo->SetNumberOffset(2);
+      }
     }
     g->move(0, 16);
     auto grafico = std::make_unique<TGrafico>(g);
@@ -360,14 +368,19 @@ QWidget* TpJanelaMonitorECG::CriaBotaoFaixaGraficos(QWidget* pai, int k) {
   QPushButton* botao = NovoBotao(painel, nome, {});
   botao->setProperty("Tag", k);
   Liga(nome, [this, nome] { pBotaoConfiguraCanal0Click(Controle(nome)); });
+  // The gain and its unit on one line, as on the monitor screen.
+  auto* sensibilidade = new QHBoxLayout;
+  sensibilidade->setSpacing(0);
   auto* ganho = new QLabel(painel);
   Registra(QString("pLabelSensibilidadeCanalGraficos%1").arg(k), ganho);
-  auto* unidades = new QLabel("mm\nmV", painel);
+  ganho->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* unidades = new QLabel("mm/mV", painel);
   unidades->setObjectName(QString("pLabelUnidadeCanalGraficos%1").arg(k));
-  for (QLabel* l : {ganho, unidades}) {
-    l->setAlignment(Qt::AlignCenter);
-    linhas->addWidget(l);
-  }
+  sensibilidade->addStretch(1);
+  sensibilidade->addWidget(ganho);
+  sensibilidade->addWidget(unidades);
+  sensibilidade->addStretch(1);
+  linhas->addLayout(sensibilidade);
   linhas->addStretch(1);
   return painel;
 }
@@ -486,10 +499,12 @@ namespace {
 void MainMetabolicoCabe(TdvlGraph* g, QSize espaco) {
   TAxis* x = g->XAxis();
   TAxis* y = g->YAxis();
+  g->Repinta();  // laid out for its axes as they are: its margins are those of its present numbers
   const int margemX = g->width() - x->NumberOfDivisions() * x->DivisionWidth();
   const int margemY = g->height() - y->NumberOfDivisions() * y->DivisionWidth() + 16;
   x->SetDivisionWidth(DivisaoQueCabe(espaco.width(), margemX, x->NumberOfDivisions()));
   y->SetDivisionWidth(DivisaoQueCabe(espaco.height(), margemY, y->NumberOfDivisions()));
+  g->Repinta();
   g->parentWidget()->setFixedSize(g->width(), g->height() + 16);
 }
 }  // namespace
@@ -544,7 +559,9 @@ void TpJanelaMonitorECG::PosicionaRotulosEixos(int indice, bool largo) {
     y2 << (v->Legenda ? v->Legenda->width() : 0);
   }
   QLabel* rotuloX = g.EixoX->Count() > 0 ? g.EixoX->Item(0)->Legenda : nullptr;
-  const PosicoesRotulos p = CalculaPosicoesRotulos(esquerda, area.left(), area.right(), largo,
+  // Captions stay inside the graph's box, which is as wide as the graph was when it was fitted.
+  const int largura = std::min(g.Grafico->width(), g.Grafico->parentWidget()->width() - esquerda);
+  const PosicoesRotulos p = CalculaPosicoesRotulos(esquerda, largura, area.left(), area.right(), largo,
                                                    rotuloX ? rotuloX->width() : 0, y, y2);
   if (rotuloX && !largo) rotuloX->move(p.X, rotuloX->y());
   for (int k = 0; k < rotulosY.size(); ++k)

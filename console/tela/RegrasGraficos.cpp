@@ -62,17 +62,23 @@ int TempoTendenciaPressao(int fase, int segundosTotal, int tempoFimEsforco) {
 
 float XBarraPressao(int segundosTendencia) { return static_cast<float>(segundosTendencia + 1) / 60.0f; }
 
-PosicoesRotulos CalculaPosicoesRotulos(int esquerdaControle, int esquerdaArea, int direitaArea, bool largo,
-                                       int larguraX, const QVector<int>& largurasY, const QVector<int>& largurasY2) {
+PosicoesRotulos CalculaPosicoesRotulos(int esquerdaControle, int larguraControle, int esquerdaArea, int direitaArea,
+                                       bool largo, int larguraX, const QVector<int>& largurasY,
+                                       const QVector<int>& largurasY2) {
   const int g = largo ? 2 : 1, s = largo ? 7 : 2;
   PosicoesRotulos r;
   r.X = esquerdaControle + direitaArea - g - larguraX;
-  int esquerda = esquerdaControle + esquerdaArea + g;
+  int ocupadoY = 0, ocupadoY2 = 0;
+  for (int largura : largurasY) ocupadoY += largura + s;
+  for (int largura : largurasY2) ocupadoY2 += largura + s;
+  // Over a plot too narrow for both rows of captions they spread over the whole control.
+  const bool cabe = ocupadoY + ocupadoY2 <= direitaArea - esquerdaArea - 2 * g + s;
+  int esquerda = esquerdaControle + (cabe ? esquerdaArea : 0) + g;
   for (int largura : largurasY) {
     r.Y << esquerda;
     esquerda += largura + s;
   }
-  int fim = esquerdaControle + direitaArea - g;
+  int fim = esquerdaControle + (cabe ? direitaArea : larguraControle) - g;
   for (int largura : largurasY2) {
     const int l = fim - largura;
     r.Y2 << l;

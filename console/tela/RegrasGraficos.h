@@ -59,14 +59,17 @@ int TempoTendenciaPressao(int fase, int segundosTotal, int tempoFimEsforco);
 float XBarraPressao(int segundosTendencia);
 
 // Caption placement of a graph: lefts of the X caption, of the Y captions (left to right)
-// and of the second-Y captions (right to left), from the control's left, its plot area's
-// left and right and the captions' widths.
+// and of the second-Y captions (right to left), from the control's left and width, its plot
+// area's left and right and the captions' widths. The Y captions start at the plot's left and
+// the second-Y ones end at its right while both rows fit over the plot; else they start at the
+// control's left and end at its right.
 struct PosicoesRotulos {
   int X = 0;
   QVector<int> Y, Y2;
 };
-PosicoesRotulos CalculaPosicoesRotulos(int esquerdaControle, int esquerdaArea, int direitaArea, bool largo,
-                                       int larguraX, const QVector<int>& largurasY, const QVector<int>& largurasY2);
+PosicoesRotulos CalculaPosicoesRotulos(int esquerdaControle, int larguraControle, int esquerdaArea, int direitaArea,
+                                       bool largo, int larguraX, const QVector<int>& largurasY,
+                                       const QVector<int>& largurasY2);
 
 // Gas panels' texts: fixed-point, precision 5, or empty for a negative (absent) value.
 QString TextoGas(float valor, int decimais, bool vazioSeNegativo = false);

@@ -93,14 +93,20 @@ TEST(RegrasGraficos, EscalasEBarrasDasTendencias) {
 
 TEST(RegrasGraficos, PosicoesDosRotulos) {
   // Wide: gap 2, spacing 7; narrow: gap 1, spacing 2.
-  const PosicoesRotulos largo = CalculaPosicoesRotulos(10, 40, 440, true, 12, {30, 20}, {25, 15});
+  const PosicoesRotulos largo = CalculaPosicoesRotulos(10, 480, 40, 440, true, 12, {30, 20}, {25, 15});
   EXPECT_EQ(largo.X, 10 + 440 - 2 - 12);
   EXPECT_EQ(largo.Y, (QVector<int>{52, 52 + 30 + 7}));
   EXPECT_EQ(largo.Y2, (QVector<int>{448 - 25, 448 - 25 - 7 - 15}));
-  const PosicoesRotulos estreito = CalculaPosicoesRotulos(0, 30, 150, false, 8, {10, 10}, {});
+  const PosicoesRotulos estreito = CalculaPosicoesRotulos(0, 180, 30, 150, false, 8, {10, 10}, {});
   EXPECT_EQ(estreito.X, 150 - 1 - 8);
   EXPECT_EQ(estreito.Y, (QVector<int>{31, 43}));
   EXPECT_TRUE(estreito.Y2.isEmpty());
+  // A small graph whose plot (30 to 80) is too narrow for "FC" and "PAS/PAD": the captions spread
+  // from the control's left to its right (100 wide), apart.
+  const PosicoesRotulos apertado = CalculaPosicoesRotulos(200, 100, 30, 80, false, 8, {14}, {42});
+  EXPECT_EQ(apertado.Y, (QVector<int>{201}));
+  EXPECT_EQ(apertado.Y2, (QVector<int>{200 + 100 - 1 - 42}));
+  EXPECT_LE(apertado.Y[0] + 14, apertado.Y2[0]);
 }
 
 TEST(RegrasGraficos, TextosDosPaineisDeGas) {

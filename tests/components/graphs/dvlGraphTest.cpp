@@ -381,3 +381,42 @@ TEST(dvlGraph, ShownGraphRepaintedWithASecondAxisKeepsItsSurface) {
   EXPECT_EQ(g.YAxis2()->NumberOfDivisions(), 6);
   EXPECT_EQ(g.Imagem().size(), g.size());
 }
+
+TEST(dvlGraph, NumbersStepOverDivisionsTooSmallForThem) {
+  const struct {
+    int divisao, tamanho, passo;
+  } casos[] = {{30, 18, 1}, {21, 18, 1}, {20, 18, 2}, {10, 18, 3}, {6, 18, 4}, {16, 10, 1}, {8, 10, 2}, {0, 10, 1}};
+  for (const auto& c : casos) EXPECT_EQ(PassoNumerosEixo(c.divisao, c.tamanho), c.passo) << c.divisao << "/" << c.tamanho;
+}
+
+// A small graph, as the metabolic screen draws fifteen of them: its numbers never run together.
+TEST(dvlGraph, NumbersOfASmallGraphDoNotOverlap) {
+  TdvlGraph g;
+  g.LimpaTitulos();
+  Configura(g, 4, 10, 4, 6);
+  g.XAxis()->SetScalePerDivision(0.5f);
+  g.XAxis()->SetNumberOfDecimals(1);
+  g.YAxis()->SetScalePerDivision(25);
+  g.Repinta();
+  TCanvasGravador papel(QSize(400, 400));
+  g.PrinterCanvas = &papel;
+  ASSERT_TRUE(g.Imprime(0, 0, 1, 1, 96, 96));
+  QList<QRect> numeros;
+  for (const TChamadaCanvas& c : papel.Do("TextOut")) {
+    papel.Font = c.Font;
+    const int largura = papel.TextWidth(c.Texto);
+    int esquerda = c.Args[0];
+    if ((c.Alinhamento & TA_CENTER) == TA_CENTER)
+      esquerda -= largura / 2;
+    else if (c.Alinhamento & TA_RIGHT)
+      esquerda -= largura;
+    numeros << QRect(esquerda, c.Args[1], largura, papel.TextHeight(c.Texto));
+  }
+  ASSERT_GE(numeros.size(), 4);
+  for (int i = 0; i < numeros.size(); ++i)
+    for (int j = i + 1; j < numeros.size(); ++j)
+      EXPECT_FALSE(numeros[i].intersects(numeros[j]))
+          << papel.Do("TextOut")[i].Texto.toStdString() << " " << numeros[i].x() << "," << numeros[i].y() << " "
+          << numeros[i].width() << "x" << numeros[i].height() << " / " << papel.Do("TextOut")[j].Texto.toStdString()
+          << " " << numeros[j].x() << "," << numeros[j].y() << " " << numeros[j].width() << "x" << numeros[j].height();
+}

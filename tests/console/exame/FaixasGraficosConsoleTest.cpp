@@ -80,7 +80,7 @@ TEST(FaixasGraficos, BotoesGanhosEAmostraDeCor) {
       const QString ganho = QString("pLabelSensibilidadeCanalGraficos%1").arg(k);
       EXPECT_EQ(FaixasGraficosTexto(janela, ganho), "10");
       EXPECT_EQ(janela.findChild<QLabel*>(ganho)->palette().color(QPalette::WindowText), QColor(Qt::white));
-      EXPECT_EQ(FaixasGraficosTexto(janela, QString("pLabelUnidadeCanalGraficos%1").arg(k)), "mm\nmV");
+      EXPECT_EQ(FaixasGraficosTexto(janela, QString("pLabelUnidadeCanalGraficos%1").arg(k)), "mm/mV");  // one line
     }
     EXPECT_EQ(FaixasGraficosTexto(janela, "pBotaoConfiguraCanalGraficos1"), "DII");
     // The record buttons under both screens.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QImage>
@@ -9,8 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QStackedWidget>
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <functional>
@@ -107,6 +110,60 @@ QStringList RotulosSobrepostos(QWidget* tabela) {
   return sobrepostos;
 }
 
+// What a person cannot read in an area: two visible controls that overlap, a caption wider than
+// its control (labels, buttons, check boxes, group box titles), a control cut by the box it is in.
+QStringList ProblemasDeLeitura(QWidget* area) {
+  QStringList problemas;
+  QList<QWidget*> folhas;
+  const auto nome = [](QWidget* w) {
+    if (!w->objectName().isEmpty()) return w->objectName();
+    const auto* l = qobject_cast<QLabel*>(w);
+    return QString(w->metaObject()->className()) + (l ? " \"" + l->text() + "\"" : QString()) + " in " +
+           w->parentWidget()->objectName();
+  };
+  for (QWidget* w : area->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    const QFontMetrics m = w->fontMetrics();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      folhas << w;
+      if (!l->text().isEmpty() && m.horizontalAdvance(l->text()) > l->contentsRect().width())
+        problemas << nome(w) + " \"" + l->text() + "\" cut";
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+      folhas << w;
+      if (c->width() < c->minimumSizeHint().width()) problemas << nome(w) + " \"" + c->text() + "\" cut";
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      folhas << w;
+      if (m.horizontalAdvance(QString(b->text()).remove('&')) + 4 > b->width())
+        problemas << nome(w) + " \"" + b->text() + "\" cut";
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+      if (m.horizontalAdvance(QString(g->title()).remove('&')) + 8 > g->width())
+        problemas << nome(w) + " \"" + g->title() + "\" cut";
+    } else if (qobject_cast<QLineEdit*>(w)) {
+      folhas << w;
+    }
+  }
+  for (QWidget* w : folhas)
+    if (!w->parentWidget()->rect().contains(w->geometry())) problemas << nome(w) + " cut by its box";
+  const auto lugar = [area](QWidget* w) { return QRect(w->mapTo(area, QPoint(0, 0)), w->size()); };
+  for (int i = 0; i < folhas.size(); ++i)
+    for (int j = i + 1; j < folhas.size(); ++j)
+      if (!folhas[i]->isAncestorOf(folhas[j]) && !folhas[j]->isAncestorOf(folhas[i]) &&
+          lugar(folhas[i]).intersects(lugar(folhas[j])))
+        problemas << nome(folhas[i]) + " over " + nome(folhas[j]);
+  return problemas;
+}
+
+// Where the pressure, double product and Borg controls of the bar are, in the window.
+QMap<QString, QRect> LugaresDaBarra(QWidget* janela) {
+  QMap<QString, QRect> lugares;
+  for (const char* nome : {"pGroupBoxPAS", "pBotaoPASAnterior", "pEditPAS", "pBotaoPASProxima", "pGroupBoxPAD",
+                           "pEditPAD", "pGroupBoxDP", "pPanelDP", "pGroupBoxBorg", "pBotaoBorgAnterior", "pPanelBorg",
+                           "pBotaoBorgProxima", "pBotaoRegistroDeRepouso", "pBotaoControles"}) {
+    auto* w = janela->findChild<QWidget*>(nome);
+    lugares.insert(nome, w && w->isVisible() ? QRect(w->mapTo(janela, QPoint(0, 0)), w->size()) : QRect());
+  }
+  return lugares;
+}
 }  // namespace
 
 TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
@@ -158,6 +215,7 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
     medidasVisiveis = janela.findChild<QWidget*>("Panel15")->isVisible();
     sobrepostos = RotulosSobrepostos(janela.findChild<QWidget*>("Panel15"));
     for (int s = 0; s < 8; ++s) Tica(janela);
+    sobrepostos << ProblemasDeLeitura(janela.findChild<QWidget*>("pPanelMediaDobrada"));
     for (const char* nome : {"pGroupBoxTreino", "pLabelVelocidadeTreino", "pUnidadeVelocidadeTreino"}) {
       auto* w = janela.findChild<QWidget*>(nome);
       if (!w || !w->isVisible() || !TemTextoVisivel(&janela, w)) ilegiveis << nome;
@@ -482,4 +540,145 @@ TEST(TelaConsole, UmaDerivacaoNasConfiguracoesDesabilitaAsBarras) {
   JanelasConsole() = {};
   EXPECT_FALSE(ferramentas);
   EXPECT_FALSE(detalhes);
+}
+
+namespace {
+// The small graphs of the metabolic screen that leave their panel or reach the strips below it.
+QStringList GraficosForaDoLugar(QWidget* janela) {
+  QStringList fora;
+  QWidget* pequenos = janela->findChild<QWidget*>("pPanelBaseGraficosEsquerda");
+  QWidget* faixas = janela->findChild<QWidget*>("pPanelECGGraficos");
+  const auto lugar = [janela](QWidget* w) { return QRect(w->mapTo(janela, QPoint(0, 0)), w->size()); };
+  for (QWidget* caixa : pequenos->findChildren<QWidget*>(QRegularExpression("^pPanelGraf\\d+$"))) {
+    if (!caixa->isVisible()) continue;
+    const QRect r = lugar(caixa);
+    if (!lugar(pequenos).contains(r) || r.intersects(lugar(faixas)))
+      fora << QString("%1 at %2,%3 %4x%5").arg(caixa->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  }
+  return fora;
+}
+}  // namespace
+
+// The metabolic screen (the first screen of the console) and the control bar below it, through the
+// exam: every caption readable, inside its box and apart from the others, the small graphs inside
+// their panel above the strips; the pressures, the double product and Borg each under its caption,
+// with its arrows on its own row, in places that do not move when the first pressure brings the
+// double product; the double product of the exam gone from the idle console.
+TEST(TelaConsole, TelaMetabolicaEBarraDeControlesLegiveisEmLugaresFixos) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  SimModuloUSB modulo;
+  RespondedorFila respostas;
+  QMap<QString, QStringList> problemas;
+  QMap<QString, QRect> antes, depois;
+  QStringList titulos, foraDaLinha;
+  QString dpDepois, dpOcioso = "?";
+  QList<bool> telaMetabolica;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    QWidget* barra = janela.findChild<QWidget*>("pPanelControleGeral");
+    QWidget* metabolica = janela.findChild<QWidget*>("pPanelGraficosMetabolicos");
+    const auto olha = [&](const QString& momento) {
+      QCoreApplication::processEvents();
+      problemas.insert(momento, ProblemasDeLeitura(barra) + ProblemasDeLeitura(metabolica) +
+                                    GraficosForaDoLugar(&janela));
+      telaMetabolica << metabolica->isVisible();
+    };
+    olha("idle");
+    SubstituiJanelasPaciente("Paciente Barra", 70);
+    janela.Acao("pMenuItemNovo")->trigger();
+    olha("rest");
+    ConfirmaFaseExame(janela);
+    QTest::keyClick(&janela, Qt::Key_F1);
+    Tica(janela);
+    olha("exercise");
+    antes = LugaresDaBarra(&janela);
+    QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoRegistroPressao"), Qt::LeftButton);
+    olha("exercise, after a pressure");
+    depois = LugaresDaBarra(&janela);
+    dpDepois = janela.findChild<QLabel*>("pPanelDP")->text();
+    for (const char* nome : {"pGroupBoxPAS", "pGroupBoxPAD", "pGroupBoxDP", "pGroupBoxBorg"}) {
+      auto* caixa = janela.findChild<QGroupBox*>(nome);
+      titulos << (caixa ? caixa->title() : QString());
+      if (!caixa) continue;
+      for (QWidget* w : caixa->findChildren<QWidget*>())
+        if (std::abs(w->geometry().center().y() - caixa->contentsRect().center().y()) > 4)
+          foraDaLinha << w->objectName();
+    }
+    ConfirmaFaseExame(janela);
+    Tica(janela);
+    olha("recovery");
+    DescartaExame(janela, respostas);
+    dpOcioso = janela.findChild<QLabel*>("pPanelDP")->text();
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_EQ(problemas.size(), 5);
+  for (auto p = problemas.cbegin(); p != problemas.cend(); ++p)
+    EXPECT_TRUE(p.value().isEmpty()) << p.key().toStdString() << ": " << p.value().join(", ").toStdString();
+  EXPECT_EQ(titulos, QStringList({"PAS", "PAD", "DP", "Borg"}));
+  EXPECT_TRUE(foraDaLinha.isEmpty()) << foraDaLinha.join(", ").toStdString();
+  EXPECT_FALSE(dpDepois.isEmpty());
+  for (auto a = antes.cbegin(); a != antes.cend(); ++a) {
+    EXPECT_FALSE(a.value().isNull()) << a.key().toStdString() << " not shown";
+    EXPECT_EQ(a.value(), depois.value(a.key())) << a.key().toStdString() << " moved";
+  }
+  EXPECT_EQ(dpOcioso, "");
+  EXPECT_EQ(telaMetabolica, QList<bool>(5, true));
+}
+
+// The side-panel buttons stay down exactly while the panel shows their page: from the start, from
+// the toolbar and from the menu.
+TEST(TelaConsole, BotoesDasVistasLateraisSeguemOPainel) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  SimModuloUSB modulo;
+  RespondedorFila respostas;
+  QStringList desencontros;
+  int vistas = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    auto* painel = janela.findChild<QStackedWidget*>("pPageControlEsquerda");
+    const auto confere = [&](const QString& passo) {
+      QCoreApplication::processEvents();
+      const struct {
+        const char* botao;
+        const char* item;
+        int pagina;
+      } vistasLaterais[] = {{"pToolbarButtonTendencias", "pMenuItemTendencias", 0},
+                            {"pToolbarButtonMedias", "pMenuItemMedias", 1},
+                            {"pToolbarButtonMedidas", "pMenuItemMedidas", 2}};
+      for (const auto& v : vistasLaterais) {
+        // The panel on the monitor screen (which the metabolic screen may cover) on the view's page.
+        const bool mostra = !painel->isHidden() && painel->currentIndex() == v.pagina;
+        vistas += painel->isVisible() && mostra;
+        if (janela.Acao(v.botao)->isChecked() != mostra || janela.Acao(v.item)->isChecked() != mostra)
+          desencontros << QString("%1: %2 %3/%4, page %5 %6").arg(passo, v.botao).arg(janela.Acao(v.botao)->isChecked())
+                              .arg(janela.Acao(v.item)->isChecked()).arg(painel->currentIndex()).arg(painel->isVisible());
+      }
+    };
+    confere("start");
+    // The menu item leaves the metabolic screen first.
+    for (int i = 0; i < 2; ++i) {
+      janela.Acao("pMenuItemMedidas")->trigger();
+      confere(QString("menu %1").arg(i + 1));
+    }
+    for (int i = 0; i < 3; ++i) {
+      janela.Acao("pToolbarButtonMedidas")->trigger();
+      confere(QString("toolbar %1").arg(i + 1));
+    }
+    janela.Acao("pToolbarButtonTendencias")->trigger();
+    confere("trends");
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_TRUE(desencontros.isEmpty()) << desencontros.join(", ").toStdString();
+  EXPECT_GE(vistas, 3);
 }
