@@ -24,13 +24,14 @@ void CopiaPropriedadesGrafico(const TdvlGraph& de, TdvlGraph& para) {
 
 TpFrmConfigGraficos::TpFrmConfigGraficos() : QDialog(nullptr) {
   setObjectName("pFrmConfigGraficos");
-  setFixedSize(507, 305);
   auto* raiz = new QVBoxLayout(this);
+  // Not resizable, and as large as its contents: the sample graph whole.
+  raiz->setSizeConstraint(QLayout::SetFixedSize);
   auto* grupo = new QGroupBox("Propriedades");
   auto* grade = new QGridLayout(grupo);
   pGraficoEx = new TdvlGraph;
   pGraficoEx->LimpaTitulos();
-  pGraficoEx->setMinimumSize(250, 200);
+  pGraficoEx->Repinta();  // lays itself out: its size, taken from its axes, known before the dialog is laid out
   grade->addWidget(pGraficoEx, 0, 0, 6, 1);
   grade->addWidget(new QLabel("Espessura do traço"), 0, 1);
   pComboBoxEspessura = new QComboBox;

@@ -39,8 +39,10 @@ void LinhaResultados(QGridLayout* grade, int linha, const QString& rotulo, QWidg
 }
 
 QLabel* PainelResultados() {
-  auto* painel = new QLabel("0,0");
+  auto* painel = new QLabel;
   painel->setFrameStyle(QFrame::Box | QFrame::Plain);
+  // Room for a percentage of three digits ("100,0") whatever the panel shows first.
+  painel->setMinimumWidth(painel->fontMetrics().horizontalAdvance("000,0") + 2 * painel->frameWidth() + 6);
   painel->setAutoFillBackground(true);
   painel->setStyleSheet("background: white");
   painel->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +52,10 @@ void TpFrmDialogoConfigGerais::CriaPaginaProtocolos() {
   pDBGridNomesProtocolosBicicleta = GradeProtocolos("pDBGridNomesProtocolosBicicleta", FonteProtocolos_,
                                                     pGroupBoxTabelaNomesProtocolos,
                                                     {{"NOME", "NOME"}, {"TIPO", "TIPO"}});
+  // The protocol names take the room the other columns leave: names that differ only at the end
+  // ("Balke (feminino)", "Balke (masculino)") are told apart.
+  for (TDBGrid* g : {pDBGridNomesProtocolosEsteira, pDBGridNomesProtocolosBicicleta})
+    g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   nomes->addWidget(pDBGridNomesProtocolosEsteira);
   nomes->addWidget(pDBGridNomesProtocolosBicicleta);
   auto* estagios = new QWidget(p);

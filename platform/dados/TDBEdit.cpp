@@ -102,10 +102,11 @@ bool TDBEdit::Vazio() const {
 void TDBEdit::Carrega() {
   TField* campo = Campo();
   QString texto;
-  if (campo) texto = vinculo_->Editando() ? campo->Text() : campo->DisplayText();
   if (campo && !mascarado_)
     setMaxLength(campo->DataType == TFieldType::ftString && campo->Size > 0 ? campo->Size : 32767);
   if (campo && campo->DataSet()->ReadOnly) setReadOnly(true);
+  // A read-only edit is never edited: it shows the value as displayed, in the display format.
+  if (campo) texto = vinculo_->Editando() && !isReadOnly() ? campo->Text() : campo->DisplayText();
   const QString atual = mascarado_ ? (Vazio() ? QString() : Texto()) : text();
   if (atual == texto) return;
   setText(texto);
@@ -116,6 +117,11 @@ bool TDBEdit::GravaTexto() {
   if (!vinculo_->GravaPendente()) return false;
   if (pendente && !vinculo_->Modificado()) Carrega();
   return true;
+}
+
+void TDBEdit::changeEvent(QEvent* evento) {
+  QLineEdit::changeEvent(evento);
+  if (evento->type() == QEvent::ReadOnlyChange) Carrega();
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* evento) {

@@ -31,6 +31,7 @@ class TDBEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* evento) override;
+  void changeEvent(QEvent* evento) override;
 
  private:
   void Carrega();

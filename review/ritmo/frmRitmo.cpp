@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "Canvas.h"
 #include "ControlesRevisao.h"
 #include "GeometriaRevisao.h"
 #include "DataModuleTolvex.h"
@@ -151,7 +152,9 @@ TpFrmRitmo::TpFrmRitmo(QWidget* pai) : QDialog(pai) {
   for (int i = 0; i < 13; ++i) {
     pLabelCanal[static_cast<std::size_t>(i)] = new QLabel(pPanelTracado);
     pLabelCanal[static_cast<std::size_t>(i)]->setObjectName(QString("pLabelCanal%113").arg(i + 1));
-    pLabelCanal[static_cast<std::size_t>(i)]->setStyleSheet("color: yellow");
+    // On the traces' background, so that a trace passing under a lead's name leaves it readable.
+    pLabelCanal[static_cast<std::size_t>(i)]->setStyleSheet(
+        QString("color: yellow; background: %1").arg(ParaQColor(CorFundoRitmo).name()));
   }
   pStatusBarRitmo = BarraDeStatusRitmo(paginaN, "pStatusBarRitmo", pStatusBarRitmoPaineis.data(), 4);
   l2->addWidget(pStatusBarRitmo);

@@ -26,6 +26,10 @@ TEST(FrmConfigGraficosTest, AmostraEAlvo) {
     j.GraficoAlvo = &alvo;
     j.show();
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Configurando Gráfico FC"));
+    // The sample graph whole inside the dialog, at its full height.
+    const QRect amostra(j.pGraficoEx->mapTo(&j, QPoint(0, 0)), j.pGraficoEx->size());
+    EXPECT_TRUE(j.rect().contains(amostra)) << amostra.y() << "+" << amostra.height() << " in " << j.height();
+    EXPECT_GE(j.pGraficoEx->height(), j.pGraficoEx->minimumHeight());
     EXPECT_EQ(j.pComboBoxEspessura->currentIndex(), 1);
     RespostaTeste cor;
     cor.cor = clRed;

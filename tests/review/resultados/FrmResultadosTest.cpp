@@ -105,6 +105,9 @@ TEST_F(FrmResultadosTest, ExameSemAnalisadorDeGasesMostraResultadosVazios) {
   EXPECT_EQ(j->Edit("FCMAXAVAL")->text(), "150");
   EXPECT_EQ(j->Edit("RESERVACRONO")->text(), "75");
   EXPECT_EQ(j->pPaineis[4]->text(), "85,7");
+  // Every percentage panel has room for "100,0".
+  for (QLabel* painel : j->pPaineis)
+    EXPECT_GE(painel->contentsRect().width(), painel->fontMetrics().horizontalAdvance("100,0"));
   EXPECT_EQ(j->Edit("CT")->text(), "");
   EXPECT_EQ(j->pDBComboBoxGrupoFuncional->currentText(), "");
 }

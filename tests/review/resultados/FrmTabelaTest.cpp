@@ -126,6 +126,22 @@ TEST_F(FrmTabelaTest, AnalisadorComPressoesExpiradas) {
   EXPECT_EQ(Gas("VE"), 30.0);
 }
 
+// The read-only times of the row editor show as their unit says, "mm:ss".
+TEST_F(FrmTabelaTest, TempoDaLinhaEmMinutosESegundos) {
+  CriaExame({{"PESO", 60.0}});
+  Executa("INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, PAS, PAD, FC, DP, TEMPO) "
+          "VALUES (1, 1, 120, 80, 90, 1, '00:03:25')");
+  Executa("INSERT INTO AMOSTRASGAS (NUMEROEXAME, NUMEROAMOSTRA, ESTAGIO, VE, VO2, VCO2, FC, TEMPOMINUTOS) "
+          "VALUES (1, 1, 'Repouso', 30, 1.5, 1.2, 100, '00:07:09')");
+  Abre();
+  auto pressao = Editor(20);
+  EXPECT_EQ(pressao->Edit(1, "TEMPO")->text(), "03:25");
+  pressao->done(2);
+  auto gas = Editor(30);
+  EXPECT_EQ(gas->Edit(2, "TEMPOMINUTOS")->text(), "07:09");
+  gas->done(2);
+}
+
 TEST_F(FrmTabelaTest, DuploProdutoDaPressao) {
   CriaComDetalhes();
   auto j = Editor(20);

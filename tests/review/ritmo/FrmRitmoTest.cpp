@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -215,6 +216,24 @@ TEST_F(FrmRitmoTest, RegistroCurtoNaPaginaDeTodasAsDerivacoes) {
   EXPECT_EQ(janela->pNotebookRitmo->currentIndex(), 1);
   EXPECT_TRUE(janela->pLabelCanal[12]->isVisibleTo(janela.get()));
   EXPECT_EQ(janela->pLabelCanal[0]->text(), "D1");
+  // Each lead's name stays readable over the traces: only its yellow letters on the navy
+  // background (and their blends) where it stands, no trace drawn through it.
+  QCoreApplication::processEvents();
+  for (QLabel* rotulo : janela->pLabelCanal) {
+    if (!rotulo->isVisible()) continue;
+    const QImage img = janela->grab(QRect(rotulo->mapTo(janela.get(), QPoint(0, 0)), rotulo->size()))
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    int estranhos = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+        if (std::abs(r - g) > 40 || std::abs(b - 128 * (255 - r) / 255) > 40) ++estranhos;
+      }
+    EXPECT_EQ(estranhos, 0) << rotulo->text().toStdString();
+    EXPECT_GE(rotulo->width(), rotulo->fontMetrics().horizontalAdvance(rotulo->text())) << rotulo->text().toStdString();
+  }
   janela->pToolbarButtonProximo->click();
   janela->Nota = "corte";
   janela->pToolbarButtonRegistroCurto->click();

@@ -802,3 +802,17 @@ TEST_F(DialogoConfig, TitulosDasGradesDeProtocolosInteiros) {
     }
   }
 }
+
+// The protocol names take the room of their grid: "Balke (feminino)" and "Balke (masculino)" can be
+// told apart.
+TEST_F(DialogoConfig, NomesDosProtocolosOcupamAGrade) {
+  Mostra();
+  auto* grade = Controle<QTableView>("pDBGridNomesProtocolosEsteira");
+  Pagina(grade);
+  QApplication::processEvents();
+  QHeaderView* cabecalho = grade->horizontalHeader();
+  int colunas = 0;
+  for (int c = 0; c < grade->model()->columnCount(); ++c) colunas += cabecalho->sectionSize(c);
+  EXPECT_GE(colunas, grade->viewport()->width() - 1);
+  EXPECT_GE(cabecalho->sectionSize(0), grade->fontMetrics().horizontalAdvance("Balke (masculino)") + 8);
+}
