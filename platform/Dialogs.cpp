@@ -4,15 +4,22 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTranslator>
 #include <QVBoxLayout>
+#include <stdexcept>
 #include <utility>
+
+#include "CommonFolders.h"
 
 namespace {
 
@@ -22,6 +29,18 @@ Respondedor& RespondedorAtual() {
 }
 
 QWidget* PaiOuAtiva(QWidget* pai) { return pai ? pai : QApplication::activeWindow(); }
+
+// File dialogs start in the program's data folder: no folder, or a file or folder name without a
+// folder of its own, is taken from there.
+QString PastaInicial(const QString& pasta) {
+  if (QDir::isAbsolutePath(pasta)) return pasta;
+  try {
+    const QString dados = PastaDadosVoran();
+    return pasta.isEmpty() ? dados : dados + "/" + pasta;
+  } catch (const std::runtime_error&) {
+    return pasta;  // a data folder that cannot be made: the dialog's own start
+  }
+}
 
 struct Botao {
   int id;
@@ -109,6 +128,15 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
   return IDCANCEL;
 }
 
+bool InstalaTraducaoQt() {
+  static QTranslator traducao;
+  if (!traducao.isEmpty()) return true;
+  if (!traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return false;
+  return QCoreApplication::installTranslator(&traducao);
+}
+
 QString FiltroQt(const QString& filtro) {
   if (!filtro.contains('|')) return filtro;
   const QStringList partes = filtro.split('|');
@@ -129,10 +157,10 @@ QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, co
     pergunta.tipo = PerguntaDialogo::Tipo::AbrirArquivo;
     pergunta.texto = filtro;
     pergunta.titulo = titulo;
-    pergunta.pasta = pasta;
+    pergunta.pasta = PastaInicial(pasta);
     return Pergunta(pergunta).texto;
   }
-  return QFileDialog::getOpenFileName(PaiOuAtiva(pai), titulo, pasta, FiltroQt(filtro));
+  return QFileDialog::getOpenFileName(PaiOuAtiva(pai), titulo, PastaInicial(pasta), FiltroQt(filtro));
 }
 
 QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, const QString& pasta,
@@ -142,10 +170,10 @@ QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, c
     pergunta.tipo = PerguntaDialogo::Tipo::SalvarArquivo;
     pergunta.texto = filtro;
     pergunta.titulo = titulo;
-    pergunta.pasta = pasta;
+    pergunta.pasta = PastaInicial(pasta);
     return Pergunta(pergunta).texto;
   }
-  QFileDialog dialogo(PaiOuAtiva(pai), titulo, pasta, FiltroQt(filtro));
+  QFileDialog dialogo(PaiOuAtiva(pai), titulo, PastaInicial(pasta), FiltroQt(filtro));
   dialogo.setAcceptMode(QFileDialog::AcceptSave);
   dialogo.setFileMode(QFileDialog::AnyFile);
   dialogo.setDefaultSuffix(extensaoPadrao);

@@ -38,10 +38,15 @@ enum class IconeDialogo { Nenhum, Informacao, Aviso, Erro, Pergunta };
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes = MB_OK,
                    IconeDialogo icone = IconeDialogo::Nenhum, int padrao = 0, QWidget* pai = nullptr);
 
+// Qt's own dialogs (files, colours, fonts, printing) and buttons in Portuguese, the program's only
+// language, whatever the system's language; false when Qt's Portuguese translation is not installed.
+bool InstalaTraducaoQt();
+
 // File, colour and print dialogs behind the same seam.
 // Empty string / false when the user cancels.
 // filtro: Qt form ("Texto (*.txt);;Todos (*)") or the pairs form "Texto|*.txt|Todos|*.*".
-// pasta: the starting folder, or a file path to preselect that file.
+// pasta: the starting folder, or a file path to preselect that file; empty, or a name without a
+// folder of its own, starts in the program's data folder (PastaDadosVoran).
 // extensaoPadrao (without the dot) is appended to a saved name typed without extension.
 QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, const QString& pasta = {},
                                 QWidget* pai = nullptr);

@@ -88,6 +88,7 @@ EsquemaArquivoExame TSerializacaoDeExame::Esquema() {
 // ---------------------------------------------------------------- export
 
 void TSerializacaoDeExame::Exporta(const QString& caminho) {
+  Sucesso = false;
   // The header counts the blocks, so each table's count (and the rhythm question) comes first;
   // the rows then go to the file as they are written.
   std::array<int, TabelasArquivoExame> blocos{};
@@ -101,9 +102,13 @@ void TSerializacaoDeExame::Exporta(const QString& caminho) {
     TEscritorArquivoExame escritor(arquivo);
     EscreveCabecalho(escritor);
     for (int n = 0; n < TabelasArquivoExame; ++n) escritor.Contagem(n, blocos[n]);
-    for (int n = 0; n < TabelasArquivoExame; ++n) ExportaTabela(escritor, n, blocos[n]);
+    for (int n = 0; n < TabelasArquivoExame; ++n) {
+      ExportaTabela(escritor, n, blocos[n]);
+      if (Progresso) Progresso((n + 1) * 100 / TabelasArquivoExame);
+    }
   }
   if (!arquivo.commit()) throw EErroArquivoExame(arquivo.errorString());
+  Sucesso = true;
 }
 
 void TSerializacaoDeExame::EscreveCabecalho(TEscritorArquivoExame& cabecalho) { cabecalho.Cabecalho(); }
@@ -226,8 +231,10 @@ void TSerializacaoDeExame::Importa(const QString& caminho) {
   numeracaoAntes_ = dm_.NumeracaoAtual();
   try {
     conexao.StartTransaction();
-    for (int n = 0; n < TabelasArquivoExame && Sucesso; ++n)
+    for (int n = 0; n < TabelasArquivoExame && Sucesso; ++n) {
       for (int k = 0; k < (*RegistrosPorTabela)[n] && Sucesso; ++k) Sucesso = ImportaBloco(leitor);
+      if (Progresso) Progresso((n + 1) * 100 / TabelasArquivoExame);
+    }
     if (Sucesso) conexao.Commit();
   } catch (...) {
     DesfazImportacao();

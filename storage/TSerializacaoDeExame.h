@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,8 @@ class TSerializacaoDeExame {
 
   // Hourglass for the run; the cursor comes back on every way out.
   void Executa(const QString& caminho);
+  // Told the share of the tables done (0 to 100) as the run goes.
+  std::function<void(int percentual)> Progresso;
 
   // The dataset of table n (0 to 8); raises for any other number.
   TClientDataSet& TabelaPorNumero(int n);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "CommonFolders.h"
 #include "../storage/AmbienteBase.h"
 #include "AmbienteConsole.h"
 #include "DataModuleTolvex.h"
@@ -122,12 +123,15 @@ TEST(TransferenciaConsole, ExportaEImportaPeloMenuComConflitoDePaciente) {
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
 
-  // Export: the question, then the save dialog on the patient's name.
-  ASSERT_EQ(exportacao.size(), 2);
+  // Export: the question, the save dialog on the patient's name in the data folder, then where the
+  // file was written.
+  ASSERT_EQ(exportacao.size(), 3);
+  EXPECT_EQ(exportacao[2].texto, "Exame exportado para " + arquivo + ".");
+  EXPECT_EQ(exportacao[2].icone, IconeDialogo::Informacao);
   EXPECT_EQ(exportacao[0].texto, "O Exame atual não foi salvo!\nDeseja salvá-lo?");
   EXPECT_EQ(exportacao[1].tipo, PerguntaDialogo::Tipo::SalvarArquivo);
   EXPECT_EQ(exportacao[1].titulo, "Exportando Prova do Tolvex Voran");
-  EXPECT_EQ(exportacao[1].pasta, "Ana Souza");
+  EXPECT_EQ(exportacao[1].pasta, PastaDadosVoran() + "/Ana Souza");
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith(QByteArray("V\0o\0r\0a\0n\0;\0002\0.\0003\0;\0\n\0", 22)));

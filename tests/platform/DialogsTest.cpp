@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QLabel>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinter>
@@ -9,6 +11,7 @@
 #include <QTest>
 #include <functional>
 
+#include "CommonFolders.h"
 #include "Dialogs.h"
 #include "RespostaModal.h"
 #include "TestEnv.h"
@@ -260,4 +263,74 @@ TEST(Dialogs, RealColourDialogKeepsTheSystemColourLayout) {
   const auto cancela = RespondeA<QColorDialog>([](QColorDialog* d) { d->reject(); });
   EXPECT_FALSE(EscolheCor(cor));
   EXPECT_EQ(cor, 0x003264C8u);
+}
+
+// File dialogs start in the data folder: with no folder, or a proposed name without a folder of its
+// own; a full path is kept.
+TEST(Dialogs, FileDialogsStartInTheDataFolder) {
+  RespondedorFila respondedor;
+  const QString dados = PastaDadosVoran();
+  EscolheArquivoParaAbrir("Importando", "Provas (*.tcp)|*.tcp");
+  EscolheArquivoParaSalvar("Exportando", "Provas (*.tcp)|*.tcp", "Ana Souza", nullptr, "tcp");
+  EscolheArquivoParaSalvar("Exportando", "Provas (*.tcp)|*.tcp", "/srv/x/Ana.tcp", nullptr, "tcp");
+  const auto& p = respondedor.Perguntas();
+  ASSERT_EQ(p.size(), 3);
+  EXPECT_EQ(p[0].pasta, dados);
+  EXPECT_EQ(p[1].pasta, dados + "/Ana Souza");
+  EXPECT_EQ(p[2].pasta, "/srv/x/Ana.tcp");
+
+  // The real dialog opens there.
+  InstalaRespondedor(nullptr);
+  QString inicio;
+  {
+    const auto resposta = RespondeA<QFileDialog>([&](QFileDialog* d) {
+      inicio = d->directory().absolutePath();
+      d->reject();
+    });
+    EscolheArquivoParaAbrir("Importando", "Provas (*.tcp)|*.tcp");
+  }
+  EXPECT_EQ(inicio, QDir(dados).absolutePath());
+}
+
+// Qt's own file, colour and font dialogs speak Portuguese, whatever the system's language.
+TEST(Dialogs, QtDialogsInPortuguese) {
+  ASSERT_TRUE(InstalaTraducaoQt());
+  InstalaRespondedor(nullptr);
+  const auto textos = [](QWidget* d) {
+    QStringList t;
+    for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) t << b->text();
+    for (QLabel* l : d->findChildren<QLabel*>()) t << l->text();
+    return t;
+  };
+  QStringList arquivo, cor, fonte;
+  {
+    const auto resposta = RespondeA<QFileDialog>([&](QFileDialog* d) {
+      arquivo = textos(d);
+      d->reject();
+    });
+    EscolheArquivoParaAbrir("Abrir", "Provas (*.tcp)|*.tcp", TestEnv::NovaPasta());
+  }
+  {
+    const auto resposta = RespondeA<QColorDialog>([&](QColorDialog* d) {
+      cor = textos(d);
+      d->reject();
+    });
+    TColor c = clRed;
+    EscolheCor(c);
+  }
+  {
+    const auto resposta = RespondeA<QDialog>([&](QDialog* d) {
+      fonte = textos(d);
+      d->reject();
+    });
+    QFont f;
+    TColor c = clBlack;
+    EscolheFonte(f, c);
+  }
+  EXPECT_TRUE(arquivo.contains("Cancelar")) << arquivo.join(" | ").toStdString();
+  EXPECT_FALSE(arquivo.contains("Cancel")) << arquivo.join(" | ").toStdString();
+  EXPECT_TRUE(cor.contains("Cancelar")) << cor.join(" | ").toStdString();
+  EXPECT_FALSE(cor.contains("&Basic colors")) << cor.join(" | ").toStdString();
+  EXPECT_FALSE(fonte.contains("&Font")) << fonte.join(" | ").toStdString();
+  EXPECT_FALSE(fonte.contains("&Size")) << fonte.join(" | ").toStdString();
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "CommonFolders.h"
 #include "../../storage/AmbienteBase.h"
 #include "RespostaModal.h"
 #include "DataModuleTolvex.h"
@@ -221,7 +222,7 @@ TEST_F(FrmRegistrosTest, ImpressaoEFiguraPeloDriver) {
   janela->pToolbarButtonExportar->click();
   ASSERT_EQ(respostas.Perguntas().size(), 1);
   EXPECT_EQ(respostas.Perguntas()[0].titulo, "Salvar o registro corrente como imagem");
-  EXPECT_EQ(respostas.Perguntas()[0].pasta, "Ana");
+  EXPECT_EQ(respostas.Perguntas()[0].pasta, PastaDadosVoran() + "/Ana");
   EXPECT_EQ(impressao.Saidas,
             QStringList({"ModoImagem", "SalvaImagem /pasta/figura.gif 3", "Retrato", "ModoImpressora"}));
   EXPECT_EQ(impressao.Trabalhos, QStringList(2, "|RegAtual| sem progresso paisagem"));

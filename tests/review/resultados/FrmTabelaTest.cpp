@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "CommonFolders.h"
 #include "BaseResultados.h"
 #include "TDBEdit.h"
 #include "TDBGrid.h"
@@ -73,7 +74,7 @@ TEST_F(FrmTabelaTest, ExportaPelaJanela) {
   j.pBotaoExportarDados->click();
   ASSERT_EQ(respostas.Perguntas().size(), 1);
   EXPECT_EQ(respostas.Perguntas()[0].titulo, "Exportar dados do Tolvex Voran");
-  EXPECT_EQ(respostas.Perguntas()[0].pasta, "Paciente Teste");
+  EXPECT_EQ(respostas.Perguntas()[0].pasta, PastaDadosVoran() + "/Paciente Teste");
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QList<QByteArray> linhas = f.readAll().split('\n');

@@ -36,10 +36,16 @@ class BaseTransferencia : public BaseExames {
     dm.AbreTabelasDoExame();
   }
   QString NovoArquivo() const { return TestEnv::NovaPasta() + "/exame.tcp"; }
+  // Runs the export (0) or import (1), noting the progress told and whether it went through.
   void Roda(int operacao, const QString& caminho) {
     TSerializacaoDeExame s(operacao, dm);
+    progresso.clear();
+    s.Progresso = [this](int p) { progresso << p; };
     dm.Protege(nullptr, [&] { s.Executa(caminho); });
+    sucesso = s.Sucesso;
   }
+  QList<int> progresso;
+  bool sucesso = false;
   QByteArray Le(const QString& caminho) {
     QFile f(caminho);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));

@@ -10,6 +10,9 @@ TEST_F(ExportacaoTest, ArquivoTrazOsValoresCrusDoExame) {
   const QString caminho = NovoArquivo();
   Roda(0, caminho);
   EXPECT_TRUE(respostas.Perguntas().isEmpty()) << respostas.Textos().join('|').toStdString();
+  EXPECT_TRUE(sucesso);
+  // The progress of the nine tables, up to the whole.
+  EXPECT_EQ(progresso, (QList<int>{11, 22, 33, 44, 55, 66, 77, 88, 100}));
   const QByteArray arquivo = Le(caminho);
   EXPECT_EQ(arquivo.left(22), QByteArray::fromHex("56006F00720061006E003B0032002E0033003B000A00"));
   const QByteArray inicio = U16(
@@ -81,6 +84,7 @@ TEST_F(ExportacaoTest, ArquivoQueNaoPodeSerCriadoNaoGravaNada) {
   EXPECT_EQ(respostas.Textos(), QStringList{"Falha ao abrir o arquivo para exportação."});
   EXPECT_EQ(respostas.Perguntas().value(0).titulo, "Exportação - ERRO");
   EXPECT_FALSE(QFile::exists(caminho));
+  EXPECT_FALSE(sucesso);
 }
 
 }  // namespace

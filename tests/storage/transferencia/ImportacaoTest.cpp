@@ -71,6 +71,7 @@ TEST_F(ImportacaoTest, ExameVaiParaOutraBaseComNumerosNovos) {
   Roda(1, caminho);
   EXPECT_EQ(respostas.Textos(), QStringList{"Importacao realizada com sucesso."});
   EXPECT_EQ(respostas.Perguntas().value(0).titulo, "Importação de exames");
+  EXPECT_EQ(progresso, (QList<int>{11, 22, 33, 44, 55, 66, 77, 88, 100}));
   EXPECT_EQ(Formato().SeparadorDecimal, antes.SeparadorDecimal);
   EXPECT_EQ(Formato().SeparadorMilhar, antes.SeparadorMilhar);
 
