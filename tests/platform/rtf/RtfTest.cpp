@@ -82,6 +82,13 @@ void Paragrafo(QTextCursor& c, Qt::Alignment a = Qt::AlignLeft) {
   c.insertBlock(f);
 }
 
+// The paragraphs of a document joined by '|', "• " before a bulleted one.
+std::string Paragrafos(const QTextDocument& d) {
+  QStringList linhas;
+  for (QTextBlock b = d.begin(); b != d.end(); b = b.next())
+    linhas << (b.textList() ? QString::fromUtf8("• ") : QString()) + b.text();
+  return linhas.join(u'|').toStdString();
+}
 }  // namespace
 
 // Document -> RTF -> document keeps text and formats, and writing again gives the same bytes.
@@ -274,12 +281,6 @@ TEST(Rtf, FixturesReescritas) {
 // hidden text dropped, page and section breaks as paragraph ends. Saved and read
 // again, the same.
 TEST(Rtf, EstruturasDeOutrosEditores) {
-  const auto paragrafos = [](const QTextDocument& d) {
-    QStringList linhas;
-    for (QTextBlock b = d.begin(); b != d.end(); b = b.next())
-      linhas << (b.textList() ? QString::fromUtf8("• ") : QString()) + b.text();
-    return linhas.join(u'|').toStdString();
-  };
   const struct {
     const char* arquivo;
     const char* esperado;
@@ -294,9 +295,9 @@ TEST(Rtf, EstruturasDeOutrosEditores) {
     SCOPED_TRACE(caso.arquivo);
     QTextDocument lido, relido;
     ASSERT_TRUE(LeRTF(Arquivo(caso.arquivo), &lido));
-    EXPECT_EQ(paragrafos(lido), caso.esperado);
+    EXPECT_EQ(Paragrafos(lido), caso.esperado);
     ASSERT_TRUE(LeRTF(EscreveRTF(&lido), &relido));
-    EXPECT_EQ(paragrafos(relido), caso.esperado);
+    EXPECT_EQ(Paragrafos(relido), caso.esperado);
   }
 }
 
@@ -371,12 +372,6 @@ TEST(Rtf, CorpusDoFuzzer) {
 // table is written as the reader reads one, cells apart by tabs and a paragraph a row.
 // Read back and written again, the same bytes.
 TEST(Rtf, ListasNumeradasETabelasEscritas) {
-  const auto paragrafos = [](const QTextDocument& d) {
-    QStringList linhas;
-    for (QTextBlock b = d.begin(); b != d.end(); b = b.next())
-      linhas << (b.textList() ? QString::fromUtf8("• ") : QString()) + b.text();
-    return linhas.join(u'|').toStdString();
-  };
   const struct {
     const char* nome;
     const char* html;
@@ -403,10 +398,10 @@ TEST(Rtf, ListasNumeradasETabelasEscritas) {
     EXPECT_TRUE(rtf.contains(caso.palavra)) << rtf.toStdString();
     QTextDocument lido, relido;
     ASSERT_TRUE(LeRTF(rtf, &lido));
-    EXPECT_EQ(paragrafos(lido), caso.esperado);
+    EXPECT_EQ(Paragrafos(lido), caso.esperado);
     const QByteArray reescrito = EscreveRTF(&lido);
     ASSERT_TRUE(LeRTF(reescrito, &relido));
-    EXPECT_EQ(paragrafos(relido), caso.esperado);
+    EXPECT_EQ(Paragrafos(relido), caso.esperado);
     EXPECT_EQ(EscreveRTF(&relido), reescrito);
   }
 }
