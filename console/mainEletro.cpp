@@ -151,8 +151,12 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
   auto* semAmostras = new QLabel("O eletrocardiógrafo não está enviando dados.", controles);
   Registra("pLabelEletroSemDados", semAmostras);
   CorDoTexto(semAmostras, Qt::red);
+  // Its room is kept while hidden and it comes last, so that the bar's controls never move when it shows.
+  QSizePolicy politica = semAmostras->sizePolicy();
+  politica.setRetainSizeWhenHidden(true);
+  semAmostras->setSizePolicy(politica);
   semAmostras->hide();
-  fluxo->InsereWidget(0, semAmostras);
+  fluxo->addWidget(semAmostras);
   depois("pSpeedButtonBase", NovoBotao(controles, "pBotao1mV", "1mV"));
   Controle("pBotao1mV")->setToolTip("Emitir pulso de calibração");
   Controle("pSpeedButtonBase")->setToolTip("Zerar a linha de base");

@@ -289,6 +289,7 @@ TEST(EletroConsole, ModuloSemAmostrasNaoDaRegistroEVolta) {
   bool avisou = false, voltou = false;
   QString fcNoSilencio, registrosAntes, registrosNoSilencio, registrosDepois;
   QStringList perguntasNoSilencio;
+  std::string lugaresAntes, lugaresNoSilencio;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
@@ -297,6 +298,17 @@ TEST(EletroConsole, ModuloSemAmostrasNaoDaRegistroEVolta) {
     EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
     const QWidget* aviso = janela.Controle("pLabelEletroSemDados");
     EXPECT_FALSE(aviso->isVisibleTo(&janela));
+    // Where the controls of the bar stand: the notice must not move them when it shows.
+    const auto lugares = [&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QStringList l;
+      for (const char* nome : {"pBotaoRegistroPressao", "pGroupBoxPAS", "pGroupBoxBorg", "pBotaoRegistroCurto"}) {
+        const QWidget* w = janela.findChild<QWidget*>(nome);
+        l << QString("%1 %2,%3").arg(nome).arg(w->mapTo(&janela, QPoint()).x()).arg(w->mapTo(&janela, QPoint()).y());
+      }
+      return l.join("|").toStdString();
+    };
+    lugaresAntes = lugares();
     registrosAntes = RotuloDe(janela, "pPanelNumRegistros");
     respostas.Limpa();
     modulo.Trava(true);
@@ -306,6 +318,7 @@ TEST(EletroConsole, ModuloSemAmostrasNaoDaRegistroEVolta) {
           return aviso->isVisibleTo(&janela);
         },
         10000);
+    lugaresNoSilencio = lugares();
     fcNoSilencio = RotuloDe(janela, "pLabelFC");
     QTest::keyClick(&janela, Qt::Key_F8);
     QCoreApplication::processEvents();
@@ -329,6 +342,7 @@ TEST(EletroConsole, ModuloSemAmostrasNaoDaRegistroEVolta) {
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
   EXPECT_TRUE(avisou);
+  EXPECT_EQ(lugaresNoSilencio, lugaresAntes);
   EXPECT_EQ(fcNoSilencio, "");
   EXPECT_EQ(registrosNoSilencio, registrosAntes);
   EXPECT_TRUE(perguntasNoSilencio.isEmpty()) << perguntasNoSilencio.join("|").toStdString();
