@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "Dialogs.h"
 #include "EDatabaseError.h"
 #include "IniFile.h"
+#include "TestEnv.h"
 #include "frmConfigurarBaseDeDados.h"
 
 namespace {
@@ -141,6 +143,68 @@ TEST(ConexaoTest, ArquivoQueOMotorRecusaENomeadoComARazao) {
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll(), caso.conteudo);
   }
+}
+
+// A database file the system refuses to write (read-only, as a user without the right sees it) is named
+// with the engine's reason before the location dialog. Root writes any file whatever its mode, so the
+// opening runs again in this program without the capabilities that let it.
+TEST(ConexaoTest, ArquivoSomenteLeituraENomeadoComARazao) {
+  const QByteArray variavel = "VORAN_BASE_SOMENTE_LEITURA";
+  const QString caminho = qEnvironmentVariable(variavel.constData());
+  if (caminho.isEmpty()) {
+    const QString base = NovaBaseVoran();
+    ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QProcess filho;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QString::fromLatin1(variavel), base);
+    // The engine's lock folder of a root process is shared and closed to it without those capabilities.
+    const QString trava = TestEnv::NovaPasta();
+    ambiente.insert("FIREBIRD_LOCK", trava);
+    ambiente.remove("GTEST_TOTAL_SHARDS");
+    ambiente.remove("GTEST_SHARD_INDEX");
+    filho.setProcessEnvironment(ambiente);
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    const QString capacidades = "-dac_override,-dac_read_search";
+    filho.start("setpriv", {"--bounding-set=" + capacidades, "--inh-caps=" + capacidades,
+                            QCoreApplication::applicationFilePath(),
+                            "--gtest_filter=ConexaoTest.ArquivoSomenteLeituraENomeadoComARazao"});
+    ASSERT_TRUE(filho.waitForStarted(10000)) << "setpriv (util-linux) could not be run";
+    ASSERT_TRUE(filho.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(filho.readAll());
+    EXPECT_EQ(filho.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("[  PASSED  ] 1 test")) << saida.toStdString();
+    return;
+  }
+  QFile arquivo(caminho);
+  ASSERT_FALSE(arquivo.open(QIODevice::ReadWrite)) << "the file can still be written";
+  ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+  const QByteArray conteudo = arquivo.readAll();
+  arquivo.close();
+  QString razao;
+  try {
+    TSQLConnection direta;
+    direta.Params = ParametrosConexao(caminho, {});
+    direta.Open();
+  } catch (const EDatabaseError& erro) {
+    razao = erro.Mensagem();
+  }
+  // The engine refuses the file for its mode, not for another failure of the opening.
+  ASSERT_TRUE(razao.contains("read-write") && razao.contains(caminho)) << razao.toStdString();
+  GravaDBCLocal(caminho);
+  RespondedorFila respostas;
+  respostas.Responde(IDOK);
+  respostas.Responde(IDYES);
+  TpDataModuleTolvex dm;
+  RoteiroModal roteiro({[&](QWidget* janela) { Dialogo(janela)->reject(); }});
+  EXPECT_FALSE(dm.IniciaBaseDeDados());
+  EXPECT_EQ(roteiro.Executados(), 1);
+  ASSERT_EQ(respostas.Perguntas().size(), 3);
+  EXPECT_EQ(respostas.Perguntas()[0].texto, "Não foi possível abrir a base de dados\n" + caminho + "\n\n" + razao);
+  EXPECT_EQ(respostas.Perguntas()[0].icone, IconeDialogo::Erro);
+  EXPECT_EQ(respostas.Textos().mid(1), QStringList({PerguntaCancelar, SemConexao}));
+  ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+  EXPECT_EQ(arquivo.readAll(), conteudo);
 }
 
 TEST(DialogoBaseTest, EstadosDoFormulario) {
