@@ -85,6 +85,7 @@ TpJanelaMonitorECG::TpJanelaMonitorECG(TpDataModuleTolvex& dm, TpFrmDialogoConfi
   CriaBarraFerramentas();
   CriaPaineis();
   CriaControlesGas();
+  CriaAvisoEsteira();
   qApp->installEventFilter(this);
   setWindowTitle(LegendaJanela);
 
@@ -100,6 +101,7 @@ TpJanelaMonitorECG::~TpJanelaMonitorECG() {
   // Timers first (waiting for a callback in flight), then the devices, then the data.
   for (TDvlTimer* t : {timerCronometro_, timerRampaVelocidade_, timerRampaInclinacao_}) t->Desabilitar();
   timerTela_->stop();
+  timerRespostaEsteira_->stop();
   gas_->pTimerTimeoutAnalisador->stop();
   gas_->pTimerPortaAnalisador->stop();
   gas_->pTimerTimeoutOximetro->stop();

@@ -131,6 +131,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void OnTimerRampaVelocidade();
   void OnTimerRampaInclinacao();
   void ReiniciarEsteira();
+  // The notice of a treadmill that stopped answering, shown or cleared (the check's timer handler).
+  void VerificaRespostaEsteira();
   void PreparaRampa(int faseAnterior);
   void IniciaRampa();
   TParametrosRampa ParametrosRampa;  // the running ramp protocol's final values and steps
@@ -418,6 +420,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AbreEsteira();
   void CriaEsteira();
   void AbreEsteiraConfigurada();
+  void CriaAvisoEsteira();
   bool FiltroEntradasEsteira(QObject* alvo, QEvent* e);
   void AtualizaPainelRampa();
   void AplicaProtocoloConfigurado(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
@@ -556,6 +559,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   class TPanel* painelDireito_ = nullptr;
   class TPanel* painelRitmo_ = nullptr;
   class QTimer* timerTela_ = nullptr;
+  class QTimer* timerRespostaEsteira_ = nullptr;
   bool alternaRitmo_ = false;  // the rhythm strip's toggle at 50 mm/s, cleared at start
   QString nomeProtocolo_, tipoProtocolo_, tipoVelocidade_;
   bool protocoloEncontrado_ = false;

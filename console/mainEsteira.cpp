@@ -2,8 +2,10 @@
 // the ramp ticks and the restart of a lost treadmill.
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QThread>
+#include <QTimer>
 
 #include "ControlesConsole.h"
 #include "DataModuleTolvex.h"
@@ -55,6 +57,30 @@ void TpJanelaMonitorECG::AbreEsteira() {
   }
   kelvanor->setVisible(config_.Modelo == ESTEIRA_KELVANOR_300 && config_.LubrificacaoAutomatica);
   AbreEsteiraConfigurada();
+}
+
+// The notice of a treadmill that stopped answering, last in the console's controls, and its check.
+void TpJanelaMonitorECG::CriaAvisoEsteira() {
+  QWidget* controles = Controle("pBotaoRegistroPressao")->parentWidget();
+  auto* aviso = new QLabel("A esteira não está respondendo.", controles);
+  Registra("pLabelEsteiraSemResposta", aviso);
+  CorDoTexto(aviso, Qt::red);
+  aviso->hide();
+  controles->layout()->addWidget(aviso);
+  timerRespostaEsteira_ = new QTimer(this);
+  timerRespostaEsteira_->setInterval(1000);
+  connect(timerRespostaEsteira_, &QTimer::timeout, this,
+          [this] { dm_.Protege(this, [this] { VerificaRespostaEsteira(); }); });
+  timerRespostaEsteira_->start();
+}
+
+// The driver notes when the treadmill under automatic control stops answering, and a valid answer
+// clears it; the console only reads that here, on its own thread.
+void TpJanelaMonitorECG::VerificaRespostaEsteira() {
+  const bool semResposta =
+      esteira_ && config_.TipoErgometro == 0 && config_.ControleAutomatico && esteira_->SemResposta();
+  QWidget* aviso = Controle("pLabelEsteiraSemResposta");
+  if (aviso->isHidden() == semResposta) aviso->setVisible(semResposta);
 }
 
 // The holds of the treadmill panel are released; the panel's toggles show it at once.

@@ -475,6 +475,7 @@ int TEsteira::SetPorta(int n) {
   NovaSessaoT();
   Serial->SetPortNum(n);
   NumeroPorta_ = n;
+  SemResposta_ = false;
   if (PortaAberta_) AbrePorta();
   return n;
 }
@@ -513,6 +514,7 @@ int TEsteira::SetModelo(int m) {
     if (PortaAberta_) AbrePorta();
     NovaSessaoT();
     ModeloConfigurado_ = m;
+    SemResposta_ = false;
     ComandosAtivos_ = dados.PeriodoComandos > 0 && Habilitada_;
     if (m == ESTEIRA_EG700X) {
       RespostaEsperada_ = 0;
@@ -595,6 +597,10 @@ bool TEsteira::Partida() const {
   std::lock_guard trava(trava_);
   return Partida_;
 }
+bool TEsteira::SemResposta() const {
+  std::lock_guard trava(trava_);
+  return SemResposta_;
+}
 int TEsteira::ModeloConfigurado() const {
   std::lock_guard trava(trava_);
   return ModeloConfigurado_;
@@ -623,6 +629,7 @@ void TEsteira::TrataRecepcao() {
           if (RespostaEsperada_ == 0xB4) InclinacaoEsteira_ = InclinacaoEnviada_;
           RespostaEsperada_ = 0;
           TimeoutsEG700X_ = 0;
+          SemResposta_ = false;
         }
         break;
       case ESTEIRA_TRACKMASTER:

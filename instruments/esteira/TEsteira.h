@@ -111,6 +111,9 @@ class TEsteira : public QObject {
   bool Habilitada() const;
   bool PortaAberta() const;
   bool Partida() const;
+  // The treadmill stopped answering: the EG700X gave up confirmations, a Kelvanor frame went
+  // unanswered, or an RT300/KR320 frame was given up after its re-sends. A valid answer clears it.
+  bool SemResposta() const;
   int ModeloConfigurado() const;
   int NumeroPorta() const;
   std::uint8_t StatusResposta() const;
@@ -134,6 +137,7 @@ class TEsteira : public QObject {
   void DescartaEntrada();
   void ReenviaQuadro(const QByteArray& quadro);
   void AvisaSemResposta();
+  int NotaResposta(int resultado);
   // Watchdog step of the answered protocols: resends the pending frame; after the last try warns and
   // keeps resending only a stop (parada). False when the frame is given up.
   bool ReenviaSemResposta(int& tentativas, const QByteArray& quadro, bool parada);
@@ -260,7 +264,7 @@ class TEsteira : public QObject {
   bool ErroRespostaKR320_ = false;
   Relogio::time_point PrazoVigia_{};
   unsigned QuadrosEnviados_ = 0;
-  bool AvisouSemResposta_ = false;
+  bool SemResposta_ = false;
 
   // Driver thread: jobs in order; a new start or enable bumps the generation,
   // which ends the repetition of an unanswered stop. A repetition waits in

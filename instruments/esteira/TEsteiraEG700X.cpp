@@ -16,6 +16,7 @@ void TEsteira::TickEG700X() {
     if (TimeoutsEG700X_ >= 3) {
       TimeoutsEG700X_ = 0;
       Habilitada_ = false;
+      SemResposta_ = true;
       AvisaFalhaT(FalhaEsteira::ControleDesligado);
     } else {
       ++TimeoutsEG700X_;

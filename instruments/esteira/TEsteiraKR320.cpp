@@ -115,7 +115,7 @@ void TEsteira::RecebeKR320(std::uint8_t byte) {
       aceita(10);
       if (P::RespostaKR320Valida(Resposta_)) {
         OcupadaKR320_ = false;
-        AvisouSemResposta_ = false;
+        SemResposta_ = false;
         ProximoKR320();
       }
       if (EstadoResposta_ == 10) Resposta_.clear();

@@ -14,6 +14,14 @@ int TEsteira::EsperaResposta(std::unique_lock<std::mutex>& trava) {
   return ENVIO_SEM_RESPOSTA;
 }
 
+// Whether the treadmill answered a Kelvanor frame is noted for the console.
+int TEsteira::NotaResposta(int resultado) {
+  std::lock_guard trava(trava_);
+  if (resultado == ENVIO_SEM_RESPOSTA) SemResposta_ = true;
+  if (resultado == ENVIO_RESPONDIDO || resultado == ENVIO_RECUSADO) SemResposta_ = false;
+  return resultado;
+}
+
 int TEsteira::EnviaComandoKelvanor(const QByteArray& quadro) {
   std::unique_lock trava(trava_);
   DescartaEntrada();
@@ -62,8 +70,8 @@ void TEsteira::EnfileiraParadaKelvanorT(bool modelo300, bool repete) {
 
 // One try of a queued stop; unanswered, it waits off the queue for its next try.
 void TEsteira::ParadaKelvanor(bool modelo300, bool repete, unsigned geracao) {
-  const int resultado = modelo300 ? EnviaK300(P::QuadroKelvanor300('T', 0))
-                                  : EnviaComandoKelvanor(P::QuadroKelvanor('T', 0));
+  const int resultado = NotaResposta(modelo300 ? EnviaK300(P::QuadroKelvanor300('T', 0))
+                                               : EnviaComandoKelvanor(P::QuadroKelvanor('T', 0)));
   std::lock_guard trava(trava_);
   if (resultado == ENVIO_SEM_RESPOSTA && repete) {
     AvisaFalhaT(FalhaEsteira::ParadaSemResposta);
@@ -117,14 +125,14 @@ void TEsteira::TickKelvanor() {
     if (!Habilitada_ || ParadasPendentes_ > 0 || ModeloConfigurado_ != ESTEIRA_KELVANOR) return;
     inclinacao = P::CodigoInclinacaoKelvanor(InclinacaoEsteira_);
   }
-  EnviaComandoKelvanor(P::QuadroKelvanor('R', inclinacao));
+  NotaResposta(EnviaComandoKelvanor(P::QuadroKelvanor('R', inclinacao)));
   int velocidade = 0;
   {
     std::lock_guard trava(trava_);
     if (!Habilitada_ || ParadasPendentes_ > 0) return;
     velocidade = P::CodigoVelocidadeKelvanor(VelocidadeEsteira_);
   }
-  EnviaComandoKelvanor(P::QuadroKelvanor('Q', velocidade));
+  NotaResposta(EnviaComandoKelvanor(P::QuadroKelvanor('Q', velocidade)));
 }
 
 void TEsteira::TickKelvanor300() {
@@ -137,10 +145,10 @@ void TEsteira::TickKelvanor300() {
     a = P::Decimos(VelocidadeEsteira_);
     b = P::Decimos(InclinacaoEsteira_);
   }
-  if (EnviaK300(P::QuadroKelvanor300('Q', a)) == ENVIO_PORTA_PERDIDA) return;
+  if (NotaResposta(EnviaK300(P::QuadroKelvanor300('Q', a))) == ENVIO_PORTA_PERDIDA) return;
   {
     std::lock_guard trava(trava_);
     if (!Habilitada_ || ParadasPendentes_ > 0) return;
   }
-  EnviaK300(P::QuadroKelvanor300('R', b));
+  NotaResposta(EnviaK300(P::QuadroKelvanor300('R', b)));
 }

@@ -17,8 +17,8 @@ void TEsteira::ReenviaQuadro(const QByteArray& quadro) {
 
 // The console is told once that the treadmill stopped answering (lock held).
 void TEsteira::AvisaSemResposta() {
-  if (AvisouSemResposta_) return;
-  AvisouSemResposta_ = true;
+  if (SemResposta_) return;
+  SemResposta_ = true;
   AvisaFalhaT(FalhaEsteira::ComandoSemResposta);
 }
 
@@ -109,7 +109,7 @@ void TEsteira::RecebeRT300(std::uint8_t byte) {
         EstadoResposta_ = 0;
         if (P::RespostaRT300Valida(Resposta_)) {
           OcupadaRT300_ = false;
-          AvisouSemResposta_ = false;
+          SemResposta_ = false;
           ProximoRT300();
         }
         Resposta_.clear();
