@@ -240,64 +240,6 @@ void EnviaRespiracao(SimMetaSoft& sim, std::int32_t vo2) {
 // calibration, starts measuring; breath records come through the console's WM_COPYDATA
 // handler; the first result fetches the ambient values; a silent program fails the stop
 // within the reply limit and the button offers "Reset".
-// The TEEM 100's device goes away in exercise: the console says the analyzer is disconnected at its
-// next check; a device back on the same COM port is opened again and its results are rows again.
-TEST(GasConsole, AnalisadorPerdidoVoltaNaMesmaPorta) {
-  PastasNovas pastas;
-  GasFimTeste fim;
-  PreparaBaseGas(0, 6);
-  auto teem = std::make_unique<SimTeem>(false);
-  ASSERT_TRUE(teem->LigaPorta(6));
-  GasRegistraJanelasPaciente();
-  RespondedorFila respostas;
-  int exame = 0;
-  bool avisoAntes = true, avisou = false, voltou = false;
-  QList<QVariantList> linhas;
-  OpcoesEntradaVoran opcoes;
-  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    NovoExameEmEsforco(janela);
-    exame = pErgometria->GetNumeroExame();
-    teem->Comeca();
-    ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
-    QTest::keyClick(&janela, Qt::Key_F1);
-    for (int s = 0; s < 30; ++s) janela.OnTimerCronometro();
-    QCoreApplication::processEvents();
-    teem->EnviaQuadro(120, 108, 3600);
-    ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }, 5000));
-    const QWidget* aviso = janela.Controle("pLabelAnalisadorPerdido");
-    avisoAntes = aviso->isVisibleTo(&janela);
-    teem->Desconecta();
-    avisou = EsperaAte(
-        [&] {
-          janela.VerificaPortaAnalisador();
-          return aviso->isVisibleTo(&janela);
-        },
-        5000);
-    teem.reset();
-    teem = std::make_unique<SimTeem>(false);
-    ASSERT_TRUE(teem->LigaPorta(6));
-    voltou = EsperaAte(
-        [&] {
-          janela.VerificaPortaAnalisador();
-          return !aviso->isVisibleTo(&janela);
-        },
-        5000);
-    teem->EnviaQuadro(100, 90, 3000);
-    EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 2; }, 5000);
-    FechaESalva(janela, respostas);
-    linhas = Consulta("SELECT VO2 FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", exame);
-    respostas.Responde(IDYES);
-    janela.close();
-  };
-  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
-  EXPECT_FALSE(avisoAntes);
-  EXPECT_TRUE(avisou);
-  EXPECT_TRUE(voltou);
-  ASSERT_EQ(linhas.size(), 2) << respostas.Textos().join("|").toStdString();
-  EXPECT_NEAR(linhas[0][0].toDouble(), 1.2, 1e-6);
-  EXPECT_NEAR(linhas[1][0].toDouble(), 1.0, 1e-6);
-}
-
 TEST(GasConsole, MetaSoftPacienteAmostraAmbienteEProgramaMudo) {
   PastasNovas pastas;
   GasFimTeste fim;

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "../EntradaLimitada.h"
+#include "../PassosExame.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "Espera.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "SimEsteiraKelvanor.h"
+#include "SimModuloUSB.h"
+#include "SimTeem.h"
+#include "TEletro.h"
+#include "TErgometria.h"
+#include "TEsteira.h"
+#include "TSQLConnection.h"
+#include "main.h"
+
+namespace {
+// The devices of one row and what the row saw of them.
+struct DispositivosSilencio {
+  QString Base;
+  std::unique_ptr<SimModuloUSB> Modulo;
+  std::unique_ptr<SimEsteiraKelvanor> Esteira;
+  std::unique_ptr<SimTeem> Teem;
+  // ECG module.
+  std::string LugaresAntes, LugaresNoSilencio;
+  QString FcNoSilencio, RegistrosAntes, RegistrosNoSilencio, RegistrosDepois;
+  // Treadmill.
+  int ParadasNaVolta = 0, QuadrosNaVolta = 0, ParadasDepois = -1, QuadrosDepois = 0;
+  std::vector<SimEsteira::Estado> CorreiaDepois;
+  // Gas analyzer.
+  QList<QVariantList> AmostrasGas;
+};
+
+// A database with one 30-minute treadmill stage at 5 km/h and 2 %, no automatic pressure records;
+// the treadmill and the analyzer as the row sets them.
+void BaseSilencio(DispositivosSilencio& d, bool controleEsteira, int tipoAnalisador) {
+  d.Base = NovaBaseVoran();
+  GravaDBCLocal(d.Base);
+  ConexaoBase c(d.Base);
+  c.ExecSQL(
+      "INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+      "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
+  c.ExecSQL(
+      "INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
+      "VALUES (50, 1, '30:00', 5, 2)");
+  c.Close();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
+  registro.WriteBool("Ergometro", "ControleAutomatico", controleEsteira);
+  registro.WriteInteger("Ergometro", "Modelo", ESTEIRA_KELVANOR);
+  registro.WriteInteger("Ergometro", "PortaSerial", 3);
+  registro.WriteInteger("Unidades", "UnidadeVelocidade", 1);
+  registro.WriteInteger("Geral", "Tipo Analisador", tipoAnalisador);
+  registro.WriteInteger("Geral", "Porta Analisador", 6);
+  registro.WriteBool("Geral", "Utilizar Oximetro", false);
+  registro.WriteBool("Geral", "Usar_ml_por_kg_por_min", false);
+  registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
+}
+
+QString TextoDoRotulo(TpJanelaMonitorECG& j, const char* nome) { return j.findChild<QLabel*>(nome)->text(); }
+
+// ---- ECG module: frozen in exercise; records asked for meanwhile store nothing.
+
+void PreparaEletro(DispositivosSilencio& d) {
+  BaseSilencio(d, false, 0);
+  SimModuloUSB::Config config;
+  config.Velocidade = 10;
+  d.Modulo = std::make_unique<SimModuloUSB>(config);
+  d.Modulo->TocaEcg({});
+}
+
+// Where the controls of the bar stand: a notice must not move them when it shows.
+std::string LugaresDaBarra(TpJanelaMonitorECG& janela) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QStringList l;
+  for (const char* nome : {"pBotaoRegistroPressao", "pGroupBoxPAS", "pGroupBoxBorg", "pBotaoRegistroCurto"}) {
+    const QWidget* w = janela.findChild<QWidget*>(nome);
+    l << QString("%1 %2,%3")
+             .arg(nome)
+             .arg(w->mapTo(&janela, QPoint()).x())
+             .arg(w->mapTo(&janela, QPoint()).y());
+  }
+  return l.join("|").toStdString();
+}
+
+void IniciaEletro(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
+  EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
+  d.LugaresAntes = LugaresDaBarra(janela);
+  d.RegistrosAntes = TextoDoRotulo(janela, "pPanelNumRegistros");
+}
+
+void SilenciaEletro(DispositivosSilencio& d, bool silencio) { d.Modulo->Trava(silencio); }
+
+void NoSilencioEletro(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  d.LugaresNoSilencio = LugaresDaBarra(janela);
+  d.FcNoSilencio = TextoDoRotulo(janela, "pLabelFC");
+  QTest::keyClick(&janela, Qt::Key_F8);
+  QCoreApplication::processEvents();
+  d.RegistrosNoSilencio = TextoDoRotulo(janela, "pPanelNumRegistros");
+}
+
+void RetomaEletro(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  QTest::keyClick(&janela, Qt::Key_F8);
+  EsperaAte([&] { return TextoDoRotulo(janela, "pPanelNumRegistros") != d.RegistrosAntes; }, 15000);
+  d.RegistrosDepois = TextoDoRotulo(janela, "pPanelNumRegistros");
+}
+
+void ConfereEletro(const DispositivosSilencio& d, int exame) {
+  EXPECT_EQ(d.LugaresNoSilencio, d.LugaresAntes);
+  EXPECT_EQ(d.FcNoSilencio, "");
+  EXPECT_EQ(d.RegistrosNoSilencio, d.RegistrosAntes);
+  EXPECT_EQ(d.RegistrosDepois.toInt(), d.RegistrosAntes.toInt() + 1);
+  ConexaoBase c(d.Base);
+  const auto linhas =
+      c.Consulta("SELECT OCTET_LENGTH(AMOSTRAS) FROM REGISTROS WHERE NUMEROEXAME = ?", {exame});
+  ASSERT_EQ(linhas.size(), d.RegistrosDepois.toInt());
+  for (const auto& l : linhas) EXPECT_EQ(l.value(0).toInt(), 114400);
+}
+
+// ---- Treadmill (Kelvanor, answers every frame): the cable out under automatic control.
+
+void PreparaEsteira(DispositivosSilencio& d) {
+  BaseSilencio(d, true, 0);
+  d.Esteira = std::make_unique<SimEsteiraKelvanor>(ESTEIRA_KELVANOR);
+  ASSERT_TRUE(d.Esteira->LigaPorta(3));
+}
+
+void IniciaEsteira(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  TemposEsteira tempos;
+  tempos.Aceleracao = 10;
+  tempos.EsperaResposta = std::chrono::milliseconds(100);
+  janela.Esteira()->DefineTempos(tempos);
+  QTest::keyClick(&janela, Qt::Key_F1);
+  ASSERT_TRUE(
+      EsperaAte([&] { return d.Esteira->Velocidade() == 5.0f && d.Esteira->Inclinacao() == 2.0f; }, 5000))
+      << "belt at " << d.Esteira->Velocidade() << " km/h, " << d.Esteira->Inclinacao() << " %";
+}
+
+void SilenciaEsteira(DispositivosSilencio& d, bool silencio) {
+  if (!silencio) {
+    d.Esteira->Limpa();
+    d.ParadasNaVolta = d.Esteira->Paradas();
+    d.QuadrosNaVolta = d.Esteira->Contagem('Q');
+  }
+  d.Esteira->Silencia(silencio);
+}
+
+// Back, the treadmill gets only the ticks of the values in force: no stop, no other speed.
+void RetomaEsteira(TpJanelaMonitorECG&, DispositivosSilencio& d) {
+  EsperaAte([&] { return d.Esteira->Contagem('Q') >= d.QuadrosNaVolta + 5; }, 5000);
+  d.QuadrosDepois = d.Esteira->Contagem('Q') - d.QuadrosNaVolta;
+  d.ParadasDepois = d.Esteira->Paradas() - d.ParadasNaVolta;
+  d.CorreiaDepois = d.Esteira->Historico();
+}
+
+void ConfereEsteira(const DispositivosSilencio& d, int) {
+  EXPECT_GE(d.QuadrosDepois, 5);
+  EXPECT_EQ(d.ParadasDepois, 0);
+  for (const SimEsteira::Estado& e : d.CorreiaDepois) {
+    EXPECT_EQ(e.Velocidade, 5.0f);
+    EXPECT_EQ(e.Inclinacao, 2.0f);
+  }
+}
+
+// ---- Gas analyzer (TEEM 100 on COM6): its device goes away and a new one comes on the same port.
+
+void PreparaGas(DispositivosSilencio& d) {
+  BaseSilencio(d, false, 0);
+  d.Teem = std::make_unique<SimTeem>(false);
+  ASSERT_TRUE(d.Teem->LigaPorta(6));
+}
+
+void IniciaGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  d.Teem->Comeca();
+  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+  QTest::keyClick(&janela, Qt::Key_F1);
+  for (int s = 0; s < 30; ++s) janela.OnTimerCronometro();
+  QCoreApplication::processEvents();
+  d.Teem->EnviaQuadro(120, 108, 3600);
+  ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }, 5000));
+}
+
+void SilenciaGas(DispositivosSilencio& d, bool silencio) {
+  if (silencio) {
+    d.Teem->Desconecta();
+    return;
+  }
+  d.Teem.reset();
+  d.Teem = std::make_unique<SimTeem>(false);
+  ASSERT_TRUE(d.Teem->LigaPorta(6));
+}
+
+void RetomaGas(TpJanelaMonitorECG&, DispositivosSilencio& d) {
+  d.Teem->EnviaQuadro(100, 90, 3000);
+  EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 2; }, 5000);
+}
+
+void ConfereGas(const DispositivosSilencio& d, int) {
+  ASSERT_EQ(d.AmostrasGas.size(), 2);
+  EXPECT_NEAR(d.AmostrasGas[0][0].toDouble(), 1.2, 1e-6);
+  EXPECT_NEAR(d.AmostrasGas[1][0].toDouble(), 1.0, 1e-6);
+}
+
+struct LinhaSilencio {
+  const char* Nome;
+  const char* Aviso;  // the console's notice of the loss
+  void (*Prepara)(DispositivosSilencio&);
+  void (*Inicia)(TpJanelaMonitorECG&, DispositivosSilencio&);  // in exercise, the device live
+  void (*Silencia)(DispositivosSilencio&, bool);
+  void (*Verifica)(TpJanelaMonitorECG&);  // the console's check, its timer handler fired directly
+  void (*NoSilencio)(TpJanelaMonitorECG&, DispositivosSilencio&);
+  void (*Retoma)(TpJanelaMonitorECG&, DispositivosSilencio&);
+  void (*Confere)(const DispositivosSilencio&, int exame);
+};
+
+void PrintTo(const LinhaSilencio& linha, std::ostream* os) { *os << linha.Nome; }
+}  // namespace
+
+// Each device falls silent in exercise, through the real window: the console shows the loss at its
+// next check without a message box, nothing is stored from before the silence, the device's data resume when
+// it is back, the notice goes and the exam saves. Each silence lasts until the loss is shown and its checks
+// are done; the checks' timer handlers are fired directly.
+class SilencioDispositivos : public ::testing::TestWithParam<LinhaSilencio> {};
+
+TEST_P(SilencioDispositivos, ConsoleMostraAPerdaERetoma) {
+  const LinhaSilencio& linha = GetParam();
+  PastasNovas pastas;
+  DispositivosSilencio d;
+  linha.Prepara(d);
+  if (HasFatalFailure()) return;
+  SubstituiJanelasPaciente("Paciente Silencio", 70);
+  RespondedorFila respostas;
+  int exame = 0, exames = -1;
+  bool avisoAntes = true, avisou = false, voltou = false;
+  QStringList perguntasNoSilencio;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ComecaExame(janela);
+    exame = pErgometria->GetNumeroExame();
+    linha.Inicia(janela, d);
+    if (::testing::Test::HasFatalFailure()) return;
+    const QWidget* aviso = janela.Controle(linha.Aviso);
+    linha.Verifica(janela);
+    avisoAntes = aviso->isVisibleTo(&janela);
+    respostas.Limpa();
+    linha.Silencia(d, true);
+    avisou = EsperaAte(
+        [&] {
+          linha.Verifica(janela);
+          return aviso->isVisibleTo(&janela);
+        },
+        10000);
+    if (linha.NoSilencio) linha.NoSilencio(janela, d);
+    perguntasNoSilencio = respostas.Textos();
+    linha.Silencia(d, false);
+    voltou = EsperaAte(
+        [&] {
+          linha.Verifica(janela);
+          return !aviso->isVisibleTo(&janela);
+        },
+        10000);
+    linha.Retoma(janela, d);
+    respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
+    janela.Acao("pMenuItemFechar")->trigger();
+    d.AmostrasGas = pDataModuleTolvex->pDatabaseTolvex->Consulta(
+        "SELECT VO2 FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", {exame});
+    exames = pDataModuleTolvex->pDatabaseTolvex
+                 ->Consulta("SELECT COUNT(*) FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame})[0][0]
+                 .toInt();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_FALSE(avisoAntes);
+  EXPECT_TRUE(avisou);
+  EXPECT_TRUE(voltou);
+  // A status the clinician sees, not a message box.
+  EXPECT_TRUE(perguntasNoSilencio.isEmpty()) << perguntasNoSilencio.join("|").toStdString();
+  EXPECT_EQ(exames, 1) << respostas.Textos().join("|").toStdString();
+  linha.Confere(d, exame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispositivos, SilencioDispositivos,
+    ::testing::Values(LinhaSilencio{"ModuloEletro", "pLabelEletroSemDados", PreparaEletro, IniciaEletro,
+                                    SilenciaEletro, [](TpJanelaMonitorECG& j) { j.pWatchdogTimer(); },
+                                    NoSilencioEletro, RetomaEletro, ConfereEletro},
+                      LinhaSilencio{"Esteira", "pLabelEsteiraSemResposta", PreparaEsteira, IniciaEsteira,
+                                    SilenciaEsteira,
+                                    [](TpJanelaMonitorECG& j) { j.VerificaRespostaEsteira(); }, nullptr,
+                                    RetomaEsteira, ConfereEsteira},
+                      LinhaSilencio{"AnalisadorGases", "pLabelAnalisadorPerdido", PreparaGas, IniciaGas,
+                                    SilenciaGas, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
+                                    nullptr, RetomaGas, ConfereGas}),
+    [](const auto& info) { return std::string(info.param.Nome); });
