@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "TErgometria.h"
 #include "TEsteira.h"
 #include "TSQLConnection.h"
+#include "Types.h"
 #include "main.h"
 
 namespace {
@@ -37,6 +39,7 @@ struct DispositivosSilencio {
   int ParadasNaVolta = 0, QuadrosNaVolta = 0, ParadasDepois = -1, QuadrosDepois = 0;
   std::vector<SimEsteira::Estado> CorreiaDepois;
   // Gas analyzer.
+  int AmostrasGasNoSilencio = -1;
   QList<QVariantList> AmostrasGas;
 };
 
@@ -99,7 +102,9 @@ void IniciaEletro(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   d.RegistrosAntes = TextoDoRotulo(janela, "pPanelNumRegistros");
 }
 
-void SilenciaEletro(DispositivosSilencio& d, bool silencio) { d.Modulo->Trava(silencio); }
+void SilenciaEletro(TpJanelaMonitorECG&, DispositivosSilencio& d, bool silencio) {
+  d.Modulo->Trava(silencio);
+}
 
 void NoSilencioEletro(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   d.LugaresNoSilencio = LugaresDaBarra(janela);
@@ -146,7 +151,7 @@ void IniciaEsteira(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
       << "belt at " << d.Esteira->Velocidade() << " km/h, " << d.Esteira->Inclinacao() << " %";
 }
 
-void SilenciaEsteira(DispositivosSilencio& d, bool silencio) {
+void SilenciaEsteira(TpJanelaMonitorECG&, DispositivosSilencio& d, bool silencio) {
   if (!silencio) {
     d.Esteira->Limpa();
     d.ParadasNaVolta = d.Esteira->Paradas();
@@ -190,7 +195,7 @@ void IniciaGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }, 5000));
 }
 
-void SilenciaGas(DispositivosSilencio& d, bool silencio) {
+void SilenciaGas(TpJanelaMonitorECG&, DispositivosSilencio& d, bool silencio) {
   if (silencio) {
     d.Teem->Desconecta();
     return;
@@ -200,23 +205,46 @@ void SilenciaGas(DispositivosSilencio& d, bool silencio) {
   ASSERT_TRUE(d.Teem->LigaPorta(6));
 }
 
-void RetomaGas(TpJanelaMonitorECG&, DispositivosSilencio& d) {
+void NoSilencioGas(TpJanelaMonitorECG&, DispositivosSilencio& d) {
+  d.AmostrasGasNoSilencio = pDataModuleTolvex->pTableAmostrasGas.RecordCount();
+}
+
+void RetomaGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
   d.Teem->EnviaQuadro(100, 90, 3000);
   EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 2; }, 5000);
 }
 
 void ConfereGas(const DispositivosSilencio& d, int) {
+  EXPECT_EQ(d.AmostrasGasNoSilencio, 1);
   ASSERT_EQ(d.AmostrasGas.size(), 2);
   EXPECT_NEAR(d.AmostrasGas[0][0].toDouble(), 1.2, 1e-6);
   EXPECT_NEAR(d.AmostrasGas[1][0].toDouble(), 1.0, 1e-6);
 }
 
+// The same analyzer stays connected and sends nothing: its reply time-out (22 s after a result) lights
+// it red and offers "Reset"; the operator's reset and the analyzer's new start bring the results back.
+void SilenciaGasMudo(TpJanelaMonitorECG& janela, DispositivosSilencio& d, bool silencio) {
+  if (silencio) return;
+  qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->click();
+  d.Teem->Comeca();
+}
+
+bool AnalisadorEmFalha(TpJanelaMonitorECG& janela) {
+  return janela.Controle("pShapeAnalisador")->property("Color").toUInt() == static_cast<uint>(clRed) &&
+         qobject_cast<QPushButton*>(janela.Controle("pBotaoDisparaAnalisador"))->text() == "Reset";
+}
+
+bool Visivel(TpJanelaMonitorECG& janela, const char* nome) {
+  return janela.Controle(nome)->isVisibleTo(&janela);
+}
+
 struct LinhaSilencio {
   const char* Nome;
-  const char* Aviso;  // the console's notice of the loss
+  bool (*Mostra)(TpJanelaMonitorECG&);  // the console shows the loss
   void (*Prepara)(DispositivosSilencio&);
   void (*Inicia)(TpJanelaMonitorECG&, DispositivosSilencio&);  // in exercise, the device live
-  void (*Silencia)(DispositivosSilencio&, bool);
+  void (*Silencia)(TpJanelaMonitorECG&, DispositivosSilencio&, bool);
   void (*Verifica)(TpJanelaMonitorECG&);  // the console's check, its timer handler fired directly
   void (*NoSilencio)(TpJanelaMonitorECG&, DispositivosSilencio&);
   void (*Retoma)(TpJanelaMonitorECG&, DispositivosSilencio&);
@@ -249,24 +277,23 @@ TEST_P(SilencioDispositivos, ConsoleMostraAPerdaERetoma) {
     exame = pErgometria->GetNumeroExame();
     linha.Inicia(janela, d);
     if (::testing::Test::HasFatalFailure()) return;
-    const QWidget* aviso = janela.Controle(linha.Aviso);
     linha.Verifica(janela);
-    avisoAntes = aviso->isVisibleTo(&janela);
+    avisoAntes = linha.Mostra(janela);
     respostas.Limpa();
-    linha.Silencia(d, true);
+    linha.Silencia(janela, d, true);
     avisou = EsperaAte(
         [&] {
           linha.Verifica(janela);
-          return aviso->isVisibleTo(&janela);
+          return linha.Mostra(janela);
         },
         10000);
     if (linha.NoSilencio) linha.NoSilencio(janela, d);
     perguntasNoSilencio = respostas.Textos();
-    linha.Silencia(d, false);
+    linha.Silencia(janela, d, false);
     voltou = EsperaAte(
         [&] {
           linha.Verifica(janela);
-          return !aviso->isVisibleTo(&janela);
+          return !linha.Mostra(janela);
         },
         10000);
     linha.Retoma(janela, d);
@@ -293,14 +320,20 @@ TEST_P(SilencioDispositivos, ConsoleMostraAPerdaERetoma) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dispositivos, SilencioDispositivos,
-    ::testing::Values(LinhaSilencio{"ModuloEletro", "pLabelEletroSemDados", PreparaEletro, IniciaEletro,
-                                    SilenciaEletro, [](TpJanelaMonitorECG& j) { j.pWatchdogTimer(); },
-                                    NoSilencioEletro, RetomaEletro, ConfereEletro},
-                      LinhaSilencio{"Esteira", "pLabelEsteiraSemResposta", PreparaEsteira, IniciaEsteira,
-                                    SilenciaEsteira,
-                                    [](TpJanelaMonitorECG& j) { j.VerificaRespostaEsteira(); }, nullptr,
-                                    RetomaEsteira, ConfereEsteira},
-                      LinhaSilencio{"AnalisadorGases", "pLabelAnalisadorPerdido", PreparaGas, IniciaGas,
-                                    SilenciaGas, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
-                                    nullptr, RetomaGas, ConfereGas}),
+    ::testing::Values(
+        LinhaSilencio{"ModuloEletro",
+                      [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelEletroSemDados"); }, PreparaEletro,
+                      IniciaEletro, SilenciaEletro, [](TpJanelaMonitorECG& j) { j.pWatchdogTimer(); },
+                      NoSilencioEletro, RetomaEletro, ConfereEletro},
+        LinhaSilencio{"Esteira", [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelEsteiraSemResposta"); },
+                      PreparaEsteira, IniciaEsteira, SilenciaEsteira,
+                      [](TpJanelaMonitorECG& j) { j.VerificaRespostaEsteira(); }, nullptr, RetomaEsteira,
+                      ConfereEsteira},
+        LinhaSilencio{"AnalisadorGasesDesligado",
+                      [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelAnalisadorPerdido"); }, PreparaGas,
+                      IniciaGas, SilenciaGas, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
+                      NoSilencioGas, RetomaGas, ConfereGas},
+        LinhaSilencio{"AnalisadorGasesMudo", AnalisadorEmFalha, PreparaGas, IniciaGas, SilenciaGasMudo,
+                      [](TpJanelaMonitorECG& j) { j.pTimerTimeoutAnalisadorTimer(); }, NoSilencioGas,
+                      RetomaGas, ConfereGas}),
     [](const auto& info) { return std::string(info.param.Nome); });
