@@ -137,7 +137,6 @@ class TEsteira : public QObject {
   void DescartaEntrada();
   void ReenviaQuadro(const QByteArray& quadro);
   void AvisaSemResposta();
-  int NotaResposta(int resultado);
   // Watchdog step of the answered protocols: resends the pending frame; after the last try warns and
   // keeps resending only a stop (parada). False when the frame is given up.
   bool ReenviaSemResposta(int& tentativas, const QByteArray& quadro, bool parada);
@@ -182,6 +181,7 @@ class TEsteira : public QObject {
   int EnviaComandoKelvanor(const QByteArray& quadro);
   int EnviaK300(const QByteArray& quadro);
   int EsperaResposta(std::unique_lock<std::mutex>& trava);
+  int NotaResposta(int resultado);  // takes the lock
   void ParaKelvanorT(bool repete);
   void ParaKelvanor300T();
   void EnfileiraParadaKelvanorT(bool modelo300, bool repete);

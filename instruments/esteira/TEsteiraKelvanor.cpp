@@ -14,9 +14,11 @@ int TEsteira::EsperaResposta(std::unique_lock<std::mutex>& trava) {
   return ENVIO_SEM_RESPOSTA;
 }
 
-// Whether the treadmill answered a Kelvanor frame is noted for the console.
+// Whether the treadmill answered a Kelvanor frame is noted for the console (unless the model changed
+// meanwhile).
 int TEsteira::NotaResposta(int resultado) {
   std::lock_guard trava(trava_);
+  if (ModeloConfigurado_ != ESTEIRA_KELVANOR && ModeloConfigurado_ != ESTEIRA_KELVANOR_300) return resultado;
   if (resultado == ENVIO_SEM_RESPOSTA) SemResposta_ = true;
   if (resultado == ENVIO_RESPONDIDO || resultado == ENVIO_RECUSADO) SemResposta_ = false;
   return resultado;
