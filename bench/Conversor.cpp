@@ -3,17 +3,31 @@
 // 1.9 GB blob file, 200 exams 3.8 GB (past 2 GiB); the numbers of exams are
 // VORAN_CONVERSOR_EXAMES (default 100 and 200, e.g. "100,200"). Every row and
 // rhythm blob is read back from the target and compared byte for byte.
-// Goal: peak memory under 300 MB, whatever the number of exams.
+// Goals: peak memory under 300 MB and the same time per exam, whatever the
+// number of exams. The time per exam of each slice of 25 exams is a counter
+// (fatia_N); stderr has it with each step's share (the legacy table being
+// copied) and the system's dirty file cache when the slice began: once that
+// passes the kernel's write-back threshold (about 2 GB here) the disk is
+// written during the transport and each file write costs more, so later slices
+// of a large target are slower with no more work of the converter's.
+// The legacy files are written, and flushed to the disk, before the timed part;
+// VORAN_CONVERSOR_LEGADO names a folder that keeps them between runs (written
+// there when missing or of another size).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlQuery>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "BaseLegada.h"
 #include "CommonFolders.h"
@@ -47,8 +61,8 @@ QByteArray Tira(int e, int t) {
 
 // Legacy tables with one patient per exam; the rhythm table is made strip by strip
 // as it is written, its blobs in blocks of their own. Returns the blob file's size.
-qint64 BaseLegadaGrande(int exames) {
-  const QString pasta = PastaDadosVoran() + "/legado";
+qint64 BaseLegadaGrande(const QString& pasta, int exames) {
+  QDir(pasta).removeRecursively();
   QDir().mkpath(pasta);
   QHash<QString, QList<QVariantMap>> linhas;
   for (int e = 1; e <= exames; ++e) {
@@ -68,6 +82,94 @@ qint64 BaseLegadaGrande(int exames) {
       BlobsLegados::BlocosProprios);
   return QFileInfo(pasta + "/Ritmo.MB").size();
 }
+
+// The legacy database of that many exams in the folder: the one kept there, or a new one.
+qint64 BaseLegada(const QString& pasta, int exames) {
+  QFile marca(pasta + "/exames.txt");
+  if (marca.open(QIODevice::ReadOnly) && marca.readAll().toInt() == exames) {
+    TIniFile bde(PastaDadosVoran() + "/BDE.INI");
+    bde.WriteString("Aliases", "DadosTolvex", pasta);
+    return QFileInfo(pasta + "/Ritmo.MB").size();
+  }
+  marca.close();
+  const qint64 blobs = BaseLegadaGrande(pasta, exames);
+  if (marca.open(QIODevice::WriteOnly)) marca.write(QByteArray::number(exames));
+  return blobs;
+}
+
+// Dirty pages of the system's file cache (Dirty: of /proc/meminfo), in MB.
+double PaginasSujasMB() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string linha;
+  while (std::getline(meminfo, linha))
+    if (linha.rfind("Dirty:", 0) == 0) return std::stod(linha.substr(6)) / 1024;
+  return 0;
+}
+
+// Time of the transport by slices of exams and by step (the step text shown last).
+class TemposDoTransporte {
+ public:
+  static constexpr int ExamesPorFatia = 25;
+  using Relogio = std::chrono::steady_clock;
+
+  void Inicia() { ultimo_ = inicio_ = Relogio::now(); }
+  void Progresso(const QString& texto) {
+    if (texto.isEmpty()) return;
+    Marca();
+    passo_ = texto;
+    if (texto == "Transportando Exame...") {
+      if (exames_ % ExamesPorFatia == 0) fatias_.push_back({ultimo_, PaginasSujasMB(), {}});
+      ++exames_;
+    }
+  }
+  void Termina() {
+    Marca();
+    fim_ = ultimo_;
+  }
+  double Segundos() const { return std::chrono::duration<double>(fim_ - inicio_).count(); }
+
+  // Seconds per exam of each slice (the last may be shorter); before the first exam apart.
+  QList<double> SegundosPorExame() const {
+    QList<double> porExame;
+    for (int i = 0; i < fatias_.size(); ++i) {
+      const auto fim = i + 1 < fatias_.size() ? fatias_[i + 1].inicio : fim_;
+      porExame << std::chrono::duration<double>(fim - fatias_[i].inicio).count() / ExamesNaFatia(i);
+    }
+    return porExame;
+  }
+  double AntesDosExames() const {
+    return fatias_.isEmpty() ? 0 : std::chrono::duration<double>(fatias_.first().inicio - inicio_).count();
+  }
+  void Escreve(FILE* saida) const {
+    const QList<double> porExame = SegundosPorExame();
+    std::fprintf(saida, "antes dos exames: %.3f s\n", AntesDosExames());
+    for (int i = 0; i < fatias_.size(); ++i) {
+      std::fprintf(saida, "exames %3d-%3d: %.4f s/exame (páginas sujas %4.0f MB)", i * ExamesPorFatia + 1,
+                   std::min(exames_, (i + 1) * ExamesPorFatia), porExame[i], fatias_[i].sujasMB);
+      for (auto passo = fatias_[i].porPasso.cbegin(); passo != fatias_[i].porPasso.cend(); ++passo)
+        std::fprintf(saida, " | %s %.4f", qPrintable(passo.key().mid(14)), passo.value() / ExamesNaFatia(i));
+      std::fprintf(saida, "\n");
+    }
+  }
+
+ private:
+  struct Fatia {
+    Relogio::time_point inicio;
+    double sujasMB;                  // the system's dirty page cache when the slice began
+    QMap<QString, double> porPasso;  // seconds of each step
+  };
+  int ExamesNaFatia(int i) const { return std::min(ExamesPorFatia, exames_ - i * ExamesPorFatia); }
+  void Marca() {
+    const auto agora = Relogio::now();
+    if (!fatias_.isEmpty() && !passo_.isEmpty())
+      fatias_.last().porPasso[passo_] += std::chrono::duration<double>(agora - ultimo_).count();
+    ultimo_ = agora;
+  }
+  Relogio::time_point inicio_, ultimo_, fim_;
+  QString passo_;
+  int exames_ = 0;
+  QList<Fatia> fatias_;
+};
 
 // Every legacy row once in the target, every strip byte for byte; the first difference otherwise.
 QString ConfereAlvo(TSQLConnection& alvo, int exames) {
@@ -90,16 +192,28 @@ QString ConfereAlvo(TSQLConnection& alvo, int exames) {
   return i == exames * TirasPorExame ? QString() : QString("RITMO: %1 linhas").arg(i);
 }
 
+// Writes the folder's files to the disk, so that flushing them does not fall in the timed part.
+void GravaNoDisco(const QString& pasta) {
+  for (const QFileInfo& arquivo : QDir(pasta).entryInfoList(QDir::Files)) {
+    QFile f(arquivo.filePath());
+    if (f.open(QIODevice::ReadOnly)) ::fsync(f.handle());
+  }
+}
+
 void BM_TransporteDeBaseGrande(benchmark::State& state) {
   const int exames = static_cast<int>(state.range(0));
+  const QString guardada = qEnvironmentVariable("VORAN_CONVERSOR_LEGADO");
+  const QString pasta = guardada.isEmpty() ? PastaDadosVoran() + "/legado" : guardada;
   qint64 blobs = 0;
   try {
-    blobs = BaseLegadaGrande(exames);
+    blobs = guardada.isEmpty() ? BaseLegadaGrande(pasta, exames) : BaseLegada(pasta, exames);
   } catch (const std::exception& erro) {
     return state.SkipWithError(erro.what());
   }
+  GravaNoDisco(pasta);
   std::int64_t linhas = 0;
   double segundos = 0, pico = 0, picoProcesso = 0;
+  TemposDoTransporte tempos;
   for (auto _ : state) {
     state.PauseTiming();
     const QString banco = PastaDadosVoran() + "/alvo.fdb";
@@ -116,10 +230,13 @@ void BM_TransporteDeBaseGrande(benchmark::State& state) {
     // The peak is measured from here: what writing the legacy files held is given back.
     PicoDeMemoria medida;
     state.ResumeTiming();
-    const auto inicio = std::chrono::steady_clock::now();
-    TTransporteTabelas transporte(paradox, firebird, [](int, const QString&) {});
+    tempos = {};
+    tempos.Inicia();
+    TTransporteTabelas transporte(paradox, firebird,
+                                  [&tempos](int, const QString& texto) { tempos.Progresso(texto); });
     transporte.Transportar();
-    segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    tempos.Termina();
+    segundos += tempos.Segundos();
     linhas += transporte.Contador;
     state.PauseTiming();
     pico = std::max(pico, medida.Bytes());
@@ -136,7 +253,13 @@ void BM_TransporteDeBaseGrande(benchmark::State& state) {
   state.counters["blobs_GB"] = static_cast<double>(blobs) / 1e9;
   state.counters["pico_MB"] = pico / 1048576.0;  // above the level before the transport
   state.counters["pico_processo_MB"] = picoProcesso / 1048576.0;
-  QDir(PastaDadosVoran() + "/legado").removeRecursively();
+  // The last run's slices: seconds per exam of each.
+  const QList<double> fatias = tempos.SegundosPorExame();
+  for (int i = 0; i < fatias.size(); ++i)
+    state.counters[QString("fatia_%1").arg(i + 1).toStdString()] = fatias[i];
+  std::fprintf(stderr, "%d exames:\n", exames);
+  tempos.Escreve(stderr);
+  if (guardada.isEmpty()) QDir(pasta).removeRecursively();
 }
 
 void ExamesDoBench(benchmark::internal::Benchmark* b) {
