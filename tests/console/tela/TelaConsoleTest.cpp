@@ -28,8 +28,12 @@
 #include "DvlTimer.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
+#include "Espera.h"
 #include "SimEsteiraKT.h"
+#include "SimEsteiraKelvanor.h"
 #include "SimModuloUSB.h"
+#include "TEletro.h"
+#include "TEsteira.h"
 #include "TSQLConnection.h"
 #include "frmRecuperacao.h"
 #include "ModosConsole.h"
@@ -630,6 +634,66 @@ TEST(TelaConsole, TelaMetabolicaEBarraDeControlesLegiveisEmLugaresFixos) {
   }
   EXPECT_EQ(dpOcioso, "");
   EXPECT_EQ(telaMetabolica, QList<bool>(5, true));
+}
+
+// The notices of a silent ECG module and of a treadmill that stopped answering, both shown in
+// exercise: each can be read, nothing of the bar is cut or overlapped, and the bar's controls stay put.
+TEST(TelaConsole, AvisosDeDispositivosMudosLegiveisSemMoverABarra) {
+  PastasNovas pastas;
+  PreparaBaseEConfiguracao();
+  {
+    TSettingsStore registro(TSettingsStore::ChavePrincipal);
+    registro.WriteInteger("Ergometro", "Modelo", ESTEIRA_KELVANOR);
+    registro.WriteBool("Ergometro", "ControleAutomatico", true);
+  }
+  SimEsteiraKelvanor esteira(ESTEIRA_KELVANOR);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  SimModuloUSB modulo;
+  RespondedorFila respostas;
+  bool avisos = false;
+  QStringList problemas, ilegiveis;
+  QMap<QString, QRect> antes, depois;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    SubstituiJanelasPaciente("Paciente Avisos", 70);
+    ComecaExame(janela);
+    TemposEsteira tempos;
+    tempos.EsperaResposta = std::chrono::milliseconds(100);
+    janela.Esteira()->DefineTempos(tempos);
+    QTest::keyClick(&janela, Qt::Key_F1);
+    EsperaAte([&] { return esteira.Velocidade() > 0 && janela.Eletro() && janela.Eletro()->AmostrasProcessadas() > 600; },
+              15000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    antes = LugaresDaBarra(&janela);
+    modulo.Trava(true);
+    esteira.Silencia(true);
+    const char* nomes[] = {"pLabelEletroSemDados", "pLabelEsteiraSemResposta"};
+    avisos = EsperaAte(
+        [&] {
+          janela.pWatchdogTimer();
+          janela.VerificaRespostaEsteira();
+          return janela.Controle(nomes[0])->isVisible() && janela.Controle(nomes[1])->isVisible();
+        },
+        10000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    depois = LugaresDaBarra(&janela);
+    problemas = ProblemasDeLeitura(janela.findChild<QWidget*>("pPanelControleGeral"));
+    for (const char* nome : nomes)
+      if (!TemTextoVisivel(&janela, janela.Controle(nome))) ilegiveis << nome;
+    modulo.Trava(false);
+    esteira.Silencia(false);
+    DescartaExameESai(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_TRUE(avisos);
+  EXPECT_TRUE(problemas.isEmpty()) << problemas.join(", ").toStdString();
+  EXPECT_TRUE(ilegiveis.isEmpty()) << ilegiveis.join(", ").toStdString();
+  for (auto a = antes.cbegin(); a != antes.cend(); ++a) {
+    EXPECT_FALSE(a.value().isNull()) << a.key().toStdString() << " not shown";
+    EXPECT_EQ(a.value(), depois.value(a.key())) << a.key().toStdString() << " moved";
+  }
 }
 
 // The side-panel buttons stay down exactly while the panel shows their page: from the start, from
