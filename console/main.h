@@ -320,8 +320,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pPaintBoxCanal3GraficosPaint();
   void pSLGgraphGraficosMouseDown(int tag, Qt::MouseButton botao);
   void PosicionaRotulosEixos(int indice, bool largo);
-  // The metabolic graphs sized to the room of their panels.
-  void AjustaGraficosMetabolicos();
+  // The metabolic graphs sized to the room of their panels: the small ones, the large one.
+  void AjustaGraficosPequenos();
+  void AjustaGraficoCentral();
   void AjustaTendencias();
   void AjustaUnidadeVO2();
   void GravaPressaoNaAmostra();

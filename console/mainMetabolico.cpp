@@ -111,7 +111,8 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
   linhas->setContentsMargins(0, 0, 0, 0);
   auto* cima = new QHBoxLayout;
   linhas->addLayout(cima, 1);
-  // The graphs take the room their panels get (AjustaGraficosMetabolicos), not the other way round.
+  // The graphs take the room their panels get (AjustaGraficosPequenos, AjustaGraficoCentral), not the other
+  // way round.
   auto* pequenos = new QWidget(pagina);
   auto* centro = new QWidget(pagina);
   Registra("pPanelBaseGraficosEsquerda", pequenos);
@@ -496,21 +497,21 @@ void TpJanelaMonitorECG::pSLGgraphGraficosMouseDown(int tag, Qt::MouseButton bot
 
 namespace {
 // Division widths with which the graph (under its 16-pixel caption strip) fills the room.
+// Only lays the graph out: the caller draws it once fitted.
 void MainMetabolicoCabe(TdvlGraph* g, QSize espaco) {
   TAxis* x = g->XAxis();
   TAxis* y = g->YAxis();
-  g->Repinta();  // laid out for its axes as they are: its margins are those of its present numbers
+  g->CalculaDimensoes();  // laid out for its axes as they are: its margins are those of its present numbers
   const int margemX = g->width() - x->NumberOfDivisions() * x->DivisionWidth();
   const int margemY = g->height() - y->NumberOfDivisions() * y->DivisionWidth() + 16;
   x->SetDivisionWidth(DivisaoQueCabe(espaco.width(), margemX, x->NumberOfDivisions()));
   y->SetDivisionWidth(DivisaoQueCabe(espaco.height(), margemY, y->NumberOfDivisions()));
-  g->Repinta();
   g->parentWidget()->setFixedSize(g->width(), g->height() + 16);
 }
 }  // namespace
 
-// Fifteen small graphs in five rows of three (2 pixels between rows, 1 between columns) and the large one.
-void TpJanelaMonitorECG::AjustaGraficosMetabolicos() {
+// Fifteen small graphs in five rows of three (2 pixels between rows, 1 between columns).
+void TpJanelaMonitorECG::AjustaGraficosPequenos() {
   if (graficos_.size() <= static_cast<std::size_t>(GraficoCentral)) return;
   const QWidget* pequenos = Controle("pPanelBaseGraficosEsquerda");
   const int largura = (pequenos->width() - 2) / 3, altura = (pequenos->height() - 8) / 5;
@@ -527,6 +528,10 @@ void TpJanelaMonitorECG::AjustaGraficosMetabolicos() {
     PosicionaRotulosEixos(i, false);
     RedesenhaGrafico(*Grafico(i));
   }
+}
+
+void TpJanelaMonitorECG::AjustaGraficoCentral() {
+  if (graficos_.size() <= static_cast<std::size_t>(GraficoCentral)) return;
   TGrafico& c = *Grafico(GraficoCentral);
   MainMetabolicoCabe(c.Grafico, Controle("pPanelBaseGraficosCentro")->size());
   pPaintBoxGC_->setGeometry(c.Grafico->PlotArea().translated(c.Grafico->pos()));
@@ -632,9 +637,12 @@ void TpJanelaMonitorECG::pShapeMarcador1MouseDown(int tag) {
 }
 
 bool TpJanelaMonitorECG::FiltroGraficos(QObject* alvo, QEvent* e) {
-  if (e->type() == QEvent::Resize &&
-      (alvo == Controle("pPanelBaseGraficosEsquerda") || alvo == Controle("pPanelBaseGraficosCentro"))) {
-    dm_.Protege(this, [this] { AjustaGraficosMetabolicos(); });
+  if (e->type() == QEvent::Resize && alvo == Controle("pPanelBaseGraficosEsquerda")) {
+    dm_.Protege(this, [this] { AjustaGraficosPequenos(); });
+    return false;
+  }
+  if (e->type() == QEvent::Resize && alvo == Controle("pPanelBaseGraficosCentro")) {
+    dm_.Protege(this, [this] { AjustaGraficoCentral(); });
     return false;
   }
   if (e->type() == QEvent::Resize && alvo == paginaEsquerda_->widget(0)) {
