@@ -169,6 +169,12 @@ bool TpJanelaMonitorECG::ConfiguraAnalisador() {
   const int tipo = config_.TipoAnalisador;
   g.Tipo = tipo;
   g.EstadoSemParser = 0;
+  // The disconnection notice of a serial analyzer keeps its room, so that the bar's controls never
+  // move (nor the window lay itself out again) when it shows in an exam.
+  QWidget* perdido = Controle("pLabelAnalisadorPerdido");
+  QSizePolicy politica = perdido->sizePolicy();
+  politica.setRetainSizeWhenHidden(tipo <= 3);
+  perdido->setSizePolicy(politica);
   Habilita("pMenuItemVO2000", tipo == 2 || tipo == 3);
   AplicaLegendasGas(tipo);
   if (tipo <= 3) {

@@ -39,6 +39,7 @@ struct DispositivosSilencio {
   int ParadasNaVolta = 0, QuadrosNaVolta = 0, ParadasDepois = -1, QuadrosDepois = 0;
   std::vector<SimEsteira::Estado> CorreiaDepois;
   // Gas analyzer.
+  std::string LugaresAntesGas, LugaresNoSilencioGas;
   int AmostrasGasNoSilencio = -1;
   QList<QVariantList> AmostrasGas;
 };
@@ -85,7 +86,8 @@ void PreparaEletro(DispositivosSilencio& d) {
 std::string LugaresDaBarra(TpJanelaMonitorECG& janela) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QStringList l;
-  for (const char* nome : {"pBotaoRegistroPressao", "pGroupBoxPAS", "pGroupBoxBorg", "pBotaoRegistroCurto"}) {
+  for (const char* nome : {"pBotaoRegistroPressao", "pGroupBoxPAS", "pGroupBoxBorg", "pBotaoRegistroCurto",
+                           "pBotaoDisparaAnalisador", "pShapeOximetro"}) {
     const QWidget* w = janela.findChild<QWidget*>(nome);
     l << QString("%1 %2,%3")
              .arg(nome)
@@ -193,6 +195,7 @@ void IniciaGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   QCoreApplication::processEvents();
   d.Teem->EnviaQuadro(120, 108, 3600);
   ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }, 5000));
+  d.LugaresAntesGas = LugaresDaBarra(janela);
 }
 
 void SilenciaGas(TpJanelaMonitorECG&, DispositivosSilencio& d, bool silencio) {
@@ -205,7 +208,8 @@ void SilenciaGas(TpJanelaMonitorECG&, DispositivosSilencio& d, bool silencio) {
   ASSERT_TRUE(d.Teem->LigaPorta(6));
 }
 
-void NoSilencioGas(TpJanelaMonitorECG&, DispositivosSilencio& d) {
+void NoSilencioGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  d.LugaresNoSilencioGas = LugaresDaBarra(janela);
   d.AmostrasGasNoSilencio = pDataModuleTolvex->pTableAmostrasGas.RecordCount();
 }
 
@@ -216,6 +220,7 @@ void RetomaGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
 }
 
 void ConfereGas(const DispositivosSilencio& d, int) {
+  EXPECT_EQ(d.LugaresNoSilencioGas, d.LugaresAntesGas);
   EXPECT_EQ(d.AmostrasGasNoSilencio, 1);
   ASSERT_EQ(d.AmostrasGas.size(), 2);
   EXPECT_NEAR(d.AmostrasGas[0][0].toDouble(), 1.2, 1e-6);
