@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +26,8 @@ TRitmoOffLine* pRitmoOffLine = nullptr;
 namespace {
 
 const QString UnidadeRitmo = "TRitmo";
+// Blobs one table read brings at most: the parts asked for, of as many records as fit.
+constexpr int BlobsPorLeitura = 128;
 
 template <class T>
 char* Poe(char* p, T valor) {
@@ -342,9 +346,9 @@ void TRitmoOffLine::Libera() {
   NumeroRegistros = 0;
 }
 
-bool TRitmoOffLine::LeRegistro(int k) {
+bool TRitmoOffLine::LeRegistro(int k, uint32_t partes) {
   if (!RegistroValido || k < 0 || k >= NumeroRegistros) return false;
-  return leitorDeTabela_ ? LeDaTabela(k) : LeDoArquivo(k);
+  return leitorDeTabela_ ? LeDaTabela(k, partes) : LeDoArquivo(k);
 }
 
 bool TRitmoOffLine::LeDoArquivo(int k) {
@@ -379,7 +383,7 @@ bool TRitmoOffLine::LeDoArquivo(int k) {
   return true;
 }
 
-bool TRitmoOffLine::LeDaTabela(int k) {
+bool TRitmoOffLine::LeDaTabela(int k, uint32_t partes) {
   TClientDataSet& tabela = pDataModuleTolvex->pTableRitmo;
   try {
     tabela.First();
@@ -405,12 +409,24 @@ bool TRitmoOffLine::LeDaTabela(int k) {
       NivelPTJ[c] = real("PTJ_" + n);
       NivelST[c] = real("NIVELST_" + n);
       InclinacaoST[c] = real("INCLST_" + n);
-      const QByteArray ritmo = tabela.FieldByName("RITMO_" + n).AsBytes();
-      const QByteArray media = tabela.FieldByName("MEDIA_" + n).AsBytes();
-      if (ritmo.size() < 2 * s_ || media.size() < 2 * m_)
+    }
+    if (partes & ParteCanalRitmo) partes |= 1u << std::clamp(CanalRitmo, 0, CanaisRitmo - 1);
+    QStringList blobs;
+    for (int c = 0; c < CanaisRitmo; ++c) {
+      if (partes & (1u << c)) blobs << "RITMO_" + QString::number(c + 1);
+      if (partes & ParteMedias) blobs << "MEDIA_" + QString::number(c + 1);
+    }
+    if (!blobs.isEmpty())
+      tabela.CarregaBlobs(blobs, std::max(1, BlobsPorLeitura / static_cast<int>(blobs.size())));
+    for (int c = 0; c < CanaisRitmo; ++c) {
+      const QString n = QString::number(c + 1);
+      const bool ritmo = partes & (1u << c), media = partes & ParteMedias;
+      const QByteArray amostras = ritmo ? tabela.FieldByName("RITMO_" + n).AsBytes() : QByteArray();
+      const QByteArray batimento = media ? tabela.FieldByName("MEDIA_" + n).AsBytes() : QByteArray();
+      if ((ritmo && amostras.size() < 2 * s_) || (media && batimento.size() < 2 * m_))
         throw EDatabaseError(QString("Ritmo incompleto no canal %1").arg(c + 1));
-      qFromLittleEndian<int16_t>(ritmo.constData(), s_, AmostrasCompletas[c].data());
-      qFromLittleEndian<int16_t>(media.constData(), m_, Medias[c].data());
+      if (ritmo) qFromLittleEndian<int16_t>(amostras.constData(), s_, AmostrasCompletas[c].data());
+      if (media) qFromLittleEndian<int16_t>(batimento.constData(), m_, Medias[c].data());
     }
   } catch (const std::exception& erro) {
     MostraMensagem(QString::fromUtf8(erro.what()), "Voran");

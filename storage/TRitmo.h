@@ -14,6 +14,13 @@
 
 constexpr int CanaisRitmo = 13;
 
+// Parts of a strip record that TRitmoOffLine::LeRegistro reads besides the
+// measurements: bit c (0 to 12) the strip of channel c, ParteCanalRitmo the strip of
+// the record's own rhythm channel, ParteMedias the 13 averaged beats.
+constexpr uint32_t ParteCanalRitmo = 1u << CanaisRitmo;
+constexpr uint32_t ParteMedias = 1u << (CanaisRitmo + 1);
+constexpr uint32_t RegistroInteiro = (1u << (CanaisRitmo + 2)) - 1;
+
 // Bytes of one strip record of the temporary rhythm file for s samples per
 // strip and m samples per averaged beat.
 constexpr int TamanhoRegistroRitmo(int s, int m) { return 26 * s + 26 * m + 298; }
@@ -142,7 +149,11 @@ class TRitmoOffLine {
   uint8_t Filtro60Hz = 0, FiltroMuscular = 0;
   std::array<std::vector<int16_t>, CanaisRitmo> AmostrasCompletas;
 
-  bool LeRegistro(int k);
+  // Reads record k: the measurements and the parts asked for. Reading the
+  // table, the strips and averaged beats not asked for keep what they held, and
+  // the same parts of the records that follow are read along in one query (the
+  // rhythm windows read strips in order).
+  bool LeRegistro(int k, uint32_t partes = RegistroInteiro);
   void SalvaRitmo();
   void ApagaRitmo();
 
@@ -150,7 +161,7 @@ class TRitmoOffLine {
   void Aloca();
   void Libera();
   bool LeDoArquivo(int k);
-  bool LeDaTabela(int k);
+  bool LeDaTabela(int k, uint32_t partes);
 
   int fd_ = -1;
   bool leitorDeTabela_ = false;

@@ -15,6 +15,8 @@
 namespace {
 
 const char* const TituloErroImportacao = "Importação - ERRO";
+// Rows whose blobs still in the table (the rhythm's) one export query reads.
+constexpr int LinhasPorLeitura = 16;
 
 bool ChaveDuplicadaNaImportacao(const std::exception& erro) {
   const auto* cliente = dynamic_cast<const EDBClient*>(&erro);
@@ -140,7 +142,10 @@ void TSerializacaoDeExame::ExportaTabela(TEscritorArquivoExame& dados, int tabel
     case 6:
     case 7: {
       TClientDataSet& ds = TabelaPorNumero(tabela);
-      for (ds.First(); !ds.Eof(); ds.Next()) ExportaRegistro(dados, tabela);
+      for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.CarregaBlobs({}, LinhasPorLeitura);
+        ExportaRegistro(dados, tabela);
+      }
       break;
     }
     default:

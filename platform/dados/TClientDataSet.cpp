@@ -1,5 +1,6 @@
 #include "TClientDataSet.h"
 
+#include <QBitArray>
 #include <QDate>
 #include <QDateTime>
 #include <QScopeGuard>
@@ -76,7 +77,7 @@ struct TClientDataSet::Linha {
   QVector<QVariant> originais;
   bool naBase = false;
   bool apagada = false;
-  bool blobsPendentes = false;  // stored blobs not read yet
+  QBitArray blobsPendentes;  // stored blob fields not read yet, by field index
   quint64 id = 0;
 };
 
@@ -265,7 +266,7 @@ QVariant TClientDataSet::ValorCampo(int indice) const {
   const TDataSetState efetivo = estado_ == TDataSetState::dsCalcFields ? estadoAntesCalculo_ : estado_;
   if (efetivo == TDataSetState::dsEdit || efetivo == TDataSetState::dsInsert) return buffer_[indice];
   const QVector<QVariant>* linha = LinhaAtual();
-  if (linha && campos_[indice]->DataType == TFieldType::ftBlob) CarregaBlobs(*atual_);
+  if (linha && Pendente(*atual_, indice)) LeBlobsPendentes({atual_.get()}, {indice});
   return linha ? (*linha)[indice] : QVariant();
 }
 
@@ -391,7 +392,7 @@ bool TClientDataSet::Visivel(const Linha& linha) const {
   if (!filtrado_) return true;
   if (expressao_ && !expressao_->Avalia([&](const QString& nome) {
         const int i = IndiceCampo(nome);
-        if (campos_[i]->DataType == TFieldType::ftBlob) CarregaBlobs(const_cast<Linha&>(linha));
+        if (Pendente(linha, i)) LeBlobsPendentes({const_cast<Linha*>(&linha)}, {i});
         return linha.valores[i];
       }))
     return false;
@@ -505,8 +506,11 @@ void TClientDataSet::LeLinhas(const QString& sql, const QVariantList& parametros
   if (!consulta.exec()) throw ErroDoBanco(consulta.lastError());
   const QSqlRecord registro = consulta.record();
   QVector<int> colunas(a.defs.size(), -1);
-  for (int i = 0; i < a.defs.size(); ++i)
+  QBitArray blobs(a.defs.size());
+  for (int i = 0; i < a.defs.size(); ++i) {
     if (!a.defs[i].calculado) colunas[i] = registro.indexOf(a.defs[i].nome);
+    blobs.setBit(i, !a.defs[i].calculado && a.defs[i].tipo == TFieldType::ftBlob);
+  }
   while (consulta.next()) {
     auto linha = std::make_shared<Linha>();
     linha->valores.resize(a.defs.size());
@@ -514,7 +518,7 @@ void TClientDataSet::LeLinhas(const QString& sql, const QVariantList& parametros
       if (colunas[i] >= 0) linha->valores[i] = SoOsDados(campos_[i]->Converte(consulta.value(colunas[i])));
     linha->originais = linha->valores;
     linha->naBase = true;
-    linha->blobsPendentes = a.blobsSobDemanda;
+    if (a.blobsSobDemanda) linha->blobsPendentes = blobs;
     linha->id = a.proximoId++;
     a.linhas.append(linha);
   }
@@ -529,33 +533,110 @@ QString TClientDataSet::ColunasLidas() const {
   return colunas.join(", ");
 }
 
-void TClientDataSet::CarregaBlobs(Linha& linha) const {
-  if (!linha.blobsPendentes) return;
-  const Armazem& a = *armazem_;
-  QStringList colunas, condicoes;
+bool TClientDataSet::Pendente(const Linha& linha, int indice) {
+  return indice < linha.blobsPendentes.size() && linha.blobsPendentes.testBit(indice);
+}
+
+void TClientDataSet::CarregaBlobs(const QStringList& campos, int linhas) {
+  VerificaAtivo();
+  ReconstroiVisao();
+  if (!atual_ || estado_ == TDataSetState::dsInsert) return;
   QList<int> indices;
-  QVariantList parametros;
-  for (int i = 0; i < a.defs.size(); ++i)
-    if (!a.defs[i].calculado && a.defs[i].tipo == TFieldType::ftBlob) {
-      colunas << a.defs[i].nome;
-      indices << i;
+  if (campos.isEmpty()) {
+    for (const auto& campo : campos_)
+      if (!campo->Calculated && campo->DataType == TFieldType::ftBlob) indices << campo->Index();
+  } else {
+    indices = IndicesCampos(campos);
+  }
+  QVector<Linha*> lidas{atual_.get()};
+  for (int p = posicao_ + 1; p < std::min(posicao_ + linhas, static_cast<int>(visao_.size())); ++p)
+    lidas << visao_[p].get();
+  LeBlobsPendentes(lidas, indices);
+}
+
+void TClientDataSet::LeBlobsPendentes(const QVector<Linha*>& linhas, const QList<int>& indices) const {
+  const Armazem& a = *armazem_;
+  // Only the rows and fields still unread; nothing when the row asked for (the first) has them all.
+  QVector<Linha*> lidas;
+  QList<int> colunas;
+  for (Linha* linha : linhas) {
+    bool pendente = false;
+    for (int i : indices) {
+      if (!Pendente(*linha, i)) continue;
+      pendente = true;
+      if (!colunas.contains(i)) colunas << i;
     }
-  CondicaoChave(linha, condicoes, parametros);
+    if (!pendente && lidas.isEmpty()) return;
+    if (pendente) lidas << linha;
+  }
+  // The rows are told apart by their key; without one the row asked for is read alone.
+  const QList<int> chave = IndicesCampos(a.chaveAtualizacao);
+  if (chave.isEmpty()) lidas.resize(1);
+  QStringList nomes;
+  for (int i : chave) nomes << campos_[i]->FieldName;
+  for (int i : colunas) nomes << campos_[i]->FieldName;
+  QString onde;
+  QVariantList parametros;
+  // Rows that share their key but an integer last field are one range of it (other rows
+  // in the range are skipped); otherwise each row is named by its whole key.
+  const Linha& primeira = *lidas.first();
+  bool faixa = lidas.size() > 1 && (campos_[chave.last()]->DataType == TFieldType::ftInteger ||
+                                    campos_[chave.last()]->DataType == TFieldType::ftSmallint);
+  for (const Linha* linha : lidas)
+    for (int k = 0; faixa && k < chave.size(); ++k)
+      faixa = !linha->originais[chave[k]].isNull() &&
+              (k + 1 == chave.size() ||
+               ComparaVariantes(linha->originais[chave[k]], primeira.originais[chave[k]], false) == 0);
+  if (faixa) {
+    QStringList condicoes;
+    for (int k = 0; k + 1 < chave.size(); ++k) {
+      condicoes << campos_[chave[k]]->FieldName + " = ?";
+      parametros << primeira.originais[chave[k]];
+    }
+    const auto [menor, maior] =
+        std::minmax_element(lidas.begin(), lidas.end(), [&](const Linha* x, const Linha* y) {
+          return ComparaVariantes(x->originais[chave.last()], y->originais[chave.last()], false) < 0;
+        });
+    condicoes << campos_[chave.last()]->FieldName + " BETWEEN ? AND ?";
+    parametros << (*menor)->originais[chave.last()] << (*maior)->originais[chave.last()];
+    onde = condicoes.join(" AND ");
+  } else {
+    QStringList alternativas;
+    for (const Linha* linha : lidas) {
+      QStringList condicoes;
+      CondicaoChave(*linha, condicoes, parametros);
+      alternativas << "(" + condicoes.join(" AND ") + ")";
+    }
+    onde = alternativas.join(" OR ");
+  }
   QSqlQuery consulta(a.conexao->Banco());
   consulta.setForwardOnly(true);
-  if (!consulta.prepare("SELECT " + colunas.join(", ") + " FROM " + a.tabela + " WHERE " +
-                        condicoes.join(" AND ")))
+  if (!consulta.prepare("SELECT " + nomes.join(", ") + " FROM " + a.tabela + " WHERE " + onde))
     throw ErroDoBanco(consulta.lastError());
   for (const QVariant& p : parametros) consulta.addBindValue(p);
   if (!consulta.exec()) throw ErroDoBanco(consulta.lastError());
-  if (!consulta.next())
-    throw EDatabaseError(Name + ": registro não encontrado ou alterado por outro usuário");
-  for (int k = 0; k < indices.size(); ++k) {
-    const int i = indices[k];
-    linha.originais[i] = SoOsDados(campos_[i]->Converte(consulta.value(k)));
-    linha.valores[i] = linha.originais[i];
+  const auto daChave = [&](const Linha* linha) {
+    for (int k = 0; k < chave.size(); ++k)
+      if (ComparaVariantes(linha->originais[chave[k]], campos_[chave[k]]->Converte(consulta.value(k)),
+                           false) != 0)
+        return false;
+    return true;
+  };
+  bool achada = false;
+  while (consulta.next()) {
+    const auto linha = std::find_if(lidas.begin(), lidas.end(), daChave);
+    if (linha == lidas.end()) continue;
+    achada = achada || linha == lidas.begin();
+    for (int k = 0; k < colunas.size(); ++k) {
+      const int i = colunas[k];
+      if (!Pendente(**linha, i)) continue;
+      (*linha)->originais[i] =
+          SoOsDados(campos_[i]->Converte(consulta.value(static_cast<int>(chave.size()) + k)));
+      (*linha)->valores[i] = (*linha)->originais[i];
+      (*linha)->blobsPendentes.clearBit(i);
+    }
   }
-  linha.blobsPendentes = false;
+  if (!achada) throw EDatabaseError(Name + ": registro não encontrado ou alterado por outro usuário");
 }
 
 void TClientDataSet::CondicaoChave(const Linha& linha, QStringList& condicoes,
@@ -828,7 +909,10 @@ void TClientDataSet::Edit() {
   if (BeforeEdit) BeforeEdit(*this);
   ReconstroiVisao();
   editada_ = atual_;
-  CarregaBlobs(*editada_);
+  QList<int> blobs;
+  for (const auto& campo : campos_)
+    if (campo->DataType == TFieldType::ftBlob) blobs << campo->Index();
+  LeBlobsPendentes({editada_.get()}, blobs);
   buffer_ = editada_->valores;
   estado_ = TDataSetState::dsEdit;
   modificado_ = false;

@@ -69,8 +69,9 @@ class TClientDataSet {
   TSQLConnection* Connection = nullptr;
   bool ReadOnly = false;
   int Tag = 0;
-  // A table's blob fields stay unread at Open; each row reads them the first
-  // time one is used (read, edited, filtered), so rows never shown stay small.
+  // A table's blob fields stay unread at Open; a row reads each one the first
+  // time it is used (read, filtered), and all it still lacks when edited, so
+  // rows and fields never shown cost no reads.
   bool BlobsSobDemanda = false;
 
   // Events.
@@ -142,6 +143,11 @@ class TClientDataSet {
   void Cancel();
   void Delete();
   void CheckBrowseMode();  // posts a pending edit or insert
+  // With BlobsSobDemanda: reads now, in one query, the named blob fields (every
+  // blob field when campos is empty) that the current row and the next
+  // linhas - 1 rows of the view have not read yet. Only the current row must
+  // still be in the table; the others missing stay unread.
+  void CarregaBlobs(const QStringList& campos = {}, int linhas = 1);
 
   bool Locate(const QStringList& campos, const QVariantList& valores, unsigned opcoes = 0);
   bool Locate(const QString& campo, const QVariant& valor, unsigned opcoes = 0);
@@ -189,7 +195,10 @@ class TClientDataSet {
   void CriaCampos();
   void LeLinhas(const QString& sql, const QVariantList& parametros);
   QString ColunasLidas() const;  // what a SELECT of the table's rows reads
-  void CarregaBlobs(Linha& linha) const;
+  // A stored blob of the row not read yet.
+  static bool Pendente(const Linha& linha, int indice);
+  // Reads the fields of indices still unread in linhas (the first is the row asked for).
+  void LeBlobsPendentes(const QVector<Linha*>& linhas, const QList<int>& indices) const;
   // WHERE terms that find the stored row by its original key values.
   void CondicaoChave(const Linha& linha, QStringList& condicoes, QVariantList& parametros) const;
   void ReconstroiVisao() const;

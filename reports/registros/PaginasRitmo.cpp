@@ -7,7 +7,7 @@
 
 LeitorFaixaRitmo LeitorDeRitmo(TRitmoOffLine& ritmo) {
   return [&ritmo](int k, FaixaRitmoLida& f) {
-    if (!ritmo.LeRegistro(k)) return false;
+    if (!ritmo.LeRegistro(k, ParteCanalRitmo)) return false;
     f.Canal = std::clamp(ritmo.CanalRitmo, 0, CanaisRitmo - 1);
     f.Amostras = ritmo.AmostrasCompletas[static_cast<std::size_t>(f.Canal)];
     f.Fase = ritmo.Fase;

@@ -345,19 +345,29 @@ void TpFrmRitmo::CriaSegmentos() {
     };
 }
 
-const FaixaDesenhada* TpFrmRitmo::LeFaixa(int registro) {
+const FaixaDesenhada* TpFrmRitmo::LeFaixa(int registro, uint32_t partes) {
+  const auto canais = [&](int canalRitmo) {
+    return (partes & ((1u << CanaisRitmo) - 1)) | (partes & ParteCanalRitmo ? 1u << canalRitmo : 0u);
+  };
   const auto achada = faixas_.find(registro);
-  if (achada != faixas_.end()) return &achada->second;
-  if (!pRitmoOffLine || !pRitmoOffLine->LeRegistro(registro)) return nullptr;
-  FaixaDesenhada f;
-  f.Amostras = pRitmoOffLine->AmostrasCompletas;
+  if (achada != faixas_.end() &&
+      (achada->second.Canais & canais(achada->second.CanalRitmo)) == canais(achada->second.CanalRitmo))
+    return &achada->second;
+  if (!pRitmoOffLine || !pRitmoOffLine->LeRegistro(registro, partes)) return nullptr;
+  FaixaDesenhada& f = faixas_[registro];
   f.Relogio = {pRitmoOffLine->Minutos, pRitmoOffLine->Segundos, pRitmoOffLine->SegundosTotal, pRitmoOffLine->Fase};
   f.FC = pRitmoOffLine->FC;
-  f.CanalRitmo = std::clamp(pRitmoOffLine->CanalRitmo, 0, 12);
+  f.CanalRitmo = std::clamp(pRitmoOffLine->CanalRitmo, 0, CanaisRitmo - 1);
   f.Sensibilidades = pRitmoOffLine->Sensibilidades;
   f.FiltroRede = pRitmoOffLine->Filtro60Hz != 0;
   f.FiltroMuscular = pRitmoOffLine->FiltroMuscular != 0;
-  return &faixas_.emplace(registro, std::move(f)).first->second;
+  // Only the channels just read are copied; the others keep what earlier pages read.
+  const uint32_t lidos = canais(f.CanalRitmo);
+  for (int c = 0; c < CanaisRitmo; ++c)
+    if (lidos & (1u << c))
+      f.Amostras[static_cast<std::size_t>(c)] = pRitmoOffLine->AmostrasCompletas[static_cast<std::size_t>(c)];
+  f.Canais |= lidos;
+  return &f;
 }
 
 void TpFrmRitmo::DesenhaPagina() {
@@ -371,6 +381,11 @@ void TpFrmRitmo::DesenhaPagina() {
   TPanel* painel = PainelAtivo();
   const int pagina = pNotebookRitmo->currentIndex();
   const int linhas = pagina == 0 ? PaginadorRitmo::Linhas : Derivacoes;
+  uint32_t partes = ParteCanalRitmo;
+  if (pagina != 0) {
+    partes = 0;
+    for (int linha = 0; linha < linhas; ++linha) partes |= 1u << CanalDaLinha(linha);
+  }
   for (int i = 0; i < PaginadorRitmo::Total; ++i) {
     const SegmentoRitmo& g = Paginador->Segmentos[static_cast<std::size_t>(i)];
     TCanalRitmo& c = *Segmentos[static_cast<std::size_t>(i)];
@@ -378,7 +393,7 @@ void TpFrmRitmo::DesenhaPagina() {
     c.Visivel = false;
     const int linha = i / PaginadorRitmo::PorLinha;
     if (!g.Visivel || linha >= linhas) continue;
-    const FaixaDesenhada* f = LeFaixa(g.IndiceRegistro);
+    const FaixaDesenhada* f = LeFaixa(g.IndiceRegistro, partes);
     if (!f) continue;
     c.Visivel = true;
     c.IndiceRegistro = g.IndiceRegistro;

@@ -21,9 +21,10 @@ class TPanel;
 class TRegistrosRitmo;
 class TRitmoOffLine;
 
-// A strip as drawn: its 13 channels and the header values the window shows.
+// A strip as drawn: the channels read so far and the header values the window shows.
 struct FaixaDesenhada {
   std::array<std::vector<int16_t>, 13> Amostras;
+  uint32_t Canais = 0;  // bit c: Amostras[c] holds the strip of channel c
   RelogioFaixa Relogio;
   int FC = 0, CanalRitmo = 0;
   std::array<int32_t, 13> Sensibilidades{};
@@ -84,8 +85,9 @@ class TpFrmRitmo : public QDialog {
   void DesenhaPagina();
   void RedesenhaPagina();
 
-  // The strip a segment shows (cached; null when it cannot be read).
-  const FaixaDesenhada* LeFaixa(int registro);
+  // The strip a segment shows with at least the channels of partes (a TRitmoOffLine::LeRegistro
+  // mask of strips); cached, null when it cannot be read.
+  const FaixaDesenhada* LeFaixa(int registro, uint32_t partes);
 
  protected:
   void showEvent(QShowEvent* e) override;

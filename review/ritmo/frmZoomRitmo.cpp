@@ -199,7 +199,7 @@ void TpFrmZoomRitmo::CarregaTrecho() {
     if (i == anterior) continue;
     anterior = i;
     const SegmentoRitmo& g = p.Segmentos[static_cast<std::size_t>(i)];
-    if (!pRitmoOffLine->LeRegistro(g.IndiceRegistro)) {
+    if (!pRitmoOffLine->LeRegistro(g.IndiceRegistro, ParteCanalRitmo)) {
       lido = false;
       break;
     }

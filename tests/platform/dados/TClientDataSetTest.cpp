@@ -18,7 +18,17 @@ const QStringList Esquema = {
     " CONSTRAINT PK_ITENS PRIMARY KEY (NUMEROPESSOA, ITEM))",
     "CREATE TABLE ROTULOS (GRUPO VARCHAR(20) NOT NULL, NOME VARCHAR(20) NOT NULL,"
     " CONSTRAINT PK_ROTULOS PRIMARY KEY (GRUPO, NOME))",
+    "CREATE TABLE FAIXAS (EXAME INTEGER NOT NULL, FAIXA INTEGER NOT NULL, A BLOB SUB_TYPE 0, B BLOB SUB_TYPE "
+    "0,"
+    " NOTA VARCHAR(20), CONSTRAINT PK_FAIXAS PRIMARY KEY (EXAME, FAIXA))",
 };
+
+// Bytes of every value, different for each row and field.
+QByteArray BytesDaFaixa(int faixa, char campo) {
+  QByteArray b;
+  for (int i = 0; i < 300 + faixa; ++i) b.append(static_cast<char>((i * 7 + faixa * 13 + campo) & 0xff));
+  return b;
+}
 
 int ContaLinhas(TSQLConnection& conexao, const QString& tabela) {
   QSqlQuery q(conexao.Banco());
@@ -436,6 +446,124 @@ TEST_F(DataSetTest, BlobsSobDemandaLidosNoPrimeiroUso) {
   pessoas.SetFilter("FOTO IS NOT NULL");
   pessoas.SetFiltered(true);
   EXPECT_EQ(pessoas.RecordCount(), 1);
+}
+
+// Blob fields of a row read on demand one by one: each reads what is stored when it is first
+// used, byte for byte; a row gone by then says so; edits never lose a field not read yet.
+TEST_F(DataSetTest, BlobsSobDemandaLidosCampoACampo) {
+  for (int f = 1; f <= 5; ++f)
+    conexao->ExecSQL("INSERT INTO FAIXAS (EXAME, FAIXA, A, B) VALUES (1, ?, ?, ?)",
+                     {f, BytesDaFaixa(f, 'A'), f == 5 ? QVariant() : QVariant(BytesDaFaixa(f, 'B'))});
+  TClientDataSet faixas("pTableFaixas");
+  faixas.Connection = conexao.get();
+  faixas.CommandText = "FAIXAS";
+  faixas.BlobsSobDemanda = true;
+  faixas.Open();
+  auto outra = ConectaBase(caminho);  // another workstation
+
+  // Reading A leaves B in the table: B is read when first used.
+  ASSERT_TRUE(faixas.Locate("FAIXA", 1));
+  EXPECT_EQ(faixas.FieldByName("A").AsBytes(), BytesDaFaixa(1, 'A'));
+  outra->ExecSQL("UPDATE FAIXAS SET B = ? WHERE FAIXA = 1", {QByteArray("novo")});
+  EXPECT_EQ(faixas.FieldByName("B").AsBytes(), "novo");
+  EXPECT_EQ(faixas.FieldByName("A").AsBytes(), BytesDaFaixa(1, 'A'));
+  ASSERT_TRUE(faixas.Locate("FAIXA", 5));
+  EXPECT_TRUE(faixas.FieldByName("B").IsNull());
+  EXPECT_EQ(faixas.FieldByName("A").AsBytes(), BytesDaFaixa(5, 'A'));
+
+  // A row deleted elsewhere after one of its fields was read: the next field says so.
+  ASSERT_TRUE(faixas.Locate("FAIXA", 2));
+  EXPECT_EQ(faixas.FieldByName("A").AsBytes(), BytesDaFaixa(2, 'A'));
+  outra->ExecSQL("DELETE FROM FAIXAS WHERE FAIXA = 2");
+  try {
+    faixas.FieldByName("B").AsBytes();
+    ADD_FAILURE() << "a blob of a deleted row was read";
+  } catch (const EDatabaseError& erro) {
+    EXPECT_EQ(QString::fromUtf8(erro.what()),
+              "pTableFaixas: registro não encontrado ou alterado por outro usuário");
+  }
+
+  // Edits: of a row with B unread, of a blob, and of a row with nothing read.
+  ASSERT_TRUE(faixas.Locate("FAIXA", 3));
+  EXPECT_EQ(faixas.FieldByName("A").AsBytes(), BytesDaFaixa(3, 'A'));
+  faixas.Edit();
+  faixas.FieldByName("NOTA").SetAsString("editada");
+  EXPECT_EQ(faixas.FieldByName("B").AsBytes(), BytesDaFaixa(3, 'B'));  // the edit sees the stored value
+  faixas.Post();
+  ASSERT_TRUE(faixas.Locate("FAIXA", 4));
+  faixas.Edit();
+  faixas.FieldByName("A").SetAsBytes("trocado");
+  faixas.Post();
+  faixas.ApplyUpdates(0);
+  const struct {
+    int faixa;
+    QString nota;
+    QByteArray a, b;
+  } gravadas[] = {{1, "", BytesDaFaixa(1, 'A'), "novo"},
+                  {3, "editada", BytesDaFaixa(3, 'A'), BytesDaFaixa(3, 'B')},
+                  {4, "", "trocado", BytesDaFaixa(4, 'B')}};
+  for (const auto& g : gravadas) {
+    SCOPED_TRACE(g.faixa);
+    const auto linhas = conexao->Consulta("SELECT NOTA, A, B FROM FAIXAS WHERE FAIXA = ?", {g.faixa});
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0][0].toString(), g.nota);
+    EXPECT_EQ(linhas[0][1].toByteArray(), g.a);
+    EXPECT_EQ(linhas[0][2].toByteArray(), g.b);
+  }
+}
+
+// CarregaBlobs reads the fields asked for of the current row and of the rows that follow it in
+// one go: those rows keep what was stored then; a following row gone is no error, the current
+// one is; fields not asked for and rows beyond the count stay unread.
+TEST_F(DataSetTest, CarregaBlobsLeAsLinhasSeguintesDeUmaVez) {
+  for (int f = 1; f <= 8; ++f)
+    conexao->ExecSQL("INSERT INTO FAIXAS (EXAME, FAIXA, A, B) VALUES (1, ?, ?, ?)",
+                     {f, BytesDaFaixa(f, 'A'), BytesDaFaixa(f, 'B')});
+  conexao->ExecSQL("INSERT INTO FAIXAS (EXAME, FAIXA, A, B) VALUES (2, 4, ?, ?)", {BytesDaFaixa(9, 'A'), {}});
+  TClientDataSet faixas("pTableFaixas");
+  faixas.Connection = conexao.get();
+  faixas.CommandText = "FAIXAS";
+  faixas.AddIndex("Primario", {"EXAME", "FAIXA"}, ixPrimary);
+  faixas.BlobsSobDemanda = true;
+  faixas.Open();
+  auto outra = ConectaBase(caminho);
+
+  outra->ExecSQL("DELETE FROM FAIXAS WHERE EXAME = 1 AND FAIXA = 4");
+  ASSERT_TRUE(faixas.Locate(QStringList{"EXAME", "FAIXA"}, {1, 2}));
+  faixas.CarregaBlobs({"A"}, 4);  // rows 2, 3, 5 (4 is gone)
+  outra->ExecSQL("UPDATE FAIXAS SET A = ?, B = ?", {QByteArray("depois"), QByteArray("depois")});
+  const struct {
+    int exame, faixa;
+    QByteArray a, b;
+  } lidas[] = {{1, 2, BytesDaFaixa(2, 'A'), "depois"},
+               {1, 3, BytesDaFaixa(3, 'A'), "depois"},
+               {1, 5, BytesDaFaixa(5, 'A'), "depois"},
+               {1, 6, "depois", "depois"},
+               {2, 4, "depois", "depois"}};
+  for (const auto& l : lidas) {
+    SCOPED_TRACE(l.faixa);
+    ASSERT_TRUE(faixas.Locate(QStringList{"EXAME", "FAIXA"}, {l.exame, l.faixa}));
+    EXPECT_EQ(faixas.FieldByName("A").AsBytes(), l.a);
+    EXPECT_EQ(faixas.FieldByName("B").AsBytes(), l.b);
+  }
+  ASSERT_TRUE(faixas.Locate(QStringList{"EXAME", "FAIXA"}, {1, 4}));
+  EXPECT_THROW(faixas.CarregaBlobs({}, 3), EDatabaseError);
+
+  // A key whose last field is not an integer (a name and a date) names each row.
+  for (int n = 1; n <= 3; ++n)
+    conexao->ExecSQL("INSERT INTO PESSOAS (NOME, NASC, NUMERO, FOTO) VALUES (?, ?, ?, ?)",
+                     {QString("P%1").arg(n), QDate(1970, 1, n), n, BytesDaFaixa(n, 'F')});
+  pessoas.Close();
+  pessoas.BlobsSobDemanda = true;
+  pessoas.Open();
+  ASSERT_TRUE(pessoas.Locate("NUMERO", 1));
+  pessoas.CarregaBlobs({}, 2);
+  outra->ExecSQL("UPDATE PESSOAS SET FOTO = ?", {QByteArray("depois")});
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_TRUE(pessoas.Locate("NUMERO", n));
+    EXPECT_EQ(pessoas.FieldByName("FOTO").AsBytes(), n < 3 ? BytesDaFaixa(n, 'F') : QByteArray("depois"))
+        << n;
+  }
 }
 
 TEST_F(DataSetTest, AplicacaoNaTransacaoDoChamador) {

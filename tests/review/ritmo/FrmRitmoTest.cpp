@@ -135,6 +135,31 @@ class FrmRitmoTest : public ::testing::Test, Taxa300 {
     janela->show();
     QApplication::processEvents();
   }
+  // The rhythm stored in the database and read back from it, as when a saved exam is reviewed.
+  void RitmoNaBase(int n) {
+    RitmoSalvo(n);
+    dm.pTableRitmo.ApplyUpdates(0);
+    dm.pTableRitmo.Close();
+    dm.pTableRitmo.Open();
+  }
+  // Row r of the page shown, from its first segment: the samples of channel canais[r] of the strip.
+  void ConfereTracos(const std::vector<int>& canais) {
+    for (std::size_t r = 0; r < canais.size(); ++r) {
+      SCOPED_TRACE(r);
+      const TCanalRitmo& c = *janela->Segmentos[r * PaginadorRitmo::PorLinha];
+      ASSERT_TRUE(c.Visivel);
+      std::vector<int16_t> amostras(static_cast<std::size_t>(c.AmostrasDesenhadas));
+      for (int i = 0; i < c.AmostrasDesenhadas; ++i)
+        amostras[static_cast<std::size_t>(i)] =
+            AmostraGravada(c.IndiceRegistro, canais[r], c.InicioNoRegistro + i);
+      std::vector<int16_t> colunas(amostras.size());
+      const int n = DizimaTracado(amostras, c.AmostrasPorPixel, c.PegaLargura(), colunas.data());
+      ASSERT_GT(n, 0);
+      ASSERT_EQ(c.NumPontos(), n);
+      for (int j = 0; j < n; ++j)
+        ASSERT_EQ(c.Ponto(j).y(), c.AlturaDe(colunas[static_cast<std::size_t>(j)])) << j;
+    }
+  }
   int Linhas(const QString& tabela) {
     return dm.pDatabaseTolvex->Consulta("SELECT COUNT(*) FROM " + tabela)[0][0].toInt();
   }
@@ -189,6 +214,19 @@ TEST_F(FrmRitmoTest, AbreDaTabelaComCabecalhoEBotoes) {
   janela->pToolbarButtonSair1D->click();
   EXPECT_EQ(janela->result(), 1);
   EXPECT_EQ(janela->CodigoDeNavegacao, 99);
+}
+
+// From the database the 1-lead page reads only the rhythm lead of its strips; the page of every
+// lead then shows each lead's own samples.
+TEST_F(FrmRitmoTest, RitmoDaBaseLeAsDerivacoesQuandoMostradas) {
+  RitmoNaBase(3);
+  Abre();
+  ConfereTracos({1});
+  janela->pToolbarButton13Derivacoes->click();
+  ConfereTracos({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  janela->pToolbarButtonProximo->click();
+  janela->pToolbarButton1Derivacao->click();
+  ConfereTracos({1});
 }
 
 TEST_F(FrmRitmoTest, UmaFaixaENenhuma) {
@@ -534,6 +572,12 @@ class FrmRitmo3Test : public FrmRitmoTest {
  protected:
   FrmRitmo3Test() { derivacoes = 3; }
 };
+
+TEST_F(FrmRitmo3Test, DaBaseATerceiraDerivacaoEOCanal6) {
+  RitmoNaBase(2);
+  Abre(1);
+  ConfereTracos({0, 1, 6});
+}
 
 TEST_F(FrmRitmo3Test, TresDerivacoesComOCanal6) {
   RitmoSalvo(2);

@@ -425,4 +425,44 @@ TEST_F(RitmoBaseTest, SalvaNoExameAtualContinuaANumeracaoEVoltaDaTabela) {
   EXPECT_EQ(dm.pDatabaseTolvex->Consulta("SELECT COUNT(*) FROM RITMO", {}).value(0).value(0).toInt(), 0);
 }
 
+// Reading RITMO, a record gives the parts asked for, each as stored, and leaves the others as
+// they were: the strip of its rhythm lead, then other leads and the averaged beats when asked.
+TEST_F(RitmoBaseTest, DaTabelaLeSoAsPartesPedidas) {
+  TRitmoOnLine r(TestEnv::NovaPasta() + "/");
+  r.GravaCabecalho(5);
+  r.IniciaGravacao();
+  int faixa = 0, i = 0;
+  ASSERT_EQ(Alimenta(r, 3 * 2200, faixa, i), 3);
+  ASSERT_TRUE(r.GravaRegistro());
+  TRitmoOffLine(r.GetHandle(), r.NumeroRegistros).SalvaRitmo();
+  dm.pTableRitmo.ApplyUpdates(0);
+  dm.pTableRitmo.Close();
+  dm.pTableRitmo.Open();
+
+  TRitmoOffLine tabela(dm.pTableRitmo.RecordCount());
+  const auto canal = [&](int c) { return tabela.AmostrasCompletas[static_cast<std::size_t>(c)]; };
+  const auto gravado = [](int k, int c) {
+    std::vector<int16_t> a(2200);
+    for (int j = 0; j < 2200; ++j) a[static_cast<std::size_t>(j)] = Amostra(k, c, j);
+    return a;
+  };
+  const std::vector<int16_t> vazio(2200, 0);
+  for (int k = 0; k < 3; ++k) {  // the rhythm lead of strip k is lead k
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(tabela.LeRegistro(k, ParteCanalRitmo));
+    EXPECT_EQ(tabela.CanalRitmo, k);
+    EXPECT_EQ(canal(k), gravado(k, k));
+    EXPECT_EQ(canal(12), vazio);
+    EXPECT_EQ(tabela.Medias[0], std::vector<int16_t>(tabela.Medias[0].size(), 0));
+  }
+  ASSERT_TRUE(tabela.LeRegistro(1, 1u << 12 | ParteMedias));
+  EXPECT_EQ(canal(12), gravado(1, 12));
+  EXPECT_EQ(canal(2), gravado(2, 2));  // kept from the read before
+  TRitmoOnLine esperado(TestEnv::NovaPasta() + "/");
+  Mede(esperado, 1);
+  EXPECT_EQ(tabela.Medias, esperado.Medias);
+  ASSERT_TRUE(tabela.LeRegistro(2));
+  ConfereFaixa(tabela, 2);
+}
+
 }  // namespace
