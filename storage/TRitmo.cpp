@@ -27,7 +27,7 @@ namespace {
 
 const QString UnidadeRitmo = "TRitmo";
 // Blobs one table read brings at most: the parts asked for, of as many records as fit.
-constexpr int BlobsPorLeitura = 128;
+constexpr int BlobsPorLeitura = 64;
 
 template <class T>
 char* Poe(char* p, T valor) {
