@@ -96,6 +96,38 @@ TEST(ConexaoTest, TresTentativasEDepoisOFim) {
   EXPECT_FALSE(dm.pDatabaseTolvex->Connected());
 }
 
+// The engine's own reason for refusing to open the file.
+QString RazaoDoMotor(const QString& caminho) {
+  try {
+    TSQLConnection direta;
+    direta.Params = ParametrosConexao(caminho, {});
+    direta.Open();
+  } catch (const EDatabaseError& erro) {
+    return erro.Mensagem();
+  }
+  return {};
+}
+
+// The program starting on a file the engine refuses: one message names the file with the engine's
+// reason before the location dialog, which is closed; the file keeps its bytes.
+void ConfereAberturaRecusada(const QString& caminho, const QString& razao, const QByteArray& conteudo) {
+  GravaDBCLocal(caminho);
+  RespondedorFila respostas;
+  respostas.Responde(IDOK);
+  respostas.Responde(IDYES);
+  TpDataModuleTolvex dm;
+  RoteiroModal roteiro({[&](QWidget* janela) { Dialogo(janela)->reject(); }});
+  EXPECT_FALSE(dm.IniciaBaseDeDados());
+  EXPECT_EQ(roteiro.Executados(), 1);
+  ASSERT_EQ(respostas.Perguntas().size(), 3);
+  EXPECT_EQ(respostas.Perguntas()[0].texto, "Não foi possível abrir a base de dados\n" + caminho + "\n\n" + razao);
+  EXPECT_EQ(respostas.Perguntas()[0].icone, IconeDialogo::Erro);
+  EXPECT_EQ(respostas.Textos().mid(1), QStringList({PerguntaCancelar, SemConexao}));
+  QFile arquivo(caminho);
+  ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+  EXPECT_EQ(arquivo.readAll(), conteudo);
+}
+
 // A file the engine cannot open is named with the engine's own reason before the location dialog, and
 // stays as it was.
 TEST(ConexaoTest, ArquivoQueOMotorRecusaENomeadoComARazao) {
@@ -118,30 +150,9 @@ TEST(ConexaoTest, ArquivoQueOMotorRecusaENomeadoComARazao) {
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
     arquivo.write(caso.conteudo);
     arquivo.close();
-    QString razao;
-    try {
-      TSQLConnection direta;
-      direta.Params = ParametrosConexao(caminho, {});
-      direta.Open();
-    } catch (const EDatabaseError& erro) {
-      razao = erro.Mensagem();
-    }
+    const QString razao = RazaoDoMotor(caminho);
     ASSERT_FALSE(razao.isEmpty());
-    GravaDBCLocal(caminho);
-    RespondedorFila respostas;
-    respostas.Responde(IDOK);
-    respostas.Responde(IDYES);
-    TpDataModuleTolvex dm;
-    RoteiroModal roteiro({[&](QWidget* janela) { Dialogo(janela)->reject(); }});
-    EXPECT_FALSE(dm.IniciaBaseDeDados());
-    EXPECT_EQ(roteiro.Executados(), 1);
-    ASSERT_EQ(respostas.Perguntas().size(), 3);
-    EXPECT_EQ(respostas.Perguntas()[0].texto,
-              "Não foi possível abrir a base de dados\n" + caminho + "\n\n" + razao);
-    EXPECT_EQ(respostas.Perguntas()[0].icone, IconeDialogo::Erro);
-    EXPECT_EQ(respostas.Textos().mid(1), QStringList({PerguntaCancelar, SemConexao}));
-    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
-    EXPECT_EQ(arquivo.readAll(), caso.conteudo);
+    ConfereAberturaRecusada(caminho, razao, caso.conteudo);
   }
 }
 
@@ -181,30 +192,10 @@ TEST(ConexaoTest, ArquivoSomenteLeituraENomeadoComARazao) {
   ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
   const QByteArray conteudo = arquivo.readAll();
   arquivo.close();
-  QString razao;
-  try {
-    TSQLConnection direta;
-    direta.Params = ParametrosConexao(caminho, {});
-    direta.Open();
-  } catch (const EDatabaseError& erro) {
-    razao = erro.Mensagem();
-  }
+  const QString razao = RazaoDoMotor(caminho);
   // The engine refuses the file for its mode, not for another failure of the opening.
   ASSERT_TRUE(razao.contains("read-write") && razao.contains(caminho)) << razao.toStdString();
-  GravaDBCLocal(caminho);
-  RespondedorFila respostas;
-  respostas.Responde(IDOK);
-  respostas.Responde(IDYES);
-  TpDataModuleTolvex dm;
-  RoteiroModal roteiro({[&](QWidget* janela) { Dialogo(janela)->reject(); }});
-  EXPECT_FALSE(dm.IniciaBaseDeDados());
-  EXPECT_EQ(roteiro.Executados(), 1);
-  ASSERT_EQ(respostas.Perguntas().size(), 3);
-  EXPECT_EQ(respostas.Perguntas()[0].texto, "Não foi possível abrir a base de dados\n" + caminho + "\n\n" + razao);
-  EXPECT_EQ(respostas.Perguntas()[0].icone, IconeDialogo::Erro);
-  EXPECT_EQ(respostas.Textos().mid(1), QStringList({PerguntaCancelar, SemConexao}));
-  ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
-  EXPECT_EQ(arquivo.readAll(), conteudo);
+  ConfereAberturaRecusada(caminho, razao, conteudo);
 }
 
 TEST(DialogoBaseTest, EstadosDoFormulario) {
