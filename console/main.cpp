@@ -317,6 +317,24 @@ QPushButton* TpJanelaMonitorECG::NovoBotao(QWidget* pai, const QString& nome, co
   return b;
 }
 
+// A device's red notice, last in its box and hidden until its fault. Its room is kept while hidden, so
+// that the controls around it never move (nor the window lay itself out again) when it shows.
+QLabel* TpJanelaMonitorECG::NovoAviso(QWidget* pai, const QString& nome, const QString& texto) {
+  auto* aviso = new QLabel(texto, pai);
+  Registra(nome, aviso);
+  CorDoTexto(aviso, Qt::red);
+  GuardaLugar(aviso, true);
+  aviso->hide();
+  pai->layout()->addWidget(aviso);
+  return aviso;
+}
+
+void TpJanelaMonitorECG::GuardaLugar(QWidget* controle, bool guarda) {
+  QSizePolicy politica = controle->sizePolicy();
+  politica.setRetainSizeWhenHidden(guarda);
+  controle->setSizePolicy(politica);
+}
+
 void TpJanelaMonitorECG::CriaPaineis() {
   auto* centro = new QWidget(this);
   centro->setObjectName("pPanelBorda");

@@ -412,6 +412,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void PreparaGraficosDoModo(int modo);
   void AplicaConfiguracoesGraficos(const TInstantaneoConfiguracao& antes, const TInstantaneoConfiguracao& depois);
   QPushButton* NovoBotao(QWidget* pai, const QString& nome, const QString& legenda);
+  QLabel* NovoAviso(QWidget* pai, const QString& nome, const QString& texto);
+  static void GuardaLugar(QWidget* controle, bool guarda);
   void Registra(const QString& nome, QObject* controle);
   void Liga(const QString& nome, std::function<void()> manipulador, std::function<bool()> disponivel = {});
   void Executa(const QString& nome);

@@ -148,15 +148,7 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
   const auto depois = [&](const char* vizinho, QWidget* w) {
     fluxo->InsereWidget(fluxo->indexOf(Controle(vizinho)) + 1, w);
   };
-  auto* semAmostras = new QLabel("O eletrocardiógrafo não está enviando dados.", controles);
-  Registra("pLabelEletroSemDados", semAmostras);
-  CorDoTexto(semAmostras, Qt::red);
-  // Its room is kept while hidden and it comes last, so that the bar's controls never move when it shows.
-  QSizePolicy politica = semAmostras->sizePolicy();
-  politica.setRetainSizeWhenHidden(true);
-  semAmostras->setSizePolicy(politica);
-  semAmostras->hide();
-  fluxo->addWidget(semAmostras);
+  NovoAviso(controles, "pLabelEletroSemDados", "O eletrocardiógrafo não está enviando dados.");
   depois("pSpeedButtonBase", NovoBotao(controles, "pBotao1mV", "1mV"));
   Controle("pBotao1mV")->setToolTip("Emitir pulso de calibração");
   Controle("pSpeedButtonBase")->setToolTip("Zerar a linha de base");

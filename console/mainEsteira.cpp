@@ -2,7 +2,6 @@
 // the ramp ticks and the restart of a lost treadmill.
 #include <QAction>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QThread>
 #include <QTimer>
@@ -62,11 +61,7 @@ void TpJanelaMonitorECG::AbreEsteira() {
 // The notice of a treadmill that stopped answering, last in the console's controls, and its check.
 void TpJanelaMonitorECG::CriaAvisoEsteira() {
   QWidget* controles = Controle("pBotaoRegistroPressao")->parentWidget();
-  auto* aviso = new QLabel("A esteira não está respondendo.", controles);
-  Registra("pLabelEsteiraSemResposta", aviso);
-  CorDoTexto(aviso, Qt::red);
-  aviso->hide();
-  controles->layout()->addWidget(aviso);
+  NovoAviso(controles, "pLabelEsteiraSemResposta", "A esteira não está respondendo.");
   timerRespostaEsteira_ = new QTimer(this);
   timerRespostaEsteira_->setInterval(1000);
   connect(timerRespostaEsteira_, &QTimer::timeout, this,

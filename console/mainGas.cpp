@@ -71,11 +71,7 @@ void TpJanelaMonitorECG::CriaControlesGas() {
     layout->addWidget(p);
   };
   luz("pShapeAnalisador");
-  auto* perdido = new QLabel("Analisador de gases desconectado", linha);
-  Registra("pLabelAnalisadorPerdido", perdido);
-  CorDoTexto(perdido, Qt::red);
-  perdido->hide();
-  layout->addWidget(perdido);
+  NovoAviso(linha, "pLabelAnalisadorPerdido", "Analisador de gases desconectado");
   NovoBotao(linha, "pBotaoDisparaAnalisador", "Inicia");
   NovoBotao(linha, "pBotaoAutoCal", "AutoCal");
   luz("pShapeOximetro");
@@ -169,12 +165,8 @@ bool TpJanelaMonitorECG::ConfiguraAnalisador() {
   const int tipo = config_.TipoAnalisador;
   g.Tipo = tipo;
   g.EstadoSemParser = 0;
-  // The disconnection notice of a serial analyzer keeps its room, so that the bar's controls never
-  // move (nor the window lay itself out again) when it shows in an exam.
-  QWidget* perdido = Controle("pLabelAnalisadorPerdido");
-  QSizePolicy politica = perdido->sizePolicy();
-  politica.setRetainSizeWhenHidden(tipo <= 3);
-  perdido->setSizePolicy(politica);
+  // Only a serial analyzer can be said disconnected; the notice keeps no room for the others.
+  GuardaLugar(Controle("pLabelAnalisadorPerdido"), tipo <= 3);
   Habilita("pMenuItemVO2000", tipo == 2 || tipo == 3);
   AplicaLegendasGas(tipo);
   if (tipo <= 3) {
