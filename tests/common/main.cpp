@@ -58,6 +58,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(QString::fromUtf8(pasta));
     setenv(nome, pasta.constData(), substitui);
   }
+  // The embedded engine's lock folder is this program's own, shared only with the programs it starts:
+  // a process killed while it holds the engine's shared lock can block no other test program.
+  const QByteArray travas = base + "/firebird-lock";
+  QDir().mkpath(QString::fromUtf8(travas));
+  setenv("FIREBIRD_LOCK", travas.constData(), substitui);
   // The programs' temporary folder, their USB bus and their channels hold local sockets. A test
   // program started by another one keeps its parent's bus and channels, where the devices are.
   setenv("TMPDIR", QFile::encodeName(TestEnv::PastaCurta()).constData(), substitui);
