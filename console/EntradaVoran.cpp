@@ -25,6 +25,7 @@
 #include "LaudoConsole.h"
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
+#include "EntradaPrograma.h"
 #include "ServicosJanelas.h"
 #include "ImpressaoRevisaoCentral.h"
 #include "ServicosRevisao.h"
@@ -69,9 +70,7 @@ class TAfinidadeProcessador {
   cpu_set_t anterior_{};
   bool anterior_ok_ = false;
 };
-}  // namespace
-
-int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
+int Executa(const OpcoesEntradaVoran& opcoes) {
   QApplication::setApplicationDisplayName("Voran");
   const bool sairAoFechar = QApplication::quitOnLastWindowClosed();
   QApplication::setQuitOnLastWindowClosed(false);
@@ -102,7 +101,8 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   dm.GravaExameNumeroSequencial = [&config](int numero) {
     if (config.ArquivoRegistro) config.ArquivoRegistro->WriteInteger("Geral", "ExameNumeroSequencial", numero);
   };
-  if (!dm.IniciaBaseDeDados()) return terminar ? 0 : CodigoSaidaSemBase;
+  // A signal may end the start inside a wait, before its handler has run.
+  if (!dm.IniciaBaseDeDados()) return terminar || TSinaisTermino::Pedido() ? 0 : CodigoSaidaSemBase;
 
   const QScreen* tela = QGuiApplication::primaryScreen();
   if (tela && tela->geometry().width() < 1024)
@@ -348,4 +348,10 @@ int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
   QApplication::exec();
   dm.Protege(&janela, [&] { laudo.GravaGeometria(); });
   return 0;
+}
+
+}  // namespace
+
+int EntradaVoran(const OpcoesEntradaVoran& opcoes) {
+  return ExecutaEntrada("Voran", [&opcoes] { return Executa(opcoes); });
 }

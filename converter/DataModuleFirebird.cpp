@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "DataModuleTolvex.h"
+#include "EDatabaseError.h"
 #include "frmConfigurarBaseDeDados.h"
 
 TpDataModuleFirebird* pDataModuleFirebird = nullptr;
@@ -13,7 +14,10 @@ int TpDataModuleFirebird::ConectarFirebird() {
   try {
     ConectaPeloDBC(*pDatabaseFirebird);
     return 1;
-  } catch (const std::exception&) {
+  } catch (const EMotorSemResposta&) {
+    throw;
+  } catch (const std::exception& erro) {
+    MostraBaseNaoAberta(erro);
     TpFrmConfigurarBaseDeDados dialogo;
     dialogo.DefinirNaoConfigurado(true);
     dialogo.DefinirTituloSucessoTeste("Atenção");

@@ -5,12 +5,12 @@
 
 #include "DataModuleFirebird.h"
 #include "DataModuleParadox.h"
-#include "Dialogs.h"
+#include "EntradaPrograma.h"
 #include "Main.h"
 #include "SinaisTermino.h"
 
 int EntradaConversor(const std::function<void(Conversor::TpFrmPrincipal&)>& aoIniciar) {
-  try {
+  return ExecutaEntrada(QApplication::applicationName(), [&aoIniciar] {
     TpDataModuleFirebird firebird;
     pDataModuleFirebird = &firebird;
     TpDataModuleParadox paradox;
@@ -25,8 +25,5 @@ int EntradaConversor(const std::function<void(Conversor::TpFrmPrincipal&)>& aoIn
     const int codigo = QApplication::exec();
     firebird.DesconectarFirebird();
     return codigo;
-  } catch (const std::exception& erro) {
-    MostraMensagem(QString::fromUtf8(erro.what()), QApplication::applicationName(), MB_OK, IconeDialogo::Erro);
-    return 1;
-  }
+  });
 }

@@ -18,6 +18,7 @@
 #include "DataModuleParadox.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "EDatabaseError.h"
 #include "IniFile.h"
 #include "TransporteTabelas.h"
 
@@ -116,7 +117,15 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
       return false;
     }
     int conexao = 10;
-    while (conexao == 10) conexao = firebird_.ConectarFirebird();
+    try {
+      while (conexao == 10) conexao = firebird_.ConectarFirebird();
+    } catch (const EMotorSemResposta& erro) {
+      // Nothing was transported: there is nothing to undo.
+      paradox_.DesconectarParadox();
+      pLabel->setText("Erro ao conectar à base de dados Firebird.");
+      pLabelErro->setText(erro.Mensagem());
+      return false;
+    }
     if (conexao != 1) {
       MostrarProgresso(0, "Erro ao conectar à base de dados Firebird.");
       return false;

@@ -15,6 +15,7 @@
 #include "IniFile.h"
 #include "Numbers.h"
 #include "SettingsStore.h"
+#include "SinaisTermino.h"
 #include "TDataSource.h"
 #include "frmConfigurarBaseDeDados.h"
 #include "frmDialogoConfigGerais.h"
@@ -412,6 +413,13 @@ void ConectaPeloDBC(TSQLConnection& conexao, const std::function<void()>& comple
     conexao.Open();
 }
 
+void MostraBaseNaoAberta(const std::exception& erro) {
+  // The engine's reason first: a damaged or read-only file is no question of configuration.
+  const QString banco = LeLocalBaseDeDados(TIniFile(ArquivoDBC())).banco;
+  MostraMensagem("Não foi possível abrir a base de dados\n" + banco + "\n\n" + MensagemDe(erro), "Atenção", MB_OK,
+                 IconeDialogo::Erro);
+}
+
 namespace {
 
 // A database found with forced writes off (a bulk copy cut short) gets them back.
@@ -440,11 +448,11 @@ int TpDataModuleTolvex::ConectarBaseDeDados() {
   try {
     // A new file is upgraded while it is filled, before its forced writes go on.
     ConectaPeloDBC(*pDatabaseTolvex, atualiza);
+  } catch (const EMotorSemResposta&) {
+    // No other database helps while the engine does not answer: the program ends.
+    throw;
   } catch (const std::exception& erro) {
-    // The engine's reason first: a damaged or read-only file is no question of configuration.
-    const QString banco = LeLocalBaseDeDados(TIniFile(ArquivoDBC())).banco;
-    MostraMensagem("Não foi possível abrir a base de dados\n" + banco + "\n\n" + MensagemDe(erro), "Atenção",
-                   MB_OK, IconeDialogo::Erro);
+    MostraBaseNaoAberta(erro);
     TpFrmConfigurarBaseDeDados dialogo;
     dialogo.DefinirNaoConfigurado(true);
     resultado = dialogo.exec() == QDialog::Accepted ? 4 : 2;
@@ -464,6 +472,8 @@ bool TpDataModuleTolvex::IniciaBaseDeDados() {
     resultado = 2;
   }
   if (resultado != 1) {
+    // A termination signal ends the start without a word.
+    if (TSinaisTermino::Pedido()) return false;
     MostraMensagem(falha.isEmpty()
                        ? "Não foi possível conectar à base de dados.\nO Tolvex Voran será finalizado."
                        : falha,

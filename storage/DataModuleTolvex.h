@@ -44,6 +44,8 @@ void GravaLocalDBC(TIniFile& dbc, bool local, const QString& ip, const QString& 
 // parameters, creates a missing local database file and connects. A new file gets
 // completaNova before forced writes go on (see CriaBaseVoran). Throws on failure.
 void ConectaPeloDBC(TSQLConnection& conexao, const std::function<void()>& completaNova = {});
+// Tells that the database of DBC.INI could not be opened: its name and the engine's reason.
+void MostraBaseNaoAberta(const std::exception& erro);
 
 // The data module: the connection, one client dataset per table, the rules
 // shared by every window, the sequences and the database error reporting.

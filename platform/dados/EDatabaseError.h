@@ -19,6 +19,14 @@ class EDatabaseError : public std::exception {
   int sqlCode_;
 };
 
+// The embedded engine did not answer an attachment within the wait (a process that ended while it
+// held the engine's shared lock can block every other), or the wait was given up for a termination
+// signal.
+class EMotorSemResposta : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+
 // Client dataset codes of a refused post.
 constexpr int CodigoViolacaoChave = 0x2601;   // 9729
 constexpr int CodigoAbaixoMinimo = 0x2602;    // 9730

@@ -8,8 +8,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "EDatabaseError.h"
+#include "EsperaEventos.h"
 #include "SinaisTermino.h"
 
 namespace {
@@ -47,7 +55,113 @@ class TParametrosAnexacao {
   QByteArray bytes_;
 };
 
+constexpr int EsperaMotorPadraoMs = 15000;
+std::atomic<bool> motorSemResposta{false};
+
+int EsperaMotorMs() {
+  bool ok = false;
+  const int ms = qEnvironmentVariableIntValue("VORAN_ESPERA_MOTOR_MS", &ok);
+  return ok && ms > 0 ? ms : EsperaMotorPadraoMs;
+}
+
+// A plain file path goes to the embedded engine; "host:path" and "host/port:path" to a server.
+bool Embutido(const QString& banco) { return QDir::isAbsolutePath(banco); }
+
+QString MensagemMotorSemResposta(const QString& banco, int esperaMs) {
+  const QString travas = qEnvironmentVariableIsEmpty("FIREBIRD_LOCK") ? QString("/tmp/firebird")
+                                                                      : qEnvironmentVariable("FIREBIRD_LOCK");
+  return QString("O motor da base de dados não respondeu em %1 segundos ao abrir\n%2\n\n"
+                 "A pasta de travas do motor é\n%3\n\n"
+                 "Um programa Voran ou ConversorDBVoran que terminou enquanto usava a base de dados pode estar "
+                 "retendo as travas dessa pasta. Feche os outros programas Voran e ConversorDBVoran, ou reinicie o "
+                 "computador, para liberá-las.")
+      .arg((esperaMs + 999) / 1000)
+      .arg(banco, travas);
+}
+
+// One attachment or creation through the client library.
+struct RespostaMotor {
+  isc_db_handle banco = 0;
+  bool falhou = false;
+  QString erro;
+  long sqlcode = 0;
+};
+
+RespostaMotor ChamaMotor(const QByteArray& arquivo, const QByteArray& dpb, bool cria) {
+  ISC_STATUS_ARRAY status{};
+  RespostaMotor resposta;
+  const short tamanho = static_cast<short>(dpb.size());
+  resposta.falhou =
+      cria ? isc_create_database(status, 0, arquivo.constData(), &resposta.banco, tamanho, dpb.constData(), 0)
+           : isc_attach_database(status, 0, arquivo.constData(), &resposta.banco, tamanho, dpb.constData());
+  if (resposta.falhou) {
+    resposta.erro = TextoStatus(status);
+    resposta.sqlcode = isc_sqlcode(status);
+  }
+  return resposta;
+}
+
+isc_db_handle Entrega(const RespostaMotor& resposta) {
+  // The engine's first attachment takes the termination signals over.
+  TSinaisTermino::Reinstala();
+  if (resposta.falhou) throw EDatabaseError(resposta.erro, static_cast<int>(resposta.sqlcode));
+  return resposta.banco;
+}
+
+// Attaches to (or creates) a database. The embedded engine is asked on a thread of its own and waited
+// for; a server answers within the client library's own time-outs. The thread gets copies of what it
+// needs: after the wait is given up, a late answer touches nothing of the caller's and its handle is
+// detached there.
+isc_db_handle Anexa(const QString& caminho, const TParametrosAnexacao& parametros, bool cria) {
+  const QByteArray arquivo = caminho.toUtf8();
+  const QByteArray dpb(parametros.Dados(), parametros.Tamanho());
+  if (!Embutido(caminho)) return Entrega(ChamaMotor(arquivo, dpb, cria));
+
+  struct Espera {
+    std::mutex trava;
+    std::optional<RespostaMotor> resposta;
+    bool abandonada = false;
+  };
+  auto espera = std::make_shared<Espera>();
+  std::thread([espera, arquivo, dpb, cria] {
+    RespostaMotor resposta = ChamaMotor(arquivo, dpb, cria);
+    {
+      std::lock_guard<std::mutex> trava(espera->trava);
+      if (!espera->abandonada) {
+        espera->resposta = resposta;
+        return;
+      }
+    }
+    ISC_STATUS_ARRAY status{};
+    if (resposta.banco) isc_detach_database(status, &resposta.banco);
+    TSinaisTermino::Reinstala();
+  }).detach();
+
+  const int esperaMs = EsperaMotorMs();
+  const auto respondida = [&espera] {
+    std::lock_guard<std::mutex> trava(espera->trava);
+    return espera->resposta.has_value();
+  };
+  EsperaProcessandoEventos(esperaMs, [&] { return respondida() || TSinaisTermino::Pedido(); });
+  std::lock_guard<std::mutex> trava(espera->trava);
+  if (!espera->resposta) {
+    espera->abandonada = true;
+    motorSemResposta = true;
+    if (TSinaisTermino::Pedido()) throw EMotorSemResposta("Abertura da base de dados interrompida.");
+    throw EMotorSemResposta(MensagemMotorSemResposta(caminho, esperaMs));
+  }
+  return Entrega(*espera->resposta);
+}
+
 }  // namespace
+
+bool MotorSemResposta() { return motorSemResposta; }
+
+int SaidaDoPrograma(int codigo) {
+  if (!MotorSemResposta()) return codigo;
+  std::fflush(nullptr);
+  std::_Exit(codigo);
+}
 
 TSQLConnection::TSQLConnection() : nome_("voran-" + QUuid::createUuid().toString(QUuid::Id128)) {}
 
@@ -66,6 +180,13 @@ QString TSQLConnection::Param(const QString& nome) const {
 void TSQLConnection::Open() {
   Close();
   PreparaMotorEmbutido();
+  // Qt's driver attaches on this thread: the engine is first asked on a thread of its own, so that an
+  // engine that does not answer is told instead of blocking the program for good.
+  if (Embutido(Param("Database"))) {
+    isc_db_handle sonda = Anexa(Param("Database"), TParametrosAnexacao(Param("User_Name"), Param("Password")), false);
+    ISC_STATUS_ARRAY status{};
+    isc_detach_database(status, &sonda);
+  }
   QSqlDatabase banco = QSqlDatabase::contains(nome_) ? QSqlDatabase::database(nome_, false)
                                                      : QSqlDatabase::addDatabase("QIBASE", nome_);
   banco.setHostName({});
@@ -136,12 +257,8 @@ void TSQLConnection::DefineEscritaForcada(bool ligada) {
   PreparaMotorEmbutido();
   TParametrosAnexacao parametros(Param("User_Name"), Param("Password"));
   parametros.Byte(isc_dpb_force_write, ligada ? 1 : 0);
-  const QByteArray banco = Param("Database").toUtf8();
+  isc_db_handle anexacao = Anexa(Param("Database"), parametros, false);
   ISC_STATUS_ARRAY status{};
-  isc_db_handle anexacao = 0;
-  if (isc_attach_database(status, 0, banco.constData(), &anexacao, parametros.Tamanho(), parametros.Dados()))
-    throw EDatabaseError(TextoStatus(status), static_cast<int>(isc_sqlcode(status)));
-  TSinaisTermino::Reinstala();
   isc_detach_database(status, &anexacao);
 }
 
@@ -203,11 +320,8 @@ void CriaBaseDeDados(const QString& caminho, const QString& usuario, const QStri
   parametros.Inteiro(isc_dpb_sql_dialect, 3);
   parametros.Texto(isc_dpb_set_db_charset, "UTF8");
   parametros.Byte(isc_dpb_force_write, escritaForcada ? 1 : 0);
-  const QByteArray arquivo = caminho.toUtf8();
+  isc_db_handle banco = Anexa(caminho, parametros, true);
   ISC_STATUS_ARRAY status{};
-  isc_db_handle banco = 0;
-  if (isc_create_database(status, 0, arquivo.constData(), &banco, parametros.Tamanho(), parametros.Dados(), 0))
-    throw EDatabaseError(TextoStatus(status), static_cast<int>(isc_sqlcode(status)));
   try {
     if (enquantoAberta) enquantoAberta();
   } catch (...) {

@@ -12,6 +12,10 @@ class EDatabaseError;
 
 // Connection to a Firebird database through Qt's QIBASE driver.
 //
+// Attachments of a local file (the embedded engine) and database creation wait at most
+// VORAN_ESPERA_MOTOR_MS milliseconds (15 s by default) for the engine, processing the GUI thread's
+// events meanwhile; past that, or when a termination signal arrives, they throw EMotorSemResposta.
+//
 // Params holds "Name=Value" lines as the connection file's readers build them;
 // the ones used here are Database, User_Name and Password. Database is handed
 // to the client library verbatim: a plain file path opens it through the
@@ -31,7 +35,8 @@ class TSQLConnection {
   QStringList Params;
   QString Param(const QString& nome) const;
 
-  // Throws EDatabaseError with the client library's message.
+  // Throws EDatabaseError with the client library's message, EMotorSemResposta when the embedded
+  // engine does not answer.
   void Open();
   void Close();
   bool Connected() const;
@@ -78,6 +83,13 @@ EDatabaseError ErroDoBanco(const QSqlError& erro);
 // user, so a non-root user gets a private lock folder unless FIREBIRD_LOCK is
 // already set. Every process opening the same file must share that folder.
 void PreparaMotorEmbutido();
+
+// Whether an attachment of this process was given up because the engine did not answer.
+bool MotorSemResposta();
+// A program's exit code, for main to return. After an attachment was given up the process ends here
+// at once (std::_Exit, once the standard streams are flushed): the engine's clean-up at exit would
+// wait on the same lock.
+int SaidaDoPrograma(int codigo);
 
 // Creates a new, empty database file (dialect 3, default character set UTF8,
 // pages of 8 KiB) through the client library; Qt's driver cannot create databases.

@@ -15,9 +15,12 @@ constexpr int Sinais[] = {SIGTERM, SIGINT, SIGHUP};
 int tubo[2] = {-1, -1};
 struct sigaction anteriores[std::size(Sinais)];
 std::atomic<bool> ativo{false};
+std::atomic<bool> pedido{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void AoSinal(int) {
   const int erro = errno;
+  pedido = true;
   const char byte = 1;
   [[maybe_unused]] const ssize_t escrito = write(tubo[1], &byte, 1);
   errno = erro;
@@ -40,6 +43,7 @@ TSinaisTermino::TSinaisTermino(std::function<void()> aoTerminar, QObject* pai)
     ativo = false;
     throw std::runtime_error("TSinaisTermino: pipe");
   }
+  pedido = false;
   for (std::size_t i = 0; i < std::size(Sinais); ++i) sigaction(Sinais[i], nullptr, &anteriores[i]);
   notificador_ = new QSocketNotifier(tubo[0], QSocketNotifier::Read, this);
   connect(notificador_, &QSocketNotifier::activated, this, [this] {
@@ -58,8 +62,11 @@ TSinaisTermino::~TSinaisTermino() {
   close(tubo[1]);
   tubo[0] = tubo[1] = -1;
   ativo = false;
+  pedido = false;
 }
 
 void TSinaisTermino::Reinstala() {
   if (ativo) Instala();
 }
+
+bool TSinaisTermino::Pedido() { return pedido; }

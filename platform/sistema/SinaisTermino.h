@@ -22,6 +22,8 @@ class TSinaisTermino : public QObject {
 
   // Installs the handlers again while an instance exists; does nothing otherwise.
   static void Reinstala();
+  // Whether one of the signals arrived while the instance exists (safe from any thread).
+  static bool Pedido();
 
  private:
   std::function<void()> aoTerminar_;

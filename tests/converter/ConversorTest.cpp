@@ -148,6 +148,7 @@ TEST(ConversorTest, CancelarODialogoDeLocalizacao) {
   GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
   Execucao c;
   RespondedorFila respostas;
+  respostas.Responde(IDOK);
   respostas.Responde(IDNO);
   respostas.Responde(IDYES);
   int vistos = 0;
@@ -161,10 +162,15 @@ TEST(ConversorTest, CancelarODialogoDeLocalizacao) {
   }});
   c.Sim();
   EXPECT_EQ(vistos, 1);
-  ASSERT_EQ(respostas.Perguntas().size(), 2);
-  EXPECT_EQ(respostas.Perguntas()[0].texto,
+  ASSERT_EQ(respostas.Perguntas().size(), 3);
+  // The database and the engine's reason come first, as in Voran.
+  const QString aviso = "Não foi possível abrir a base de dados\n127.0.0.1/1:/inexistente/VORAN.FDB\n\n";
+  EXPECT_TRUE(respostas.Perguntas()[0].texto.startsWith(aviso)) << respostas.Perguntas()[0].texto.toStdString();
+  EXPECT_GT(respostas.Perguntas()[0].texto.size(), aviso.size());
+  EXPECT_EQ(respostas.Perguntas()[0].icone, IconeDialogo::Erro);
+  EXPECT_EQ(respostas.Perguntas()[1].texto,
             "O banco de dados não está configurado.\nTem certeza que deseja cancelar sem configurar o banco de dados?");
-  EXPECT_EQ(respostas.Perguntas()[0].titulo, "Atenção");
+  EXPECT_EQ(respostas.Perguntas()[1].titulo, "Atenção");
   EXPECT_EQ(c.Passo(), "Erro ao conectar à base de dados Firebird.");
   EsperaFalha(c);
   EXPECT_TRUE(c.pastasConsultadas.isEmpty());  // a server database has no local volume to check

@@ -301,6 +301,31 @@ TEST(ZokrinTest, ProgramaTerminaCom3) {
   }
 }
 
+// Started on a common data folder it cannot write and a settings folder it cannot read, the tool, which
+// keeps nothing in them, runs the setup and ends as always. Root writes and reads any folder, so the
+// program runs without the capabilities that let it.
+TEST(ZokrinTest, PastasInacessiveisNaoMudamOFim) {
+  SystemctlSubstituto systemctl;
+  systemctl.Responde("LoadState=not-found\nActiveState=inactive\n", 0, 0);
+  const QString dados = TestEnv::NovaPasta();
+  const QString configuracao = TestEnv::NovaPasta();
+  ASSERT_TRUE(QFile::setPermissions(dados, QFile::ReadOwner | QFile::ExeOwner));
+  ASSERT_TRUE(QFile::setPermissions(configuracao, {}));
+  Instalador instalador;
+  QProcess zokrin;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("PUBLIC", dados);
+  ambiente.insert("XDG_CONFIG_HOME", configuracao);
+  zokrin.setProcessEnvironment(ambiente);
+  const QString capacidades = "-dac_override,-dac_read_search";
+  zokrin.start("setpriv", {"--bounding-set=" + capacidades, "--inh-caps=" + capacidades, VORAN_ZOKRIN,
+                           instalador.programa});
+  ASSERT_TRUE(zokrin.waitForFinished(30000));
+  EXPECT_EQ(zokrin.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(zokrin.exitCode(), 3);
+  EXPECT_TRUE(instalador.Rodou());
+}
+
 // SIGTERM, SIGINT or SIGHUP while the setup runs: the tool ends as it always does.
 TEST(ZokrinTest, SinalDeTerminoEncerraPeloFimDoPrograma) {
   SystemctlSubstituto systemctl;
