@@ -136,9 +136,14 @@ void SilencioDaCodigo7(SimModuloSemFio& sim, Fabrica fabrica) {
       sim.Silencio(true);
     EXPECT_TRUE(Aguarda([&] { return e->CodigoErro() == ErroLeituraDados; }, 20000));
     sim.Silencio(false);
-    // Twenty polls since the start (the first may come before the silence, in a pause of the stream).
+    // Twenty polls since the start (the first may come before the silence, in a pause of the stream); the
+    // simulator may still be reading the last of them.
+    const auto polls = [&sim] {
+      const std::string c = sim.Comandos();
+      return std::count(c.begin() + static_cast<long>(c.rfind('O')), c.end(), 'R');
+    };
+    EXPECT_TRUE(Aguarda([&] { return polls() >= 20; }, 20000)) << polls();
     const std::string comandos = sim.Comandos();
-    EXPECT_GE(std::count(comandos.begin() + static_cast<long>(comandos.rfind('O')), comandos.end(), 'R'), 20);
     if (caso.Danificado) {
       EXPECT_NE(comandos.find('N', antes), std::string::npos);
     }
