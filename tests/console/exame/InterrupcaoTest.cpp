@@ -31,10 +31,12 @@
 
 namespace {
 
-// This test program started again on one of its child tests, in the folders of the caller.
-void IniciaFilho(QProcess& filho, const char* teste) {
+// This test program started again on one of its child tests, in the folders of the caller; with
+// travas, on that lock folder of the engine instead of this program's.
+void IniciaFilho(QProcess& filho, const char* teste, const QString& travas = {}) {
   QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
   ambiente.insert("VORAN_INTERRUPCAO_FILHO", "1");
+  if (!travas.isEmpty()) ambiente.insert("FIREBIRD_LOCK", travas);
   filho.setProcessEnvironment(ambiente);
   filho.setProcessChannelMode(QProcess::SeparateChannels);
   filho.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=Interrupcao.") + teste});
@@ -94,7 +96,8 @@ TEST(Interrupcao, MorteDuranteACriacaoDaBase) {
     PastasNovas pastas;
     const QString pastaBase = PastaDadosVoran() + "/DB";
     QProcess voran;
-    IniciaFilho(voran, "FilhoAteOOcioso");
+    // The engine's locks of the program killed are its own: it can leave none held for the next start.
+    IniciaFilho(voran, "FilhoAteOOcioso", TestEnv::NovaPasta());
     // Watched without pause: the creation takes about a second.
     bool visto = false;
     while (!visto && voran.state() != QProcess::NotRunning) {
