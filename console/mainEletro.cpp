@@ -791,14 +791,18 @@ void TpJanelaMonitorECG::TrataMensagemEletro(int codigo, int valor) {
     case CodigoEventoRegistro:
       RegistroConcluido(valor);
       break;
-    case CodigoEventoRitmo:
+    case CodigoEventoRitmo: {
       if (!pRitmoOnLine) break;
-      AvisaGravacaoRitmo(pRitmoOnLine->GravaRegistro());
+      // An empty queue says nothing of the disk: only a strip written ends a run of failures.
+      const int32_t gravadas = pRitmoOnLine->NumeroRegistros;
+      const bool semFalha = pRitmoOnLine->GravaRegistro();
+      if (!semFalha || pRitmoOnLine->NumeroRegistros != gravadas) AvisaGravacaoRitmo(semFalha);
       if (!pRitmoOnLine->FaixaAtiva) {
         Habilita("pToolbarButtonRitmo", true);
         Habilita("pMenuItemRitmo", true);
       }
       break;
+    }
     case CodigoEventoFC:
       MostraFrequenciaCardiaca(valor);
       break;
