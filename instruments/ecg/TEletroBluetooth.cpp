@@ -66,8 +66,10 @@ void TEletroBluetooth::EscreveEEspera(char c, int ms) {
 }
 
 void TEletroBluetooth::Comando(int codigo) {
-  if (codigoErro_ != 0) return;
+  // Checked inside the turn: an error the thread sets while the command waits refuses it, and
+  // no command clears it, so the watchdog still sees the lost link.
   std::unique_lock<std::recursive_mutex> trava(turno_);
+  if (codigoErro_ != 0) return;
   switch (codigo) {
     case ComandoIniciar:
       estado_ = 10;
@@ -122,11 +124,10 @@ void TEletroBluetooth::Comando(int codigo) {
     case ComandoCalibracaoU:
     case ComandoCalibracaoZ:
     case ComandoCalibracaoC:
-      return;
+      break;
     default:
-      if (!ComandoDeByte(codigo, [this](char c) { EscreveByte(c); })) return;
+      ComandoDeByte(codigo, [this](char c) { EscreveByte(c); });
   }
-  codigoErro_ = 0;
 }
 
 void TEletroBluetooth::Sincroniza() {

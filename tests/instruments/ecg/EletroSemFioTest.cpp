@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ApoioEletro.h"
 #include "ProgressoVisto.h"
 #include "SimModuloSemFio.h"
@@ -26,6 +28,14 @@ class SemFioSincrono : public TEletroBluetooth {
     ProcessaPacotes();
     turnoDoTeste_ = false;
   }
+  // An empty turn that first runs antes() holding the turn.
+  void TurnoApos(const std::function<void()>& antes) {
+    std::lock_guard<std::recursive_mutex> trava(turno_);
+    antes();
+    Turno();
+  }
+  // Another thread waits for the turn (glibc marks a contended lock 2 before it sleeps).
+  bool TurnoDisputado() { return turno_.native_handle()->__data.__lock == 2; }
   // Only the test's turns parse: the acquisition thread's first turn comes whenever the machine lets
   // it, and an idle turn of its own would move the polls the tests count.
   void ProcessaPacotes() override {
@@ -36,9 +46,19 @@ class SemFioSincrono : public TEletroBluetooth {
   bool turnoDoTeste_ = false;  // under turno_
 };
 
+// Counts the acquisition thread's asks for waiting bytes, one a turn.
+class TransporteContado : public TransporteMemoriaEletro {
+ public:
+  int BytesDisponiveis(unsigned& n, unsigned& status) override {
+    ++Consultas;
+    return TransporteMemoriaEletro::BytesDisponiveis(n, status);
+  }
+  std::atomic<int> Consultas{0};
+};
+
 struct SemFioComLink {
   SemFioComLink() {
-    auto t = std::make_unique<TransporteMemoriaEletro>();
+    auto t = std::make_unique<TransporteContado>();
     link = t.get();
     e = std::make_unique<SemFioSincrono>(std::move(t));
     e->SetJanelaNotificada(&janela);
@@ -50,7 +70,7 @@ struct SemFioComLink {
     e->Comando(ComandoIniciar);
     link->PegaEscritos();
   }
-  TransporteMemoriaEletro* link;
+  TransporteContado* link;
   ColetorEventos janela;
   std::unique_ptr<SemFioSincrono> e;
 };
@@ -251,6 +271,34 @@ TEST(EletroSemFio, SilencioPollsECodigo7) {
   for (int t = 0; t < 21; ++t) s.e->Turno();
   EXPECT_EQ(s.e->CodigoErro(), ErroLeituraDados);
   EXPECT_TRUE(s.link->PegaEscritos().isEmpty());
+}
+
+// A command from another thread waits for the turn in which the last unanswered poll ends the link
+// (code 7): whatever the command, it sends nothing and the error stays for the console's watchdog.
+TEST(EletroSemFio, ErroDeLeituraSobreviveAoComandoQueEsperavaOTurno) {
+  for (const int comando :
+       {ComandoIniciar, ComandoParar, ComandoBaseLigada, ComandoBaseDesligada, ComandoSinalNormal,
+        ComandoCalibracaoU, ComandoMedeOffset, ComandoPausar, ComandoReconectar, ComandoCalibracaoOk,
+        ComandoEletrodoSolto, ComandoSimulador, ComandoAposSincronia, ComandoD}) {
+    SCOPED_TRACE(comando);
+    SemFioComLink s;
+    s.Inicia();
+    Rampa r;
+    s.e->Turno(r.Bloco(Inicial));
+    for (int t = 0; t < 20 * 21 + 20; ++t) s.e->Turno();  // one idle turn short of code 7
+    ASSERT_EQ(s.e->CodigoErro(), 0);
+    s.link->PegaEscritos();
+    // The acquisition thread had its turn and sleeps: only the command will wait for the next.
+    while (s.link->Consultas == 0) std::this_thread::yield();
+    std::thread outro;
+    s.e->TurnoApos([&] {
+      outro = std::thread([&] { s.e->Comando(comando); });
+      while (!s.e->TurnoDisputado()) std::this_thread::yield();
+    });
+    outro.join();
+    EXPECT_EQ(s.e->CodigoErro(), ErroLeituraDados);
+    EXPECT_TRUE(s.link->PegaEscritos().isEmpty());
+  }
 }
 
 // Handshake: 'i' counts up, 'n' down, below 0 the module is on its charger.
