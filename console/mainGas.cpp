@@ -50,6 +50,9 @@ class MainGasEspera {
  private:
   bool& esperando_;
 };
+
+// The analyzer's device is there: its port open and not gone away.
+bool MainGasNaPorta(const TVaComm& porta) { return porta.Active() && !porta.LinhaPerdida(); }
 }  // namespace
 
 // ---------------------------------------------------------------- controls
@@ -283,15 +286,17 @@ void TpJanelaMonitorECG::pComAnalisadorRxBuf() {
   if (gas_->Parser) gas_->Parser->Recebe(bytes);
 }
 
+// The reply time-out counts only while the analyzer is on its port: a device that went away is said by
+// its notice, and however long it was away its results are read on when it is back.
 void TpJanelaMonitorECG::pTimerTimeoutAnalisadorTimer() {
-  if (gas_->Parser) gas_->Parser->Tick();
+  if (gas_->Parser && MainGasNaPorta(*gas_->pComAnalisador)) gas_->Parser->Tick();
 }
 
 // A serial analyzer whose device went away (unplugged, switched off) is said on the console, and its
 // port is opened again at each check until the device is back; its samples are then read again.
 void TpJanelaMonitorECG::VerificaPortaAnalisador() {
   TVaComm& porta = *gas_->pComAnalisador;
-  if (!gas_->Parser || (porta.Active() && !porta.LinhaPerdida())) return;
+  if (!gas_->Parser || MainGasNaPorta(porta)) return;
   MostraAnalisadorPerdido(true);
   porta.Close();
   if (!porta.Open()) return;

@@ -213,6 +213,13 @@ void NoSilencioGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   d.AmostrasGasNoSilencio = pDataModuleTolvex->pTableAmostrasGas.RecordCount();
 }
 
+// Gone for longer than the reply time-out (22 s after a result): 30 s of the time-out's ticks, fired directly.
+void NoSilencioGasLongo(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  for (int t = 0; t < 300; ++t) janela.pTimerTimeoutAnalisadorTimer();
+  QCoreApplication::processEvents();
+  NoSilencioGas(janela, d);
+}
+
 void RetomaGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
   d.Teem->EnviaQuadro(100, 90, 3000);
@@ -338,6 +345,10 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelAnalisadorPerdido"); }, PreparaGas,
                       IniciaGas, SilenciaGas, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
                       NoSilencioGas, RetomaGas, ConfereGas},
+        LinhaSilencio{"AnalisadorGasesDesligadoAlemDoTempoDeResposta",
+                      [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelAnalisadorPerdido"); }, PreparaGas,
+                      IniciaGas, SilenciaGas, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
+                      NoSilencioGasLongo, RetomaGas, ConfereGas},
         LinhaSilencio{"AnalisadorGasesMudo", AnalisadorEmFalha, PreparaGas, IniciaGas, SilenciaGasMudo,
                       [](TpJanelaMonitorECG& j) { j.pTimerTimeoutAnalisadorTimer(); }, NoSilencioGas,
                       RetomaGas, ConfereGas}),
