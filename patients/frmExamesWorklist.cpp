@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "CentraJanela.h"
 #include "DataModuleTolvex.h"
@@ -47,6 +49,37 @@ QString FrmExamesWorklistNascimento(const TClientDataSet& andamento) {
 
 void FrmExamesWorklistAlerta(const QString& texto, QWidget* pai) {
   MostraMensagem(texto, "Alerta", MB_OK, IconeDialogo::Informacao, 0, pai);
+}
+
+// A DICOM call that may block until its time-out runs on a thread of its own; meanwhile the windows
+// keep painting and the wait window shows, while the user's input waits for the answer.
+template <typename F>
+int FrmExamesWorklistAguarda(F chamada) {
+  const bool mostra = pFrmAguardeWorklist && !pFrmAguardeWorklist->isVisible();
+  if (mostra) pFrmAguardeWorklist->show();
+  int resultado = 0;
+  QEventLoop espera;
+  std::thread t([&] {
+    resultado = chamada();
+    QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  espera.exec(QEventLoop::ExcludeUserInputEvents);
+  t.join();
+  if (mostra) pFrmAguardeWorklist->close();
+  return resultado;
+}
+
+// One message for the items of a query left out because their character set cannot be converted,
+// in the order of their accession numbers.
+QString FrmExamesWorklistRecusados(QStringList accessions) {
+  accessions.sort();
+  QStringList nomes;
+  for (const QString& a : accessions) nomes << "\"" + a + "\"";
+  if (nomes.size() == 1)
+    return "O item do worklist com Accession Number " + nomes[0] +
+           " usa um conjunto de caracteres que não pode ser convertido.\nO item não foi listado.";
+  return "Os itens do worklist com Accession Number " + nomes.join(", ") +
+         " usam um conjunto de caracteres que não pode ser convertido.\nOs itens não foram listados.";
 }
 }  // namespace
 
@@ -216,6 +249,7 @@ void TpFrmExamesWorklist::FormShow() {
   pButtonAssociarWorklist->setVisible(config_.AssociarWorklist);
   pButtonAssociarWorklist->setEnabled(config_.AssociarWorklist);
   ServidorOnline = false;
+  listaDoServidor_ = false;
   ReabreAndamento();
   pEditSearchStartDate->setDateTime(QDateTime::currentDateTime());
   VerificaServidorWorklist();
@@ -232,10 +266,21 @@ void TpFrmExamesWorklist::ReabreAndamento() {
 
 void TpFrmExamesWorklist::VerificaServidorWorklist() {
   const auto s = config_.ServidorDicomEditado(false);
-  ServidorOnline = !s.Servidor.isEmpty() && !s.Porta.isEmpty() && !s.LocalAE.isEmpty() && !s.CalledAE.isEmpty() &&
-                   dvlDcmEchoServer(s.Servidor, StrToInt(s.Porta), s.LocalAE, s.CalledAE) == 0;
-  pLabelOnline->setVisible(ServidorOnline);
-  pLabelOffline->setVisible(!ServidorOnline);
+  ServidorOnline = false;
+  if (!s.Servidor.isEmpty() && !s.Porta.isEmpty() && !s.LocalAE.isEmpty() && !s.CalledAE.isEmpty()) {
+    const int porta = StrToInt(s.Porta);
+    ServidorOnline = FrmExamesWorklistAguarda([&] {
+                       return dvlDcmEchoServer(s.Servidor, porta, s.LocalAE, s.CalledAE);
+                     }) == 0;
+  }
+  MostraStatusServidor();
+}
+
+// "Online" only while the list shown came from a server that answers.
+void TpFrmExamesWorklist::MostraStatusServidor() {
+  const bool online = ServidorOnline && listaDoServidor_;
+  pLabelOnline->setVisible(online);
+  pLabelOffline->setVisible(!online);
 }
 
 bool TpFrmExamesWorklist::VerificaServidorEnvio() {
@@ -273,16 +318,22 @@ void TpFrmExamesWorklist::ConsultaWorklist() {
   QList<TItemWorklist> itens;
   QStringList recusados;
   const bool usaData = pCheckBoxSearchStartDate->isChecked();
-  if (ServidorOnline)
-    dvlDcmWorklist(itens, config_.ServidorWorklist, StrToInt(config_.PortaServidorWorklist),
-                   config_.LocalAEWorklist, config_.CalledAEWorklist, pEditSearchModality->text(),
-                   usaData ? pEditSearchStartDate->date().toString("yyyyMMdd") : QString(),
-                   pEditSearchAccessionNumber->text(), &recusados);
-  for (const QString& accession : recusados)
-    MostraMensagem(
-        "O item do worklist com Accession Number \"" + accession +
-            "\" usa um conjunto de caracteres que não pode ser convertido.\nO item não foi listado.",
-        "Atenção", MB_OK, IconeDialogo::Aviso, 0, this);
+  listaDoServidor_ = false;
+  if (ServidorOnline) {
+    const int porta = StrToInt(config_.PortaServidorWorklist);
+    const QString servidor = config_.ServidorWorklist, local = config_.LocalAEWorklist,
+                  chamado = config_.CalledAEWorklist, modalidade = pEditSearchModality->text(),
+                  accession = pEditSearchAccessionNumber->text(),
+                  data = usaData ? pEditSearchStartDate->date().toString("yyyyMMdd") : QString();
+    // A query that fails (refused, aborted, timed out) lists nothing, as a server that is not answering.
+    listaDoServidor_ = FrmExamesWorklistAguarda([&] {
+                         return dvlDcmWorklist(itens, servidor, porta, local, chamado, modalidade, data, accession,
+                                               &recusados);
+                       }) == 0;
+  }
+  MostraStatusServidor();
+  if (!recusados.isEmpty())
+    MostraMensagem(FrmExamesWorklistRecusados(recusados), "Atenção", MB_OK, IconeDialogo::Aviso, 0, this);
   pStringGridWorklist->setRowCount(1);
   LimpaLinha(0);
   const TFiltrosWorklist filtros{pEditSearchName->text(),

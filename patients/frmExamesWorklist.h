@@ -78,8 +78,10 @@ class TpFrmExamesWorklist : public QDialog {
   // -1 when the item cannot become an exam (the user was told); else the patient window's result.
   int PreenchePacienteDoItem(const QStringList& celulas, bool novoExame);
   void ReabreAndamento();
+  void MostraStatusServidor();
   TpDataModuleTolvex& dm_;
   TpFrmDialogoConfigGerais& config_;
+  bool listaDoServidor_ = false;  // the last query was answered
 };
 
 extern TpFrmExamesWorklist* pFrmExamesWorklist;

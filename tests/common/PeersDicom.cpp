@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,17 +32,26 @@ void PeersDicomPara(QProcess& processo) {
 
 }  // namespace
 
-ServidorWorklist::ServidorWorklist() : pasta_(TestEnv::NovaPasta()), porta_(TestRede::PortaLivre()) {
+ServidorWorklist::ServidorWorklist(const QStringList& opcoes)
+    : pasta_(TestEnv::NovaPasta()), porta_(TestRede::PortaLivre()) {
   QDir().mkpath(pasta_ + "/" + AE());
   QFile trava(pasta_ + "/" + AE() + "/lockfile");
   trava.open(QIODevice::WriteOnly);
   trava.close();
-  servidor_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  servidor_.start("wlmscpfs", {"-q", "-csk", "-dfp", pasta_, QString::number(porta_)});
+  // A verbose server's log is read by ConsultaRecebida; otherwise its errors go to the test's output.
+  servidor_.setProcessChannelMode(opcoes.contains("-v") ? QProcess::MergedChannels : QProcess::ForwardedErrorChannel);
+  servidor_.start("wlmscpfs", opcoes + QStringList{"-csk", "-dfp", pasta_, QString::number(porta_)});
   PeersDicomAguarda(porta_);
 }
 
-ServidorWorklist::~ServidorWorklist() { PeersDicomPara(servidor_); }
+ServidorWorklist::~ServidorWorklist() { Para(); }
+
+bool ServidorWorklist::ConsultaRecebida() {
+  saida_ += servidor_.readAllStandardOutput();
+  return saida_.contains("C-FIND RQ");
+}
+
+void ServidorWorklist::Para() { PeersDicomPara(servidor_); }
 
 void ServidorWorklist::Adiciona(const ItemWorklistTeste& i, const QString& conjunto) {
   QString texto;
@@ -104,7 +114,17 @@ OuvinteMudo::OuvinteMudo() {
   porta_ = ntohs(endereco.sin_port);
 }
 
-OuvinteMudo::~OuvinteMudo() { close(soquete_); }
+OuvinteMudo::~OuvinteMudo() { Fecha(); }
+
+bool OuvinteMudo::ConexaoPendente() const {
+  pollfd p{soquete_, POLLIN, 0};
+  return soquete_ >= 0 && poll(&p, 1, 0) == 1;
+}
+
+void OuvinteMudo::Fecha() {
+  if (soquete_ >= 0) close(soquete_);
+  soquete_ = -1;
+}
 
 QString ValorDicom(const QString& arquivo, const QString& tag) {
   QProcess dcmdump;

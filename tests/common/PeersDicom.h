@@ -28,8 +28,12 @@ struct ItemWorklistTeste {
 // wlmscpfs answering for the called AE title AE() from its data-file folder.
 class ServidorWorklist {
  public:
-  ServidorWorklist();
+  // opcoes: wlmscpfs's own options in place of "-q" (e.g. {"--refuse"}).
+  explicit ServidorWorklist(const QStringList& opcoes = {"-q"});
   ~ServidorWorklist();
+  // A query came in (the server logs it when it runs with "-v").
+  bool ConsultaRecebida();
+  void Para();
   // Writes the item as a .wl file encoded in the character set ("" default, "ISO_IR 100", "ISO_IR 101",
   // "ISO_IR 126" or "ISO_IR 192"; any other set declared with Latin-1 bytes); the server reads the
   // folder on each query.
@@ -42,6 +46,7 @@ class ServidorWorklist {
   int porta_ = 0;
   int arquivos_ = 0;
   QProcess servidor_;
+  QByteArray saida_;
 };
 
 // storescp accepting every transfer syntax, storing into Pasta().
@@ -66,6 +71,10 @@ class OuvinteMudo {
   OuvinteMudo();
   ~OuvinteMudo();
   int Porta() const { return porta_; }
+  // A connection waits in the backlog.
+  bool ConexaoPendente() const;
+  // Stops listening: the connections waiting are reset.
+  void Fecha();
 
  private:
   int soquete_ = -1;

@@ -10,6 +10,8 @@
 #include "DvlDcm.h"
 #include "PeersDicom.h"
 #include "RegrasWorklist.h"
+#include "TestRede.h"
+#include "frmAguardeWorklist.h"
 #include "frmExamesWorklist.h"
 #include "frmMensagemErro.h"
 #include "frmPaciente.h"
@@ -41,6 +43,70 @@ class CondutorModal {
  private:
   int resultado_;
   QTimer timer_;
+};
+
+// A worklist peer, made afresh for each showing or search.
+class ParWorklist {
+ public:
+  virtual ~ParWorklist() = default;
+  virtual int Porta() const = 0;
+  // It holds a call of the window unanswered.
+  virtual bool Segura() { return false; }
+  // Ends the call it holds: the link drops.
+  virtual void Solta() {}
+};
+
+class ParResponde : public ParWorklist {
+ public:
+  ParResponde() { servidor_.Adiciona(ItemWorklistTeste{}, "ISO_IR 192"); }
+  int Porta() const override { return servidor_.Porta(); }
+
+ private:
+  ServidorWorklist servidor_;
+};
+
+class ParRecusa : public ParWorklist {
+ public:
+  int Porta() const override { return servidor_.Porta(); }
+
+ private:
+  ServidorWorklist servidor_{{"-q", "--refuse"}};
+};
+
+// Answers the echo; a query puts it to sleep for good.
+class ParSemRespostaAConsulta : public ParWorklist {
+ public:
+  int Porta() const override { return servidor_.Porta(); }
+  bool Segura() override { return servidor_.ConsultaRecebida(); }
+  void Solta() override { servidor_.Para(); }
+
+ private:
+  ServidorWorklist servidor_{{"-v", "-s", "--sleep-before", "3600"}};
+};
+
+class ParSemRespostaAoEco : public ParWorklist {
+ public:
+  int Porta() const override { return ouvinte_.Porta(); }
+  bool Segura() override { return ouvinte_.ConexaoPendente(); }
+  void Solta() override { ouvinte_.Fecha(); }
+
+ private:
+  OuvinteMudo ouvinte_;
+};
+
+class ParPortaFechada : public ParWorklist {
+ public:
+  int Porta() const override { return porta_; }
+
+ private:
+  int porta_ = TestRede::PortaLivre();
+};
+
+struct LinhaParWorklist {
+  const char* Nome;
+  std::function<std::unique_ptr<ParWorklist>()> Cria;
+  bool Online;  // after the showing and after "Pesquisar"
+  int Seguras;  // calls the peer holds in both
 };
 
 }  // namespace
@@ -186,6 +252,86 @@ TEST_F(ExamesWorklistTest, ConjuntoNaoConvertidoRecusaOItem) {
       respostas.Textos(),
       QStringList{"O item do worklist com Accession Number \"ACC2\" usa um conjunto de caracteres que não "
                   "pode ser convertido.\nO item não foi listado."});
+}
+
+// Each kind of peer at the showing and at "Pesquisar": "Online" only with the server's list; a call the
+// peer holds keeps the windows painting with the wait window up (the probe below runs from the event
+// loop and drops the link once it saw that), and a failed query lists nothing, as no server.
+TEST_F(ExamesWorklistTest, StatusVerdadeiroParaCadaPar) {
+  dvlDcmDefineTempos({30, 30, 30});  // never reached: the held calls end when the probe drops them
+  const LinhaParWorklist linhas[] = {
+      {"responde", [] { return std::make_unique<ParResponde>(); }, true, 0},
+      {"recusa", [] { return std::make_unique<ParRecusa>(); }, false, 0},
+      {"nao responde a consulta", [] { return std::make_unique<ParSemRespostaAConsulta>(); }, false, 2},
+      {"nao responde ao eco", [] { return std::make_unique<ParSemRespostaAoEco>(); }, false, 2},
+      {"porta fechada", [] { return std::make_unique<ParPortaFechada>(); }, false, 0},
+  };
+  TpFrmAguardeWorklist aguarde;
+  pFrmAguardeWorklist = &aguarde;
+  for (const LinhaParWorklist& linha : linhas) {
+    SCOPED_TRACE(linha.Nome);
+    std::unique_ptr<ParWorklist> par;
+    int seguras = 0, comAguarde = 0;
+    QTimer sonda;
+    sonda.setInterval(2);
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+      if (!par || !par->Segura()) return;
+      ++seguras;
+      if (aguarde.isVisible()) ++comAguarde;
+      par->Solta();
+      par.reset();
+    });
+    sonda.start();
+    const auto novoPar = [&] {
+      par = linha.Cria();
+      ConfiguraWorklist(par->Porta());
+    };
+    const QStringList item = {"João Silva", "M", "15/06/1980", "1.2.3", "REG1", "ECG", "15/06/2020", "09:30:00", "ACC1"};
+    const QStringList esperado = linha.Online ? item : QStringList(9, QString());
+
+    novoPar();
+    aguarde.show();
+    w->FormShow();
+    EXPECT_FALSE(aguarde.isVisible());
+    EXPECT_EQ(!w->pLabelOnline->isHidden(), linha.Online);
+    EXPECT_EQ(w->pLabelOffline->isHidden(), linha.Online);
+    EXPECT_EQ(w->pStringGridWorklist->rowCount(), 1);
+    EXPECT_EQ(Celulas(0).mid(0, 9), esperado);
+
+    novoPar();
+    w->pButtonAtualizarWorklist->click();
+    EXPECT_FALSE(aguarde.isVisible());
+    EXPECT_EQ(!w->pLabelOnline->isHidden(), linha.Online);
+    EXPECT_EQ(w->pLabelOffline->isHidden(), linha.Online);
+    EXPECT_EQ(w->pStringGridWorklist->rowCount(), 1);
+    EXPECT_EQ(Celulas(0).mid(0, 9), esperado);
+
+    EXPECT_EQ(seguras, linha.Seguras);
+    EXPECT_EQ(comAguarde, seguras);
+  }
+  EXPECT_TRUE(respostas.Perguntas().isEmpty());
+}
+
+// Two items left out: one message at the showing and one at "Pesquisar", each naming both.
+TEST_F(ExamesWorklistTest, UmaMensagemPorConsultaComOsItensDeixados) {
+  ServidorWorklist wl;
+  ItemWorklistTeste bom, estranho, outro;
+  estranho.uid = "1.2.4";
+  estranho.accession = "ACC2";
+  outro.uid = "1.2.5";
+  outro.accession = "ACC3";
+  wl.Adiciona(bom, "ISO_IR 192");
+  wl.Adiciona(estranho, "ISO_IR 999");
+  wl.Adiciona(outro, "ISO_IR 998");
+  ConfiguraWorklist(wl.Porta());
+  w->FormShow();
+  EXPECT_EQ(Celulas(0)[3], "1.2.3");
+  w->pButtonAtualizarWorklist->click();
+  EXPECT_EQ(Celulas(0)[3], "1.2.3");
+  const QString mensagem =
+      "Os itens do worklist com Accession Number \"ACC2\", \"ACC3\" usam um conjunto de caracteres que não pode "
+      "ser convertido.\nOs itens não foram listados.";
+  EXPECT_EQ(respostas.Textos(), QStringList(2, mensagem));
 }
 
 TEST_F(ExamesWorklistTest, ServidorSemConfiguracaoDeixaUmaLinhaVaziaEOffline) {
