@@ -1,5 +1,6 @@
 #include "InsercaoFirebird.h"
 
+#include <QSet>
 #include <QSqlError>
 
 #include "EDatabaseError.h"
@@ -9,10 +10,16 @@ TInsercaoFirebird::TInsercaoFirebird(TSQLConnection& conexao, const QString& tab
                                      const QList<CampoParadox>& campos, const QStringList& colunasProprias)
     : consulta_(conexao.Banco()), proprios_(static_cast<int>(colunasProprias.size())) {
   QStringList destino;
-  for (const QVariantList& linha :
-       conexao.Consulta("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?",
-                        {tabela}))
+  QSet<QString> obrigatorias;
+  // NOT NULL columns other than texts (CHAR, VARCHAR take an empty text).
+  for (const QVariantList& linha : conexao.Consulta(
+           "SELECT TRIM(C.RDB$FIELD_NAME), COALESCE(C.RDB$NULL_FLAG, D.RDB$NULL_FLAG, 0),"
+           " D.RDB$FIELD_TYPE IN (14, 37) FROM RDB$RELATION_FIELDS C"
+           " JOIN RDB$FIELDS D ON D.RDB$FIELD_NAME = C.RDB$FIELD_SOURCE WHERE C.RDB$RELATION_NAME = ?",
+           {tabela})) {
     destino << linha.value(0).toString();
+    if (linha.value(1).toInt() != 0 && !linha.value(2).toBool()) obrigatorias << destino.last();
+  }
   if (destino.isEmpty()) throw EDatabaseError("Tabela " + tabela + " não encontrada na base de dados Firebird.");
   auto colunaDe = [&destino](const QString& nome) {
     for (const QString& coluna : destino)
@@ -26,6 +33,7 @@ TInsercaoFirebird::TInsercaoFirebird(TSQLConnection& conexao, const QString& tab
         colunas.contains(coluna))
       coluna.clear();
     colunaDoCampo_ << coluna;
+    camposObrigatorios_ << (obrigatorias.contains(coluna) ? campos[i].nome : QString());
     if (coluna.isEmpty()) continue;
     camposUsados_ << i;
     colunas << coluna;
@@ -46,8 +54,20 @@ TInsercaoFirebird::TInsercaoFirebird(TSQLConnection& conexao, const QString& tab
 }
 
 void TInsercaoFirebird::Insere(const QVariantList& valores, const QVariantList& proprios) {
+  // The driver would send a made-up value (0, day 0) for a blank one.
+  const QStringList semValor = SemValor(valores);
+  if (!semValor.isEmpty())
+    throw EDatabaseError("Campos obrigatórios em branco: " + semValor.join(", ") + ".");
   int posicao = 0;
   for (int campo : camposUsados_) consulta_.bindValue(posicao++, valores.value(campo));
   for (int i = 0; i < proprios_; ++i) consulta_.bindValue(posicao++, proprios.value(i));
   if (!consulta_.exec()) throw ErroDoBanco(consulta_.lastError());
+}
+
+QStringList TInsercaoFirebird::SemValor(const QVariantList& valores) const {
+  QStringList campos;
+  for (int campo : camposUsados_)
+    if (!camposObrigatorios_[campo].isEmpty() && valores.value(campo).isNull())
+      campos << camposObrigatorios_[campo];
+  return campos;
 }

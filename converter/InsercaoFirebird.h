@@ -22,10 +22,14 @@ class TInsercaoFirebird {
   void Insere(const QVariantList& valores, const QVariantList& proprios = {});
   // Target column of a legacy field; empty when the field is skipped.
   QString Coluna(int campo) const { return colunaDoCampo_.value(campo); }
+  // The legacy fields left blank whose columns take neither NULL nor an empty
+  // text: such a row cannot be stored without making a value up.
+  QStringList SemValor(const QVariantList& valores) const;
 
  private:
   QSqlQuery consulta_;
   QStringList colunaDoCampo_;
   QList<int> camposUsados_;
+  QStringList camposObrigatorios_;  // by field index: the legacy name, or empty
   int proprios_ = 0;
 };

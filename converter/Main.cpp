@@ -148,10 +148,20 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
     firebird_.DesconectarFirebird();
     paradox_.DesconectarParadox();
     MostrarProgresso(transporte.Contador, "Transporte realizado com sucesso!");
-    if (!transporte.FrasesRecusadas.isEmpty()) {
+    QStringList avisos;
+    if (!transporte.FrasesRecusadas.isEmpty())
+      avisos << "Frases não transportadas (Grupo / Mnemonico repetidos): " +
+                    transporte.FrasesRecusadas.join("; ");
+    if (!transporte.LinhasEmBranco.isEmpty())
+      avisos << "Linhas não transportadas (campos obrigatórios em branco): " +
+                    transporte.LinhasEmBranco.join("; ");
+    if (!transporte.ExamesSemPaciente.isEmpty())
+      avisos << QString("Exames sem paciente, não transportados (%1): %2")
+                    .arg(transporte.ExamesSemPaciente.size())
+                    .arg(transporte.ExamesSemPaciente.join("; "));
+    if (!avisos.isEmpty()) {
       // The window closes next: the list is shown before.
-      pLabelErro->setText("Frases não transportadas (Grupo / Mnemonico repetidos): " +
-                          transporte.FrasesRecusadas.join("; "));
+      pLabelErro->setText(avisos.join("\n"));
       MostraMensagem(pLabel->text() + "\n\n" + pLabelErro->text(), windowTitle(), MB_OK, IconeDialogo::Aviso);
     }
     return true;

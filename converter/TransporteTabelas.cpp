@@ -19,6 +19,9 @@ void PreencheNome(QVariantList& valores, const TTabelaParadox& tabela, const TIn
     if (tabela.Campos()[i].Texto() && insercao.Coluna(i) == "NOME") valores[i] = TextoOuTraco(valores[i]);
 }
 
+// A legacy value as the end message names it; blank reads "em branco".
+QString Texto(const QVariant& valor) { return valor.isNull() ? QString("em branco") : valor.toString(); }
+
 }  // namespace
 
 TTransporteTabelas::TTransporteTabelas(TpDataModuleParadox& paradox, TpDataModuleFirebird& firebird,
@@ -69,15 +72,26 @@ void TTransporteTabelas::Transportar() {
   marcou_ = false;
 }
 
+bool TTransporteTabelas::DeixaDeFora(const TInsercaoFirebird& insercao, const QVariantList& valores,
+                                     const TTabelaParadox& tabela, int registro, const QString& contexto) {
+  const QStringList semValor = insercao.SemValor(valores);
+  if (semValor.isEmpty()) return false;
+  LinhasEmBranco << QString("%1, registro %2%3: %4")
+                        .arg(tabela.NomeArquivo())
+                        .arg(registro + 1)
+                        .arg(contexto.isEmpty() ? QString() : " (" + contexto + ")", semValor.join(", "));
+  return true;
+}
+
 void TTransporteTabelas::TransportarTabela(const QString& destino, TTabelaParadox& tabela,
-                                           const QList<int>& registros) {
+                                           const QList<int>& registros, const QString& contexto) {
   mostrarProgresso_(Contador, TextoPasso(tabela.NomeArquivo()));
   TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, destino, tabela.Campos());
   for (int registro : registros) {
     Avanca();
     QVariantList valores = tabela.LeRegistro(registro);
     PreencheNome(valores, tabela, insercao);
-    insercao.Insere(valores);
+    if (!DeixaDeFora(insercao, valores, tabela, registro, contexto)) insercao.Insere(valores);
   }
 }
 
@@ -124,7 +138,9 @@ void TTransporteTabelas::TransportarEstagios(int novoNumero, TTabelaParadox& est
   TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "ESTAGIOS", estagios.Campos(), {"NUMEROPROTOCOLO"});
   for (int registro : registros) {
     Avanca();
-    insercao.Insere(estagios.LeRegistro(registro), {novoNumero});
+    const QVariantList valores = estagios.LeRegistro(registro);
+    if (!DeixaDeFora(insercao, valores, estagios, registro, "protocolo " + QString::number(novoNumero)))
+      insercao.Insere(valores, {novoNumero});
   }
   Aplica();
 }
@@ -203,19 +219,35 @@ void TTransporteTabelas::TransportarPacientes() {
   }
   const int numeroAntigo = pacientes->IndiceCampo("Numero");
   mostrarProgresso_(Contador, "Transportando Paciente...");
+  const int nome = pacientes->IndiceCampo("Nome");
+  examesVistos_.clear();
   for (int registro : ordem) {
     Avanca();
-    const int numero = firebird_.ProximoNumeroPaciente();
     QVariantList valores = pacientes->LeRegistro(registro);
     Inicia();
     TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "PACIENTES", pacientes->Campos(), {"NUMERO"});
     PreencheNome(valores, *pacientes, insercao);
+    // Left out before it draws a number: the numbers stay as without it.
+    if (DeixaDeFora(insercao, valores, *pacientes, registro, valores.value(nome).toString())) {
+      Aplica();
+      continue;
+    }
+    const int numero = firebird_.ProximoNumeroPaciente();
     insercao.Insere(valores, {numero});
     pacientesGravados_ << numero;
     Aplica();
     const QVariant antigo = numeroAntigo < 0 ? QVariant() : valores[numeroAntigo];
     TransportarExames(numero, antigo.isNull() ? QList<int>() : examesPorPaciente_.value(antigo.toLongLong()));
   }
+  const int tipo = exames_->IndiceCampo("TipoExame");
+  const int numeroExame = exames_->IndiceCampo("NumeroExame");
+  const int paciente = exames_->IndiceCampo("NumeroPaciente");
+  for (int registro = 0; registro < exames_->NumeroRegistros(); ++registro)
+    if (!examesVistos_.contains(registro) && tipo >= 0 &&
+        exames_->LeCampo(registro, tipo).toString() == "ERGOMETRIA")
+      ExamesSemPaciente << QString("exame %1 (paciente %2)")
+                               .arg(Texto(exames_->LeCampo(registro, numeroExame)),
+                                    Texto(paciente < 0 ? QVariant() : exames_->LeCampo(registro, paciente)));
   firebird_.AjustarSequenciaExames();
 }
 
@@ -227,23 +259,27 @@ void TTransporteTabelas::TransportarExames(int novoNumero, const QList<int>& reg
   mostrarProgresso_(Contador, "Transportando Exame...");
   for (int registro : registros) {
     if (tipo < 0 || exames_->LeCampo(registro, tipo).toString() != "ERGOMETRIA") continue;
+    examesVistos_ << registro;
     Avanca();
     const QVariantList valores = exames_->LeRegistro(registro);
     Inicia();
+    TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "EXAMES", exames_->Campos(),
+                               {"NUMEROPACIENTE", "ID_RESPONSAVEL"});
+    if (DeixaDeFora(insercao, valores, *exames_, registro, "paciente " + QString::number(novoNumero))) {
+      Aplica();
+      continue;
+    }
     const QString nome = valores.value(responsavel).toString();
     const QList<QVariantList> achado = firebird_.pDatabaseFirebird->Consulta(
         "SELECT ID FROM RESPONSAVEIS WHERE NOME=?", {nome.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : nome});
     const int id = achado.isEmpty() ? firebird_.IncluirResponsavel(nome, valores.value(crm).toString())
                                     : achado.first().value(0).toInt();
-    TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "EXAMES", exames_->Campos(),
-                               {"NUMEROPACIENTE", "ID_RESPONSAVEL"});
     insercao.Insere(valores, {novoNumero, id});
-    const QVariant numero = valores.value(numeroExame);
-    if (!numero.isNull()) {
-      examesGravados_ << numero.toInt();
-      for (TabelaDoExame& detalhe : tabelasDoExame_)
-        TransportarTabela(detalhe.destino, *detalhe.tabela, detalhe.porExame.value(numero.toLongLong()));
-    }
+    const int numero = valores.value(numeroExame).toInt();
+    examesGravados_ << numero;
+    for (TabelaDoExame& detalhe : tabelasDoExame_)
+      TransportarTabela(detalhe.destino, *detalhe.tabela, detalhe.porExame.value(numero),
+                        "exame " + QString::number(numero));
     Aplica();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +27,11 @@ class TTransporteTabelas {
   int Contador = 0;
   // Phrases the target refused as a repeated GRUPO + MNEMONICO ("Grupo / Mnemonico").
   QStringList FrasesRecusadas;
+  // Legacy rows left out for a blank value their target cannot take
+  // ("file, registro n (context): fields").
+  QStringList LinhasEmBranco;
+  // Exercise exams whose patient was not transported ("exame n (paciente m)").
+  QStringList ExamesSemPaciente;
   // Set when a failed transport could not turn forced writes back on.
   QString FalhaAoReligarEscrita;
 
@@ -60,7 +66,11 @@ class TTransporteTabelas {
   void TransportarEstagios(int novoNumero, TTabelaParadox& estagios, const QList<int>& registros);
   void TransportarExames(int novoNumero, const QList<int>& registros);
   // The plain copy of the rows into the target table.
-  void TransportarTabela(const QString& destino, TTabelaParadox& tabela, const QList<int>& registros);
+  void TransportarTabela(const QString& destino, TTabelaParadox& tabela, const QList<int>& registros,
+                         const QString& contexto = {});
+  // True, with the row noted in LinhasEmBranco, when a blank value keeps it out.
+  bool DeixaDeFora(const TInsercaoFirebird& insercao, const QVariantList& valores,
+                   const TTabelaParadox& tabela, int registro, const QString& contexto = {});
   void CopiaSimples(const QString& destino, const QString& arquivo, const QStringList& ordem);
   void Executa(const QStringList& comandos);
   void Avanca();
@@ -73,6 +83,7 @@ class TTransporteTabelas {
   Progresso mostrarProgresso_;
   std::unique_ptr<TTabelaParadox> exames_;
   QHash<qint64, QList<int>> examesPorPaciente_;
+  QSet<int> examesVistos_;  // legacy exam records handled with their patient
   std::vector<TabelaDoExame> tabelasDoExame_;
   QList<int> pacientesGravados_;
   QList<int> examesGravados_;

@@ -357,6 +357,83 @@ TEST(ConversorTest, FraseRepetidaEIgnoradaENomeada) {
   EXPECT_EQ(alvo.Linhas("SELECT FRASE FROM FRASES ORDER BY FRASE"), (QList<QVariantList>{{"outra"}, {"primeira"}}));
 }
 
+// Rows as text ("a|b"), NULL named.
+QStringList Retrato(const QList<QVariantList>& linhas) {
+  QStringList texto;
+  for (const QVariantList& linha : linhas) {
+    QStringList valores;
+    for (const QVariant& valor : linha) valores << (valor.isNull() ? QString("NULL") : valor.toString());
+    texto << valores.join('|');
+  }
+  return texto;
+}
+
+// Blank legacy values: a column that takes NULL gets it; a row whose NOT NULL
+// column would need a made-up date or number stays out, and the end message
+// names it. Exams whose patient is not transported are counted and named.
+TEST(ConversorTest, ValoresEmBrancoNaoSaoInventados) {
+  Alvo alvo;
+  GravaBaseLegada(
+      TestEnv::NovaPasta(),
+      {{"Protocolos.db", {{{"Nome", "P"}, {"Numero", 1}}}},
+       {"Estagios.db", {{{"NumeroProtocolo", 1}}, {{"NumeroProtocolo", 1}, {"NumeroEstagio", 2}}}},
+       {"Usuarios.db", {{}}},
+       {"pacientes.db",
+        {{{"Nome", "Sem Data"}, {"Numero", 1}},
+         {{"Nome", "Ana"}, {"DataNascimento", QDate(1970, 1, 2)}, {"Numero", 2}},
+         {}}},
+       {"Exames.DB",
+        {{{"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 2}},
+         {{"NumeroExame", 20}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 2}},
+         {{"NumeroExame", 10}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 1}},
+         {{"NumeroExame", 11}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 9}},
+         {{"NumeroExame", 12}, {"TipoExame", "ERGOMETRIA"}}}},
+       {"Ergometrias.DB", {{{"NumeroExame", 20}}}},
+       {"Registros.db", {{{"NumeroExame", 20}}, {{"NumeroExame", 20}, {"NumeroRegistro", 1}}}},
+       {"Ritmo.DB", {{{"NumeroExame", 20}}}},
+       {"RegistrosRitmo.db", {{{"NumeroExame", 20}}}},
+       {"RegistrosPressao.db", {{{"NumeroExame", 20}}, {{"NumeroExame", 20}, {"NumeroRegistro", 1}}}},
+       {"AmostrasGas.DB", {{{"NumeroExame", 20}}}}});
+  RespondedorFila respostas;
+  Execucao c;
+  c.Sim();
+  ASSERT_EQ(c.Passo(), "Transporte realizado com sucesso!") << c.Erro().toStdString();
+  EXPECT_EQ(Retrato(alvo.Linhas("SELECT NOME, NUMERO, ERGOMETRO FROM PROTOCOLOS")), QStringList{"P|1|"});
+  EXPECT_EQ(Retrato(alvo.Linhas("SELECT NUMEROESTAGIO, TEMPO, VELOCIDADE FROM ESTAGIOS")),
+            QStringList{"2|NULL|NULL"});
+  EXPECT_EQ(alvo.Conta("USUARIOS"), 0);
+  EXPECT_EQ(Retrato(alvo.Linhas("SELECT NOME, DATANASCIMENTO, NUMERO, SEXO FROM PACIENTES")),
+            QStringList{"Ana|1970-01-02|1|NULL"});
+  EXPECT_EQ(Retrato(alvo.Linhas("SELECT NUMEROEXAME, NUMEROPACIENTE, DATA, HORA FROM EXAMES")),
+            QStringList{"20|1|NULL|NULL"});
+  EXPECT_EQ(Retrato(alvo.Linhas("SELECT PESO, IDADE, PICODOESFORCOALTERADO FROM ERGOMETRIAS")),
+            QStringList{"NULL|NULL|0"});
+  EXPECT_EQ(alvo.Conta("REGISTROS"), 0);
+  EXPECT_EQ(alvo.Conta("RITMO") + alvo.Conta("REGISTROSRITMO") + alvo.Conta("AMOSTRASGAS"), 0);
+  EXPECT_EQ(Retrato(alvo.Linhas("SELECT NUMEROREGISTRO, PAS, TEMPO FROM REGISTROSPRESSAO")),
+            QStringList{"1|NULL|NULL"});
+  // The patients left out drew no number.
+  EXPECT_EQ(alvo.Valor("SELECT NEXT VALUE FOR NUMERO_PROXIMO_PACIENTE FROM RDB$DATABASE").toInt(), 2);
+
+  ASSERT_EQ(respostas.Textos().size(), 1);
+  EXPECT_EQ(respostas.Textos()[0].toStdString(),
+            "Transporte realizado com sucesso!\n\n"
+            "Linhas não transportadas (campos obrigatórios em branco): "
+            "Estagios.db, registro 1 (protocolo 1): NumeroEstagio; "
+            "Usuarios.db, registro 1: Numero; "
+            "pacientes.db, registro 3 (-): DataNascimento; "
+            "Exames.DB, registro 1 (paciente 1): NumeroExame; "
+            "Registros.db, registro 1 (exame 20): NumeroRegistro, TipoRegistro; "
+            "Registros.db, registro 2 (exame 20): TipoRegistro; "
+            "Ritmo.DB, registro 1 (exame 20): NumeroAmostra; "
+            "RegistrosRitmo.db, registro 1 (exame 20): NumeroRegistro; "
+            "RegistrosPressao.db, registro 1 (exame 20): NumeroRegistro; "
+            "AmostrasGas.DB, registro 1 (exame 20): NumeroAmostra; "
+            "pacientes.db, registro 1 (Sem Data): DataNascimento\n"
+            "Exames sem paciente, não transportados (3): "
+            "exame 10 (paciente 1); exame 11 (paciente 9); exame 12 (paciente em branco)");
+}
+
 // A legacy exam table damaged part-way: the transport fails, leaves no patient
 // or exam of its own behind, and the repaired base then converts.
 TEST(ConversorTest, TabelaDeExameCortadaNaoDeixaPacientesNemExames) {
