@@ -34,18 +34,30 @@ bool TpDataModuleFirebird::BaseFirebirdVazia() {
   return pacientes == 0 && exames == 0;
 }
 
-namespace {
-const QString MarcaTransporte = "ConversorDBVoran: transporte em andamento";
+bool TpDataModuleFirebird::TransporteInacabado() { return ConversaoInterrompida(*pDatabaseFirebird); }
+
+void TpDataModuleFirebird::MarcaTransporte(int inicial, int ultimo) {
+  pDatabaseFirebird->ExecSQL(QString("COMMENT ON DATABASE IS '%1\npacientes %2 %3'")
+                                 .arg(MarcaTransporteConversor)
+                                 .arg(inicial)
+                                 .arg(ultimo));
 }
 
-bool TpDataModuleFirebird::TransporteInacabado() {
-  return pDatabaseFirebird->Consulta("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").value(0).value(0).toString() ==
-         MarcaTransporte;
+void TpDataModuleFirebird::DesmarcaTransporte() { pDatabaseFirebird->ExecSQL("COMMENT ON DATABASE IS NULL"); }
+
+std::optional<std::pair<int, int>> TpDataModuleFirebird::PacientesDaMarca() {
+  const QString marca =
+      pDatabaseFirebird->Consulta("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").value(0).value(0).toString();
+  const QStringList partes = marca.section('\n', 1, 1).split(' ');
+  bool inicial = false;
+  bool ultimo = false;
+  const std::pair<int, int> numeros{partes.value(1).toInt(&inicial), partes.value(2).toInt(&ultimo)};
+  if (partes.size() != 3 || partes[0] != "pacientes" || !inicial || !ultimo) return std::nullopt;
+  return numeros;
 }
 
-void TpDataModuleFirebird::MarcaTransporteInacabado(bool inacabado) {
-  pDatabaseFirebird->ExecSQL(inacabado ? "COMMENT ON DATABASE IS '" + MarcaTransporte + "'"
-                                       : QString("COMMENT ON DATABASE IS NULL"));
+int TpDataModuleFirebird::NumeroAtualPaciente() {
+  return Sequencia("SELECT GEN_ID(NUMERO_PROXIMO_PACIENTE, 0) FROM RDB$DATABASE");
 }
 
 int TpDataModuleFirebird::Sequencia(const QString& sql) {

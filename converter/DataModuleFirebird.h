@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "TSQLConnection.h"
 
@@ -18,9 +20,15 @@ class TpDataModuleFirebird {
   // No patient and no exercise exam.
   bool BaseFirebirdVazia();
   // A transport that began on this database and never ended (killed, power cut)
-  // left its mark in it: the database's own comment.
+  // left its mark in it: the database's own comment, which also names the patient
+  // numbers the transport drew (after inicial, up to ultimo).
   bool TransporteInacabado();
-  void MarcaTransporteInacabado(bool inacabado);
+  void MarcaTransporte(int inicial, int ultimo);
+  void DesmarcaTransporte();
+  // The numbers a mark names; none in a mark without them.
+  std::optional<std::pair<int, int>> PacientesDaMarca();
+  // The last number the patient sequence gave.
+  int NumeroAtualPaciente();
 
   int ProximoNumeroProtocolo();
   int ProximoNumeroPaciente();

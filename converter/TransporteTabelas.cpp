@@ -48,7 +48,8 @@ void TTransporteTabelas::Transportar() {
   // The bulk copy runs with forced writes off; they are back on at every end.
   // The mark, written before, tells a later run that this one never ended.
   TSQLConnection& alvo = *firebird_.pDatabaseFirebird;
-  firebird_.MarcaTransporteInacabado(true);
+  pacienteInicial_ = firebird_.NumeroAtualPaciente();
+  firebird_.MarcaTransporte(*pacienteInicial_, *pacienteInicial_);
   marcou_ = true;
   alvo.DefineEscritaForcada(false);
   try {
@@ -68,7 +69,7 @@ void TTransporteTabelas::Transportar() {
     throw;
   }
   alvo.DefineEscritaForcada(true);
-  firebird_.MarcaTransporteInacabado(false);
+  firebird_.DesmarcaTransporte();
   marcou_ = false;
 }
 
@@ -200,9 +201,7 @@ void TTransporteTabelas::TransportarConvenios() {
   CopiaSimples("CONVENIOS", "convenios.db", {"Nome"});
 }
 
-void TTransporteTabelas::TransportarPacientes() {
-  const auto pacientes = paradox_.AbreTabela("pacientes.db");
-  const QList<int> ordem = pacientes->Ordem({"Nome", "DataNascimento"});
+void TTransporteTabelas::AbreExamesLegados() {
   exames_ = paradox_.AbreTabela("Exames.DB");
   examesPorPaciente_ = exames_->Agrupa("NumeroPaciente", exames_->Ordem({"NumeroPaciente"}));
   const QList<QPair<QString, QString>> detalhes = {
@@ -217,6 +216,12 @@ void TTransporteTabelas::TransportarPacientes() {
     detalhe.porExame = detalhe.tabela->Agrupa("NumeroExame", todos);
     tabelasDoExame_.push_back(std::move(detalhe));
   }
+}
+
+void TTransporteTabelas::TransportarPacientes() {
+  const auto pacientes = paradox_.AbreTabela("pacientes.db");
+  const QList<int> ordem = pacientes->Ordem({"Nome", "DataNascimento"});
+  AbreExamesLegados();
   const int numeroAntigo = pacientes->IndiceCampo("Numero");
   mostrarProgresso_(Contador, "Transportando Paciente...");
   const int nome = pacientes->IndiceCampo("Nome");
@@ -235,9 +240,11 @@ void TTransporteTabelas::TransportarPacientes() {
     const int numero = firebird_.ProximoNumeroPaciente();
     insercao.Insere(valores, {numero});
     pacientesGravados_ << numero;
-    Aplica();
     const QVariant antigo = numeroAntigo < 0 ? QVariant() : valores[numeroAntigo];
     TransportarExames(numero, antigo.isNull() ? QList<int>() : examesPorPaciente_.value(antigo.toLongLong()));
+    // A patient reaches the target whole, with its exams and the mark that names its number.
+    firebird_.MarcaTransporte(*pacienteInicial_, numero);
+    Aplica();
   }
   const int tipo = exames_->IndiceCampo("TipoExame");
   const int numeroExame = exames_->IndiceCampo("NumeroExame");
@@ -262,13 +269,10 @@ void TTransporteTabelas::TransportarExames(int novoNumero, const QList<int>& reg
     examesVistos_ << registro;
     Avanca();
     const QVariantList valores = exames_->LeRegistro(registro);
-    Inicia();
     TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "EXAMES", exames_->Campos(),
                                {"NUMEROPACIENTE", "ID_RESPONSAVEL"});
-    if (DeixaDeFora(insercao, valores, *exames_, registro, "paciente " + QString::number(novoNumero))) {
-      Aplica();
+    if (DeixaDeFora(insercao, valores, *exames_, registro, "paciente " + QString::number(novoNumero)))
       continue;
-    }
     const QString nome = valores.value(responsavel).toString();
     const QList<QVariantList> achado = firebird_.pDatabaseFirebird->Consulta(
         "SELECT ID FROM RESPONSAVEIS WHERE NOME=?", {nome.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : nome});
@@ -280,7 +284,6 @@ void TTransporteTabelas::TransportarExames(int novoNumero, const QList<int>& reg
     for (TabelaDoExame& detalhe : tabelasDoExame_)
       TransportarTabela(detalhe.destino, *detalhe.tabela, detalhe.porExame.value(numero),
                         "exame " + QString::number(numero));
-    Aplica();
   }
 }
 
@@ -305,21 +308,110 @@ void TTransporteTabelas::DesfazPacientesEExames() {
     pacientesGravados_.clear();
     examesGravados_.clear();
   }
+  DevolveNumerosDosPacientes();
   if (marcou_ && FalhaAoReligarEscrita.isEmpty()) {
-    firebird_.MarcaTransporteInacabado(false);
+    firebird_.DesmarcaTransporte();
     marcou_ = false;
   }
 }
 
-void TTransporteTabelas::DesfazTransporteInacabado() {
-  // A transport begins only on a database without patients and exercise exams:
-  // those there now are all that transport's.
+void TTransporteTabelas::DevolveNumerosDosPacientes() {
+  // A run done again numbers its patients as the first would have: only where no other
+  // attachment can draw, and when no patient holds a number past the transport's start.
   TSQLConnection& banco = *firebird_.pDatabaseFirebird;
-  for (const QVariantList& linha : banco.Consulta("SELECT NUMERO FROM PACIENTES"))
-    pacientesGravados_ << linha.value(0).toInt();
-  for (const QVariantList& linha : banco.Consulta("SELECT NUMEROEXAME FROM EXAMES WHERE TIPOEXAME = 'ERGOMETRIA'"))
-    examesGravados_ << linha.value(0).toInt();
+  if (!pacienteInicial_ || firebird_.NumeroAtualPaciente() == *pacienteInicial_ || !NumeracaoExclusiva(banco))
+    return;
+  if (banco.Consulta("SELECT COUNT(*) FROM PACIENTES WHERE NUMERO > ?", {*pacienteInicial_})
+          .value(0)
+          .value(0)
+          .toInt() > 0)
+    return;
+  banco.ExecSQL(QString("ALTER SEQUENCE NUMERO_PROXIMO_PACIENTE RESTART WITH %1").arg(*pacienteInicial_));
+}
+
+void TTransporteTabelas::ConfereLinhasDoTransporte(int inicial, int ultimo) {
+  // What the cut transport wrote, as the legacy tables tell it: its patients in their order,
+  // each with the legacy exams of that patient and at most their legacy rows.
+  TSQLConnection& banco = *firebird_.pDatabaseFirebird;
+  const auto pacientes = paradox_.AbreTabela("pacientes.db");
+  AbreExamesLegados();
+  TInsercaoFirebird insercao(banco, "PACIENTES", pacientes->Campos(), {"NUMERO"});
+  const int nome = pacientes->IndiceCampo("Nome");
+  const int nascimento = pacientes->IndiceCampo("DataNascimento");
+  const int numeroAntigo = pacientes->IndiceCampo("Numero");
+  QList<QVariantList> legados;
+  for (int registro : pacientes->Ordem({"Nome", "DataNascimento"})) {
+    QVariantList valores = pacientes->LeRegistro(registro);
+    PreencheNome(valores, *pacientes, insercao);
+    if (insercao.SemValor(valores).isEmpty()) legados << valores;
+  }
+  const int tipo = exames_->IndiceCampo("TipoExame");
+  const int numeroExame = exames_->IndiceCampo("NumeroExame");
+
+  int outrosPacientes = 0;
+  int outrosExames = 0;
+  int outrasLinhas = 0;
+  QHash<int, QSet<int>> examesDoPaciente;  // own patient -> its legacy exam numbers
+  QList<int> proprios;
+  for (const QVariantList& linha :
+       banco.Consulta("SELECT NUMERO, NOME, DATANASCIMENTO FROM PACIENTES ORDER BY NUMERO")) {
+    const QVariant numero = linha.value(0);
+    const QVariantList legado = legados.value(proprios.size());
+    if (numero.isNull() || numero.toInt() <= inicial || numero.toInt() > ultimo || legado.isEmpty() ||
+        linha.value(1).toString() != legado.value(nome).toString() ||
+        linha.value(2).toDate() != legado.value(nascimento).toDate()) {
+      ++outrosPacientes;
+      continue;
+    }
+    QSet<int>& exames = examesDoPaciente[numero.toInt()];
+    const QVariant antigo = legado.value(numeroAntigo);
+    if (!antigo.isNull())
+      for (int registro : examesPorPaciente_.value(antigo.toLongLong()))
+        if (exames_->LeCampo(registro, tipo).toString() == "ERGOMETRIA" &&
+            !exames_->LeCampo(registro, numeroExame).isNull())
+          exames << exames_->LeCampo(registro, numeroExame).toInt();
+    proprios << numero.toInt();
+  }
+  QList<int> exames;
+  for (const QVariantList& linha :
+       banco.Consulta("SELECT NUMEROEXAME, NUMEROPACIENTE FROM EXAMES WHERE TIPOEXAME = 'ERGOMETRIA'")) {
+    if (linha.value(1).isNull() ||
+        !examesDoPaciente.value(linha.value(1).toInt()).contains(linha.value(0).toInt())) {
+      ++outrosExames;
+      continue;
+    }
+    exames << linha.value(0).toInt();
+  }
+  // Rows past the legacy ones of an exam of the transport, and any DICOM data, came from elsewhere.
+  const QSet<int> doTransporte(exames.begin(), exames.end());
+  auto conta = [&](const QString& tabela, const std::function<int(int)>& legadas) {
+    for (const QVariantList& linha :
+         banco.Consulta(QString("SELECT NUMEROEXAME, COUNT(*) FROM %1 GROUP BY 1").arg(tabela)))
+      if (doTransporte.contains(linha.value(0).toInt()))
+        outrasLinhas += std::max(0, linha.value(1).toInt() - legadas(linha.value(0).toInt()));
+  };
+  for (const TabelaDoExame& detalhe : tabelasDoExame_)
+    conta(detalhe.destino,
+          [&detalhe](int exame) { return static_cast<int>(detalhe.porExame.value(exame).size()); });
+  conta("DICOMDATA", [](int) { return 0; });
+  if (outrosPacientes + outrosExames + outrasLinhas > 0)
+    throw EDatabaseError(
+        QString("O transporte anterior foi interrompido e a base de dados Firebird tem dados que ele "
+                "não gravou (pacientes: %1, exames: %2, linhas de exames: %3). Nada foi removido.")
+            .arg(outrosPacientes)
+            .arg(outrosExames)
+            .arg(outrasLinhas));
+  pacientesGravados_ = proprios;
+  examesGravados_ = exames;
+}
+
+void TTransporteTabelas::DesfazTransporteInacabado() {
+  // Only the rows the cut transport wrote go; anything else stops the undo before it removes a row.
+  TSQLConnection& banco = *firebird_.pDatabaseFirebird;
+  const auto marca = firebird_.PacientesDaMarca();
+  ConfereLinhasDoTransporte(marca ? marca->first : 0, marca ? marca->second : 0);
+  if (marca) pacienteInicial_ = marca->first;
   DesfazPacientesEExames();
   banco.DefineEscritaForcada(true);
-  firebird_.MarcaTransporteInacabado(false);
+  firebird_.DesmarcaTransporte();
 }

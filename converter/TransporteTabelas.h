@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "TabelaParadox.h"
@@ -48,11 +49,13 @@ class TTransporteTabelas {
   // True once a patient or exam of this run reached the target.
   bool GravouPacientesOuExames() const { return !pacientesGravados_.isEmpty() || !examesGravados_.isEmpty(); }
   // Drops what is pending and deletes, in one transaction, the patients, exams
-  // and exam rows this run wrote; a transport of this run that is undone whole,
-  // with forced writes back on, loses its mark. Throws when that fails.
+  // and exam rows this run wrote, giving their numbers back; a transport of this
+  // run that is undone whole, with forced writes back on, loses its mark. Throws
+  // when that fails.
   void DesfazPacientesEExames();
   // The rows of a transport that never ended go as a failed one's would; forced
-  // writes come back on and the mark goes. Throws when that fails.
+  // writes come back on and the mark goes. Throws, removing nothing, when the
+  // target holds a patient, exam or exam row that transport did not write.
   void DesfazTransporteInacabado();
 
  private:
@@ -65,6 +68,12 @@ class TTransporteTabelas {
                             const QHash<qint64, QList<int>>& estagiosPorProtocolo);
   void TransportarEstagios(int novoNumero, TTabelaParadox& estagios, const QList<int>& registros);
   void TransportarExames(int novoNumero, const QList<int>& registros);
+  // The legacy exams and the six exam tables, grouped by patient and by exam.
+  void AbreExamesLegados();
+  // Takes as this run's the patients, exams and exam rows of a cut transport whose patients
+  // got the numbers after inicial up to ultimo; throws when anything else is there.
+  void ConfereLinhasDoTransporte(int inicial, int ultimo);
+  void DevolveNumerosDosPacientes();
   // The plain copy of the rows into the target table.
   void TransportarTabela(const QString& destino, TTabelaParadox& tabela, const QList<int>& registros,
                          const QString& contexto = {});
@@ -88,4 +97,5 @@ class TTransporteTabelas {
   QList<int> pacientesGravados_;
   QList<int> examesGravados_;
   bool marcou_ = false;
+  std::optional<int> pacienteInicial_;  // the patient sequence before the transport
 };

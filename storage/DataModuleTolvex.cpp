@@ -420,7 +420,33 @@ void MostraBaseNaoAberta(const std::exception& erro) {
                  IconeDialogo::Erro);
 }
 
+const QString MarcaTransporteConversor = "ConversorDBVoran: transporte em andamento";
+
+bool ConversaoInterrompida(TSQLConnection& conexao) {
+  return conexao.Consulta("SELECT RDB$DESCRIPTION FROM RDB$DATABASE")
+      .value(0)
+      .value(0)
+      .toString()
+      .startsWith(MarcaTransporteConversor);
+}
+
+bool NumeracaoExclusiva(TSQLConnection& conexao) {
+  return conexao.Consulta("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE")
+      .value(0)
+      .value(0)
+      .isNull();
+}
+
 namespace {
+
+// A half-converted database is not used: it is let go, and the user is told why.
+void RecusaConversaoInterrompida(TSQLConnection& conexao) {
+  if (!ConversaoInterrompida(conexao)) return;
+  conexao.Close();
+  throw EDatabaseError(
+      "A conversão da base de dados antiga para esta base de dados foi interrompida.\n"
+      "Execute o conversor (ConversorDBVoran) novamente antes de usar esta base de dados.");
+}
 
 // A database found with forced writes off (a bulk copy cut short) gets them back.
 void LigaEscritaForcada(TSQLConnection& conexao) {
@@ -448,6 +474,7 @@ int TpDataModuleTolvex::ConectarBaseDeDados() {
   try {
     // A new file is upgraded while it is filled, before its forced writes go on.
     ConectaPeloDBC(*pDatabaseTolvex, atualiza);
+    RecusaConversaoInterrompida(*pDatabaseTolvex);
   } catch (const EMotorSemResposta&) {
     // No other database helps while the engine does not answer: the program ends.
     throw;

@@ -46,6 +46,13 @@ void GravaLocalDBC(TIniFile& dbc, bool local, const QString& ip, const QString& 
 void ConectaPeloDBC(TSQLConnection& conexao, const std::function<void()>& completaNova = {});
 // Tells that the database of DBC.INI could not be opened: its name and the engine's reason.
 void MostraBaseNaoAberta(const std::exception& erro);
+// The database's comment while the converter's transport runs; a database that
+// still carries it holds a conversion cut short (the converter adds its own lines).
+extern const QString MarcaTransporteConversor;
+bool ConversaoInterrompida(TSQLConnection& conexao);
+// True when the database is reached through the embedded engine: no other
+// attachment can draw from its sequences.
+bool NumeracaoExclusiva(TSQLConnection& conexao);
 
 // The data module: the connection, one client dataset per table, the rules
 // shared by every window, the sequences and the database error reporting.

@@ -1,31 +1,33 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <QDate>
-#include <QFile>
-#include <QFileInfo>
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QDate>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QScreen>
 #include <QProgressBar>
-#include <QSet>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "AmbienteBase.h"
 #include "BaseLegada.h"
 #include "CommonFolders.h"
 #include "DataModuleFirebird.h"
 #include "DataModuleParadox.h"
+#include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EntradaConversor.h"
 #include "IniFile.h"
@@ -84,6 +86,18 @@ struct Alvo {
   QVariant Valor(const QString& sql) { return Linhas(sql).value(0).value(0); }
   int Conta(const QString& tabela) { return Valor("SELECT COUNT(*) FROM " + tabela).toInt(); }
   void Fecha() { banco.Close(); }
+  // Right after a kill the embedded engine may refuse the file for a moment ("Database already
+  // opened with engine instance"): the attachment is tried again, for at most 10 s.
+  void AbreAposMorte() {
+    for (int tentativa = 1; !banco.Connected(); ++tentativa) {
+      try {
+        banco.Open();
+      } catch (const std::exception&) {
+        if (tentativa == 100) throw;
+        QThread::msleep(100);
+      }
+    }
+  }
 };
 
 void EsperaFalha(Execucao& c) {
@@ -476,6 +490,9 @@ TEST(ConversorTest, TabelaDeExameCortadaNaoDeixaPacientesNemExames) {
     c.Sim();
     EXPECT_EQ(c.Passo(), "Transporte realizado com sucesso!") << caso.nome << ": " << c.Erro().toStdString();
     EXPECT_EQ(alvo.Conta("EXAMES"), 64) << caso.nome;
+    // The failed run gave its patient numbers back.
+    EXPECT_EQ(alvo.Linhas("SELECT NUMERO FROM PACIENTES ORDER BY 1"), (QList<QVariantList>{{1}, {2}}))
+        << caso.nome;
     EXPECT_EQ(alvo.Valor("SELECT RITMO_1 FROM RITMO WHERE NUMEROEXAME = 159").toByteArray(), Bytes(8000, 7));
     alvo.Fecha();
   }
@@ -488,7 +505,9 @@ TEST(ConversorTest, FalhaAoDesfazerEAvisada) {
   alvo.Executa(
       "CREATE TRIGGER RECUSA_EXCLUSAO FOR PACIENTES BEFORE DELETE AS BEGIN EXCEPTION EXCLUSAO_RECUSADA; END");
   alvo.Fecha();
+  // A patient goes whole with its exams: the one before the damaged exam is what stays.
   Linhas legado = UmPaciente();
+  legado["pacientes.db"].prepend({{"Nome", "Aa"}, {"DataNascimento", QDate(1971, 1, 2)}, {"Numero", 6}});
   legado["Exames.DB"] = {{{"NumeroExame", 1}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 7}}};
   legado["Ritmo.DB"] = {{{"NumeroExame", 1}, {"NumeroAmostra", 1}, {"Ritmo_1", Bytes(8000, 1)}}};
   const QString pasta = GravaBaseLegada(TestEnv::NovaPasta(), legado);
@@ -599,23 +618,54 @@ TEST(ConversorProcesso, CadaFimTerminaOProgramaESoltaABase) {
   }
 }
 
-// What a target holds after a transport: the rows of each table, the exams and the patients.
+// What a target holds after a transport: the rows of each table by their keys, with the
+// numbers that link them, and where each sequence stands.
 std::string Retrato(Alvo& alvo) {
   QStringList retrato;
-  for (const char* tabela : {"PROTOCOLOS", "ESTAGIOS", "FRASES", "USUARIOS", "RESPONSAVEIS", "SOLICITANTES",
-                             "CONVENIOS", "PACIENTES", "EXAMES", "ERGOMETRIAS", "REGISTROS", "RITMO",
-                             "REGISTROSRITMO", "REGISTROSPRESSAO", "AMOSTRASGAS"})
-    retrato << QString("%1 %2").arg(tabela).arg(alvo.Conta(tabela));
-  for (const QVariantList& linha : alvo.Linhas("SELECT NUMEROEXAME, TIPOEXAME FROM EXAMES ORDER BY 1"))
-    retrato << "exame " + linha.value(0).toString() + " " + linha.value(1).toString();
-  for (const QVariantList& linha : alvo.Linhas("SELECT NOME, DATANASCIMENTO FROM PACIENTES ORDER BY 1, 2"))
-    retrato << "paciente " + linha.value(0).toString() + " " + linha.value(1).toString();
+  for (const char* consulta :
+       {"SELECT NUMERO, NOME, ERGOMETRO FROM PROTOCOLOS ORDER BY 1",
+        "SELECT NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO FROM ESTAGIOS ORDER BY 1, 2",
+        "SELECT GRUPO, MNEMONICO FROM FRASES ORDER BY 1, 2",
+        "SELECT NUMERO, NOME FROM USUARIOS ORDER BY 1, 2",
+        "SELECT ID, NOME, CRM FROM RESPONSAVEIS ORDER BY 1", "SELECT NOME FROM SOLICITANTES ORDER BY 1",
+        "SELECT NOME FROM CONVENIOS ORDER BY 1",
+        "SELECT NUMERO, NOME, DATANASCIMENTO FROM PACIENTES ORDER BY 1",
+        "SELECT NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, ID_RESPONSAVEL FROM EXAMES ORDER BY 1, 2",
+        "SELECT NUMEROEXAME, PESO FROM ERGOMETRIAS ORDER BY 1",
+        "SELECT NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO FROM REGISTROS ORDER BY 1, 2, 3",
+        "SELECT NUMEROEXAME, NUMEROAMOSTRA FROM RITMO ORDER BY 1, 2",
+        "SELECT NUMEROEXAME, NUMEROREGISTRO FROM REGISTROSRITMO ORDER BY 1, 2",
+        "SELECT NUMEROEXAME, NUMEROREGISTRO FROM REGISTROSPRESSAO ORDER BY 1, 2",
+        "SELECT NUMEROEXAME, NUMEROAMOSTRA FROM AMOSTRASGAS ORDER BY 1, 2",
+        "SELECT GEN_ID(NUMERO_PROXIMO_PACIENTE, 0), GEN_ID(NUMERO_PROXIMO_EXAME, 0), "
+        "GEN_ID(NUMERO_PROXIMO_PROTOCOLO, 0), GEN_ID(GEN_RESPONSAVEIS_ID, 0) FROM RDB$DATABASE"})
+    retrato << QString(consulta).section(" FROM ", -1).section(' ', 0, 0) + ": " +
+                   Retrato(alvo.Linhas(consulta)).join("; ");
   return retrato.join('\n').toStdString();
 }
 
+// Starts the converter in a child process, lets it run up to its linha-th legacy row and kills
+// it there (SIGKILL). Returns the step it was at; empty when it never got there.
+QByteArray CortaConversor(int linha) {
+  QProcess filho;
+  QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
+  ambiente.insert("VORAN_CONVERSOR_FILHO", "sim");
+  ambiente.insert("VORAN_CONVERSOR_PARADA", QString::number(linha));
+  filho.setProcessEnvironment(ambiente);
+  filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConversorProcesso.Filho"});
+  QByteArray saida;
+  while (!saida.contains("parado em") && filho.state() != QProcess::NotRunning &&
+         filho.waitForReadyRead(30000))
+    saida += filho.readAllStandardOutput();
+  kill(static_cast<pid_t>(filho.processId()), SIGKILL);
+  filho.waitForFinished(10000);
+  if (!saida.contains("parado em")) return {};
+  return saida.mid(saida.indexOf("parado em ")).split('\n').value(0);
+}
+
 // A kill -9 after each legacy row of the transport (every step of it), then the converter
-// again: it undoes what the cut transport left, runs to the end with every legacy row once,
-// and forced writes are on.
+// again: it undoes what the cut transport left and runs to the end with every legacy row once,
+// leaving what one uninterrupted run leaves, numbers and sequences included; forced writes are on.
 TEST(ConversorProcesso, MorteEmCadaPassoERepeticao) {
   const Linhas legado = BaseCompleta();
   GravaBaseLegada(TestEnv::NovaPasta(), legado);
@@ -631,19 +681,9 @@ TEST(ConversorProcesso, MorteEmCadaPassoERepeticao) {
     SCOPED_TRACE(linha);
     Alvo alvo;
     alvo.Fecha();
-    QProcess filho;
-    QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
-    ambiente.insert("VORAN_CONVERSOR_FILHO", "sim");
-    ambiente.insert("VORAN_CONVERSOR_PARADA", QString::number(linha));
-    filho.setProcessEnvironment(ambiente);
-    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConversorProcesso.Filho"});
-    QByteArray saida;
-    while (!saida.contains("parado em") && filho.state() != QProcess::NotRunning && filho.waitForReadyRead(30000))
-      saida += filho.readAllStandardOutput();
-    ASSERT_TRUE(saida.contains("parado em")) << saida.toStdString();
-    passos << saida.mid(saida.indexOf("parado em ")).split('\n').value(0);
-    kill(static_cast<pid_t>(filho.processId()), SIGKILL);
-    ASSERT_TRUE(filho.waitForFinished(10000));
+    const QByteArray passo = CortaConversor(linha);
+    ASSERT_FALSE(passo.isEmpty());
+    passos << passo;
 
     EXPECT_EQ(RodaConversorFilho("sim-cancelar"), 0);
     // Right after a kill the embedded engine may still refuse the file for a moment ("Database
@@ -657,6 +697,89 @@ TEST(ConversorProcesso, MorteEmCadaPassoERepeticao) {
     alvo.Fecha();
   }
   EXPECT_GE(passos.size(), 14) << QStringList(QList<QString>(passos.begin(), passos.end())).join('|').toStdString();
+}
+
+// The converter cut at several points, then: run again at once; Voran opening the database first
+// (it refuses, saying why); another program storing a patient with an exam, or a row in an exam of the
+// transport, right into the database. A run again ends as one uninterrupted run, or, when rows it did not
+// write are there, stops saying so and removes nothing.
+TEST(ConversorProcesso, CorteEDepoisVoranOuOutraGravacao) {
+  const Linhas legado = BaseCompleta();
+  GravaBaseLegada(TestEnv::NovaPasta(), legado);
+  std::string esperado;
+  {
+    Alvo inteiro;
+    ASSERT_EQ(RodaConversorFilho("sim"), 0);
+    esperado = Retrato(inteiro);
+  }
+  enum Depois { DeNovo, VoranAbre, OutroPaciente, LinhaNumExameDoTransporte };
+  // Rows 3 (protocols), 22 (the second patient, the first stored whole) and 27 (its exam rows).
+  for (const int linha : {3, 22, 27})
+    for (const Depois depois : {DeNovo, VoranAbre, OutroPaciente, LinhaNumExameDoTransporte}) {
+      if (depois == LinhaNumExameDoTransporte && linha == 3) continue;  // no exam stored yet
+      SCOPED_TRACE(QString("linha %1, caso %2").arg(linha).arg(depois).toStdString());
+      Alvo alvo;
+      alvo.Fecha();
+      ASSERT_FALSE(CortaConversor(linha).isEmpty());
+      alvo.AbreAposMorte();
+      ASSERT_TRUE(
+          alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().startsWith("ConversorDBVoran"));
+      QStringList outros;
+      if (depois == VoranAbre) {
+        alvo.Fecha();
+        RespondedorFila respostas;
+        respostas.Responde(IDOK);
+        respostas.Responde(IDYES);
+        TpDataModuleTolvex voran;
+        RoteiroModal roteiro({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+        EXPECT_FALSE(voran.IniciaBaseDeDados());
+        EXPECT_TRUE(
+            respostas.Textos().value(0).contains("A conversão da base de dados antiga para esta base de "
+                                                 "dados foi interrompida."))
+            << respostas.Textos().join('\n').toStdString();
+      } else if (depois == OutroPaciente) {
+        alvo.Executa(
+            "INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO) VALUES ('Nova', '1990-01-01', "
+            "NEXT VALUE FOR NUMERO_PROXIMO_PACIENTE)");
+        alvo.Executa(
+            "INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE) SELECT NEXT VALUE FOR "
+            "NUMERO_PROXIMO_EXAME, 'ERGOMETRIA', NUMERO FROM PACIENTES WHERE NOME = 'Nova'");
+        alvo.Executa(
+            "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, PAS) SELECT NUMEROEXAME, 1, 130 "
+            "FROM EXAMES WHERE NUMEROPACIENTE = (SELECT NUMERO FROM PACIENTES WHERE NOME = 'Nova')");
+        outros =
+            Retrato(alvo.Linhas("SELECT P.NOME, E.NUMEROEXAME, R.PAS FROM PACIENTES P JOIN EXAMES E ON "
+                                "E.NUMEROPACIENTE = P.NUMERO JOIN REGISTROSPRESSAO R ON R.NUMEROEXAME = "
+                                "E.NUMEROEXAME"));
+      } else if (depois == LinhaNumExameDoTransporte) {
+        alvo.Executa("INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, PAS) VALUES (43, 9, 140)");
+        outros =
+            Retrato(alvo.Linhas("SELECT NUMEROEXAME, PAS FROM REGISTROSPRESSAO WHERE NUMEROREGISTRO = 9"));
+      }
+      const std::string antes = Retrato(alvo);
+      alvo.Fecha();
+      RespondedorFila respostas;
+      {
+        Execucao c;
+        c.Sim();
+        if (depois == DeNovo || depois == VoranAbre) {
+          EXPECT_EQ(c.Passo(), "Transporte realizado com sucesso!") << c.Erro().toStdString();
+        } else {
+          EXPECT_TRUE(c.Erro().contains("Nada foi removido.")) << c.Erro().toStdString();
+          EsperaFalha(c);
+        }
+      }
+      if (depois == DeNovo || depois == VoranAbre) {
+        EXPECT_EQ(Retrato(alvo), esperado);
+        EXPECT_TRUE(alvo.banco.EscritaForcada());
+      } else {
+        EXPECT_EQ(Retrato(alvo), antes);
+        EXPECT_EQ(outros.size(), 1);
+        EXPECT_TRUE(
+            alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().startsWith("ConversorDBVoran"));
+      }
+      alvo.Fecha();
+    }
 }
 
 // SIGTERM during the copy: the transport stops, removes the patients and exams it

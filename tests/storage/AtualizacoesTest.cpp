@@ -90,11 +90,12 @@ TEST_F(AtualizacoesTest, BaseCompletaSoConsulta) {
   Conecta();
   dm.FechaBaseDeDados();
   const QStringList comandos = Conecta();
-  ASSERT_EQ(comandos.size(), 7) << comandos.join("\n;\n").toStdString();
+  ASSERT_EQ(comandos.size(), 8) << comandos.join("\n;\n").toStdString();
   for (const QString& sql : comandos)
     EXPECT_TRUE(sql.startsWith("SELECT") || sql.startsWith("EXECUTE BLOCK")) << sql.toStdString();
   EXPECT_EQ(comandos.filter("RDB$CHARACTER_LENGTH").size(), 2);
   EXPECT_EQ(comandos.filter("MON$FORCED_WRITES").size(), 1);
+  EXPECT_EQ(comandos.filter("RDB$DESCRIPTION").size(), 1);  // a conversion cut short
 }
 
 TEST_F(AtualizacoesTest, AtualizacaoInterrompidaEReparadaPecaPorPeca) {
