@@ -769,6 +769,8 @@ TpDataModuleTolvex::Numeracao TpDataModuleTolvex::NumeracaoAtual() {
 }
 
 void TpDataModuleTolvex::RestauraNumeracao(const Numeracao& antes) {
+  // On a server another workstation may draw between the check and the restart: the gap stays.
+  if (!NumeracaoExclusiva(*pDatabaseTolvex)) return;
   const Numeracao agora = NumeracaoAtual();
   if (agora.paciente != antes.paciente && agora.paciente == ultimoPaciente_)
     pDatabaseTolvex->ExecSQL("ALTER SEQUENCE NUMERO_PROXIMO_PACIENTE RESTART WITH " +

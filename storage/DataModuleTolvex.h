@@ -214,8 +214,8 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   int ProximoNumeroProtocolo();
   void AjustaNumeroExame(int numero);
   void DesfazNumeroExame();
-  // The patient and exam sequences as they stand, and their return to such a state: each one only
-  // while the last number it gave was drawn here (no other workstation drew after it).
+  // The patient and exam sequences as they stand, and their return to such a state: only on the
+  // embedded database (NumeracaoExclusiva), each one while the last number it gave was drawn here.
   struct Numeracao {
     int paciente = 0, exame = 0, contadorExames = 0;
   };

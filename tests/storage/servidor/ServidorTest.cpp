@@ -38,4 +38,32 @@ TEST(ServidorTest, ConexaoPelaRedeComODBCIni) {
   dm.FechaBaseDeDados();
 }
 
+// A refused import gives the numbers it drew back only on the embedded database: on a server
+// another workstation may draw between the check and the restart, and the gap stays.
+TEST(ServidorTest, NumerosDevolvidosSoNaBaseEmbutida) {
+  ServidorFirebird servidor;
+  ASSERT_TRUE(servidor.Escutando());
+  for (const bool rede : {false, true}) {
+    SCOPED_TRACE(rede ? "servidor" : "embutida");
+    const QString banco = TestEnv::NovaPasta() + "/VORAN.FDB";
+    CriaBaseVoran(banco, "SYSDBA", rede ? ServidorFirebird::Senha : QString());
+    TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
+    dbc.WriteString("DataBase", "Tipo", rede ? "Rede" : "Local");
+    dbc.WriteString("DataBase", "Ip", QString("127.0.0.1:%1").arg(servidor.Porta()));
+    dbc.WriteString("DataBase", "Local", banco);
+    dbc.WriteString("DataBase", "Senha", rede ? ServidorFirebird::Senha : QString());
+    RespondedorFila respostas;
+    TpDataModuleTolvex dm;
+    ASSERT_TRUE(dm.IniciaBaseDeDados()) << respostas.Textos().join("\n").toStdString();
+    const TpDataModuleTolvex::Numeracao antes = dm.NumeracaoAtual();
+    dm.ProximoNumeroPaciente();
+    dm.ProximoNumeroExame();
+    dm.RestauraNumeracao(antes);
+    const TpDataModuleTolvex::Numeracao depois = dm.NumeracaoAtual();
+    EXPECT_EQ(depois.paciente, antes.paciente + (rede ? 1 : 0));
+    EXPECT_EQ(depois.exame, antes.exame + (rede ? 1 : 0));
+    dm.FechaBaseDeDados();
+  }
+}
+
 }  // namespace
