@@ -77,11 +77,23 @@ bool TTransporteTabelas::DeixaDeFora(const TInsercaoFirebird& insercao, const QV
                                      const TTabelaParadox& tabela, int registro, const QString& contexto) {
   const QStringList semValor = insercao.SemValor(valores);
   if (semValor.isEmpty()) return false;
+  NotaEmBranco(tabela, registro, contexto, semValor);
+  return true;
+}
+
+void TTransporteTabelas::NotaEmBranco(const TTabelaParadox& tabela, int registro, const QString& contexto,
+                                      const QStringList& campos) {
   LinhasEmBranco << QString("%1, registro %2%3: %4")
                         .arg(tabela.NomeArquivo())
                         .arg(registro + 1)
-                        .arg(contexto.isEmpty() ? QString() : " (" + contexto + ")", semValor.join(", "));
-  return true;
+                        .arg(contexto.isEmpty() ? QString() : " (" + contexto + ")", campos.join(", "));
+}
+
+void TTransporteTabelas::NotaSemVinculo(TTabelaParadox& tabela, const QString& campo) {
+  const int indice = tabela.IndiceCampo(campo);
+  for (int registro = 0; registro < tabela.NumeroRegistros(); ++registro)
+    if (tabela.LeCampo(registro, indice).isNull())
+      NotaEmBranco(tabela, registro, {}, {tabela.Campos()[indice].nome});
 }
 
 void TTransporteTabelas::TransportarTabela(const QString& destino, TTabelaParadox& tabela,
@@ -111,6 +123,8 @@ void TTransporteTabelas::TransportarProtocolos() {
   const auto estagios = paradox_.AbreTabela("Estagios.db");
   const QList<int> ordem = protocolos->Ordem({"Nome"});
   const QHash<qint64, QList<int>> porProtocolo = estagios->Agrupa("NumeroProtocolo", estagios->Ordem({"NumeroProtocolo"}));
+  // A stage without its protocol's number belongs to none.
+  NotaSemVinculo(*estagios, "NumeroProtocolo");
   mostrarProgresso_(Contador, "Transportando Protocolos...");
   for (int registro : ordem) {
     Avanca();
@@ -226,6 +240,8 @@ void TTransporteTabelas::TransportarPacientes() {
   mostrarProgresso_(Contador, "Transportando Paciente...");
   const int nome = pacientes->IndiceCampo("Nome");
   examesVistos_.clear();
+  // A row of an exam table without its exam's number belongs to none.
+  for (TabelaDoExame& detalhe : tabelasDoExame_) NotaSemVinculo(*detalhe.tabela, "NumeroExame");
   for (int registro : ordem) {
     Avanca();
     QVariantList valores = pacientes->LeRegistro(registro);

@@ -80,6 +80,10 @@ class TTransporteTabelas {
   // True, with the row noted in LinhasEmBranco, when a blank value keeps it out.
   bool DeixaDeFora(const TInsercaoFirebird& insercao, const QVariantList& valores,
                    const TTabelaParadox& tabela, int registro, const QString& contexto = {});
+  void NotaEmBranco(const TTabelaParadox& tabela, int registro, const QString& contexto,
+                    const QStringList& campos);
+  // Notes the rows whose link to their parent row (an integer field) is blank.
+  void NotaSemVinculo(TTabelaParadox& tabela, const QString& campo);
   void CopiaSimples(const QString& destino, const QString& arquivo, const QStringList& ordem);
   void Executa(const QStringList& comandos);
   void Avanca();

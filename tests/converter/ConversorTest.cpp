@@ -383,14 +383,15 @@ QStringList Retrato(const QList<QVariantList>& linhas) {
 }
 
 // Blank legacy values: a column that takes NULL gets it; a row whose NOT NULL
-// column would need a made-up date or number stays out, and the end message
-// names it. Exams whose patient is not transported are counted and named.
+// column would need a made-up date or number, or whose link to its protocol or
+// exam is blank, stays out, and the end message names it. Exams whose patient is
+// not transported are counted and named.
 TEST(ConversorTest, ValoresEmBrancoNaoSaoInventados) {
   Alvo alvo;
   GravaBaseLegada(
       TestEnv::NovaPasta(),
       {{"Protocolos.db", {{{"Nome", "P"}, {"Numero", 1}}}},
-       {"Estagios.db", {{{"NumeroProtocolo", 1}}, {{"NumeroProtocolo", 1}, {"NumeroEstagio", 2}}}},
+       {"Estagios.db", {{{"NumeroProtocolo", 1}}, {{"NumeroProtocolo", 1}, {"NumeroEstagio", 2}}, {}}},
        {"Usuarios.db", {{}}},
        {"pacientes.db",
         {{{"Nome", "Sem Data"}, {"Numero", 1}},
@@ -403,7 +404,7 @@ TEST(ConversorTest, ValoresEmBrancoNaoSaoInventados) {
          {{"NumeroExame", 11}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 9}},
          {{"NumeroExame", 12}, {"TipoExame", "ERGOMETRIA"}}}},
        {"Ergometrias.DB", {{{"NumeroExame", 20}}}},
-       {"Registros.db", {{{"NumeroExame", 20}}, {{"NumeroExame", 20}, {"NumeroRegistro", 1}}}},
+       {"Registros.db", {{{"NumeroExame", 20}}, {{"NumeroExame", 20}, {"NumeroRegistro", 1}}, {}}},
        {"Ritmo.DB", {{{"NumeroExame", 20}}}},
        {"RegistrosRitmo.db", {{{"NumeroExame", 20}}}},
        {"RegistrosPressao.db", {{{"NumeroExame", 20}}, {{"NumeroExame", 20}, {"NumeroRegistro", 1}}}},
@@ -433,8 +434,10 @@ TEST(ConversorTest, ValoresEmBrancoNaoSaoInventados) {
   EXPECT_EQ(respostas.Textos()[0].toStdString(),
             "Transporte realizado com sucesso!\n\n"
             "Linhas não transportadas (campos obrigatórios em branco): "
+            "Estagios.db, registro 3: NumeroProtocolo; "
             "Estagios.db, registro 1 (protocolo 1): NumeroEstagio; "
             "Usuarios.db, registro 1: Numero; "
+            "Registros.db, registro 3: NumeroExame; "
             "pacientes.db, registro 3 (-): DataNascimento; "
             "Exames.DB, registro 1 (paciente 1): NumeroExame; "
             "Registros.db, registro 1 (exame 20): NumeroRegistro, TipoRegistro; "
