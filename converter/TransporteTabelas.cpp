@@ -1,5 +1,7 @@
 #include "TransporteTabelas.h"
 
+#include <algorithm>
+
 #include "DataModuleFirebird.h"
 #include "DataModuleParadox.h"
 #include "EDatabaseError.h"
