@@ -654,6 +654,8 @@ QByteArray CortaConversor(int linha) {
   QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
   ambiente.insert("VORAN_CONVERSOR_FILHO", "sim");
   ambiente.insert("VORAN_CONVERSOR_PARADA", QString::number(linha));
+  // The engine's locks of the program killed are its own: it can leave none held for the next run.
+  ambiente.insert("FIREBIRD_LOCK", TestEnv::NovaPasta());
   filho.setProcessEnvironment(ambiente);
   filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConversorProcesso.Filho"});
   QByteArray saida;
