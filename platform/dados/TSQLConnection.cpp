@@ -142,7 +142,9 @@ isc_db_handle Anexa(const QString& caminho, const TParametrosAnexacao& parametro
     std::lock_guard<std::mutex> trava(espera->trava);
     return espera->resposta.has_value();
   };
-  EsperaProcessandoEventos(esperaMs, [&] { return respondida() || TSinaisTermino::Pedido(); });
+  // The windows keep painting and a termination signal is seen; the user's input waits.
+  EsperaProcessandoEventos(esperaMs, [&] { return respondida() || TSinaisTermino::Pedido(); },
+                           QEventLoop::ExcludeUserInputEvents);
   std::lock_guard<std::mutex> trava(espera->trava);
   if (!espera->resposta) {
     espera->abandonada = true;

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-bool EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto) {
+bool EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto, QEventLoop::ProcessEventsFlags eventos) {
   QElapsedTimer relogio;
   relogio.start();
   const bool guiThread =
@@ -14,7 +14,7 @@ bool EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto) {
   for (;;) {
     if (pronto && pronto()) return true;
     if (relogio.elapsed() >= ms) return false;
-    if (guiThread) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (guiThread) QCoreApplication::processEvents(eventos, 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
