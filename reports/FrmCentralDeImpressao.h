@@ -69,6 +69,8 @@ class TpFrmCentralDeImpressao : public QDialog {
   void PreparaValoresMarcadores();
   void ImprimeLaudo();
   void ImprimeCondicionamento(int classe);
+  // The conditioning class of the current exam; -1 when its VO2max was not measured.
+  int ClasseCondicionamentoDoExame() const;
   void ImprimeTabelaRegistros(TBloco* cabecalho, TBloco* linha, TBloco* fecho);
   // The two VE x VCO2 captions of the calculations block.
   void MostraInclinacaoVExVCO2(bool visivel);

@@ -193,6 +193,11 @@ bool TpFrmCentralDeImpressao::LoteUmaDerivacao(bool selecionados) {
   return parar;
 }
 
+int TpFrmCentralDeImpressao::ClasseCondicionamentoDoExame() const {
+  const TClientDataSet& ergo = dm_.pTableErgometrias;
+  return ClasseCondicionamento(ergo.Active() && ergo.RecordCount() > 0 ? ergo.FieldByName("VO2RELMAXAVAL").AsFloat() : 0);
+}
+
 bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato) {
   TpFrmRelatorio& r = Relatorio();
   // Printer mode without a printer has no page geometry to lay anything out on.
@@ -224,6 +229,8 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   CarregaNomesCanais(ImprimeInteiro(ergo, "NUMERODERIVACOES"));
   AjustaTitulosMarcadores();
 
+  // No programme is chosen from a VO2max that was not measured.
+  if (ClasseCondicionamentoDoExame() < 0) SecoesDaImpressao.ProgramaCondFisico = false;
   const TSecoesDaImpressao& s = SecoesDaImpressao;
   // A job with nothing to print sends no page.
   const bool algumaSecao = s.AlgumaSecaoDeRelatorio() || s.RegOnLine1 || s.RegSelecionados1 ||
@@ -260,7 +267,6 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
 bool TpFrmCentralDeImpressao::ImprimeSecoes(EstadoJob& job) {
   TpFrmRelatorio& r = Relatorio();
   const TSecoesDaImpressao& s = SecoesDaImpressao;
-  TClientDataSet& ergo = dm_.pTableErgometrias;
 
   Cabecalhos("pPanelCabecalho", nullptr);
   r.ForcaNovaPagina();
@@ -388,8 +394,7 @@ bool TpFrmCentralDeImpressao::ImprimeSecoes(EstadoJob& job) {
     Cabecalhos("pPanelCabecalho", "pPanelDados");
     Secao("Programa de Condicionamento");
     if (Poll(10)) return true;
-    const double vo2 = ergo.Active() && ergo.RecordCount() > 0 ? ergo.FieldByName("VO2RELMAXAVAL").AsFloat() : 0;
-    ImprimeCondicionamento(ClasseCondicionamento(vo2));
+    ImprimeCondicionamento(ClasseCondicionamentoDoExame());
     r.ForcaNovaPagina();
     if (Poll(100)) return true;
   }

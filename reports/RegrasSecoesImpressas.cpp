@@ -55,6 +55,7 @@ TTitulosMarcadores CalculaTitulosMarcadores(const std::array<QString, 3>& nomes,
 }
 
 int ClasseCondicionamento(double vo2RelMaxAval) {
+  if (vo2RelMaxAval <= 0) return -1;
   if (vo2RelMaxAval > 25) return 2;
   if (vo2RelMaxAval > 16.9) return 1;
   return 0;

@@ -33,7 +33,7 @@ struct TTitulosMarcadores {
 TTitulosMarcadores CalculaTitulosMarcadores(const std::array<QString, 3>& nomes, int marcadorMaximo,
                                             int marcadorLA);
 
-// Conditioning programme: the class from VO2RELMAXAVAL and its table.
+// Conditioning programme: the class from VO2RELMAXAVAL (-1: not measured, no programme) and its table.
 int ClasseCondicionamento(double vo2RelMaxAval);
 struct TEtapaCondicionamento {
   int Distancia;

@@ -225,7 +225,10 @@ void TpFrmImpressao::HabilitaSecoes() {
         ImpressaoDesliga(pCheckBoxMarcadoresNosGraficos);
     }
   }
-  pCheckBoxCondicionamento->setEnabled(true);
+  if (central_.ClasseCondicionamentoDoExame() < 0)
+    ImpressaoDesliga(pCheckBoxCondicionamento);
+  else
+    pCheckBoxCondicionamento->setEnabled(true);
 
   const bool temRitmo = (pRitmoOnLine && pRitmoOnLine->NumeroRegistros > 0) || !ImpressaoSemLinhas(dm_.pTableRitmo);
   if (temRitmo) {

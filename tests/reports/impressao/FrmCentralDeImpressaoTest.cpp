@@ -785,3 +785,33 @@ TEST_F(FrmCentralDeImpressaoTest, TrabalhoSemSecaoNaoImprimePagina) {
     EXPECT_TRUE(pdf->Arquivos().isEmpty());
   }
 }
+
+// An exam without a gas analyzer printed with every report section: nothing on paper is derived
+// from a VO2max that was not measured (no conditioning class, sentence or table).
+TEST_F(FrmCentralDeImpressaoTest, ExameSemAnalisadorDeGasesNaoImprimeCondicionamento) {
+  for (const QVariant& vo2 : {QVariant(0.0), QVariant()}) {
+    SCOPED_TRACE(vo2.isNull() ? "nulo" : "zero");
+    for (const char* t : {"REGISTROSPRESSAO", "ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    Exame(12, {{"ERGOMETRO", "Esteira"}, {"IDADE", 45}, {"PESO", 80.0}, {"VO2RELMAXAVAL", vo2}, {"FCMAXAVAL", 150},
+               {"FCMAXPREV", 175}, {"VO2MAXRELPREV", 32.0}, {"PSMAX", 170}, {"PSPREESF", 120},
+               {"LAUDO", QByteArray("{\\rtf1\\ansi Teste de esforço normal.\\par}")}});
+    for (int i = 1; i <= 3; ++i) Pressao(i);
+    Abre();
+    Central();
+    TSecoesDaImpressao& s = central->SecoesDaImpressao;
+    s.Dados = s.Anamnese = s.ResumoResultados = s.ResPrevAval = s.ComportamentoPressao = s.Calculos =
+        s.ValoresMarcadores = s.Calorimetria = s.Laudo = s.TabelaPressao = s.Graficos = s.ProgramaCondFisico = true;
+    const auto trabalhos = pdf->Arquivos().size();
+    EXPECT_TRUE(central->Imprime("Exame", false, true));
+    ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
+    EXPECT_TRUE(impresso.contains("Tabela de Registros de Pressão"));
+    for (const char* derivado : {"Programa de Condicionamento", "Programa de caminhada", "ml / kg / min", "Etapa"})
+      EXPECT_FALSE(impresso.contains(QString::fromUtf8(derivado))) << derivado;
+    // A job holding only the programme sends no page.
+    central->LimpaSelecao();
+    central->SecoesDaImpressao.ProgramaCondFisico = true;
+    EXPECT_TRUE(central->Imprime("Nada", false, true));
+    EXPECT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+  }
+}

@@ -28,6 +28,7 @@ class FrmImpressaoTest : public BaseImpressao {
   void ExameCompleto(int derivacoes = 12) {
     CriaExame({{"NUMERODERIVACOES", derivacoes},
                {"INDICEVAGALCARDIACO", 1.5},
+               {"VO2RELMAXAVAL", 32.0},
                {"LAUDO", QByteArray("{\\rtf1 laudo}")},
                {"AMOSTRASFC", QByteArray(8, '\1')},
                {"POSICAOMARCADOR2", 4},
@@ -113,8 +114,9 @@ TEST_F(FrmImpressaoTest, SecoesSemDadosFicamDesligadas) {
       {"sem dados", true, false, true,
        {"pCheckBoxIndiceVagalCardiaco", "pCheckBoxTabelaRegistros", "pCheckBoxTabelaPressao",
         "pCheckBoxTabelaDadosMetabolicos", "pCheckBoxLaudo", "pCheckBoxGraficos", "pCheckBoxGraficosMetabolicos",
-        "pCheckBoxGraficoMetabolicoGrande", "pCheckBoxMarcadoresNosGraficos", "pCheckBoxRegistros",
-        "pCheckBoxRegistrosRitmo", "pCheckBoxTodaDerivacaoRitmo", "pCheckBoxTrechoDerivacaoRitmo"}},
+        "pCheckBoxGraficoMetabolicoGrande", "pCheckBoxMarcadoresNosGraficos", "pCheckBoxCondicionamento",
+        "pCheckBoxRegistros", "pCheckBoxRegistrosRitmo", "pCheckBoxTodaDerivacaoRitmo",
+        "pCheckBoxTrechoDerivacaoRitmo"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
