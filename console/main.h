@@ -527,6 +527,11 @@ class TpJanelaMonitorECG : public QMainWindow {
   void MudaPressao(const QString& edit, int valor);
   void MudancaPressao(const QString& nome, int& valor);
   bool FiltroEntradasPressao(QObject* alvo, QEvent* e);
+  // The pressure entry being typed in and its text before the first digit typed; a refused
+  // digit gives that text back.
+  QLineEdit* EntradaDigitada = nullptr;
+  QString TextoAntesDaDigitacao;
+  bool Digitando = false;
   static constexpr const char* BotoesMonitor[] = {"pSpeedButtonMonitor", "pSpeedButtonMonitorBarraSup",
                                                   "pSpeedButtonMonitorGraficos"};
   static constexpr const char* ControlesDaMonitorizacao[] = {

@@ -325,6 +325,7 @@ void TpJanelaMonitorECG::pBotaoPADProximaClick() { MudaPressao("pEditPAD", Press
 // A change (typed, pasted or set by an arrow): a text that is no value in range goes back.
 void TpJanelaMonitorECG::MudancaPressao(const QString& nome, int& valor) {
   auto* e = qobject_cast<QLineEdit*>(Controle(nome));
+  if (!Digitando) EntradaDigitada = nullptr;
   int novo = 0;
   if (!ValorDaEntrada(e->text(), PressaoMaxima, novo)) {
     const QSignalBlocker bloqueio(e);
@@ -350,9 +351,17 @@ bool TpJanelaMonitorECG::ValidaTeclaNumerica(QLineEdit* edit, QChar tecla, int m
     const TeclaNumerica r = DigitoNumerico(edit->text(), edit->cursorPosition(), edit->selectionStart(),
                                            static_cast<int>(edit->selectedText().size()), tecla, minimo, maximo);
     if (r.ForaDeFaixa) {
+      // The digits typed so far go: the text before them is back before the message shows.
+      if (EntradaDigitada == edit) edit->setText(TextoAntesDaDigitacao);
       MostraMensagem(MensagemForaDeFaixa(minimo, maximo), "Valor fora de faixa", MB_OK, IconeDialogo::Nenhum, 0, this);
     } else {
+      if (EntradaDigitada != edit) {
+        EntradaDigitada = edit;
+        TextoAntesDaDigitacao = edit->text();
+      }
+      Digitando = true;
       edit->setText(r.Texto);
+      Digitando = false;
       edit->setCursorPosition(r.Cursor);
     }
   }

@@ -194,7 +194,7 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
   QList<int> pressoes;
   QString borg7, borgMais;
   QStringList perguntas;
-  QString pasAposColar, pasAposSair;
+  QString pasAposColar, pasAposSair, pasApos400;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
@@ -220,6 +220,13 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
     respostas.Responde(IDOK);
     QTest::keyClick(pas, Qt::Key_1);
     pressoes << janela.ValorPAS;
+    // "400" typed over 120: the refused last digit gives 120 back, not the "40" typed before it.
+    pas->setText("120");
+    pas->selectAll();
+    respostas.Responde(IDOK);
+    QTest::keyClicks(pas, "400");
+    pressoes << janela.ValorPAS;
+    pasApos400 = pas->text();
     pas->setText("5000");
     pasAposColar = pas->text();
     pas->setText("");
@@ -243,8 +250,9 @@ TEST(EletroConsole, RegistrosPressaoEBorg) {
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
-  EXPECT_EQ(pressoes, (QList<int>{115, 300, 30}));
-  EXPECT_EQ(pasAposColar, "30");
+  EXPECT_EQ(pressoes, (QList<int>{115, 300, 30, 120}));
+  EXPECT_EQ(pasApos400, "120");
+  EXPECT_EQ(pasAposColar, "120");
   EXPECT_EQ(pasAposSair, "0");
   EXPECT_EQ(borg7, "7");
   EXPECT_EQ(borgMais, "20");
