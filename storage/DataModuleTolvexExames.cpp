@@ -33,10 +33,17 @@ void TextoDuploProduto(TField& campo, QString& texto) {
 }
 
 // Values measured at the maximum, the anaerobic threshold and the markers (gas analyzer, heart
-// rate, power) and the calorimetry: 0 or less means not measured (an exam without a gas
+// rate, power) and the lowest VO2: 0 or less means not measured (an exam without a gas
 // analyzer) and shows nothing.
 void TextoValorMedido(TField& campo, QString& texto) {
   if (campo.IsNull() || campo.AsFloat() <= 0) texto.clear();
+}
+
+// Calories and grams: measured when their total is above 0, and then a share of 0 (no fat
+// burnt at a respiratory quotient of 1 or more) shows as 0.
+void TextoCalorimetria(TField& campo, QString& texto, const QString& total) {
+  const TField& t = campo.DataSet()->FieldByName(total);
+  if (campo.IsNull() || t.IsNull() || t.AsFloat() <= 0) texto.clear();
 }
 
 QStringList ColunasValoresMedidos() {
@@ -47,8 +54,7 @@ QStringList ColunasValoresMedidos() {
     for (const char* nome :
          {"VO2RELMARCADOR", "VO2ABSMARCADOR", "FCMARCADOR", "POTENCIAMARCADOR", "POTENCIARELMARCADOR", "VEMARCADOR"})
       colunas << nome + QString::number(m);
-  colunas << "CALORIASFAT" << "CALORIASCHO" << "CALORIASTOT" << "GRAMASFAT" << "GRAMASCHO" << "GRAMASTOT"
-          << "VO2MINIMO";
+  colunas << "VO2MINIMO";
   return colunas;
 }
 
@@ -81,6 +87,10 @@ void TpDataModuleTolvex::LigaRegrasExames() {
       if (TField* campo = ds.FindField(nome)) campo->OnGetText = std::bind(regra, this, _1, _2, _3);
     for (const QString& nome : ColunasValoresMedidos())
       if (TField* campo = ds.FindField(nome)) campo->OnGetText = [](TField& c, QString& t, bool) { TextoValorMedido(c, t); };
+    for (const QString& grupo : {QString("CALORIAS"), QString("GRAMAS")})
+      for (const char* parte : {"FAT", "CHO", "TOT"})
+        if (TField* campo = ds.FindField(grupo + parte))
+          campo->OnGetText = [total = grupo + "TOT"](TField& c, QString& t, bool) { TextoCalorimetria(c, t, total); };
     // The cardiac vagal index follows its two R-R intervals: B / C when both are above 0.
     for (const char* nome : {"INTERVALORRB", "INTERVALORRC"})
       if (TField* campo = ds.FindField(nome))

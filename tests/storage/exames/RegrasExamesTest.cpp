@@ -133,6 +133,35 @@ TEST_F(RegrasExamesTest, TextosDosValoresNaoMedidosFicamVazios) {
   }
 }
 
+// Calories and grams follow their total: 0 beside a total above 0 is a measured share.
+TEST_F(RegrasExamesTest, CalorimetriaMedidaMostraOZero) {
+  InserePaciente(1, "Ana");
+  InsereExame(1, 40, 0);
+  Recarrega(1);
+  dm.AbreTabelasDoExame();
+  TClientDataSet& e = dm.pTableErgometrias;
+  struct Caso {
+    const char* grupo;
+    QVariant parte, total;
+    QString textoParte, textoTotal;
+  };
+  const Caso casos[] = {
+      {"CALORIAS", 0.0, 250.4, "0,0", "250,4"},  // no fat burnt
+      {"GRAMAS", 0.0, 61.25, "0,0", "61,3"},
+      {"CALORIAS", 0.0, 0.0, "", ""},  // no gas analyzer
+      {"GRAMAS", 12.0, QVariant(), "", ""},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(QString("%1 %2 %3").arg(caso.grupo, caso.parte.toString(), caso.total.toString()).toStdString());
+    e.Edit();
+    for (const char* parte : {"FAT", "CHO"}) e.FieldByName(caso.grupo + QString(parte)).SetValue(caso.parte);
+    e.FieldByName(caso.grupo + QString("TOT")).SetValue(caso.total);
+    for (const char* parte : {"FAT", "CHO"}) EXPECT_EQ(e.FieldByName(caso.grupo + QString(parte)).DisplayText(), caso.textoParte);
+    EXPECT_EQ(e.FieldByName(caso.grupo + QString("TOT")).DisplayText(), caso.textoTotal);
+    e.Cancel();
+  }
+}
+
 TEST_F(RegrasExamesTest, NovoPacienteEPacienteRepetido) {
   TClientDataSet& p = dm.pTablePacientes;
   const int proximo = Conta("SELECT GEN_ID(NUMERO_PROXIMO_PACIENTE, 0) FROM RDB$DATABASE") + 1;
