@@ -311,8 +311,12 @@ void TpFrmRegistros::HabilitaNavegacao() {
 
 // A record whose blobs were cut short (present, but holding fewer lead blocks than its lead count
 // stores) is said, as the rhythm reader says it, by the first lead cut short; the missing samples show
-// as a flat line.
+// as a flat line. A record without samples says so.
 void TpFrmRegistros::AvisaRegistroIncompleto(int bytesAmostras, int bytesMedias, int s, int m) {
+  if (bytesAmostras <= 0) {
+    MostraMensagem("Registro sem amostras", "Voran");
+    return;
+  }
   const BlocosRegistro esperados = BlocosDoRegistro(Derivacoes, CanalRitmo);
   const auto cortado = [](int bytes, int bloco, const std::vector<int>& canais) {
     const auto inteiros = static_cast<std::size_t>(bytes / (2 * bloco));

@@ -130,6 +130,27 @@ TEST_F(FrmRegistrosTest, PercorreOsRegistros) {
   EXPECT_EQ(dm.pTableRegistros.RecNo(), 3);
 }
 
+// A record whose samples blob is empty or missing is said, not shown as a flat signal.
+TEST_F(FrmRegistrosTest, RegistroSemAmostrasAvisa) {
+  Exame(13);
+  Registro(1, 13);
+  Registro(2, 13, 0);
+  Registro(3, 13);
+  dm.pTableRegistros.Edit();
+  dm.pTableRegistros.FieldByName("AMOSTRAS").Clear();
+  dm.pTableRegistros.Post();
+  dm.pTableRegistros.First();
+  Abre();
+  EXPECT_TRUE(respostas.Textos().isEmpty()) << respostas.Textos().join("|").toStdString();
+  for (const char* posicao : {"2/3", "3/3"}) {
+    respostas.Limpa();
+    janela->pToolbarButtonProximo->click();
+    EXPECT_EQ(janela->pPanelRegistro->text(), posicao);
+    EXPECT_EQ(respostas.Textos(), QStringList{"Registro sem amostras"});
+    EXPECT_EQ(respostas.Perguntas().value(0).titulo, "Voran");
+  }
+}
+
 TEST_F(FrmRegistrosTest, NotaMarcaTipoECores) {
   Exame(13);
   Registro(1, 13);
