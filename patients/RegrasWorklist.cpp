@@ -9,7 +9,10 @@ const QColor CorWorklistPendente(255, 187, 170);
 const QColor CorWorklistRealizado(201, 255, 147);
 
 QString ConverteNomeDicom(const QString& nome) {
-  const QStringList c = nome.split('^');
+  // One component group: the first that is not empty (alphabetic, ideographic, phonetic).
+  const QStringList grupos = nome.split('=');
+  const auto grupo = std::find_if(grupos.begin(), grupos.end(), [](const QString& g) { return !g.isEmpty(); });
+  const QStringList c = grupo == grupos.end() ? QStringList() : grupo->split('^');
   const auto parte = [&c](int i) { return i < c.size() ? c[i] : QString(); };
   QStringList partes;
   for (int i : {3, 1, 2, 0, 4})

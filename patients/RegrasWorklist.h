@@ -10,7 +10,8 @@
 // Display and selection rules of the worklist window.
 
 // DICOM person name (family^given^middle^prefix^suffix) as
-// "prefix given middle family suffix", empty components left out.
+// "prefix given middle family suffix", empty components left out; of the component groups
+// apart by "=" only the first that is not empty.
 QString ConverteNomeDicom(const QString& nome);
 // YYYYMMDD -> DD/MM/YYYY and HHMMSS -> HH:MM:SS; shorter texts come back as received.
 QString ConverteDataDicom(const QString& data);

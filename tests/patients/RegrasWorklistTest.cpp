@@ -28,6 +28,13 @@ TEST(RegrasWorklist, Conversoes) {
       {ConverteNomeDicom, "Silva^^^^Jr", "Silva Jr"},
       {ConverteNomeDicom, "Silva^Joao^Pedro^Dr^Jr^Extra", "Dr Joao Pedro Silva Jr"},
       {ConverteNomeDicom, "", ""},
+      // Component groups: only the first one that is not empty.
+      {ConverteNomeDicom, "Wang^XiaoDong=王^小东", "XiaoDong Wang"},
+      {ConverteNomeDicom, "Hong^Gildong=洪^吉洞=홍^길동", "Gildong Hong"},
+      {ConverteNomeDicom, "=王^小东", "小东 王"},
+      {ConverteNomeDicom, "==홍^길동", "길동 홍"},
+      {ConverteNomeDicom, "Silva^Joao=", "Joao Silva"},
+      {ConverteNomeDicom, "==", ""},
       {ConverteDataDicom, "20200615", "15/06/2020"},
       {ConverteDataDicom, "202006", "202006"},
       {ConverteDataDicom, "", ""},
