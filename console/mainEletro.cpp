@@ -556,6 +556,8 @@ void TpJanelaMonitorECG::MostraEletroSemAmostras(bool semAmostras) {
   if (aviso->isHidden() != semAmostras) return;
   aviso->setVisible(semAmostras);
   if (!semAmostras) return;
+  // No heart rate is measured until samples come back: none is shown, stored or drawn.
+  FrequenciaCardiaca = FCAtual = 0;
   for (const char* nome : {"pLabelFC", "pLabelFCBarraSuperior", "pPanelHR"}) TextoControle(nome, {});
   for (const char* nome : {"pDSProgressFCMAX", "pDSProgressFCMAXBarraSup", "pDSProgressFCMAXGraficos"})
     qobject_cast<QProgressBar*>(Controle(nome))->setValue(0);

@@ -68,6 +68,11 @@ void MainGraficosLinha(TdvlGraph* g, float x1, float y1, float x2, float y2) {
   g->LineScaledTo(x2, y2);
 }
 
+// A heart-rate segment joins two measured rates; a rate not measured (0) leaves a gap.
+void MainGraficosLinhaFC(TdvlGraph* g, float x1, int fc1, float x2, int fc2) {
+  if (fc1 > 0 && fc2 > 0) MainGraficosLinha(g, x1, static_cast<float>(fc1), x2, static_cast<float>(fc2));
+}
+
 // The settings that keep a trend graph's look.
 struct MainGraficosAparencia {
   TdvlGraph* g;
@@ -205,8 +210,7 @@ void TpJanelaMonitorECG::RedesenhaTendencias() {
     const float v = MainGraficosLeFloat32(*StreamST, k - 1) * eixo.Fator;
     if (k == 1) anteriorRedesenho_ = {0, h, v};
     const float t = 0.25f * static_cast<float>(k);
-    MainGraficosLinha(pSLGgraphFC, anteriorRedesenho_.Tempo, static_cast<float>(anteriorRedesenho_.FC), t,
-                      static_cast<float>(h));
+    MainGraficosLinhaFC(pSLGgraphFC, anteriorRedesenho_.Tempo, anteriorRedesenho_.FC, t, h);
     MainGraficosLinha(pSLGgraphST, anteriorRedesenho_.Tempo, anteriorRedesenho_.ST, t, v);
     anteriorRedesenho_ = {t, h, v};
   }
@@ -247,8 +251,7 @@ void TpJanelaMonitorECG::AdicionaPontoTendencia(bool primeiro) {
   }
   const float fator = EixoTendenciaDoST(config_.UnidadeAmplitude == 1).Fator;
   const float t = static_cast<float>(c) / 60.0f;
-  MainGraficosLinha(pSLGgraphFC, anteriorPonto_.Tempo, static_cast<float>(anteriorPonto_.FC), t,
-                    static_cast<float>(FCAtual));
+  MainGraficosLinhaFC(pSLGgraphFC, anteriorPonto_.Tempo, anteriorPonto_.FC, t, FCAtual);
   MainGraficosLinha(pSLGgraphST, anteriorPonto_.Tempo, anteriorPonto_.ST * fator, t, STTendencia * fator);
   anteriorPonto_ = {t, FCAtual, STTendencia};
 }

@@ -284,8 +284,11 @@ void TpJanelaMonitorECG::pBotaoRegistroPressaoClick() {
     t.FieldByName("SEGUNDOSTOTAL").SetAsInteger(Cronometro.Segundos());
     t.FieldByName("PAS").SetAsInteger(ValorPAS);
     t.FieldByName("PAD").SetAsInteger(ValorPAD);
-    t.FieldByName("DP").SetAsInteger(ValorPAS * FrequenciaCardiaca);
-    t.FieldByName("FC").SetAsInteger(std::min(FrequenciaCardiaca, FCMaximaRegistrada));
+    // A heart rate not measured leaves the row's rate and double product empty.
+    if (FrequenciaCardiaca > 0) {
+      t.FieldByName("DP").SetAsInteger(ValorPAS * FrequenciaCardiaca);
+      t.FieldByName("FC").SetAsInteger(std::min(FrequenciaCardiaca, FCMaximaRegistrada));
+    }
     UltimaPAS = static_cast<float>(ValorPAS);
     UltimaPAD = static_cast<float>(ValorPAD);
   } catch (const std::exception& e) {
@@ -310,7 +313,7 @@ void TpJanelaMonitorECG::AtualizaDuploProduto() {
   TClientDataSet& t = dm_.pTableRegistrosPressao;
   if (t.RecordCount() == 0) return;
   DuploProduto = t.FieldByName("PAS").AsInteger() * FrequenciaCardiaca;
-  TextoControle("pPanelDP", QString::number(DuploProduto));
+  TextoControle("pPanelDP", FrequenciaCardiaca > 0 ? QString::number(DuploProduto) : QString());
 }
 
 void TpJanelaMonitorECG::MudaPressao(const QString& edit, int valor) {

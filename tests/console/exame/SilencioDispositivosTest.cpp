@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QtEndian>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -35,6 +37,10 @@ struct DispositivosSilencio {
   // ECG module.
   std::string LugaresAntes, LugaresNoSilencio;
   QString FcNoSilencio, RegistrosAntes, RegistrosNoSilencio, RegistrosDepois;
+  // The heart rate in the silence: the phase, the double product shown after F6 and the trend points.
+  int FaseNoSilencio = 0;
+  QString DpNoSilencio;
+  QList<int> TendenciaFCNoSilencio;
   // Treadmill.
   int ParadasNaVolta = 0, QuadrosNaVolta = 0, ParadasDepois = -1, QuadrosDepois = 0;
   std::vector<SimEsteira::Estado> CorreiaDepois;
@@ -111,6 +117,15 @@ void SilenciaEletro(TpJanelaMonitorECG&, DispositivosSilencio& d, bool silencio)
 void NoSilencioEletro(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   d.LugaresNoSilencio = LugaresDaBarra(janela);
   d.FcNoSilencio = TextoDoRotulo(janela, "pLabelFC");
+  d.FaseNoSilencio = janela.Fase;
+  janela.findChild<QLineEdit*>("pEditPAS")->setText("160");
+  QTest::keyClick(&janela, Qt::Key_F6);
+  d.DpNoSilencio = TextoDoRotulo(janela, "pPanelDP");
+  const qsizetype antes = janela.StreamFC->size();
+  for (int s = 0; s < 30; ++s) janela.OnTimerCronometro();
+  QCoreApplication::processEvents();
+  for (qsizetype i = antes; i + 4 <= janela.StreamFC->size(); i += 4)
+    d.TendenciaFCNoSilencio << qFromLittleEndian<qint32>(janela.StreamFC->constData() + i);
   QTest::keyClick(&janela, Qt::Key_F8);
   QCoreApplication::processEvents();
   d.RegistrosNoSilencio = TextoDoRotulo(janela, "pPanelNumRegistros");
@@ -125,6 +140,11 @@ void RetomaEletro(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
 void ConfereEletro(const DispositivosSilencio& d, int exame) {
   EXPECT_EQ(d.LugaresNoSilencio, d.LugaresAntes);
   EXPECT_EQ(d.FcNoSilencio, "");
+  // No heart rate from before the silence: the pressure row has none and no double product, the
+  // trend holds the rate not measured.
+  EXPECT_EQ(d.FaseNoSilencio, 30);
+  EXPECT_EQ(d.DpNoSilencio, "");
+  EXPECT_EQ(d.TendenciaFCNoSilencio, (QList<int>{0, 0}));
   EXPECT_EQ(d.RegistrosNoSilencio, d.RegistrosAntes);
   EXPECT_EQ(d.RegistrosDepois.toInt(), d.RegistrosAntes.toInt() + 1);
   ConexaoBase c(d.Base);
@@ -132,6 +152,11 @@ void ConfereEletro(const DispositivosSilencio& d, int exame) {
       c.Consulta("SELECT OCTET_LENGTH(AMOSTRAS) FROM REGISTROS WHERE NUMEROEXAME = ?", {exame});
   ASSERT_EQ(linhas.size(), d.RegistrosDepois.toInt());
   for (const auto& l : linhas) EXPECT_EQ(l.value(0).toInt(), 114400);
+  const auto pressoes = c.Consulta("SELECT PAS, FC, DP FROM REGISTROSPRESSAO WHERE NUMEROEXAME = ?", {exame});
+  ASSERT_EQ(pressoes.size(), 1);
+  EXPECT_EQ(pressoes[0].value(0).toInt(), 160);
+  EXPECT_TRUE(pressoes[0].value(1).isNull()) << pressoes[0].value(1).toString().toStdString();
+  EXPECT_TRUE(pressoes[0].value(2).isNull()) << pressoes[0].value(2).toString().toStdString();
 }
 
 // ---- Treadmill (Kelvanor, answers every frame): the cable out under automatic control.
