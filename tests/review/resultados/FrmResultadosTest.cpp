@@ -148,7 +148,8 @@ TEST_F(FrmResultadosTest, NumerosNosFormatosDosCampos) {
              {"INCLINACAOVEXVCO2", 28.123456}, {"CORRELACAOVEXVCO2", 0.987654},
              {"VO2RELMARCADOR1", 20.3333}, {"VO2ABSMARCADOR1", 1.42333},
              {"POTENCIAMARCADOR1", 100.04}, {"POTENCIARELMARCADOR1", 1.42914}, {"CALORIASFAT", 12.3456},
-             {"CALORIASCHO", 30.0000019073486}, {"GRAMASFAT", 1.33333}, {"IMC", 26.9387760162354},
+             {"CALORIASCHO", 30.0000019073486}, {"CALORIASTOT", 42.3456}, {"GRAMASFAT", 1.33333},
+             {"GRAMASTOT", 1.33333}, {"IMC", 26.9387760162354},
              {"ERGOMETRO", "Bicicleta"}, {"IDADE", 40}, {"TABELA", "AHA"}});
   auto j = Janela();
   struct Caso {
