@@ -126,17 +126,23 @@ void TEletro::AtendeRegistro() {
 
 void TEletro::RetomaThread() {
   if (terminado_) return;
+  // A request from before is not answered after the pause, and a record asked from now on waits
+  // for a whole strip of samples that arrived after it.
+  registroSolicitado_ = false;
+  fimDoSilencio_ = AmostrasProcessadas();
   if (!Rodando()) Inicia();
   Continua();
 }
 
 void TEletro::SuspendeThread() {
   if (!Pausado()) Pausa();
+  registroSolicitado_ = false;
 }
 
 void TEletro::TerminaThread() {
   terminado_ = true;
   Para();
+  registroSolicitado_ = false;
 }
 
 void TEletro::EscreveByte(char c) {

@@ -152,6 +152,6 @@ class TEletro : public TThreadBase, public TSinalEletro {
   std::atomic<std::int64_t> amostrasNoPedido_{0};
   std::atomic<bool> semAmostras_{false};
   int turnosSemAmostras_ = 0;
-  std::int64_t fimDoSilencio_ = -1;  // samples processed when the last silence ended; -1: none yet
+  std::int64_t fimDoSilencio_ = -1;  // samples processed when the last silence or pause ended; -1: none yet
   TCaixaEletro<TRegistroEletro> registros_;
 };

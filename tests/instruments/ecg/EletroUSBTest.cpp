@@ -249,9 +249,10 @@ TEST(EletroUSB, PedidoDeRegistroPendenteDaUmSoEvento250) {
   e->Comando(ComandoIniciar);
   ASSERT_TRUE(Aguarda([&] { return e->AmostrasProcessadas() > 600; }, 5000));
   e->Comando(ComandoPausar);
+  e->Comando(ComandoIniciar);
+  // Back from the pause the first request waits for fresh samples; the second is not a record more.
   e->SolicitaRegistro(true);
   e->SolicitaRegistro(false);
-  e->Comando(ComandoIniciar);
   ASSERT_TRUE(Aguarda([&] { return janela.Conta(EventoRegistro) >= 1; }, 5000));
   QThread::msleep(100);
   EXPECT_EQ(janela.Valores(EventoRegistro), std::vector<int>{1});
@@ -302,6 +303,39 @@ TEST(EletroUSB, RegistroSoDeAmostrasChegadasDepoisDoSilencio) {
   ASSERT_TRUE(r);
   ASSERT_TRUE(r->Sucesso);
   EXPECT_TRUE(r->Longo);
+  ASSERT_EQ(r->Amostras.size(), 13 * 4400 * 2);
+  const auto* di = reinterpret_cast<const std::int16_t*>(r->Amostras.constData());
+  EXPECT_EQ(std::count(di, di + 4400, std::int16_t{-100}), 4400);
+}
+
+// A request left pending over a pause is dropped: the request asked after the module starts again is
+// the one answered, with a strip holding only samples sent after the start.
+TEST(EletroUSB, PausaDescartaPedidoDeRegistroPendente) {
+  SimModuloUSB sim(Rapido(5));
+  std::atomic<int> nivel{100};
+  sim.TocaFonte([&nivel] {
+    std::array<int, 9> a;
+    a.fill(nivel);
+    return a;
+  });
+  ColetorEventos janela;
+  auto e = Conecta(janela);
+  e->SetFiltroRede(false);
+  e->SetFiltroMuscular(false);
+  e->Comando(ComandoIniciar);
+  ASSERT_TRUE(Aguarda([&] { return e->AmostrasProcessadas() > 2 * 4400; }, 10000));
+  e->Comando(ComandoPausar);
+  e->SolicitaRegistro(false);
+  nivel = -100;
+  e->Comando(ComandoIniciar);
+  e->SolicitaRegistro(true);
+  ASSERT_TRUE(Aguarda([&] { return janela.Conta(EventoRegistro) == 1; }, 10000));
+  std::unique_ptr<TRegistroEletro> r = e->PegaRegistro();
+  e->Comando(ComandoParar);
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(r->Sucesso);
+  EXPECT_TRUE(r->Longo);
+  EXPECT_EQ(janela.Valores(EventoRegistro), (std::vector<int>{1}));
   ASSERT_EQ(r->Amostras.size(), 13 * 4400 * 2);
   const auto* di = reinterpret_cast<const std::int16_t*>(r->Amostras.constData());
   EXPECT_EQ(std::count(di, di + 4400, std::int16_t{-100}), 4400);
