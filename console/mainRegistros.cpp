@@ -179,7 +179,11 @@ void TpJanelaMonitorECG::ConcluiRegistroPendente() {
 bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, int valor) {
   if (!registroPendente_ || !r || !r->Sucesso) {
     if (r) eletro_->DevolveRegistro(std::move(r));
-    if (registroPendente_) CancelaRegistroPendente();
+    if (registroPendente_) {
+      CancelaRegistroPendente();
+      MostraMensagem("O registro solicitado não foi gravado: o eletrocardiógrafo não enviou amostras novas.",
+                     "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
+    }
     return false;
   }
   registroPendente_ = false;

@@ -378,3 +378,48 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TpJanelaMonitorECG& j) { j.pTimerTimeoutAnalisadorTimer(); }, NoSilencioGas,
                       RetomaGas, ConfereGas}),
     [](const auto& info) { return std::string(info.param.Nome); });
+
+// A record asked right after the ECG module comes back waits for fresh samples; when the module falls
+// silent again and the exam is closed meanwhile, the record is not stored and the clinician is told.
+TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
+  PastasNovas pastas;
+  DispositivosSilencio d;
+  BaseSilencio(d, false, 0);
+  d.Modulo = std::make_unique<SimModuloUSB>(SimModuloUSB::Config{});
+  d.Modulo->TocaEcg({});
+  SubstituiJanelasPaciente("Paciente Silencio", 70);
+  RespondedorFila respostas;
+  int exame = 0;
+  QStringList perguntasAoFechar;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ComecaExame(janela);
+    exame = pErgometria->GetNumeroExame();
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
+    ASSERT_TRUE(EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 600; }, 15000));
+    const auto aviso = [&] {
+      janela.pWatchdogTimer();
+      return Visivel(janela, "pLabelEletroSemDados");
+    };
+    d.Modulo->Trava(true);
+    ASSERT_TRUE(EsperaAte(aviso, 10000));
+    d.Modulo->Trava(false);
+    ASSERT_TRUE(EsperaAte([&] { return !aviso(); }, 10000));
+    d.Modulo->Trava(true);
+    QTest::keyClick(&janela, Qt::Key_F8);
+    respostas.Limpa();
+    respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  perguntasAoFechar = respostas.Textos();
+  EXPECT_TRUE(perguntasAoFechar.contains(
+      "O registro solicitado não foi gravado: o eletrocardiógrafo não enviou amostras novas."))
+      << perguntasAoFechar.join("|").toStdString();
+  ConexaoBase c(d.Base);
+  EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt(), 1);
+  EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM REGISTROS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt(), 0);
+}
