@@ -574,6 +574,7 @@ TEST(TelaConsole, TelaMetabolicaEBarraDeControlesLegiveisEmLugaresFixos) {
   SimEsteiraKT esteira(3);
   ASSERT_TRUE(esteira.LigaPorta(3));
   SimModuloUSB modulo;
+  modulo.TocaEcg({});
   RespondedorFila respostas;
   QMap<QString, QStringList> problemas;
   QMap<QString, QRect> antes, depois;
@@ -599,6 +600,8 @@ TEST(TelaConsole, TelaMetabolicaEBarraDeControlesLegiveisEmLugaresFixos) {
     QTest::keyClick(&janela, Qt::Key_F1);
     Tica(janela);
     olha("exercise");
+    // A double product needs a measured heart rate.
+    ASSERT_TRUE(EsperaAte([&] { return janela.findChild<QLabel*>("pLabelFC")->text().toInt() > 0; }, 20000));
     antes = LugaresDaBarra(&janela);
     QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoRegistroPressao"), Qt::LeftButton);
     olha("exercise, after a pressure");
