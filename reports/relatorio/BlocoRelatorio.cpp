@@ -1,5 +1,6 @@
 #include "BlocoRelatorio.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "TClientDataSet.h"
@@ -32,13 +33,29 @@ QStringList BlocoQuebra(TCanvas& canvas, const QString& texto, int largura) {
   return linhas;
 }
 
+// The lines typed in a text (CR, LF or CR LF end each), without the empty ones at its end.
+QStringList BlocoLinhasDigitadas(const QString& texto) {
+  static const QRegularExpression fim("\\r\\n|\\r|\\n");
+  QStringList linhas = texto.split(fim);
+  while (linhas.size() > 1 && linhas.back().trimmed().isEmpty()) linhas.removeLast();
+  return linhas;
+}
+
 }  // namespace
 
+QString TRotuloBloco::TextoEmUmaLinha() const { return BlocoLinhasDigitadas(Texto()).join(' '); }
+
 QStringList TRotuloBloco::Linhas(TCanvas& canvas) const {
-  const QString texto = Texto();
+  if (Ajuste != atQuebra) return {TextoEmUmaLinha()};
   canvas.Font = Font;
-  if (Ajuste != atQuebra || Width <= 0 || texto.isEmpty() || canvas.TextWidth(texto) <= Width) return {texto};
-  return BlocoQuebra(canvas, texto, Width);
+  QStringList linhas;
+  for (const QString& digitada : BlocoLinhasDigitadas(Texto())) {
+    if (Width <= 0 || digitada.isEmpty() || canvas.TextWidth(digitada) <= Width)
+      linhas << digitada;
+    else
+      linhas << BlocoQuebra(canvas, digitada, Width);
+  }
+  return linhas;
 }
 
 int TRotuloBloco::AlturaQueCabe(TCanvas& canvas, const QString& texto) const {
@@ -197,7 +214,7 @@ void TBloco::PintaFluxo(TCanvas& canvas, int x, int y) const {
   const auto largura = [&](const TRotuloBloco* r, int altura) {
     canvas.Font = r->Font;
     canvas.Font.Height = altura;
-    return canvas.TextWidth(r->Texto());
+    return canvas.TextWidth(r->TextoEmUmaLinha());
   };
   bool cabem = true;
   for (const TRotuloBloco* r : itens) cabem = cabem && largura(r, r->Font.Height) <= r->Width;
@@ -230,7 +247,7 @@ void TBloco::PintaFluxo(TCanvas& canvas, int x, int y) const {
     if (w <= 0) continue;
     canvas.Brush.Style = bsClear;
     canvas.SetTextAlign(TA_LEFT | TA_TOP);
-    canvas.TextOut(posicao, y + r->Top + (r->Font.Height - altura), r->Texto());
+    canvas.TextOut(posicao, y + r->Top + (r->Font.Height - altura), r->TextoEmUmaLinha());
     posicao += w + std::max(1, altura / 2);
   }
 }

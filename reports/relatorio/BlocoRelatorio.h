@@ -51,7 +51,10 @@ class TRotuloBloco : public TControleBloco {
   TColor Color = clWhite;
   TFont* Fonte() override { return &Font; }
   virtual QString Texto() const { return Caption; }
-  // The lines the text takes: one, or with atQuebra as many as its width needs.
+  // The text with its typed line breaks turned to spaces.
+  QString TextoEmUmaLinha() const;
+  // The lines the text takes: one, or with atQuebra each typed line in as many as
+  // its width needs.
   QStringList Linhas(TCanvas& canvas) const;
   // Font height at which the text fits the width (atEncolhe), down to 1.
   int AlturaQueCabe(TCanvas& canvas, const QString& texto) const;

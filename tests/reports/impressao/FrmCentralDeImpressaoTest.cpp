@@ -815,3 +815,45 @@ TEST_F(FrmCentralDeImpressaoTest, ExameSemAnalisadorDeGasesNaoImprimeCondicionam
     EXPECT_EQ(pdf->Arquivos().size(), trabalhos + 1);
   }
 }
+
+// Each line typed in a memo of the anamnesis prints as a line of its own, whatever
+// ends it (CR LF, LF, CR), on paper and as painted on a page image.
+TEST_F(FrmCentralDeImpressaoTest, LinhasDigitadasNasMemoriasImpressasComoLinhas) {
+  struct Memo {
+    const char* coluna;
+    const char* fim;
+    QStringList linhas;
+  };
+  const std::vector<Memo> memos = {
+      {"MEDICAMENTOS", "\r\n", {"Atenolol 50 mg", "Losartana 50 mg", "AAS 100 mg"}},
+      {"AVALIACAOINICIAL", "\n", {"Dor precordial aos esforcos", "Dispneia classe II"}},
+      {"FATORESFAMILIARES", "\r", {"Pai infartado aos 50", "Mae diabetica"}}};
+  Exame(12);
+  for (const Memo& m : memos)
+    Executa(QString("UPDATE ERGOMETRIAS SET %1 = ?").arg(m.coluna), {m.linhas.join(m.fim) + m.fim});
+  Abre();
+  Central();
+  central->SecoesDaImpressao.Anamnese = true;
+  EXPECT_TRUE(central->Imprime("Anamnese", false, true));
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  QProcess p;
+  p.start("pdftotext", {pdf->Arquivos()[0], "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  QStringList pagina;
+  for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) pagina << linha.simplified();
+  for (const Memo& m : memos)
+    for (const QString& linha : m.linhas) EXPECT_TRUE(pagina.contains(linha)) << linha.toStdString();
+
+  TBloco* b = Rel().Bloco("pPanelAnamnese");
+  ASSERT_TRUE(b);
+  TCanvasGravador canvas(QSize(b->Width, 3 * b->Height), true, 300);
+  b->Pinta(canvas, 0, 0);
+  for (const Memo& m : memos) {
+    std::vector<int> alturas;
+    for (const QString& linha : m.linhas)
+      for (const TChamadaCanvas& c : canvas.Chamadas)
+        if (c.Nome == "TextOut" && c.Texto == linha) alturas.push_back(c.Args[1]);
+    ASSERT_EQ(alturas.size(), m.linhas.size()) << m.coluna;
+    for (std::size_t i = 1; i < alturas.size(); ++i) EXPECT_GT(alturas[i], alturas[i - 1]) << m.coluna;
+  }
+}
