@@ -177,7 +177,8 @@ void Escritor::Paragrafo(const QTextBlock& bloco) {
           QByteArray::number(simbolo_) + "\\pnindent0{\\pntxtb\\'b7}}";
     delimitar_ = false;
   }
-  const Qt::Alignment alinhamento = f.alignment() & Qt::AlignHorizontal_Mask;
+  // Qt's HTML import adds AlignAbsolute to "left" and "right".
+  const Qt::Alignment alinhamento = f.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
   if (alinhamento == Qt::AlignHCenter) Palavra("qc");
   else if (alinhamento == Qt::AlignRight) Palavra("qr");
   else if (alinhamento == Qt::AlignJustify) Palavra("qj");

@@ -433,3 +433,19 @@ TEST(Rtf, FigurasDescartadasAvisadas) {
     EXPECT_EQ(d.toPlainText().toStdString(), caso.texto);
   }
 }
+
+// Paragraph alignments as Qt's HTML import sets them (pasted text) survive writing.
+TEST(Rtf, AlinhamentosDeTextoColado) {
+  QTextDocument colado, relido;
+  colado.setHtml("<p align=\"right\">A</p><p style=\"text-align:right\">B</p><p align=\"center\">C</p>"
+                 "<p align=\"justify\">D</p><p align=\"left\">E</p><p>F</p>");
+  ASSERT_TRUE(LeRTF(EscreveRTF(&colado), &relido));
+  const Qt::Alignment esperado[] = {Qt::AlignRight, Qt::AlignRight, Qt::AlignHCenter,
+                                    Qt::AlignJustify, Qt::AlignLeft, Qt::AlignLeft};
+  QTextBlock b = relido.begin();
+  for (const Qt::Alignment a : esperado) {
+    ASSERT_TRUE(b.isValid());
+    EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, a) << b.text().toStdString();
+    b = b.next();
+  }
+}
