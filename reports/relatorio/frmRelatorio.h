@@ -117,7 +117,10 @@ class TpFrmRelatorio {
   int alturaUltimoBloco_ = 0;  // as painted: wrapped texts make a block taller
   int PosicaoTexto = -1;
   bool InicioTexto = true;
-  bool textoSemAvanco_ = false;
+  // The next box of the text is a fresh page's: a position was returned, and the
+  // caller goes on on a new page.
+  bool caixaNova_ = false;
+  int larguraTexto_ = -1;  // device width the report text is laid out at
 };
 
 extern TpFrmRelatorio* pFrmRelatorio;

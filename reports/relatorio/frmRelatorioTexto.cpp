@@ -94,11 +94,16 @@ int TpFrmRelatorio::ImprimeRichText(QTextEdit* richEdit, int left, int top, int 
   bottom = TopoAbsoluto(bottom);
   if (InicioTexto) {
     PosicaoTexto = 0;
-    textoSemAvanco_ = false;
+    caixaNova_ = false;
+    larguraTexto_ = -1;
     FluxoRTF.clear();
     CarregaTexto(richEdit, pRichEditLocal);
   }
-  PreparaLayoutTexto(pRichEditLocal, dispositivoTexto_, right - left);
+  // Laid out once per text: a new layout would run over every page before this one.
+  if (right - left != larguraTexto_) {
+    PreparaLayoutTexto(pRichEditLocal, dispositivoTexto_, right - left);
+    larguraTexto_ = right - left;
+  }
   // Layout pixels per device pixel.
   const qreal escalaX = DpiLayoutTexto() / std::max(1.0f, ResolucaoX);
   const qreal escalaY = DpiLayoutTexto() / std::max(1.0f, ResolucaoY);
@@ -107,8 +112,11 @@ int TpFrmRelatorio::ImprimeRichText(QTextEdit* richEdit, int left, int top, int 
     // Whole lines from the current character that fit in the rectangle's height.
     const qreal inicio = RelatorioTopoDaLinha(pRichEditLocal, PosicaoTexto);
     const qreal altura = (bottom - top) * escalaY;
+    const qreal largura = (right - left) * escalaX;
     qreal fim = inicio;
     int proximo = tamanho;
+    QTextLine primeira;  // the line at the current character, and its layout's place
+    QPointF origemPrimeira;
     for (QTextBlock b = pRichEditLocal.findBlock(PosicaoTexto); b.isValid() && proximo == tamanho; b = b.next()) {
       const QTextLayout* layout = b.layout();
       const qreal topoBloco = pRichEditLocal.documentLayout()->blockBoundingRect(b).top();
@@ -116,6 +124,10 @@ int TpFrmRelatorio::ImprimeRichText(QTextEdit* richEdit, int left, int top, int 
         const QTextLine linha = layout->lineAt(i);
         const qreal topo = topoBloco + linha.y();
         if (topo < inicio) continue;
+        if (!primeira.isValid()) {
+          primeira = linha;
+          origemPrimeira = layout->position();
+        }
         if (topo + linha.height() - inicio > altura) {
           proximo = b.position() + linha.textStart();
           break;
@@ -130,17 +142,33 @@ int TpFrmRelatorio::ImprimeRichText(QTextEdit* richEdit, int left, int top, int 
         p.translate(left, top);
         p.scale(1 / escalaX, 1 / escalaY);
         p.translate(0, -inicio);
-        const qreal largura = (right - left) * escalaX;
         p.setClipRect(QRectF(0, inicio, largura, fim - inicio));
         RelatorioDesenhaLinhas(pRichEditLocal, p, PosicaoTexto, inicio, fim, largura);
       });
     if (avancou) {
-      textoSemAvanco_ = false;
       PosicaoTexto = proximo;
-    } else if (textoSemAvanco_) {
-      PosicaoTexto = -1;  // not even a fresh page holds the next line
+      caixaNova_ = true;
+    } else if (caixaNova_ && primeira.isValid()) {
+      // Not even a fresh page holds the line: it is drawn alone, scaled down to the box.
+      const qreal direita = primeira.naturalTextRect().right() + origemPrimeira.x();
+      const qreal fator =
+          std::min({1.0, altura / std::max(1.0, primeira.height()), largura / std::max(1.0, direita)});
+      if (canvas)
+        canvas->DesenhaComPintor([&](QPainter& p) {
+          p.translate(left, top);
+          p.scale(fator / escalaX, fator / escalaY);
+          p.translate(0, -(origemPrimeira.y() + primeira.y()));
+          p.setPen(Qt::black);
+          primeira.draw(&p, origemPrimeira);
+        });
+      const QTextBlock bloco = pRichEditLocal.findBlock(PosicaoTexto);
+      PosicaoTexto = primeira.lineNumber() + 1 < bloco.layout()->lineCount()
+                         ? bloco.position() + bloco.layout()->lineAt(primeira.lineNumber() + 1).textStart()
+                         : bloco.position() + bloco.length();
+    } else if (caixaNova_) {
+      PosicaoTexto = -1;  // nothing left to draw
     } else {
-      textoSemAvanco_ = true;
+      caixaNova_ = true;
     }
   }
   if (PosicaoTexto >= tamanho || PosicaoTexto == -1) {
@@ -154,13 +182,19 @@ int TpFrmRelatorio::ImprimeRichText(QTextEdit* richEdit, int left, int top, int 
 
 std::int32_t TpFrmRelatorio::AlturaRichText(QTextEdit* richEdit, int left, int right, int primeiro) {
   if (primeiro < 0 || !richEdit || richEdit->document()->isEmpty()) return 0;
-  // Formatted as printed: through the same RTF copy.
-  auto copia = std::make_unique<QTextDocument>();
-  CarregaTexto(richEdit, *copia);
+  // The text being printed is measured on its own layout; another is formatted as
+  // printed, through the same RTF copy.
   QImage dispositivo;
-  PreparaLayoutTexto(*copia, dispositivo, right - left);
-  const qreal inicio = RelatorioTopoDaLinha(*copia, primeiro);
+  std::unique_ptr<QTextDocument> copia;
+  const QTextDocument* doc = &pRichEditLocal;
+  if (InicioTexto || primeiro != PosicaoTexto || right - left != larguraTexto_) {
+    copia = std::make_unique<QTextDocument>();
+    CarregaTexto(richEdit, *copia);
+    PreparaLayoutTexto(*copia, dispositivo, right - left);
+    doc = copia.get();
+  }
+  const qreal inicio = RelatorioTopoDaLinha(*doc, primeiro);
   if (inicio < 0) return 0;
-  const qreal altura = copia->documentLayout()->documentSize().height() - inicio;
+  const qreal altura = doc->documentLayout()->documentSize().height() - inicio;
   return static_cast<std::int32_t>(altura * std::max(1.0f, ResolucaoY) / DpiLayoutTexto());
 }

@@ -857,3 +857,40 @@ TEST_F(FrmCentralDeImpressaoTest, LinhasDigitadasNasMemoriasImpressasComoLinhas)
     for (std::size_t i = 1; i < alturas.size(); ++i) EXPECT_GT(alturas[i], alturas[i - 1]) << m.coluna;
   }
 }
+
+// A report line taller than a page (pasted in a huge font, a letter a line) prints
+// scaled to the box, a page each: every letter of it and every word before and after
+// it reach the paper, in both modes, with no empty box between.
+TEST_F(FrmCentralDeImpressaoTest, LinhaMaiorQueAPaginaImpressaInteira) {
+  for (const int meiosPontos : {1200, 3276}) {
+    SCOPED_TRACE(meiosPontos);
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    Exame(12, {{"LAUDO", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 Primeira linha do laudo.\\par "
+                         "\\fs" + QByteArray::number(meiosPontos) + " Enorme\\par \\fs20 Depois da linha enorme.\\par "
+                         "Conclusao final do exame.\\par}"}});
+    Abre();
+    Central();
+    central->SecoesDaImpressao.Laudo = true;
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    EXPECT_TRUE(central->Imprime("Laudo", false, true));
+    ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
+    for (const char* palavras : {"Primeira linha do laudo.", "Depois da linha enorme.", "Conclusao final do exame."})
+      EXPECT_TRUE(impresso.contains(palavras)) << palavras << "\n" << impresso.toStdString();
+    QString letras;  // the big word's lines, one a page among the page headers
+    int linhas = 0;
+    for (const QString& palavra : impresso.split(' '))
+      if (QString("Enorme").contains(palavra)) letras += palavra, ++linhas;
+    EXPECT_EQ(letras, "Enorme") << impresso.toStdString();
+    // The first page, one page a line of the big word, and the page after it.
+    const int paginas = CentralCampo(CentralPdfinfo(pdf->Arquivos().back()), "Pages").toInt();
+    EXPECT_EQ(paginas, 2 + linhas);
+
+    central->LimpaSelecao();
+    central->ModoImagem();
+    central->SecoesDaImpressao.Laudo = true;
+    EXPECT_TRUE(central->Imprime("", false, true));
+    EXPECT_EQ(Rel().NumeroDePaginasImagem, paginas);
+    central->ModoImpressora();
+  }
+}
