@@ -1,7 +1,33 @@
 #include "ComposicaoRelatorio.h"
 
+#include <algorithm>
+
 #include "frmDialogoConfigGerais.h"
 #include "frmRelatorio.h"
+
+namespace {
+
+int ComposicaoAltura(const ElementoBloco& e) { return e.H > 0 ? e.H : e.Fonte + 2; }
+
+// The width a label as wide as its text may take: up to the next text of its row or
+// the next frame line, a gap before it.
+int ComposicaoEspacoDoRotulo(const BlocoRegistro& b, const ElementoBloco& e) {
+  constexpr int folga = 2;
+  const int topo = e.Y, base = e.Y + ComposicaoAltura(e);
+  int limite = b.Largura;
+  for (const ElementoBloco& o : b.Elementos) {
+    if (&o == &e || o.Tipo == TipoElemento::Caixa || o.Y + ComposicaoAltura(o) <= topo || o.Y >= base) continue;
+    if (o.Tipo == TipoElemento::Forma) {
+      for (const int x : {o.X, o.X + o.W})
+        if (x > e.X) limite = std::min(limite, x);
+    } else if (o.X > e.X) {
+      limite = std::min(limite, o.X);
+    }
+  }
+  return std::max(1, limite - e.X - folga);
+}
+
+}  // namespace
 
 void CriaBlocosRegistros(TpFrmRelatorio& relatorio, TDataSource* registros) {
   for (const QString& nome : NomesBlocosRegistro()) {
@@ -11,11 +37,16 @@ void CriaBlocosRegistros(TpFrmRelatorio& relatorio, TDataSource* registros) {
       const auto alinhamento = e.Alinhamento == AlinhaDireita  ? taDireita
                                : e.Alinhamento == AlinhaCentro ? taCentro
                                                                : taEsquerda;
-      const int altura = e.H > 0 ? e.H : e.Fonte + 2;
+      const int altura = ComposicaoAltura(e);
       switch (e.Tipo) {
-        case TipoElemento::Rotulo:
-          b->Rotulo(e.Nome, e.X, e.Y, e.W, altura, e.Texto, e.Fonte, alinhamento)->Font.Bold = e.Negrito;
+        case TipoElemento::Rotulo: {
+          // A label as wide as its text takes a smaller font where it would reach the next.
+          const int largura = e.W > 0 ? e.W : ComposicaoEspacoDoRotulo(desenho, e);
+          auto* r = b->Rotulo(e.Nome, e.X, e.Y, largura, altura, e.Texto, e.Fonte, alinhamento);
+          r->Font.Bold = e.Negrito;
+          if (e.W == 0) r->Ajuste = atEncolhe;
           break;
+        }
         case TipoElemento::TextoDados:
           b->TextoBD(e.Nome, e.X, e.Y, e.W, altura, registros, e.Texto, e.Fonte, alinhamento)->Font.Bold =
               e.Negrito;

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include "Canvas.h"
 #include "ComposicaoRelatorio.h"
 #include "Numbers.h"
 #include "TValoresProporcionaisAAmostragem.h"
@@ -111,6 +112,79 @@ TEST_F(PaginaRegistroTest, BlocoCurtoCentradoEAmostraSemDadosTerminaOTracado) {
   a[static_cast<std::size_t>(s - 500)] = 32767;
   const QRect cortado = Imprime(LayoutRegistro::UmaDerivacaoSemMedias, Registro(1, a), "pShapeCM5SM1Der");
   EXPECT_NEAR(frame.right() - cortado.right(), 500 / 2.032, 4);
+}
+
+// Every layout, at each lead count and gain, prints its labels apart: no painted text
+// comes within a blank (a sixth of its height) of another or meets a line of a frame.
+TEST_F(PaginaRegistroTest, RotulosNaoSeTocamNemCruzamMolduras) {
+  const std::array<QString, CanaisImpressao> nomes = {"DI", "DII", "DIII", "aVR", "aVL", "aVF", "V1",
+                                                      "V2", "V3",  "V4",   "V5",  "V6",  "CM5"};
+  struct Caso {
+    LayoutRegistro layout;
+    std::vector<int> derivacoes;
+  };
+  const Caso casos[] = {{LayoutRegistro::Longo, {12, 13}},          {LayoutRegistro::LongoSemMedias, {12, 13}},
+                        {LayoutRegistro::LongoPaisagem, {12, 13}},  {LayoutRegistro::Curto, {12, 13}},
+                        {LayoutRegistro::CurtoSemMedias, {12, 13}}, {LayoutRegistro::Repouso, {12, 13}},
+                        {LayoutRegistro::TresDerivacoes, {3}},      {LayoutRegistro::TresDerivacoesSemMedias, {3}},
+                        {LayoutRegistro::UmaDerivacao, {1}},        {LayoutRegistro::UmaDerivacaoSemMedias, {1}}};
+  for (const Caso& caso : casos)
+    for (const int derivacoes : caso.derivacoes)
+      for (const int ganho : {5, 10, 20}) {
+        SCOPED_TRACE(QString("layout %1, %2 leads, %3 mm/mV")
+                         .arg(static_cast<int>(caso.layout))
+                         .arg(derivacoes)
+                         .arg(ganho)
+                         .toStdString());
+        RegistroImpressao r = Registro(derivacoes, {});
+        r.Sensibilidade = QByteArray(13, static_cast<char>(ganho));
+        relatorio = std::make_unique<TpFrmRelatorio>();
+        CriaBlocosRegistros(*relatorio, nullptr);
+        relatorio->Cabecalho1 = nullptr;
+        relatorio->IniciaPaginaImagem();
+        relatorio->IniciaDocumento("Registros");
+        ComposicaoRelatorio c(*relatorio);
+        c.Nomes = nomes;
+        ASSERT_TRUE(ImprimeRegistro(caso.layout, r, OpcoesRegistro{}, s, m, c));
+        const TBloco* bloco = relatorio->Bloco(DefinicaoDoLayout(caso.layout).Bloco);
+        TCanvas& canvas = *relatorio->CanvasPagina();
+        std::vector<std::pair<QString, QRect>> textos;
+        std::vector<QRect> molduras;
+        for (const auto& controle : bloco->Controles) {
+          if (!controle->Visible) continue;
+          if (const auto* f = dynamic_cast<const TFormaBloco*>(controle.get()))
+            molduras.push_back(QRect(f->Left, f->Top, f->Width, f->Height));
+          const auto* rotulo = dynamic_cast<const TRotuloBloco*>(controle.get());
+          if (!rotulo || rotulo->Texto().isEmpty()) continue;
+          const int fonte = rotulo->AlturaQueCabe(canvas, rotulo->Texto());
+          canvas.Font = rotulo->Font;
+          canvas.Font.Height = fonte;
+          const int largura = canvas.TextWidth(rotulo->Texto());
+          const int x = rotulo->Alinhamento == taEsquerda ? rotulo->Left
+                        : rotulo->Alinhamento == taDireita ? rotulo->Left + rotulo->Width - largura
+                                                           : rotulo->Left + (rotulo->Width - largura) / 2;
+          textos.emplace_back(rotulo->Texto(), QRect(x, rotulo->Top, largura + fonte / 6, fonte));
+        }
+        for (std::size_t i = 0; i < textos.size(); ++i) {
+          const auto& [texto, q] = textos[i];
+          for (std::size_t j = i + 1; j < textos.size(); ++j)
+            EXPECT_FALSE(q.intersects(textos[j].second))
+                << texto.toStdString() << " meets " << textos[j].first.toStdString();
+          for (const QRect& m : molduras) {
+            const bool linhaVertical = [&] {
+              for (const int x : {m.left(), m.left() + m.width()})
+                if (q.left() <= x && x <= q.right() && q.bottom() >= m.top() && q.top() <= m.bottom()) return true;
+              return false;
+            }();
+            const bool linhaHorizontal = [&] {
+              for (const int y : {m.top(), m.top() + m.height()})
+                if (q.top() <= y && y <= q.bottom() && q.right() >= m.left() && q.left() <= m.right()) return true;
+              return false;
+            }();
+            EXPECT_FALSE(linhaVertical || linhaHorizontal) << texto.toStdString() << " crosses a frame";
+          }
+        }
+      }
 }
 
 }  // namespace
