@@ -27,6 +27,7 @@ struct BlocoSecao {
   const char* titulo;
   std::vector<QStringList> linhas;
   int largura = 504;
+  bool colunas = false;  // a table: the k-th item of every row in the k-th column
 };
 
 // Design width of a caption in a font of that height, measured as the canvas
@@ -158,6 +159,33 @@ int SecoesLinhas(TBloco* bloco, const std::vector<QStringList>& linhas, int top,
   return y;
 }
 
+// Lays the rows out as a table of equal columns, each item over the one below it:
+// the first column's items at its left, the others centred in theirs.
+void SecoesColunas(TBloco* bloco, const std::vector<QStringList>& linhas, int top, const TFontesSecoes& fontes) {
+  std::size_t n = 1;
+  for (const QStringList& linha : linhas) n = std::max(n, static_cast<std::size_t>(linha.size()));
+  const int largura = (bloco->Width - 2 * SecoesEsquerda) / static_cast<int>(n);
+  int y = top;
+  for (const QStringList& linha : linhas) {
+    for (qsizetype k = 0; k < linha.size(); ++k) {
+      const SecoesItem i = SecoesClassifica(linha[k]);
+      const int x = SecoesEsquerda + static_cast<int>(k) * largura, w = largura - 4;
+      const TAlinhamentoTexto alinhamento = k == 0 ? taEsquerda : taCentro;
+      if (i.tipo == SecoesItem::Campo) {
+        const QString tabela = i.conteudo.section('.', 0, 0), campo = i.conteudo.section('.', 1);
+        const QString nome = i.nome.isEmpty() ? "pDBText" + tabela + campo : i.nome;
+        bloco->TextoBD(nome, x, y, w, SecoesLinha, fontes.DaTabela(tabela), campo, SecoesFonte, alinhamento);
+      } else {
+        const QString nome = i.nome.isEmpty() ? QString("pLabel%1_%2").arg(y).arg(x) : i.nome;
+        const QString caption = i.tipo == SecoesItem::Legenda ? i.conteudo : QString();
+        bloco->Rotulo(nome, x, y, w, SecoesLinha, caption, SecoesFonteQueCabe(caption, w), alinhamento)->Ajuste =
+            atEncolhe;
+      }
+    }
+    y += SecoesLinha;
+  }
+}
+
 TBloco* SecoesCria(TpFrmRelatorio& r, const BlocoSecao& b, const TFontesSecoes& fontes) {
   const int topo = *b.barra ? 20 : 2;
   const int altura = topo + static_cast<int>(b.linhas.size()) * SecoesLinha + 4;
@@ -166,7 +194,10 @@ TBloco* SecoesCria(TpFrmRelatorio& r, const BlocoSecao& b, const TFontesSecoes& 
   // A strip of one line (a page header) keeps its height: its data run on in a
   // smaller font instead of wrapping.
   bloco->Fluxo = b.linhas.size() == 1 && !*b.barra;
-  SecoesLinhas(bloco, b.linhas, topo, fontes, bloco->Fluxo ? atEncolhe : atQuebra);
+  if (b.colunas)
+    SecoesColunas(bloco, b.linhas, topo, fontes);
+  else
+    SecoesLinhas(bloco, b.linhas, topo, fontes, bloco->Fluxo ? atEncolhe : atQuebra);
   return bloco;
 }
 
@@ -373,7 +404,9 @@ void CriaBlocosSecoes(TpFrmRelatorio& r, const TFontesSecoes& f) {
         {"FC máxima", "ERGOMETRIAS.FCMAXAVAL", "ERGOMETRIAS.FCMAXPREV", "pLabelPorcFCMax", "bpm"},
         {"VO2 máximo", "ERGOMETRIAS.VO2RELMAXAVAL", "ERGOMETRIAS.VO2MAXRELPREV", "pLabelPorcVO2Max", "ml/kg.min"},
         {"VO2/FC máximo", "pLabelPulsoMaxAval", "pLabelPulsoMaxPrev", "pLabelPorcPulsoMax", "ml/b"},
-        {"pLabelVEMaximo|VE máximo (BTPS)", "ERGOMETRIAS.VEMAXAVAL", "ERGOMETRIAS.MVV", "pLabelPorcVEMax", "l/min"}}},
+        {"pLabelVEMaximo|VE máximo (BTPS)", "ERGOMETRIAS.VEMAXAVAL", "ERGOMETRIAS.MVV", "pLabelPorcVEMax", "l/min"}},
+       504,
+       true},
       {"pPanelComportamentoPressao", "Dados", "pPanelTituloComportamentoPressao", "Comportamento da Pressão",
        {{"PAS máx.:", "ERGOMETRIAS.PSMAX", "mmHg", "PAS pré-esf.:", "ERGOMETRIAS.PSPREESF", "mmHg", "Variação da PAS:",
          "ERGOMETRIAS.VARIACAOPAS", "mmHg/MET"},

@@ -894,3 +894,38 @@ TEST_F(FrmCentralDeImpressaoTest, LinhaMaiorQueAPaginaImpressaInteira) {
     central->ModoImpressora();
   }
 }
+
+// "Resultados Avaliados X Previstos" prints as a table: each column head sits over the
+// values of its column, on paper as on the page images.
+TEST_F(FrmCentralDeImpressaoTest, CabecasSobreAsColunasDosPrevistos) {
+  Exame(12, {{"FCMAXAVAL", 170}, {"FCMAXPREV", 180}, {"VO2RELMAXAVAL", 35}, {"VO2MAXRELPREV", 40}, {"PESO", 70},
+             {"VEMAXAVAL", 95.5}, {"MVV", 120}});
+  Abre();
+  Central();
+  central->SecoesDaImpressao.ResPrevAval = true;
+  EXPECT_TRUE(central->Imprime("Resultados", false, true));
+  TBloco* b = Rel().Bloco("pPanelResPrevXAval");
+  ASSERT_TRUE(b);
+  TCanvasGravador canvas(QSize(b->Width, 2 * b->Height), true, 300);
+  b->Pinta(canvas, 0, 0);
+  const auto centro = [&](const QString& texto) {
+    for (const TChamadaCanvas& c : canvas.Chamadas)
+      if (c.Nome == "TextOut" && c.Texto == texto) {
+        canvas.Font = c.Font;
+        return c.Args[0] + canvas.TextWidth(texto) / 2;
+      }
+    ADD_FAILURE() << "not painted: " << texto.toStdString();
+    return -1;
+  };
+  const int coluna = b->Width / 6;
+  const struct {
+    const char* cabeca;
+    QStringList valores;
+  } colunas[] = {{"Avaliado", {"170", "35,00", "14,4", "95,50"}},
+                 {"Previsto", {"180", "40,00", "15,6", "120,0"}},
+                 {"%", {"94,4", "87,5", "92,6", "79,6"}},
+                 {"Unidade", {"bpm", "ml/kg.min", "ml/b", "l/min"}}};
+  for (const auto& c : colunas)
+    for (const QString& valor : c.valores)
+      EXPECT_NEAR(centro(c.cabeca), centro(valor), coluna / 4) << c.cabeca << " / " << valor.toStdString();
+}
