@@ -31,6 +31,7 @@ TRotulosMarcador CalculaRotulosMarcador(float fcMarcador, float fcMaxAval, float
 }
 
 QString TextoDistanciaPercorrida(double distanciaKm, int unidadeVelocidade) {
+  if (distanciaKm <= 0) return {};
   if (unidadeVelocidade != 0) return FormatFloat("0.00", distanciaKm) + " km";
   return FormatFloat("0.00", distanciaKm * 0.62137119) + " Milhas";
 }

@@ -19,7 +19,7 @@ struct TRotulosMarcador {
 };
 TRotulosMarcador CalculaRotulosMarcador(float fcMarcador, float fcMaxAval, float vo2AbsMarcador, float vo2AbsMaxAval);
 
-// Distance walked: km with unidadeVelocidade not 0, else miles.
+// Distance walked: km with unidadeVelocidade not 0, else miles; empty when never stored (0).
 QString TextoDistanciaPercorrida(double distanciaKm, int unidadeVelocidade);
 // The fitness class and its table; empty without a class.
 QString TextoAptidao(const QString& aptidao, const QString& tabela);

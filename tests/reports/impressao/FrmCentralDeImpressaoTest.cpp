@@ -929,3 +929,23 @@ TEST_F(FrmCentralDeImpressaoTest, CabecasSobreAsColunasDosPrevistos) {
     for (const QString& valor : c.valores)
       EXPECT_NEAR(centro(c.cabeca), centro(valor), coluna / 4) << c.cabeca << " / " << valor.toStdString();
 }
+
+// A marker never placed has no time, and a distance never stored no value: both print
+// empty, while a placed marker prints its time.
+TEST_F(FrmCentralDeImpressaoTest, MarcadorAusenteEDistanciaNaoGravadaImpressosVazios) {
+  config.UnidadeVelocidade = 0;
+  Exame(12, {{"DISTANCIAPERCORRIDA", 0.0}, {"POSICAOMARCADOR1", -1}, {"TEMPOMARCADOR1", QTime(0, 0)},
+             {"POSICAOMARCADOR2", 7}, {"TEMPOMARCADOR2", QTime(0, 3, 20)}, {"POSICAOMARCADOR3", -1},
+             {"TEMPOMARCADOR3", QTime(0, 0)}});
+  Abre();
+  EXPECT_EQ(dm.pTableErgometrias.FieldByName("TEMPOMARCADOR1").Text(), "");
+  Central();
+  TSecoesDaImpressao& s = central->SecoesDaImpressao;
+  s.ResumoResultados = s.ValoresMarcadores = true;
+  EXPECT_TRUE(central->Imprime("Resultados", false, true));
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  const QString impresso = CentralTextoDoPdf(pdf->Arquivos()[0]);
+  EXPECT_FALSE(impresso.contains("Milhas")) << impresso.toStdString();
+  EXPECT_FALSE(impresso.contains("00:00")) << impresso.toStdString();
+  EXPECT_TRUE(impresso.contains("03:20")) << impresso.toStdString();
+}

@@ -67,6 +67,8 @@ TEST_F(RegrasImpressaoTest, RotulosDosMarcadores) {
 TEST_F(RegrasImpressaoTest, DistanciaEAptidao) {
   EXPECT_EQ(TextoDistanciaPercorrida(1.0, 0), "0,62 Milhas");
   EXPECT_EQ(TextoDistanciaPercorrida(1.0, 1), "1,00 km");
+  EXPECT_EQ(TextoDistanciaPercorrida(0.0, 0), "");
+  EXPECT_EQ(TextoDistanciaPercorrida(0.0, 1), "");
   EXPECT_EQ(TextoAptidao("Boa", "AHA"), "Boa  (AHA)");
   EXPECT_EQ(TextoAptidao("", "AHA"), "");
 }
