@@ -107,6 +107,9 @@ void TpJanelaMonitorECG::AplicaLegendasGas(int tipo) {
   const LegendasGas l = LegendasGasDoTipo(tipo);
   TextoControle("pLabelGraficosFeO2", l.O2);
   TextoControle("pLabelGraficosFeCO2", l.CO2);
+  // The gas graph's captions take the width of their new text.
+  for (const char* nome : {"pLabelGraficosFeO2", "pLabelGraficosFeCO2"}) Controle(nome)->adjustSize();
+  for (int i = 0; i < GraficoCentral; ++i) PosicionaRotulosEixos(i, false);
   qobject_cast<QGroupBox*>(Controle("GroupBoxFeO2"))->setTitle(l.CaixaO2);
   qobject_cast<QGroupBox*>(Controle("GroupBoxFeCO2"))->setTitle(l.CaixaCO2);
   // The report page follows: graph legends, table heads and their units.

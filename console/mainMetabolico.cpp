@@ -14,6 +14,7 @@
 #include "CursorTabela.h"
 #include "DataModuleTolvex.h"
 #include "GeometriaTelas.h"
+#include "MenusConsole.h"
 #include "QuadroMarcador.h"
 #include "RegrasGraficos.h"
 #include "ServicosJanelas.h"
@@ -189,6 +190,9 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
             pasPad = v->Legenda;
             Registra("pLabelGraficosPASPAD", pasPad);
           }
+          // The gas graph's captions follow the kind of analyzer.
+          if (QString(s.campo) == "FEO2") Registra("pLabelGraficosFeO2", v->Legenda);
+          if (QString(s.campo) == "FECO2") Registra("pLabelGraficosFeCO2", v->Legenda);
         }
       }
     }
@@ -225,8 +229,8 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
     std::initializer_list<const char*> paineis;
   } grupos[] = {{"pGroupBoxVE", "VE BTPS(l/min)", {"pPanelVE"}},
                 {"pGroupBoxVEVO2", "VE/VO2 - VE/VCO2", {"pPanelVEVO2", "pPanelVEVCO2"}},
-                {"GroupBoxFeO2", "FeO2(%)", {"pLabelGraficosFeO2", "pPanelFEO2"}},
-                {"GroupBoxFeCO2", "FeCO2(%)", {"pLabelGraficosFeCO2", "pPanelFECO2"}},
+                {"GroupBoxFeO2", "FeO2(%)", {"pPanelFEO2"}},
+                {"GroupBoxFeCO2", "FeCO2(%)", {"pPanelFECO2"}},
                 {"pGroupBoxVC", "VC (l)", {"pPanelVC"}},
                 {"pGroupBoxVO2", "VO2 (ml/kg.min)", {"pPanelVO2Graficos"}},
                 {"pGroupBoxVCO2", "VCO2 (ml/kg.min)", {"pPanelVCO2Graficos"}},
@@ -303,8 +307,12 @@ void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
   linhas->addWidget(faixas);
   telas_->addWidget(pagina);
 
-  disponiveis_.remove("pMenuItemGraficosMet");
-  disponiveis_.remove("pMenuItemMarcadores");
+  // Bound from here on: the items and the tool buttons that run them are available.
+  for (const QString item : {"pMenuItemGraficosMet", "pMenuItemMarcadores"}) {
+    disponiveis_.remove(item);
+    for (const BotaoBarraConsole& b : BarraFerramentasConsole())
+      if (b.Item == item) disponiveis_.remove(b.Nome);
+  }
   Liga("pMenuItemGraficosMet", [this] { pMenuItemGraficosMetClick(); });
   Liga("pMenuItemMarcadores", [this] { pMenuItemMarcadoresClick(); });
   Liga("pMenuItemInclinacaoVExVCO2", [this] { pMenuItemInclinacaoVExVCO2Click(); },

@@ -9,6 +9,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "Dialogs.h"
 #include "EntradaVoran.h"
 #include "ServicosJanelas.h"
@@ -133,6 +134,49 @@ TEST(FaixasGraficos, BotoesGanhosEAmostraDeCor) {
     EXPECT_EQ(janela.CanalDaFaixa(7)->PegaCor(), clRed);
     QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoBaldeGraficos"), Qt::LeftButton);
     EXPECT_FALSE(janela.findChild<QPushButton*>("pBotaoBalde")->isChecked());
+  });
+}
+
+// With twelve leads "Gr. Met." is enabled like its menu item, at idle and in the exercise
+// phase, and switches the screen as the menu item does.
+TEST(FaixasGraficos, BotaoGrMetComoOItemDoMenu) {
+  PastasNovas pastas;
+  FaixasGraficosPreparaBase(12, false);
+  SubstituiJanelasPaciente("Paciente Teste", 70);
+  FaixasGraficosComConsole([](TpJanelaMonitorECG& janela) {
+    auto* telas = janela.findChild<QStackedWidget*>("pPageControlTelas");
+    const auto confere = [&](const char* quando) {
+      SCOPED_TRACE(quando);
+      EXPECT_TRUE(janela.Habilitado("pMenuItemGraficosMet"));
+      EXPECT_TRUE(janela.Habilitado("pToolbarButtonGrafMetabolicos"));
+      const int antes = telas->currentIndex();
+      janela.Acao("pToolbarButtonGrafMetabolicos")->trigger();
+      EXPECT_EQ(telas->currentIndex(), 1 - antes);
+      janela.Acao("pToolbarButtonGrafMetabolicos")->trigger();
+      EXPECT_EQ(telas->currentIndex(), antes);
+    };
+    confere("ocioso");
+    ComecaExame(janela);
+    confere("esforço");
+    RespondedorFila respostas;
+    DescartaExame(janela, respostas);
+  });
+}
+
+// Without an analyzer the FeO2 and FeCO2 value boxes hold no text (their captions belong
+// to the gas graph, whose legend they are).
+TEST(FaixasGraficos, CaixasFeO2EFeCO2VaziasSemAnalisador) {
+  PastasNovas pastas;
+  FaixasGraficosPreparaBase(12, true);
+  FaixasGraficosComConsole([](TpJanelaMonitorECG& janela) {
+    for (const char* caixa : {"GroupBoxFeO2", "GroupBoxFeCO2"}) {
+      QStringList textos;
+      for (const QLabel* l : janela.findChild<QWidget*>(caixa)->findChildren<QLabel*>())
+        if (l->isVisibleTo(&janela)) textos << l->text();
+      EXPECT_EQ(textos.join("").trimmed(), "") << caixa;
+    }
+    EXPECT_EQ(FaixasGraficosTexto(janela, "pLabelGraficosFeO2"), "FeO2");
+    EXPECT_EQ(FaixasGraficosTexto(janela, "pLabelGraficosFeCO2"), "FeCO2");
   });
 }
 
