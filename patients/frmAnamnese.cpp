@@ -551,6 +551,21 @@ bool TpFrmAnamnese::FechaComOk() {
   if (!PesoValido(Ergo("PESO").AsFloat())) return recusa(MensagemPeso, pEditPeso);
   if (!EstaturaValida(Ergo("ESTATURA").AsFloat())) return recusa(MensagemEstatura, pEditEstatura);
   if (cv >= 0 && ci >= 0 && ci > cv) return recusa("CI não pode ser maior que CV.", pEditCV);
+  // Ambient values: empty or a number, the pressure a whole one.
+  const struct {
+    QLineEdit* edit;
+    const char* mensagem;
+    bool inteiro;
+  } ambiente[] = {{pEditTemperatura, "A Temperatura deve ter um valor numérico.", false},
+                  {pEditUmidade, "A Umidade deve ter um valor numérico.", false},
+                  {pEditPressao, "A Pressão deve ter um valor numérico inteiro.", true}};
+  for (const auto& a : ambiente) {
+    const QString texto = a.edit->text().trimmed();
+    double real = 0;
+    int inteiro = 0;
+    if (!texto.isEmpty() && !(a.inteiro ? TryStrToInt(texto, inteiro) : TryStrToFloat(texto, real)))
+      return recusa(a.mensagem, a.edit);
+  }
   if (AnamneseAlterada) {
     CalculaIMC();
     if (Ergo("MVVALTERADO").AsInteger() == 0) CalculaMVVPrevista();

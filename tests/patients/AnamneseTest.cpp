@@ -137,6 +137,45 @@ TEST_F(AnamneseTest, FaixasDePesoEstaturaECVCI) {
   }
 }
 
+// An ambient value that is not a number keeps the window open at OK with one message naming
+// the entry, and the focus on it; numbers are written.
+TEST_F(AnamneseTest, ValoresAmbientesInvalidosNomeadosNoOk) {
+  struct Caso {
+    QLineEdit* TpFrmAnamnese::*edit;
+    QString texto;
+    QString mensagem;
+  };
+  const QString temperatura = "A Temperatura deve ter um valor numérico.";
+  const QString umidade = "A Umidade deve ter um valor numérico.";
+  const QString pressao = QString::fromUtf8("A Pressão deve ter um valor numérico inteiro.");
+  for (const Caso& caso : std::vector<Caso>{{&TpFrmAnamnese::pEditTemperatura, "x2", temperatura},
+                                            {&TpFrmAnamnese::pEditUmidade, "6o", umidade},
+                                            {&TpFrmAnamnese::pEditPressao, "7a0", pressao},
+                                            {&TpFrmAnamnese::pEditPressao, "700,5", pressao}}) {
+    SCOPED_TRACE(caso.texto.toStdString());
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    Entra(janela.pEditPeso, "70");
+    Entra(janela.pEditEstatura, "170");
+    respostas.Limpa();
+    (janela.*caso.edit)->setText(caso.texto);
+    janela.done(1);
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(respostas.Textos(), QStringList({caso.mensagem}));
+    EXPECT_TRUE((janela.*caso.edit)->hasFocus());
+    (janela.*caso.edit)->clear();
+  }
+  respostas.Limpa();
+  janela.pEditTemperatura->setText("23,5");
+  janela.pEditUmidade->setText("60");
+  janela.pEditPressao->setText("700");
+  janela.done(1);
+  EXPECT_FALSE(janela.isVisible());
+  EXPECT_EQ(respostas.Textos(), QStringList());
+  EXPECT_DOUBLE_EQ(Ergo("TEMPERATURA").AsFloat(), 23.5);
+  EXPECT_EQ(Ergo("PRESSAO").AsInteger(), 700);
+}
+
 // A text that is not a number, left with Tab for the next entry, as a person does it with the
 // real message box: one message, about that entry, whose last value comes back; the next entry,
 // which the message box took the focus from, says nothing.
