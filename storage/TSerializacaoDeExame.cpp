@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "EDatabaseError.h"
 #include "TSQLConnection.h"
+#include "frmProgresso.h"
 #include "frmResolucaoDeConflitoDePaciente.h"
 
 namespace {
@@ -18,13 +19,20 @@ const char* const TituloErroImportacao = "Importação - ERRO";
 // Rows whose blobs still in the table (the rhythm's) one export query reads.
 constexpr int LinhasPorLeitura = 16;
 
+// A message of the transfer, never under the progress form that may be showing.
+int SerializacaoMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes,
+                         IconeDialogo icone = IconeDialogo::Nenhum) {
+  const TProgressoAfastado afastado;
+  return MostraMensagem(texto, titulo, botoes, icone);
+}
+
 bool ChaveDuplicadaNaImportacao(const std::exception& erro) {
   const auto* cliente = dynamic_cast<const EDBClient*>(&erro);
   return cliente && cliente->ErrorCode() == CodigoViolacaoChave;
 }
 
 void MostraCancelamentoImportacao() {
-  MostraMensagem("A importação foi cancelada.", "Importação - Cancelando...", MB_OK);
+  SerializacaoMensagem("A importação foi cancelada.", "Importação - Cancelando...", MB_OK);
 }
 
 }  // namespace
@@ -97,7 +105,7 @@ void TSerializacaoDeExame::Exporta(const QString& caminho) {
   for (int n = 0; n < TabelasArquivoExame; ++n) blocos[n] = BlocosDaTabela(n);
   QSaveFile arquivo(caminho);
   if (!arquivo.open(QIODevice::WriteOnly)) {
-    MostraMensagem("Falha ao abrir o arquivo para exportação.", "Exportação - ERRO", MB_OK);
+    SerializacaoMensagem("Falha ao abrir o arquivo para exportação.", "Exportação - ERRO", MB_OK);
     return;
   }
   {
@@ -125,7 +133,7 @@ int TSerializacaoDeExame::BlocosDaTabela(int tabela) {
     case 7:
       return ds.RecordCount();
     case 6:
-      return MostraMensagem("Deseja exportar o Ritmo também?", "Exportando o Ritmo", MB_YESNO) == IDYES
+      return SerializacaoMensagem("Deseja exportar o Ritmo também?", "Exportando o Ritmo", MB_YESNO) == IDYES
                  ? ds.RecordCount()
                  : 0;
     default:
@@ -183,13 +191,13 @@ bool TSerializacaoDeExame::ExameComPendencias() {
 
 void TSerializacaoDeExame::Importa(const QString& caminho) {
   if (ExameComPendencias()) {
-    MostraMensagem("Salve ou feche o exame atual antes de importar um exame.", "Atenção!", MB_OK,
+    SerializacaoMensagem("Salve ou feche o exame atual antes de importar um exame.", "Atenção!", MB_OK,
                    IconeDialogo::Aviso);
     return;
   }
   QFile arquivo(caminho);
   if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    MostraMensagem("Arquivo para importação não encontrado.", TituloErroImportacao, MB_OK);
+    SerializacaoMensagem("Arquivo para importação não encontrado.", TituloErroImportacao, MB_OK);
     return;
   }
   Sucesso = false;
@@ -207,11 +215,11 @@ void TSerializacaoDeExame::Importa(const QString& caminho) {
   try {
     Sucesso = VerificaCabecalho(leitor, mensagem);
   } catch (const EFormatoArquivoExame& erro) {
-    MostraMensagem(erro.Mensagem(), "Erro na Importação", MB_OK);
+    SerializacaoMensagem(erro.Mensagem(), "Erro na Importação", MB_OK);
     return;
   }
   if (!Sucesso) {
-    if (!mensagem.isEmpty()) MostraMensagem(mensagem, "Erro na Importação", MB_OK);
+    if (!mensagem.isEmpty()) SerializacaoMensagem(mensagem, "Erro na Importação", MB_OK);
     return;
   }
 
@@ -250,7 +258,7 @@ void TSerializacaoDeExame::Importa(const QString& caminho) {
     return;
   }
   if (pacientes.Active()) pacientes.Locate("NUMERO", NumeroPacienteImportado);
-  MostraMensagem("Importacao realizada com sucesso.", "Importação de exames", MB_OK);
+  SerializacaoMensagem("Importacao realizada com sucesso.", "Importação de exames", MB_OK);
 }
 
 void TSerializacaoDeExame::DesfazImportacao() {
@@ -281,7 +289,7 @@ bool TSerializacaoDeExame::VerificaCabecalho(TLeitorArquivoExame& leitor, QStrin
 }
 
 void TSerializacaoDeExame::FalhaInesperada() {
-  MostraMensagem("Falha na importação. Erro inesperado. A importação será interrompida.", TituloErroImportacao,
+  SerializacaoMensagem("Falha na importação. Erro inesperado. A importação será interrompida.", TituloErroImportacao,
                  MB_OK);
   Sucesso = false;
 }
@@ -357,7 +365,7 @@ bool TSerializacaoDeExame::PostaLinha(TClientDataSet& ds) {
   } catch (const std::exception& erro) {
     if (ds.State() == TDataSetState::dsInsert) ds.Cancel();
     if (ChaveDuplicadaNaImportacao(erro)) {
-      MostraMensagem("Falha na importação. Violação de chaves. A importação será interrompida.",
+      SerializacaoMensagem("Falha na importação. Violação de chaves. A importação será interrompida.",
                      TituloErroImportacao, MB_OK);
       Sucesso = false;
     } else {
@@ -449,6 +457,7 @@ void TSerializacaoDeExame::ResolveConflitoPaciente(TClientDataSet& ds, const EDa
 TSerializacaoDeExame::Conflito TSerializacaoDeExame::EscolheConflito(const QString& nome, const QDate& nascimento,
                                                                      QString& novoNome) {
   for (;;) {
+    const TProgressoAfastado afastado;
     TfrmResolucaoDeConflitoDePaciente dialogo(QApplication::activeWindow(), nome);
     if (dialogo.exec() != QDialog::Accepted) {
       MostraCancelamentoImportacao();
@@ -464,7 +473,7 @@ TSerializacaoDeExame::Conflito TSerializacaoDeExame::EscolheConflito(const QStri
     }
     novoNome = dialogo.GetNovoNome();
     if (!PacienteNaBase(novoNome, nascimento)) return Conflito::Renomeia;
-    if (MostraMensagem("O novo nome escolhido para o paciente também causa conflito com os pacientes da base. "
+    if (SerializacaoMensagem("O novo nome escolhido para o paciente também causa conflito com os pacientes da base. "
                        "Tentar resolver novamente?",
                        TituloErroImportacao, MB_YESNO) != IDYES) {
       MostraCancelamentoImportacao();

@@ -56,7 +56,83 @@ class TransferenciaConsoleConflito {
   bool respondido_ = false;
 };
 
+// Windows kept on top of every other (the progress form) that are showing over a question:
+// over the window given, or over any question the dialog layer asks.
+QStringList TransferenciaConsoleCobrindo(const QWidget* pergunta = nullptr) {
+  QStringList nomes;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == pergunta || !w->isVisible() || !(w->windowFlags() & Qt::WindowStaysOnTopHint)) continue;
+    if (!pergunta || w->frameGeometry().intersects(pergunta->frameGeometry()))
+      nomes << QString(w->metaObject()->className()) + " " + w->windowTitle();
+  }
+  return nomes;
+}
+
 }  // namespace
+
+// The rhythm question of an export, the patient conflict of an import and every message of both
+// come up with nothing kept on top over them: the progress form steps aside while they are open.
+TEST(TransferenciaConsole, PerguntasNuncaSobOProgresso) {
+  PastasNovas pastas;
+  const QString base = BaseComExameWorklistEmAndamento();
+  {
+    ConexaoBase c(base);
+    for (int k = 1; k <= 2; ++k)
+      c.ExecSQL("INSERT INTO RITMO (NUMEROEXAME, NUMEROAMOSTRA, FC) VALUES (7, ?, 80)", {k});
+    c.Close();
+  }
+  const QString arquivo = pastas.raiz + "/Ana Souza.tcp";
+  QStringList perguntas, cobertas;
+  bool transferindo = false;
+  InstalaRespondedor([&](const PerguntaDialogo& p) {
+    RespostaTeste r;
+    if (p.tipo == PerguntaDialogo::Tipo::AbrirArquivo || p.tipo == PerguntaDialogo::Tipo::SalvarArquivo) {
+      r.texto = arquivo;
+      return r;
+    }
+    r.botao = IDYES;
+    if (!transferindo) return r;
+    perguntas << p.texto;
+    for (const QString& janela : TransferenciaConsoleCobrindo()) cobertas << p.texto + " <- " + janela;
+    return r;
+  });
+  QStringList conflitoCoberto;
+  bool conflito = false;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+    janela.Acao("pMenuItemAbrir")->trigger();
+    transferindo = true;
+    janela.Acao("pMenuItemExportarExame")->trigger();
+    transferindo = false;
+    janela.Acao("pMenuItemFechar")->trigger();
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = dynamic_cast<TfrmResolucaoDeConflitoDePaciente*>(w);
+        if (!d || !d->isVisible()) continue;
+        conflito = true;
+        conflitoCoberto = TransferenciaConsoleCobrindo(d);
+        d->Ok->click();
+        return;
+      }
+    });
+    vigia.start(5);
+    transferindo = true;
+    janela.Acao("pMenuItemImportarExame")->trigger();
+    transferindo = false;
+    vigia.stop();
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  InstalaRespondedor(nullptr);
+  JanelasConsole() = {};
+  EXPECT_TRUE(perguntas.contains(QString::fromUtf8("Deseja exportar o Ritmo também?"))) << perguntas.join('|').toStdString();
+  EXPECT_TRUE(perguntas.contains("Importacao realizada com sucesso.")) << perguntas.join('|').toStdString();
+  EXPECT_TRUE(conflito);
+  EXPECT_TRUE(cobertas.isEmpty()) << cobertas.join('|').toStdString();
+  EXPECT_TRUE(conflitoCoberto.isEmpty()) << conflitoCoberto.join('|').toStdString();
+}
 
 // The exam under review goes out through "&Exportar Exame" (the unsaved question
 // answered No) and comes back twice through "&Importar Exame" on the same
