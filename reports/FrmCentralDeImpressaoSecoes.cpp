@@ -198,6 +198,7 @@ void TpFrmCentralDeImpressao::ImprimeLaudo() {
     if (posicao == -1) break;
     r.ImprimePainel(fecho);
     r.NovaPagina();
+    composicao_->ProcessaEventos();  // a cancel clicked meanwhile is seen before the next page
     if (Poll(static_cast<int>(posicao * porCaractere))) return;
   }
   if (r.EspacoRestante() < hAss) {

@@ -949,3 +949,33 @@ TEST_F(FrmCentralDeImpressaoTest, MarcadorAusenteEDistanciaNaoGravadaImpressosVa
   EXPECT_FALSE(impresso.contains("00:00")) << impresso.toStdString();
   EXPECT_TRUE(impresso.contains("03:20")) << impresso.toStdString();
 }
+
+// A cancel clicked while a long report text prints is seen between its pages: the job
+// stops after the page under way, in both modes.
+TEST_F(FrmCentralDeImpressaoTest, CancelarNoLaudoVistoEntreAsPaginas) {
+  for (const bool imagem : {false, true}) {
+    SCOPED_TRACE(imagem ? "imagem" : "impressora");
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    Exame(12, {{"LAUDO", CentralLaudo(60000, 0)}});
+    Abre();
+    Central();
+    if (imagem) central->ModoImagem();
+    central->SecoesDaImpressao.Laudo = true;
+    // The click comes through the event loop, as a person's does.
+    bool pedido = false;
+    QObject::connect(central->pProgressBar, &QProgressBar::valueChanged, central.get(), [&](int v) {
+      if (v <= 10 || pedido) return;
+      pedido = true;
+      QTimer::singleShot(0, central->pBotaoCancelar, &QPushButton::click);
+    });
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    EXPECT_TRUE(central->Imprime("Laudo", false, true));
+    EXPECT_TRUE(central->Cancelado);
+    const int paginas = imagem ? Rel().NumeroDePaginasImagem
+                               : CentralCampo(CentralPdfinfo(pdf->Arquivos().value(trabalhos)), "Pages").toInt();
+    // Of about ten pages of text: the page the click came on, the next one begun, and no more.
+    EXPECT_GE(paginas, 2);
+    EXPECT_LE(paginas, 4);
+    central->ModoImpressora();
+  }
+}
