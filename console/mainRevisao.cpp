@@ -60,9 +60,23 @@ void TpJanelaMonitorECG::pMenuItemTabelasClick() {
   if (dm_.pTableAmostrasGas.Active() && !dm_.pTableAmostrasGas.IsEmpty()) RedesenhaGraficosGas();
 }
 
+// Save follows what the results window changed, not what was pending when it opened (a stored
+// exam opened without a report title holds its default one): the exam data row and the change
+// counts of the exam's tables before and after it.
 void TpJanelaMonitorECG::pMenuItemCalculosClick() {
+  const auto retrato = [this] {
+    QVariantList valores;
+    TClientDataSet& e = dm_.pTableErgometrias;
+    if (e.Active() && !e.IsEmpty())
+      for (int i = 0; i < e.FieldCount(); ++i) valores << e.Fields(i).Value();
+    for (TClientDataSet* t : {&dm_.pTableErgometrias, &dm_.pTableExames, &dm_.pTableRegRitmo, &dm_.pTableRegistros,
+                              &dm_.pTableRegistrosPressao, &dm_.pTableAmostrasGas})
+      valores << t->ChangeCount();
+    return valores;
+  };
+  const QVariantList antes = retrato();
   if (JanelasConsole().Calculos) JanelasConsole().Calculos(this);
-  if (modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO) HabilitaSalvarComPendencias(false);
+  if ((modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO) && retrato() != antes) HabilitaSalvarComPendencias(false);
 }
 
 void TpJanelaMonitorECG::pMenuItemConfigurarBaseDeDadosClick() {

@@ -14,6 +14,7 @@
 #include "ServicosRevisao.h"
 #include "TSQLConnection.h"
 #include "frmRegistros.h"
+#include "frmResultados.h"
 #include "frmTabela.h"
 #include "main.h"
 
@@ -230,4 +231,54 @@ TEST(RevisaoConsole, ExameSemEletroTomaOTipoDoTamanhoDasAmostras) {
     ASSERT_EQ(linhas.size(), 1);
     EXPECT_EQ(linhas[0][0].toString(), caso.Eletro);
   }
+}
+
+// Looking at the results of a stored exam and leaving by "Cancela" or by closing the window
+// changes nothing: Save stays off, though the exam holds the default report title it was
+// given when it opened.
+TEST(RevisaoConsole, ResultadosCanceladosNaoAlteramOExame) {
+  PastasNovas pastas;
+  {
+    // An exam stored without a report title: opening it gives it the default one.
+    ConexaoBase c(BaseExameEmRevisao(3));
+    c.ExecSQL("UPDATE ERGOMETRIAS SET TITULODORELATORIO = NULL WHERE NUMEROEXAME = 7");
+    c.Close();
+  }
+  RespondedorFila respostas;
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  bool salvar = true, salvarAposOk = false;
+  int telas = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemAbrir")->trigger();
+    for (const bool fecha : {false, true}) {
+      RoteiroModal roteiro({[fecha](QWidget* w) {
+        auto* calculos = dynamic_cast<TpFrmCalculos*>(w);
+        ASSERT_NE(calculos, nullptr);
+        if (fecha)
+          calculos->reject();
+        else
+          calculos->pBotaoCancela->click();
+      }});
+      janela.Acao("pMenuItemCalculos")->trigger();
+      telas += roteiro.Executados();
+    }
+    salvar = janela.Habilitado("pMenuItemSalvar");
+    // A value changed and kept with OK turns Save on.
+    RoteiroModal roteiro({[](QWidget* w) {
+      auto* calculos = dynamic_cast<TpFrmCalculos*>(w);
+      ASSERT_NE(calculos, nullptr);
+      pDataModuleTolvex->pTableErgometrias.FieldByName("MVV").SetAsFloat(150);
+      calculos->Alterado = true;
+      calculos->pBotaoOK->click();
+    }});
+    janela.Acao("pMenuItemCalculos")->trigger();
+    telas += roteiro.Executados();
+    salvarAposOk = janela.Habilitado("pMenuItemSalvar");
+    RevisaoConsoleSai(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(telas, 3);
+  EXPECT_FALSE(salvar);
+  EXPECT_TRUE(salvarAposOk);
 }
