@@ -91,11 +91,11 @@ void TpDataModuleTolvex::LigaRegrasExames() {
       for (const char* parte : {"FAT", "CHO", "TOT"})
         if (TField* campo = ds.FindField(grupo + parte))
           campo->OnGetText = [total = grupo + "TOT"](TField& c, QString& t, bool) { TextoCalorimetria(c, t, total); };
-    // A marker that was never placed (position below 1) has no time.
+    // A marker that was never placed (no position, the time left at zero) has no time.
     for (int m = 1; ds.FindField(QString("TEMPOMARCADOR%1").arg(m)); ++m)
       if (TField* posicao = ds.FindField(QString("POSICAOMARCADOR%1").arg(m)))
         ds.FieldByName(QString("TEMPOMARCADOR%1").arg(m)).OnGetText = [posicao](TField& c, QString& t, bool) {
-          if (c.IsNull() || (!posicao->IsNull() && posicao->AsInteger() < 1)) t.clear();
+          if (c.IsNull() || (c.AsDateTime() == 0.0 && (posicao->IsNull() || posicao->AsInteger() < 1))) t.clear();
         };
     // The cardiac vagal index follows its two R-R intervals: B / C when both are above 0.
     for (const char* nome : {"INTERVALORRB", "INTERVALORRC"})
