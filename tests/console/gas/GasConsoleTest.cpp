@@ -192,7 +192,7 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
   EXPECT_EQ(qr, FloatToStrF(0.9, TFloatFormat::ffFixed, 5, 2));
   EXPECT_EQ(fe, FloatToStrF(17.27, TFloatFormat::ffFixed, 5, 2));
   EXPECT_EQ(caixaVE, QStringList{ve});
-  EXPECT_EQ(caixaFeO2, QStringList({"FeO2", fe}));
+  EXPECT_EQ(caixaFeO2, QStringList{fe});  // the caption is the gas graph's legend
   EXPECT_EQ(vc, "");
   EXPECT_EQ(fr, "");
   EXPECT_TRUE(marcadores);
