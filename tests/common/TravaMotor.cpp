@@ -7,6 +7,10 @@
 
 #include <QFile>
 #include <QStringList>
+#include <csignal>
+
+#include "Espera.h"
+#include "TestEnv.h"
 
 TravaMotor::TravaMotor(const QString& pastaTravas) {
   fd_ = open(QFile::encodeName(pastaTravas + "/fb_init").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
@@ -28,5 +32,25 @@ bool TravaMotor::Esperando(qint64 pid) const {
     if (campos.size() < 7 || campos[1] != "->" || campos[2] != "FLOCK") continue;
     if (campos[5].toLongLong() == pid && campos[6].section(':', 2).toULongLong() == inode_) return true;
   }
+  return false;
+}
+
+bool TravaMotor::AguardaEspera(const QProcess& processo) const {
+  EsperaAte([&] { return Esperando(processo.processId()) || processo.state() == QProcess::NotRunning; }, 60000);
+  return Esperando(processo.processId());
+}
+
+QProcessEnvironment AmbienteNaTrava(const QString& travas, const char* esperaMs) {
+  QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
+  ambiente.insert("FIREBIRD_LOCK", travas);
+  ambiente.insert("VORAN_ESPERA_MOTOR_MS", esperaMs);
+  return ambiente;
+}
+
+bool TerminaPorSinal(QProcess& processo) {
+  kill(static_cast<pid_t>(processo.processId()), SIGTERM);
+  if (processo.waitForFinished(30000)) return true;
+  processo.kill();
+  processo.waitForFinished(10000);
   return false;
 }

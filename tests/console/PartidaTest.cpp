@@ -6,13 +6,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "AmbienteConsole.h"
 #include "EntradaVoran.h"
-#include "Espera.h"
 #include "RespostaModal.h"
 #include "TestEnv.h"
 #include "TravaMotor.h"
@@ -70,10 +68,8 @@ TEST(Partida, MotorSemRespostaEDitoEOSinalEncerra) {
     const TravaMotor trava(travas);
     ASSERT_TRUE(trava.Presa());
     QProcess voran;
-    QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
+    QProcessEnvironment ambiente = AmbienteNaTrava(travas, caso.esperaMs);
     ambiente.insert("VORAN_PARTIDA_FILHO", "1");
-    ambiente.insert("FIREBIRD_LOCK", travas);
-    ambiente.insert("VORAN_ESPERA_MOTOR_MS", caso.esperaMs);
     voran.setProcessEnvironment(ambiente);
     if (caso.programa)
       voran.start(VORAN_PROGRAMA, QStringList{});
@@ -88,13 +84,9 @@ TEST(Partida, MotorSemRespostaEDitoEOSinalEncerra) {
       EXPECT_TRUE(linha.contains(QFile::encodeName(travas))) << linha.toStdString();
       EXPECT_TRUE(linha.contains("Feche os outros programas Voran e ConversorDBVoran")) << linha.toStdString();
     } else {
-      EsperaAte([&] { return trava.Esperando(voran.processId()) || voran.state() == QProcess::NotRunning; }, 60000);
-      ASSERT_TRUE(trava.Esperando(voran.processId()));
+      ASSERT_TRUE(trava.AguardaEspera(voran));
     }
-    kill(static_cast<pid_t>(voran.processId()), SIGTERM);
-    const bool terminou = voran.waitForFinished(30000);
-    if (!terminou) voran.kill();
-    ASSERT_TRUE(terminou);
+    ASSERT_TRUE(TerminaPorSinal(voran));
     saida += voran.readAllStandardOutput();
     EXPECT_EQ(voran.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(voran.exitCode(), 0);
@@ -148,10 +140,7 @@ TEST(Partida, PastasInacessiveisSaoDitasSemAbortar) {
     EXPECT_TRUE(linha.contains(arquivo)) << erro.toStdString();
     // The system's reason follows the file's name.
     EXPECT_GT(linha.mid(linha.indexOf(arquivo) + arquivo.size()).size(), 2) << erro.toStdString();
-    kill(static_cast<pid_t>(voran.processId()), SIGTERM);
-    const bool terminou = voran.waitForFinished(30000);
-    if (!terminou) voran.kill();
-    ASSERT_TRUE(terminou);
+    ASSERT_TRUE(TerminaPorSinal(voran));
     EXPECT_EQ(voran.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(voran.exitCode(), 1);
     QFile::setPermissions(dados, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -668,18 +668,21 @@ QByteArray CortaConversor(int linha) {
   return saida.mid(saida.indexOf("parado em ")).split('\n').value(0);
 }
 
+// The legacy database written, what one uninterrupted run leaves in a new target; empty when that
+// run failed.
+std::string RetratoDeUmaRodada(const Linhas& legado) {
+  GravaBaseLegada(TestEnv::NovaPasta(), legado);
+  Alvo inteiro;
+  return RodaConversorFilho("sim") == 0 ? Retrato(inteiro) : std::string();
+}
+
 // A kill -9 after each legacy row of the transport (every step of it), then the converter
 // again: it undoes what the cut transport left and runs to the end with every legacy row once,
 // leaving what one uninterrupted run leaves, numbers and sequences included; forced writes are on.
 TEST(ConversorProcesso, MorteEmCadaPassoERepeticao) {
   const Linhas legado = BaseCompleta();
-  GravaBaseLegada(TestEnv::NovaPasta(), legado);
-  std::string esperado;
-  {
-    Alvo inteiro;
-    ASSERT_EQ(RodaConversorFilho("sim"), 0);
-    esperado = Retrato(inteiro);
-  }
+  const std::string esperado = RetratoDeUmaRodada(legado);
+  ASSERT_FALSE(esperado.empty());
   QSet<QByteArray> passos;
   // The exam of another type and its two rows are not transported.
   for (int linha = 1; linha <= TotalDeLinhas(legado) - 3; ++linha) {
@@ -710,13 +713,8 @@ TEST(ConversorProcesso, MorteEmCadaPassoERepeticao) {
 // write are there, stops saying so and removes nothing.
 TEST(ConversorProcesso, CorteEDepoisVoranOuOutraGravacao) {
   const Linhas legado = BaseCompleta();
-  GravaBaseLegada(TestEnv::NovaPasta(), legado);
-  std::string esperado;
-  {
-    Alvo inteiro;
-    ASSERT_EQ(RodaConversorFilho("sim"), 0);
-    esperado = Retrato(inteiro);
-  }
+  const std::string esperado = RetratoDeUmaRodada(legado);
+  ASSERT_FALSE(esperado.empty());
   enum Depois { DeNovo, VoranAbre, OutroPaciente, LinhaNumExameDoTransporte };
   // Rows 3 (protocols), 22 (the second patient, the first stored whole) and 27 (its exam rows).
   for (const int linha : {3, 22, 27})

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,7 +13,6 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EntradaConversor.h"
-#include "Espera.h"
 #include "Main.h"
 #include "TestEnv.h"
 #include "TravaMotor.h"
@@ -56,10 +54,8 @@ TEST(PartidaConversor, MotorSemRespostaEDitoEOSinalEncerra) {
     const TravaMotor trava(travas);
     ASSERT_TRUE(trava.Presa());
     QProcess conversor;
-    QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
+    QProcessEnvironment ambiente = AmbienteNaTrava(travas, caso.esperaMs);
     ambiente.insert("VORAN_PARTIDA_CONVERSOR", "1");
-    ambiente.insert("FIREBIRD_LOCK", travas);
-    ambiente.insert("VORAN_ESPERA_MOTOR_MS", caso.esperaMs);
     conversor.setProcessEnvironment(ambiente);
     conversor.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PartidaConversor.Filho"});
     ASSERT_TRUE(conversor.waitForStarted(10000));
@@ -72,14 +68,9 @@ TEST(PartidaConversor, MotorSemRespostaEDitoEOSinalEncerra) {
       EXPECT_TRUE(erro.startsWith("erro: O motor da base de dados não respondeu")) << saida.toStdString();
       EXPECT_TRUE(erro.contains(QFile::encodeName(travas))) << erro.toStdString();
     } else {
-      EsperaAte(
-          [&] { return trava.Esperando(conversor.processId()) || conversor.state() == QProcess::NotRunning; }, 60000);
-      ASSERT_TRUE(trava.Esperando(conversor.processId()));
+      ASSERT_TRUE(trava.AguardaEspera(conversor));
     }
-    kill(static_cast<pid_t>(conversor.processId()), SIGTERM);
-    const bool terminou = conversor.waitForFinished(30000);
-    if (!terminou) conversor.kill();
-    ASSERT_TRUE(terminou);
+    ASSERT_TRUE(TerminaPorSinal(conversor));
     saida += conversor.readAllStandardOutput();
     EXPECT_EQ(conversor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(conversor.exitCode(), 0);

@@ -31,6 +31,24 @@ std::unique_ptr<TEletroUSB> Conecta(ColetorEventos& janela) {
   return e;
 }
 
+// Connected and started with the filters off, so every lead holds the level played.
+std::unique_ptr<TEletroUSB> IniciaSemFiltros(ColetorEventos& janela) {
+  auto e = Conecta(janela);
+  e->SetFiltroRede(false);
+  e->SetFiltroMuscular(false);
+  e->Comando(ComandoIniciar);
+  return e;
+}
+
+// The simulator plays the same level on every lead; the test changes it as it goes.
+void TocaNivel(SimModuloUSB& sim, std::atomic<int>& nivel) {
+  sim.TocaFonte([&nivel] {
+    std::array<int, 9> a;
+    a.fill(nivel);
+    return a;
+  });
+}
+
 SimModuloUSB::Config Rapido(double velocidade) {
   SimModuloUSB::Config c;
   c.Velocidade = velocidade;
@@ -272,16 +290,9 @@ TEST(EletroUSB, PedidoDeRegistroPendenteDaUmSoEvento250) {
 TEST(EletroUSB, RegistroSoDeAmostrasChegadasDepoisDoSilencio) {
   SimModuloUSB sim(Rapido(5));
   std::atomic<int> nivel{100};
-  sim.TocaFonte([&nivel] {
-    std::array<int, 9> a;
-    a.fill(nivel);
-    return a;
-  });
+  TocaNivel(sim, nivel);
   ColetorEventos janela;
-  auto e = Conecta(janela);
-  e->SetFiltroRede(false);
-  e->SetFiltroMuscular(false);
-  e->Comando(ComandoIniciar);
+  auto e = IniciaSemFiltros(janela);
   ASSERT_TRUE(Aguarda([&] { return e->AmostrasProcessadas() > 2 * 4400; }, 10000));
   EXPECT_FALSE(e->SemAmostras());
   sim.Trava(true);
@@ -313,16 +324,9 @@ TEST(EletroUSB, RegistroSoDeAmostrasChegadasDepoisDoSilencio) {
 TEST(EletroUSB, PausaDescartaPedidoDeRegistroPendente) {
   SimModuloUSB sim(Rapido(5));
   std::atomic<int> nivel{100};
-  sim.TocaFonte([&nivel] {
-    std::array<int, 9> a;
-    a.fill(nivel);
-    return a;
-  });
+  TocaNivel(sim, nivel);
   ColetorEventos janela;
-  auto e = Conecta(janela);
-  e->SetFiltroRede(false);
-  e->SetFiltroMuscular(false);
-  e->Comando(ComandoIniciar);
+  auto e = IniciaSemFiltros(janela);
   ASSERT_TRUE(Aguarda([&] { return e->AmostrasProcessadas() > 2 * 4400; }, 10000));
   e->Comando(ComandoPausar);
   e->SolicitaRegistro(false);
