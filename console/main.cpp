@@ -335,6 +335,11 @@ void TpJanelaMonitorECG::GuardaLugar(QWidget* controle, bool guarda) {
   controle->setSizePolicy(politica);
 }
 
+// Room for the longest text the control shows, kept while it shows a shorter one or none.
+void TpJanelaMonitorECG::ReservaLargura(QWidget* controle, const QString& maior) {
+  controle->setMinimumWidth(std::max(controle->minimumWidth(), controle->fontMetrics().horizontalAdvance(maior) + 12));
+}
+
 void TpJanelaMonitorECG::CriaPaineis() {
   auto* centro = new QWidget(this);
   centro->setObjectName("pPanelBorda");
@@ -497,6 +502,7 @@ void TpJanelaMonitorECG::CriaFases() {
   new QHBoxLayout(repouso);
   auto* manobra = new QLabel("Manobra", repouso);
   Registra("pLabelManobraEstagio", manobra);
+  for (const char* legenda : {"Manobra", "Estágio"}) ReservaLargura(manobra, QString::fromUtf8(legenda));
   repouso->layout()->addWidget(manobra);
   for (const char* nome : {"pEditNomeProtocolo", "pEditFase", "pEditManobraEstagio"}) {
     auto* e = new QLineEdit(repouso);

@@ -414,6 +414,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   QPushButton* NovoBotao(QWidget* pai, const QString& nome, const QString& legenda);
   QLabel* NovoAviso(QWidget* pai, const QString& nome, const QString& texto);
   static void GuardaLugar(QWidget* controle, bool guarda);
+  static void ReservaLargura(QWidget* controle, const QString& maior);
   void Registra(const QString& nome, QObject* controle);
   void Liga(const QString& nome, std::function<void()> manipulador, std::function<bool()> disponivel = {});
   void Executa(const QString& nome);

@@ -101,6 +101,9 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
     painel(pai, b.rotulo, "");
   }
   MostraIndicadoresDoTipo(0);
+  // Heart rates of three digits, so that the bars beside them stay put when a rate shows or is blanked.
+  for (const char* nome : {"pLabelFC", "pLabelFCBarraSuperior", "pPanelHR", "pLabelFCMAX", "pLabelFCMAX2", "pLabelFCMAX3"})
+    ReservaLargura(Controle(nome), "300");
 
   for (const char* nome : {"pSpeedButtonMonitorBarraSup", "pSpeedButtonMonitorGraficos"})
     NovoBotao(nome == QString("pSpeedButtonMonitorGraficos") ? barraDetalhes_ : barraFCSuperior_, nome,
@@ -172,9 +175,6 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
     QPushButton* b = NovoBotao(g, nome, QString(nome).endsWith("Anterior") ? "<" : ">");
     b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
   };
-  const auto largura = [](QWidget* w, const char* maior) {
-    w->setMinimumWidth(w->fontMetrics().horizontalAdvance(QString::fromLatin1(maior)) + 12);
-  };
   for (const char* nome : {"PAS", "PAD"}) {
     QGroupBox* g = caixa(nome == QString("PAS") ? "pGroupBoxPAS" : "pGroupBoxPAD", nome,
                          nome == QString("PAS") ? "Pressão arterial sistólica (mmHg)"
@@ -183,14 +183,14 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
     QWidget* edicao = Controle(QString("pEdit%1").arg(nome));
     edicao->setParent(g);
     g->layout()->addWidget(edicao);
-    largura(edicao, "300");
+    ReservaLargura(edicao, "300");
     seta(g, qPrintable(QString("pBotao%1Proxima").arg(nome)));
   }
   QGroupBox* dp = caixa("pGroupBoxDP", "DP", "Duplo produto (PAS x FC)");
-  largura(painel(dp, "pPanelDP", ""), "999999");
+  ReservaLargura(painel(dp, "pPanelDP", ""), "999999");
   QGroupBox* borg = caixa("pGroupBoxBorg", "Borg", "Escala de Borg");
   seta(borg, "pBotaoBorgAnterior");
-  largura(painel(borg, "pPanelBorg", "7"), "20");
+  ReservaLargura(painel(borg, "pPanelBorg", "7"), "20");
   seta(borg, "pBotaoBorgProxima");
   for (const char* nome : {"pEditPAS", "pEditPAD"}) {
     auto* e = qobject_cast<QLineEdit*>(Controle(nome));

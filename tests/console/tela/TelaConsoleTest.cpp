@@ -168,6 +168,16 @@ QMap<QString, QRect> LugaresDaBarra(QWidget* janela) {
   }
   return lugares;
 }
+
+// Where each shown control of the control bar and of the detail bar is, in the window, by name.
+QMap<QString, QRect> LugaresDosControles(QWidget* janela) {
+  QMap<QString, QRect> lugares;
+  for (const char* area : {"pPanelControleGeral", "pPanelBarraDeDetalhes"})
+    for (QWidget* w : janela->findChild<QWidget*>(area)->findChildren<QWidget*>())
+      if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
+        lugares.insert(w->objectName(), QRect(w->mapTo(janela, QPoint(0, 0)), w->size()));
+  return lugares;
+}
 }  // namespace
 
 TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
@@ -566,8 +576,9 @@ QStringList GraficosForaDoLugar(QWidget* janela) {
 // The metabolic screen (the first screen of the console) and the control bar below it, through the
 // exam: every caption readable, inside its box and apart from the others, the small graphs inside
 // their panel above the strips; the pressures, the double product and Borg each under its caption,
-// with its arrows on its own row, in places that do not move when the first pressure brings the
-// double product; the double product of the exam gone from the idle console.
+// with its arrows on its own row; every control of the bar and of the detail bar in one place from
+// the idle console to the finished exam and the idle console after it, through the first pressure
+// and a silence of the ECG module; the double product of the exam gone from the idle console.
 TEST(TelaConsole, TelaMetabolicaEBarraDeControlesLegiveisEmLugaresFixos) {
   PastasNovas pastas;
   PreparaBaseEConfiguracao();
@@ -578,8 +589,10 @@ TEST(TelaConsole, TelaMetabolicaEBarraDeControlesLegiveisEmLugaresFixos) {
   RespondedorFila respostas;
   QMap<QString, QStringList> problemas;
   QMap<QString, QRect> antes, depois;
+  QList<std::pair<QString, QMap<QString, QRect>>> lugares;
   QStringList titulos, foraDaLinha;
   QString dpDepois, dpOcioso = "?";
+  bool silencio = false;
   QList<bool> telaMetabolica;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
@@ -591,6 +604,7 @@ TEST(TelaConsole, TelaMetabolicaEBarraDeControlesLegiveisEmLugaresFixos) {
       problemas.insert(momento, ProblemasDeLeitura(barra) + ProblemasDeLeitura(metabolica) +
                                     GraficosForaDoLugar(&janela));
       telaMetabolica << metabolica->isVisible();
+      lugares.append({momento, LugaresDosControles(&janela)});
     };
     olha("idle");
     SubstituiJanelasPaciente("Paciente Barra", 70);
@@ -615,17 +629,37 @@ TEST(TelaConsole, TelaMetabolicaEBarraDeControlesLegiveisEmLugaresFixos) {
         if (std::abs(w->geometry().center().y() - caixa->contentsRect().center().y()) > 4)
           foraDaLinha << w->objectName();
     }
+    // The module falls silent: the heart rate is blanked.
+    modulo.Trava(true);
+    silencio = EsperaAte(
+        [&] {
+          janela.pWatchdogTimer();
+          return janela.Controle("pLabelEletroSemDados")->isVisible();
+        },
+        10000);
+    olha("silence");
+    modulo.Trava(false);
     ConfirmaFaseExame(janela);
     Tica(janela);
     olha("recovery");
+    {
+      QMap<QString, QRect> vistos;
+      respostas.Responde(IDYES);  // "Deseja realmente finalizar a prova?"
+      const auto fecha =
+          FechaModais(vistos, [](QWidget* w) { w->findChild<QPushButton*>("pBotaoFimExame")->click(); });
+      QTest::mouseClick(janela.findChild<QPushButton*>("pBotaoControles"), Qt::LeftButton);
+    }
+    olha("finished");
     DescartaExame(janela, respostas);
+    olha("idle after closing");
     dpOcioso = janela.findChild<QLabel*>("pPanelDP")->text();
     respostas.Responde(IDYES);  // exit
     janela.close();
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
-  ASSERT_EQ(problemas.size(), 5);
+  ASSERT_EQ(problemas.size(), 8);
+  EXPECT_TRUE(silencio);
   for (auto p = problemas.cbegin(); p != problemas.cend(); ++p)
     EXPECT_TRUE(p.value().isEmpty()) << p.key().toStdString() << ": " << p.value().join(", ").toStdString();
   EXPECT_EQ(titulos, QStringList({"PAS", "PAD", "DP", "Borg"}));
@@ -635,8 +669,23 @@ TEST(TelaConsole, TelaMetabolicaEBarraDeControlesLegiveisEmLugaresFixos) {
     EXPECT_FALSE(a.value().isNull()) << a.key().toStdString() << " not shown";
     EXPECT_EQ(a.value(), depois.value(a.key())) << a.key().toStdString() << " moved";
   }
+  QMap<QString, QRect> primeiros;
+  QStringList movidos;
+  for (const auto& [momento, lugar] : lugares)
+    for (auto l = lugar.cbegin(); l != lugar.cend(); ++l) {
+      if (primeiros.contains(l.key()) && primeiros.value(l.key()) != l.value())
+        movidos << QString("%1 in %2 at %3,%4 %5x%6").arg(l.key(), momento).arg(l.value().x()).arg(l.value().y())
+                       .arg(l.value().width()).arg(l.value().height());
+      primeiros.insert(l.key(), l.value());
+    }
+  EXPECT_TRUE(movidos.isEmpty()) << movidos.join(", ").toStdString();
+  // The analyzer's notice tells the state of its port, which the exam leaves behind.
+  QStringList ociosoAoFechar = lugares.last().second.keys();
+  ociosoAoFechar.removeOne("pLabelAnalisadorPerdido");
+  EXPECT_EQ(QStringList(lugares.first().second.keys()).join(", ").toStdString(), ociosoAoFechar.join(", ").toStdString())
+      << "the idle console after closing shows other controls than at start";
   EXPECT_EQ(dpOcioso, "");
-  EXPECT_EQ(telaMetabolica, QList<bool>(5, true));
+  EXPECT_EQ(telaMetabolica, QList<bool>(8, true));
 }
 
 // The notices of a silent ECG module and of a treadmill that stopped answering, both shown in
