@@ -177,7 +177,12 @@ void TpJanelaMonitorECG::ConcluiRegistroPendente() {
 
 // Stores the row of the pending record with what the acquisition wrote; false when there was none.
 bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, int valor) {
-  if (!registroPendente_ || !r || !r->Sucesso) {
+  TClientDataSet& t = dm_.pTableRegistros;
+  // A strip that waited for fresh samples past a phase or stage change is not of the stage its row is stamped with.
+  const bool outroEstagio = registroPendente_ && r && r->AposOPedido &&
+                            (t.FieldByName("FASE").AsInteger() != Fase ||
+                             t.FieldByName("ESTAGIO").AsInteger() != CodigoDoEstagio());
+  if (!registroPendente_ || !r || !r->Sucesso || outroEstagio) {
     if (r) eletro_->DevolveRegistro(std::move(r));
     if (registroPendente_) {
       CancelaRegistroPendente();
@@ -187,7 +192,6 @@ bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, in
     return false;
   }
   registroPendente_ = false;
-  TClientDataSet& t = dm_.pTableRegistros;
   try {
     const auto blob = [&](const char* campo, const QByteArray& b) {
       dm_.GravaBlob(t.FieldByName(campo), static_cast<int>(b.size()), b.constData());

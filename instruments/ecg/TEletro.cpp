@@ -119,6 +119,7 @@ void TEletro::AtendeRegistro() {
   else
     GravaRegistro(*r);
   r->Longo = longo;
+  r->AposOPedido = fimDoSilencio_ >= 0 && amostrasNoPedido_ - fimDoSilencio_ < AmostrasParaRegistroNovo();
   registros_.Entrega(std::move(r));
   Posta(EventoRegistro, longo ? 1 : 0);
   registroSolicitado_ = false;

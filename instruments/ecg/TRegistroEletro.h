@@ -8,6 +8,7 @@
 struct TRegistroEletro {
   bool Sucesso = false;
   bool Longo = false;
+  bool AposOPedido = false;  // the strip waited for fresh samples: it ends later than the request
   std::int32_t FC = 0;
   std::int32_t FiltroMuscular = 0;
   std::int32_t Filtro60Hz = 0;

@@ -423,3 +423,55 @@ TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
   EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt(), 1);
   EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM REGISTROS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt(), 0);
 }
+
+// A stage ends right after the ECG module comes back, before it sent a whole strip: the automatic
+// record stamped with the ending stage cannot carry that stage's ECG, so it is not stored and the
+// clinician is told.
+TEST(SilencioEletro, RegistroDoFimDoEstagioSemAmostrasDoEstagioAvisado) {
+  PastasNovas pastas;
+  DispositivosSilencio d;
+  BaseSilencio(d, false, 0);
+  d.Modulo = std::make_unique<SimModuloUSB>(SimModuloUSB::Config{});
+  d.Modulo->TocaEcg({});
+  SubstituiJanelasPaciente("Paciente Silencio", 70);
+  RespondedorFila respostas;
+  int exame = 0, fase = 0;
+  QStringList mensagens;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ComecaExame(janela);
+    exame = pErgometria->GetNumeroExame();
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
+    ASSERT_TRUE(EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 600; }, 15000));
+    const auto aviso = [&] {
+      janela.pWatchdogTimer();
+      return Visivel(janela, "pLabelEletroSemDados");
+    };
+    d.Modulo->Trava(true);
+    ASSERT_TRUE(EsperaAte(aviso, 10000));
+    d.Modulo->Trava(false);
+    ASSERT_TRUE(EsperaAte([&] { return !aviso(); }, 10000));
+    respostas.Limpa();
+    const QString registros = TextoDoRotulo(janela, "pPanelNumRegistros");
+    janela.FimDoEstagio = 0;
+    janela.OnTimerCronometro();
+    QCoreApplication::processEvents();
+    fase = janela.Fase;
+    // The record is answered once the module has sent a whole strip after its return.
+    ASSERT_TRUE(EsperaAte(
+        [&] { return !respostas.Textos().isEmpty() || TextoDoRotulo(janela, "pPanelNumRegistros") != registros; },
+        15000));
+    mensagens = respostas.Textos();
+    respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(fase, 40);
+  EXPECT_EQ(mensagens.join("|").toStdString(),
+            "O registro solicitado não foi gravado: o eletrocardiógrafo não enviou amostras novas.");
+  ConexaoBase c(d.Base);
+  EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM REGISTROS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt(), 0);
+}
