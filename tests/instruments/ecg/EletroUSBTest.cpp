@@ -286,7 +286,7 @@ TEST(EletroUSB, PedidoDeRegistroPendenteDaUmSoEvento250) {
 
 // A module that stops sending: after about a second it is silent and a record asked for meanwhile
 // is refused at once; once samples come back a record waits until its strip holds none sent before
-// the silence.
+// the silence and is marked as taken after the request.
 TEST(EletroUSB, RegistroSoDeAmostrasChegadasDepoisDoSilencio) {
   SimModuloUSB sim(Rapido(5));
   std::atomic<int> nivel{100};
@@ -310,10 +310,17 @@ TEST(EletroUSB, RegistroSoDeAmostrasChegadasDepoisDoSilencio) {
   e->SolicitaRegistro(true);
   ASSERT_TRUE(Aguarda([&] { return janela.Conta(EventoRegistro) == 2; }, 10000));
   std::unique_ptr<TRegistroEletro> r = e->PegaRegistro();
+  // Once a whole strip came after the silence, a record is again of the moment it is asked.
+  e->SolicitaRegistro(false);
+  ASSERT_TRUE(Aguarda([&] { return janela.Conta(EventoRegistro) == 3; }, 10000));
+  std::unique_ptr<TRegistroEletro> seguinte = e->PegaRegistro();
   e->Comando(ComandoParar);
+  ASSERT_TRUE(seguinte);
+  EXPECT_FALSE(seguinte->AposOPedido);
   ASSERT_TRUE(r);
   ASSERT_TRUE(r->Sucesso);
   EXPECT_TRUE(r->Longo);
+  EXPECT_TRUE(r->AposOPedido);
   ASSERT_EQ(r->Amostras.size(), 13 * 4400 * 2);
   const auto* di = reinterpret_cast<const std::int16_t*>(r->Amostras.constData());
   EXPECT_EQ(std::count(di, di + 4400, std::int16_t{-100}), 4400);
