@@ -85,7 +85,9 @@ QString TextoRegra(TpJanelaMonitorECG& janela, const char* nome) {
 void NovoExameComModulo(TpJanelaMonitorECG& janela) {
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
   janela.Acao("pMenuItemNovo")->trigger();
-  EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
+  // Twelve seconds of samples of this exam: the module's count goes on from the exams before.
+  const std::int64_t antes = janela.Eletro()->AmostrasProcessadas();
+  EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= antes + 12 * 600; }, 15000);
 }
 
 int ConsultaInteiro(const QString& sql, const QVariantList& parametros) {
