@@ -178,10 +178,10 @@ void TpJanelaMonitorECG::ConcluiRegistroPendente() {
 // Stores the row of the pending record with what the acquisition wrote; false when there was none.
 bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, int valor) {
   TClientDataSet& t = dm_.pTableRegistros;
-  // A strip that waited for fresh samples past a phase or stage change is not of the stage its row is stamped with.
-  const bool outroEstagio = registroPendente_ && r && r->AposOPedido &&
-                            (t.FieldByName("FASE").AsInteger() != Fase ||
-                             t.FieldByName("ESTAGIO").AsInteger() != CodigoDoEstagio());
+  // A strip that waited for fresh samples past the end of an exercise stage is not of the stage its row is
+  // stamped with.
+  const bool outroEstagio = registroPendente_ && r && r->AposOPedido && t.FieldByName("FASE").AsInteger() == 30 &&
+                            (Fase != 30 || t.FieldByName("ESTAGIO").AsInteger() != CodigoDoEstagio());
   if (!registroPendente_ || !r || !r->Sucesso || outroEstagio) {
     if (r) eletro_->DevolveRegistro(std::move(r));
     if (registroPendente_) {
