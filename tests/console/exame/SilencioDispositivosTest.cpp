@@ -379,15 +379,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RetomaGas, ConfereGas}),
     [](const auto& info) { return std::string(info.param.Nome); });
 
+namespace {
+
+// A new exam's base with the first USB module playing an ECG and the patient windows standing in.
+void PreparaSilencioEletro(DispositivosSilencio& d) {
+  BaseSilencio(d, false, 0);
+  d.Modulo = std::make_unique<SimModuloUSB>(SimModuloUSB::Config{});
+  d.Modulo->TocaEcg({});
+  SubstituiJanelasPaciente("Paciente Silencio", 70);
+}
+
+// The module, once it has sent samples, falls silent until the console says so and then comes back
+// until the notice is gone.
+void SilencioERetorno(TpJanelaMonitorECG& janela, SimModuloUSB& modulo) {
+  ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
+  ASSERT_TRUE(EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 600; }, 15000));
+  const auto aviso = [&] {
+    janela.pWatchdogTimer();
+    return Visivel(janela, "pLabelEletroSemDados");
+  };
+  modulo.Trava(true);
+  ASSERT_TRUE(EsperaAte(aviso, 10000));
+  modulo.Trava(false);
+  ASSERT_TRUE(EsperaAte([&] { return !aviso(); }, 10000));
+}
+
+}  // namespace
+
 // A record asked right after the ECG module comes back waits for fresh samples; when the module falls
 // silent again and the exam is closed meanwhile, the record is not stored and the clinician is told.
 TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
   PastasNovas pastas;
   DispositivosSilencio d;
-  BaseSilencio(d, false, 0);
-  d.Modulo = std::make_unique<SimModuloUSB>(SimModuloUSB::Config{});
-  d.Modulo->TocaEcg({});
-  SubstituiJanelasPaciente("Paciente Silencio", 70);
+  PreparaSilencioEletro(d);
   RespondedorFila respostas;
   int exame = 0;
   QStringList perguntasAoFechar;
@@ -395,16 +419,7 @@ TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     ComecaExame(janela);
     exame = pErgometria->GetNumeroExame();
-    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
-    ASSERT_TRUE(EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 600; }, 15000));
-    const auto aviso = [&] {
-      janela.pWatchdogTimer();
-      return Visivel(janela, "pLabelEletroSemDados");
-    };
-    d.Modulo->Trava(true);
-    ASSERT_TRUE(EsperaAte(aviso, 10000));
-    d.Modulo->Trava(false);
-    ASSERT_TRUE(EsperaAte([&] { return !aviso(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(SilencioERetorno(janela, *d.Modulo));
     d.Modulo->Trava(true);
     QTest::keyClick(&janela, Qt::Key_F8);
     respostas.Limpa();
@@ -430,10 +445,7 @@ TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
 TEST(SilencioEletro, RegistroDoFimDoEstagioSemAmostrasDoEstagioAvisado) {
   PastasNovas pastas;
   DispositivosSilencio d;
-  BaseSilencio(d, false, 0);
-  d.Modulo = std::make_unique<SimModuloUSB>(SimModuloUSB::Config{});
-  d.Modulo->TocaEcg({});
-  SubstituiJanelasPaciente("Paciente Silencio", 70);
+  PreparaSilencioEletro(d);
   RespondedorFila respostas;
   int exame = 0, fase = 0;
   QStringList mensagens;
@@ -441,16 +453,7 @@ TEST(SilencioEletro, RegistroDoFimDoEstagioSemAmostrasDoEstagioAvisado) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     ComecaExame(janela);
     exame = pErgometria->GetNumeroExame();
-    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
-    ASSERT_TRUE(EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 600; }, 15000));
-    const auto aviso = [&] {
-      janela.pWatchdogTimer();
-      return Visivel(janela, "pLabelEletroSemDados");
-    };
-    d.Modulo->Trava(true);
-    ASSERT_TRUE(EsperaAte(aviso, 10000));
-    d.Modulo->Trava(false);
-    ASSERT_TRUE(EsperaAte([&] { return !aviso(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(SilencioERetorno(janela, *d.Modulo));
     respostas.Limpa();
     const QString registros = TextoDoRotulo(janela, "pPanelNumRegistros");
     janela.FimDoEstagio = 0;
