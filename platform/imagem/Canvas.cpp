@@ -248,10 +248,17 @@ QFont TCanvas::FonteQt() const {
   return f;
 }
 
+namespace {
+
+void AplicaPixel(QRgb& pixel, std::uint32_t cor24, TPenMode modo) {
+  pixel = 0xFF000000u | (Rop(modo, cor24, pixel & 0xFFFFFF) & 0xFFFFFF);
+}
+
+}  // namespace
+
 void TCanvas::Plota(int x, int y, std::uint32_t cor24, TPenMode modo, const QRect& area) {
   if (!area.contains(x, y)) return;
-  auto* linha = reinterpret_cast<QRgb*>(imagem_->scanLine(y));
-  linha[x] = 0xFF000000u | (Rop(modo, cor24, linha[x] & 0xFFFFFF) & 0xFFFFFF);
+  AplicaPixel(reinterpret_cast<QRgb*>(imagem_->scanLine(y))[x], cor24, modo);
 }
 
 template <typename F>
@@ -289,37 +296,60 @@ void TCanvas::PintaComMascara(TColor cor, TPenMode modo, F desenho) {
     const uchar* m = mascara.constScanLine(y);
     auto* linha = reinterpret_cast<QRgb*>(imagem_->scanLine(y));
     for (int x = area.left(); x <= area.right(); ++x)
-      if (m[x]) linha[x] = 0xFF000000u | (Rop(modo, pen, linha[x] & 0xFFFFFF) & 0xFFFFFF);
+      if (m[x]) AplicaPixel(linha[x], pen, modo);
   }
 }
 
 void TCanvas::MoveTo(int x, int y) { posicao_ = QPoint(x, y); }
 
-// Bresenham line without its end pixel; fase carries the style pattern across segments.
-void TCanvas::LinhaFina(QPoint de, QPoint para, int& fase) {
-  // The runs are 96-dpi pixels, stretched to the device's resolution.
-  QVector<int> padrao = PadraoTraco(Pen.Style);
-  if (!padrao.isEmpty())  // writing into an empty vector would allocate one for every solid segment
-    for (int& n : padrao) n = std::max(1, static_cast<int>(std::lround(n * pppDispositivo_ / 96.0)));
+// What thin lines need of the pen, the brush and the image, worked out once for a figure.
+struct TCanvas::TracoFino {
+  QVector<int> padrao;  // dash runs in device pixels; empty for a solid pen
   int total = 0;
-  for (int n : padrao) total += n;
-  const bool fundo = Brush.Style == bsSolid;
-  const QRect area = AreaUtil();
-  const std::uint32_t pen = Rgb24(Pen.Color), corFundo = Rgb24(Brush.Color);
+  bool fundo = false;
+  QRect area;
+  std::uint32_t pen = 0, corFundo = 0;
+  TPenMode modo = pmCopy;
+  uchar* bits = nullptr;
+  qsizetype bytesPorLinha = 0;
+};
+
+TCanvas::TracoFino TCanvas::PreparaTracoFino() {
+  TracoFino t;
+  // The runs are 96-dpi pixels, stretched to the device's resolution.
+  t.padrao = PadraoTraco(Pen.Style);
+  if (!t.padrao.isEmpty())  // writing into an empty vector would allocate one for every solid figure
+    for (int& n : t.padrao) n = std::max(1, static_cast<int>(std::lround(n * pppDispositivo_ / 96.0)));
+  for (int n : t.padrao) t.total += n;
+  t.fundo = Brush.Style == bsSolid;
+  t.area = AreaUtil();
+  t.pen = Rgb24(Pen.Color);
+  t.corFundo = Rgb24(Brush.Color);
+  t.modo = Pen.Mode;
+  t.bits = imagem_->bits();
+  t.bytesPorLinha = imagem_->bytesPerLine();
+  return t;
+}
+
+// Bresenham line without its end pixel; fase carries the style pattern across segments.
+void TCanvas::LinhaFina(const TracoFino& t, QPoint de, QPoint para, int& fase) {
+  const auto plota = [&t](int x, int y, std::uint32_t cor) {
+    if (t.area.contains(x, y)) AplicaPixel(reinterpret_cast<QRgb*>(t.bits + y * t.bytesPorLinha)[x], cor, t.modo);
+  };
   int x = de.x(), y = de.y();
   const int dx = std::abs(para.x() - x), dy = -std::abs(para.y() - y);
   const int sx = x < para.x() ? 1 : -1, sy = y < para.y() ? 1 : -1;
   int erro = dx + dy;
   while (x != para.x() || y != para.y()) {
-    if (total == 0) {
-      Plota(x, y, pen, Pen.Mode, area);
+    if (t.total == 0) {
+      plota(x, y, t.pen);
     } else {
-      int resto = fase % total, indice = 0;
-      while (resto >= padrao[indice]) resto -= padrao[indice++];
+      int resto = fase % t.total, indice = 0;
+      while (resto >= t.padrao[indice]) resto -= t.padrao[indice++];
       if (indice % 2 == 0)
-        Plota(x, y, pen, Pen.Mode, area);
-      else if (fundo)
-        Plota(x, y, corFundo, Pen.Mode, area);
+        plota(x, y, t.pen);
+      else if (t.fundo)
+        plota(x, y, t.corFundo);
       ++fase;
     }
     const int e2 = 2 * erro;
@@ -355,7 +385,7 @@ void TCanvas::LineTo(int x, int y) {
   if (Pen.Style != psClear) {
     if (imagem_ && Pen.Width <= 1) {
       int fase = 0;
-      LinhaFina(posicao_, destino, fase);
+      LinhaFina(PreparaTracoFino(), posicao_, destino, fase);
     } else if (imagem_) {
       LinhaLarga(posicao_, destino);
     } else {
@@ -374,8 +404,9 @@ void TCanvas::Polyline(const QVector<QPoint>& pontos) {
   if (pontos.isEmpty()) return;
   if (Pen.Style != psClear) {
     if (imagem_ && Pen.Width <= 1) {
+      const TracoFino traco = PreparaTracoFino();
       int fase = 0;
-      for (int i = 1; i < pontos.size(); ++i) LinhaFina(pontos[i - 1], pontos[i], fase);
+      for (int i = 1; i < pontos.size(); ++i) LinhaFina(traco, pontos[i - 1], pontos[i], fase);
     } else {
       const QColor cor = (Pen.Mode == pmCopy || !imagem_) ? ParaQColor(Pen.Color) : QColor(Qt::white);
       auto traco = [&](QPainter& p) {
@@ -396,9 +427,10 @@ void TCanvas::Linhas(const QVector<QLine>& linhas) {
   if (linhas.isEmpty()) return;
   if (Pen.Style != psClear) {
     if (imagem_ && Pen.Width <= 1) {
+      const TracoFino traco = PreparaTracoFino();
       for (const QLine& l : linhas) {
         int fase = 0;
-        LinhaFina(l.p1(), l.p2(), fase);
+        LinhaFina(traco, l.p1(), l.p2(), fase);
       }
     } else if (imagem_ && Pen.Mode != pmCopy) {
       for (const QLine& l : linhas) LinhaLarga(l.p1(), l.p2());

@@ -152,8 +152,10 @@ class TCanvas {
   QFont FonteQt() const;
 
  private:
+  struct TracoFino;
   void Plota(int x, int y, std::uint32_t cor24, TPenMode modo, const QRect& area);
-  void LinhaFina(QPoint de, QPoint para, int& fase);
+  TracoFino PreparaTracoFino();
+  void LinhaFina(const TracoFino& traco, QPoint de, QPoint para, int& fase);
   void LinhaLarga(QPoint de, QPoint para);
   void CarimbaLinhas(const QVector<QLine>& linhas);
   template <typename F>
