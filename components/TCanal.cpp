@@ -135,6 +135,11 @@ void TCanal::Desenha(TPanel* controle, const std::int16_t* amostras, int total, 
                      bool destaque, int inicioDestaque, int tamanhoDestaque, bool apagaAntes) {
   if (!controle) return;
   if (apagaAntes && numPontos_ > 1) DesenhaPontos(controle, controle->Color, 0, numPontos_ - 1);
+  CalculaPontos(amostras, total, alinhadaEsquerda);
+  Redesenha(controle, destaque, inicioDestaque, tamanhoDestaque);
+}
+
+void TCanal::CalculaPontos(const std::int16_t* amostras, int total, bool alinhadaEsquerda) {
   amostras_ = amostras;
   AmostrasDesenhadas = total;
   const int n = amostras && total > 0 ? DizimaTracado({amostras, static_cast<std::size_t>(total)},
@@ -145,7 +150,6 @@ void TCanal::Desenha(TPanel* controle, const std::int16_t* amostras, int total, 
   for (int j = 0; j < n; ++j) pontos_[j] = QPoint(primeiraColuna_ + j, AlturaDe(colunas_[j]));
   if (apagado_) corDesenho_ = corTracado_;
   apagado_ = false;
-  Redesenha(controle, destaque, inicioDestaque, tamanhoDestaque);
 }
 
 void TCanal::Redesenha(TPanel* controle, bool destaque, int inicioDestaque, int tamanhoDestaque) {

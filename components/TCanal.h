@@ -37,6 +37,9 @@ class TCanal {
   virtual void Desenha(TPanel* controle, const std::int16_t* amostras, int total, bool alinhadaEsquerda,
                        bool destaque, int inicioDestaque, int tamanhoDestaque, bool apagaAntes);
   virtual void Redesenha(TPanel* controle, bool destaque, int inicioDestaque, int tamanhoDestaque);
+  // The points of a block, as Desenha lays them, without drawing (a window that repaints
+  // its whole panel next draws them once, then).
+  void CalculaPontos(const std::int16_t* amostras, int total, bool alinhadaEsquerda);
   virtual void Apaga(TPanel* controle);
   virtual void Reexibe(TPanel* controle);
   virtual void AlocaPontos();

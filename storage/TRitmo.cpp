@@ -128,7 +128,10 @@ void TFaixaRitmo::Serializa(char* p) const {
 
 void TFaixaRitmo::Desserializa(const char* p) {
   p = TiraCanais(p, Amostras);
-  p = TiraCanais(p, Medias);
+  DesserializaMedidas(TiraCanais(p, Medias));
+}
+
+void TFaixaRitmo::DesserializaMedidas(const char* p) {
   p = TiraVetor(p, AmplitudeR);
   p = TiraVetor(p, NivelPTJ);
   p = TiraVetor(p, NivelST);
@@ -346,12 +349,13 @@ void TRitmoOffLine::Libera() {
   NumeroRegistros = 0;
 }
 
-bool TRitmoOffLine::LeRegistro(int k, uint32_t partes) {
+bool TRitmoOffLine::LeRegistro(int k, uint32_t partes, int ultimo) {
+  CanaisLidos = 0;
   if (!RegistroValido || k < 0 || k >= NumeroRegistros) return false;
-  return leitorDeTabela_ ? LeDaTabela(k, partes) : LeDoArquivo(k);
+  return leitorDeTabela_ ? LeDaTabela(k, partes, ultimo) : LeDoArquivo(k, partes);
 }
 
-bool TRitmoOffLine::LeDoArquivo(int k) {
+bool TRitmoOffLine::LeDoArquivo(int k, uint32_t partes) {
   char cabecalho[4];
   const off_t posicao = 4 + static_cast<off_t>(k) * registro_.size();
   if (!LeTudo(fd_, cabecalho, sizeof cabecalho, 0) ||
@@ -359,11 +363,7 @@ bool TRitmoOffLine::LeDoArquivo(int k) {
     return false;
   NumeroExame = qFromLittleEndian<int32_t>(cabecalho);
   TFaixaRitmo faixa;
-  faixa.Amostras = std::move(AmostrasCompletas);
-  faixa.Medias = std::move(Medias);
-  faixa.Desserializa(registro_.constData());
-  AmostrasCompletas = std::move(faixa.Amostras);
-  Medias = std::move(faixa.Medias);
+  faixa.DesserializaMedidas(registro_.constData() + InicioMedidasRitmo(s_, m_));
   AmplitudeR = faixa.AmplitudeR;
   NivelPTJ = faixa.NivelPTJ;
   NivelST = faixa.NivelST;
@@ -380,10 +380,19 @@ bool TRitmoOffLine::LeDoArquivo(int k) {
   Filtro60Hz = faixa.Filtro60Hz;
   FiltroMuscular = faixa.FiltroMuscular;
   CanalRitmo = faixa.CanalRitmo;
+  // Only the parts asked for are decoded.
+  if (partes & ParteCanalRitmo) partes |= 1u << std::clamp(CanalRitmo, 0, CanaisRitmo - 1);
+  for (int c = 0; c < CanaisRitmo; ++c) {
+    if (partes & (1u << c))
+      qFromLittleEndian<int16_t>(registro_.constData() + 2 * s_ * c, s_, AmostrasCompletas[c].data());
+    if (partes & ParteMedias)
+      qFromLittleEndian<int16_t>(registro_.constData() + 26 * s_ + 2 * m_ * c, m_, Medias[c].data());
+  }
+  CanaisLidos = partes & ((1u << CanaisRitmo) - 1);
   return true;
 }
 
-bool TRitmoOffLine::LeDaTabela(int k, uint32_t partes) {
+bool TRitmoOffLine::LeDaTabela(int k, uint32_t partes, int ultimo) {
   TClientDataSet& tabela = pDataModuleTolvex->pTableRitmo;
   try {
     tabela.First();
@@ -417,7 +426,8 @@ bool TRitmoOffLine::LeDaTabela(int k, uint32_t partes) {
       if (partes & ParteMedias) blobs << "MEDIA_" + QString::number(c + 1);
     }
     if (!blobs.isEmpty())
-      tabela.CarregaBlobs(blobs, std::max(1, BlobsPorLeitura / static_cast<int>(blobs.size())));
+      tabela.CarregaBlobs(blobs, ultimo >= k ? ultimo - k + 1
+                                              : std::max(1, BlobsPorLeitura / static_cast<int>(blobs.size())));
     for (int c = 0; c < CanaisRitmo; ++c) {
       const QString n = QString::number(c + 1);
       const bool ritmo = partes & (1u << c), media = partes & ParteMedias;
@@ -428,6 +438,7 @@ bool TRitmoOffLine::LeDaTabela(int k, uint32_t partes) {
       if (ritmo) qFromLittleEndian<int16_t>(amostras.constData(), s_, AmostrasCompletas[c].data());
       if (media) qFromLittleEndian<int16_t>(batimento.constData(), m_, Medias[c].data());
     }
+    CanaisLidos = partes & ((1u << CanaisRitmo) - 1);
   } catch (const std::exception& erro) {
     MostraMensagem(QString::fromUtf8(erro.what()), "Voran");
     return false;

@@ -24,6 +24,8 @@ constexpr uint32_t RegistroInteiro = (1u << (CanaisRitmo + 2)) - 1;
 // Bytes of one strip record of the temporary rhythm file for s samples per
 // strip and m samples per averaged beat.
 constexpr int TamanhoRegistroRitmo(int s, int m) { return 26 * s + 26 * m + 298; }
+// Where the measurements start in such a record, after the strips and the averaged beats.
+constexpr int InicioMedidasRitmo(int s, int m) { return 26 * s + 26 * m; }
 
 // One strip and the measurements taken when it completed.
 struct TFaixaRitmo {
@@ -42,6 +44,8 @@ struct TFaixaRitmo {
   // Little-endian strip record into destino (R bytes) and back.
   void Serializa(char* destino) const;
   void Desserializa(const char* origem);
+  // The measurements alone, from their start in a record.
+  void DesserializaMedidas(const char* origem);
 };
 
 // Records the rhythm of a running test into "RITQZN.TMP" of a private folder.
@@ -148,20 +152,23 @@ class TRitmoOffLine {
   float Velocidade = 0, Elevacao = 0;
   uint8_t Filtro60Hz = 0, FiltroMuscular = 0;
   std::array<std::vector<int16_t>, CanaisRitmo> AmostrasCompletas;
+  // Bit c: AmostrasCompletas[c] holds the strip of channel c of the record read last.
+  uint32_t CanaisLidos = 0;
 
-  // Reads record k: the measurements and the parts asked for. Reading the
-  // table, the strips and averaged beats not asked for keep what they held, and
-  // the same parts of the records that follow are read along in one query (the
-  // rhythm windows read strips in order).
-  bool LeRegistro(int k, uint32_t partes = RegistroInteiro);
+  // Reads record k: the measurements and the parts asked for; the strips and
+  // averaged beats not asked for keep what they held. Reading the table, the same
+  // parts of the records that follow are read along in one query (the rhythm
+  // windows read strips in order): up to record ultimo when given, else as many as
+  // one read brings.
+  bool LeRegistro(int k, uint32_t partes = RegistroInteiro, int ultimo = -1);
   void SalvaRitmo();
   void ApagaRitmo();
 
  private:
   void Aloca();
   void Libera();
-  bool LeDoArquivo(int k);
-  bool LeDaTabela(int k, uint32_t partes);
+  bool LeDoArquivo(int k, uint32_t partes);
+  bool LeDaTabela(int k, uint32_t partes, int ultimo);
 
   int fd_ = -1;
   bool leitorDeTabela_ = false;

@@ -345,7 +345,7 @@ void TpFrmRitmo::CriaSegmentos() {
     };
 }
 
-const FaixaDesenhada* TpFrmRitmo::LeFaixa(int registro, uint32_t partes) {
+const FaixaDesenhada* TpFrmRitmo::LeFaixa(int registro, uint32_t partes, int ultimo) {
   const auto canais = [&](int canalRitmo) {
     return (partes & ((1u << CanaisRitmo) - 1)) | (partes & ParteCanalRitmo ? 1u << canalRitmo : 0u);
   };
@@ -353,7 +353,7 @@ const FaixaDesenhada* TpFrmRitmo::LeFaixa(int registro, uint32_t partes) {
   if (achada != faixas_.end() &&
       (achada->second.Canais & canais(achada->second.CanalRitmo)) == canais(achada->second.CanalRitmo))
     return &achada->second;
-  if (!pRitmoOffLine || !pRitmoOffLine->LeRegistro(registro, partes)) return nullptr;
+  if (!pRitmoOffLine || !pRitmoOffLine->LeRegistro(registro, partes, ultimo)) return nullptr;
   FaixaDesenhada& f = faixas_[registro];
   f.Relogio = {pRitmoOffLine->Minutos, pRitmoOffLine->Segundos, pRitmoOffLine->SegundosTotal, pRitmoOffLine->Fase};
   f.FC = pRitmoOffLine->FC;
@@ -362,7 +362,7 @@ const FaixaDesenhada* TpFrmRitmo::LeFaixa(int registro, uint32_t partes) {
   f.FiltroRede = pRitmoOffLine->Filtro60Hz != 0;
   f.FiltroMuscular = pRitmoOffLine->FiltroMuscular != 0;
   // Only the channels just read are copied; the others keep what earlier pages read.
-  const uint32_t lidos = canais(f.CanalRitmo);
+  const uint32_t lidos = pRitmoOffLine->CanaisLidos;
   for (int c = 0; c < CanaisRitmo; ++c)
     if (lidos & (1u << c))
       f.Amostras[static_cast<std::size_t>(c)] = pRitmoOffLine->AmostrasCompletas[static_cast<std::size_t>(c)];
@@ -382,9 +382,15 @@ void TpFrmRitmo::DesenhaPagina() {
   const int pagina = pNotebookRitmo->currentIndex();
   const int linhas = pagina == 0 ? PaginadorRitmo::Linhas : Derivacoes;
   uint32_t partes = ParteCanalRitmo;
+  // The one-lead page reads one blob a strip, and reads ahead; a strip of the page of every
+  // lead brings up to 13, so that page reads its own strips, in one query, and no further.
+  int ultimo = -1;
   if (pagina != 0) {
     partes = 0;
     for (int linha = 0; linha < linhas; ++linha) partes |= 1u << CanalDaLinha(linha);
+    for (int i = 0; i < PaginadorRitmo::PorLinha; ++i)
+      if (Paginador->Segmentos[static_cast<std::size_t>(i)].Visivel)
+        ultimo = std::max(ultimo, Paginador->Segmentos[static_cast<std::size_t>(i)].IndiceRegistro);
   }
   for (int i = 0; i < PaginadorRitmo::Total; ++i) {
     const SegmentoRitmo& g = Paginador->Segmentos[static_cast<std::size_t>(i)];
@@ -393,7 +399,7 @@ void TpFrmRitmo::DesenhaPagina() {
     c.Visivel = false;
     const int linha = i / PaginadorRitmo::PorLinha;
     if (!g.Visivel || linha >= linhas) continue;
-    const FaixaDesenhada* f = LeFaixa(g.IndiceRegistro, partes);
+    const FaixaDesenhada* f = LeFaixa(g.IndiceRegistro, partes, ultimo);
     if (!f) continue;
     c.Visivel = true;
     c.IndiceRegistro = g.IndiceRegistro;
@@ -413,12 +419,13 @@ void TpFrmRitmo::DesenhaPagina() {
     const std::vector<int16_t>& a = f->Amostras[static_cast<std::size_t>(canal)];
     const int inicio = std::clamp(g.InicioNoRegistro, 0, static_cast<int>(a.size()));
     const int total = std::clamp(g.AmostrasDesenhadas, 0, static_cast<int>(a.size()) - inicio);
-    c.Desenha(a.data() + inicio, total, true, g.Destacado, g.InicioDestaque, g.TamanhoDestaque, false);
+    c.CalculaPontos(a.data() + inicio, total, true);
   }
   if (pagina == 0)
     PosicionaBandeiras();
   else
     PosicionaRotulos();
+  // The traces are drawn once, by the panel's repaint.
   painel->Repinta();
   AtualizaCabecalho();
 }

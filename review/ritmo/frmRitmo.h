@@ -86,8 +86,8 @@ class TpFrmRitmo : public QDialog {
   void RedesenhaPagina();
 
   // The strip a segment shows with at least the channels of partes (a TRitmoOffLine::LeRegistro
-  // mask of strips); cached, null when it cannot be read.
-  const FaixaDesenhada* LeFaixa(int registro, uint32_t partes);
+  // mask of strips); cached, null when it cannot be read. ultimo: as in LeRegistro.
+  const FaixaDesenhada* LeFaixa(int registro, uint32_t partes, int ultimo = -1);
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -216,17 +216,32 @@ TEST_F(FrmRitmoTest, AbreDaTabelaComCabecalhoEBotoes) {
   EXPECT_EQ(janela->CodigoDeNavegacao, 99);
 }
 
-// From the database the 1-lead page reads only the rhythm lead of its strips; the page of every
-// lead then shows each lead's own samples.
-TEST_F(FrmRitmoTest, RitmoDaBaseLeAsDerivacoesQuandoMostradas) {
-  RitmoNaBase(3);
-  Abre();
-  ConfereTracos({1});
-  janela->pToolbarButton13Derivacoes->click();
-  ConfereTracos({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-  janela->pToolbarButtonProximo->click();
-  janela->pToolbarButton1Derivacao->click();
-  ConfereTracos({1});
+// The 1-lead page reads only the rhythm lead of its strips, from the temporary file as from the
+// database; the page of every lead then shows each lead's own samples.
+TEST_F(FrmRitmoTest, RitmoLeAsDerivacoesQuandoMostradas) {
+  const auto confere = [this] {
+    Abre();
+    ConfereTracos({1});
+    janela->pToolbarButton13Derivacoes->click();
+    ConfereTracos({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    janela->pToolbarButtonProximo->click();
+    janela->pToolbarButton1Derivacao->click();
+    ConfereTracos({1});
+    janela.reset();
+  };
+  {
+    SCOPED_TRACE("arquivo");
+    GravaRitmo(gravador, 3);
+    pRitmoOnLine = &gravador;
+    confere();
+    pRitmoOnLine = nullptr;
+  }
+  SCOPED_TRACE("base");
+  TRitmoOffLine(gravador.GetHandle(), gravador.NumeroRegistros).SalvaRitmo();
+  dm.pTableRitmo.ApplyUpdates(0);
+  dm.pTableRitmo.Close();
+  dm.pTableRitmo.Open();
+  confere();
 }
 
 TEST_F(FrmRitmoTest, UmaFaixaENenhuma) {

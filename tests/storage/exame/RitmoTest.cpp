@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "../AmbienteBase.h"
@@ -425,9 +426,10 @@ TEST_F(RitmoBaseTest, SalvaNoExameAtualContinuaANumeracaoEVoltaDaTabela) {
   EXPECT_EQ(dm.pDatabaseTolvex->Consulta("SELECT COUNT(*) FROM RITMO", {}).value(0).value(0).toInt(), 0);
 }
 
-// Reading RITMO, a record gives the parts asked for, each as stored, and leaves the others as
-// they were: the strip of its rhythm lead, then other leads and the averaged beats when asked.
-TEST_F(RitmoBaseTest, DaTabelaLeSoAsPartesPedidas) {
+// A record gives the parts asked for, each as stored, and leaves the others as they were, read
+// from the temporary file as from RITMO: the strip of its rhythm lead, then other leads and the
+// averaged beats when asked; CanaisLidos names the strips just read.
+TEST_F(RitmoBaseTest, LeSoAsPartesPedidas) {
   TRitmoOnLine r(TestEnv::NovaPasta() + "/");
   r.GravaCabecalho(5);
   r.IniciaGravacao();
@@ -439,30 +441,75 @@ TEST_F(RitmoBaseTest, DaTabelaLeSoAsPartesPedidas) {
   dm.pTableRitmo.Close();
   dm.pTableRitmo.Open();
 
-  TRitmoOffLine tabela(dm.pTableRitmo.RecordCount());
-  const auto canal = [&](int c) { return tabela.AmostrasCompletas[static_cast<std::size_t>(c)]; };
   const auto gravado = [](int k, int c) {
     std::vector<int16_t> a(2200);
     for (int j = 0; j < 2200; ++j) a[static_cast<std::size_t>(j)] = Amostra(k, c, j);
     return a;
   };
   const std::vector<int16_t> vazio(2200, 0);
-  for (int k = 0; k < 3; ++k) {  // the rhythm lead of strip k is lead k
-    SCOPED_TRACE(k);
-    ASSERT_TRUE(tabela.LeRegistro(k, ParteCanalRitmo));
-    EXPECT_EQ(tabela.CanalRitmo, k);
-    EXPECT_EQ(canal(k), gravado(k, k));
-    EXPECT_EQ(canal(12), vazio);
-    EXPECT_EQ(tabela.Medias[0], std::vector<int16_t>(tabela.Medias[0].size(), 0));
+  for (const bool daTabela : {false, true}) {
+    SCOPED_TRACE(daTabela ? "RITMO" : "arquivo");
+    const auto leitor = daTabela ? std::make_unique<TRitmoOffLine>(dm.pTableRitmo.RecordCount())
+                                 : std::make_unique<TRitmoOffLine>(r.GetHandle(), r.NumeroRegistros);
+    const auto canal = [&](int c) { return leitor->AmostrasCompletas[static_cast<std::size_t>(c)]; };
+    for (int k = 0; k < 3; ++k) {  // the rhythm lead of strip k is lead k
+      SCOPED_TRACE(k);
+      ASSERT_TRUE(leitor->LeRegistro(k, ParteCanalRitmo));
+      EXPECT_EQ(leitor->CanalRitmo, k);
+      EXPECT_EQ(leitor->CanaisLidos, 1u << k);
+      EXPECT_EQ(canal(k), gravado(k, k));
+      EXPECT_EQ(canal(12), vazio);
+      EXPECT_EQ(leitor->Medias[0], std::vector<int16_t>(leitor->Medias[0].size(), 0));
+    }
+    ASSERT_TRUE(leitor->LeRegistro(1, 1u << 12 | ParteMedias));
+    EXPECT_EQ(leitor->CanaisLidos, 1u << 12);
+    EXPECT_EQ(canal(12), gravado(1, 12));
+    EXPECT_EQ(canal(2), gravado(2, 2));  // kept from the read before
+    TRitmoOnLine esperado(TestEnv::NovaPasta() + "/");
+    Mede(esperado, 1);
+    EXPECT_EQ(leitor->Medias, esperado.Medias);
+    ASSERT_TRUE(leitor->LeRegistro(2));
+    EXPECT_EQ(leitor->CanaisLidos, (1u << CanaisRitmo) - 1);
+    ConfereFaixa(*leitor, 2);
+    EXPECT_FALSE(leitor->LeRegistro(3));
+    EXPECT_EQ(leitor->CanaisLidos, 0u);
   }
-  ASSERT_TRUE(tabela.LeRegistro(1, 1u << 12 | ParteMedias));
-  EXPECT_EQ(canal(12), gravado(1, 12));
-  EXPECT_EQ(canal(2), gravado(2, 2));  // kept from the read before
-  TRitmoOnLine esperado(TestEnv::NovaPasta() + "/");
-  Mede(esperado, 1);
-  EXPECT_EQ(tabela.Medias, esperado.Medias);
-  ASSERT_TRUE(tabela.LeRegistro(2));
-  ConfereFaixa(tabela, 2);
+}
+
+// Reading RITMO, the same parts of the records that follow come along in the same query: up to
+// the record named, else as many as one read brings.
+TEST_F(RitmoBaseTest, DaTabelaLeJuntoAsFaixasSeguintes) {
+  TRitmoOnLine r(TestEnv::NovaPasta() + "/");
+  r.GravaCabecalho(5);
+  r.IniciaGravacao();
+  int faixa = 0, i = 0;
+  ASSERT_EQ(Alimenta(r, 6 * 2200, faixa, i), 6);
+  ASSERT_TRUE(r.GravaRegistro());
+  TRitmoOffLine(r.GetHandle(), r.NumeroRegistros).SalvaRitmo();
+  dm.pTableRitmo.ApplyUpdates(0);
+  dm.pTableRitmo.Close();
+  dm.pTableRitmo.Open();
+
+  TRitmoOffLine tabela(dm.pTableRitmo.RecordCount());
+  const auto canal5 = [&] { return tabela.AmostrasCompletas[5]; };
+  const auto depois = [&](int16_t valor) {
+    std::vector<int16_t> a(2200, valor);
+    QByteArray blob(2 * 2200, Qt::Uninitialized);
+    qToLittleEndian<int16_t>(a.data(), 2200, blob.data());
+    dm.pDatabaseTolvex->ExecSQL("UPDATE RITMO SET RITMO_6 = ?", {blob});
+    return a;
+  };
+  ASSERT_TRUE(tabela.LeRegistro(0, 1u << 5, 1));
+  const std::vector<int16_t> zeros = depois(0);
+  ASSERT_TRUE(tabela.LeRegistro(1, 1u << 5));
+  std::vector<int16_t> gravado(2200);
+  for (int j = 0; j < 2200; ++j) gravado[static_cast<std::size_t>(j)] = Amostra(1, 5, j);
+  EXPECT_EQ(canal5(), gravado) << "read along with strip 0";
+  ASSERT_TRUE(tabela.LeRegistro(2, 1u << 5));
+  EXPECT_EQ(canal5(), zeros) << "past the record named, read when asked";
+  depois(7);
+  ASSERT_TRUE(tabela.LeRegistro(5, 1u << 5));
+  EXPECT_EQ(canal5(), zeros) << "read along with strip 2";
 }
 
 }  // namespace
