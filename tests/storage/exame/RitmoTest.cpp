@@ -385,6 +385,19 @@ class RitmoBaseTest : public ::testing::Test {
     dm.pTableExames.ApplyUpdates(0);
     dm.pTableRitmo.Open();
   }
+  // Records n strips of the exam and stores them in RITMO, read back as a saved exam's.
+  void GuardaNaTabela(TRitmoOnLine& r, int n) {
+    r.GravaCabecalho(5);
+    r.IniciaGravacao();
+    int faixa = 0, i = 0;
+    ASSERT_EQ(Alimenta(r, n * 2200, faixa, i), n);
+    ASSERT_TRUE(r.GravaRegistro());
+    TRitmoOffLine(r.GetHandle(), r.NumeroRegistros).SalvaRitmo();
+    dm.pTableRitmo.ApplyUpdates(0);
+    dm.pTableRitmo.Close();
+    dm.pTableRitmo.Open();
+  }
+
   RespondedorFila respostas;
   TpDataModuleTolvex dm;
 };
@@ -431,15 +444,7 @@ TEST_F(RitmoBaseTest, SalvaNoExameAtualContinuaANumeracaoEVoltaDaTabela) {
 // averaged beats when asked; CanaisLidos names the strips just read.
 TEST_F(RitmoBaseTest, LeSoAsPartesPedidas) {
   TRitmoOnLine r(TestEnv::NovaPasta() + "/");
-  r.GravaCabecalho(5);
-  r.IniciaGravacao();
-  int faixa = 0, i = 0;
-  ASSERT_EQ(Alimenta(r, 3 * 2200, faixa, i), 3);
-  ASSERT_TRUE(r.GravaRegistro());
-  TRitmoOffLine(r.GetHandle(), r.NumeroRegistros).SalvaRitmo();
-  dm.pTableRitmo.ApplyUpdates(0);
-  dm.pTableRitmo.Close();
-  dm.pTableRitmo.Open();
+  ASSERT_NO_FATAL_FAILURE(GuardaNaTabela(r, 3));
 
   const auto gravado = [](int k, int c) {
     std::vector<int16_t> a(2200);
@@ -480,15 +485,7 @@ TEST_F(RitmoBaseTest, LeSoAsPartesPedidas) {
 // the record named, else as many as one read brings.
 TEST_F(RitmoBaseTest, DaTabelaLeJuntoAsFaixasSeguintes) {
   TRitmoOnLine r(TestEnv::NovaPasta() + "/");
-  r.GravaCabecalho(5);
-  r.IniciaGravacao();
-  int faixa = 0, i = 0;
-  ASSERT_EQ(Alimenta(r, 6 * 2200, faixa, i), 6);
-  ASSERT_TRUE(r.GravaRegistro());
-  TRitmoOffLine(r.GetHandle(), r.NumeroRegistros).SalvaRitmo();
-  dm.pTableRitmo.ApplyUpdates(0);
-  dm.pTableRitmo.Close();
-  dm.pTableRitmo.Open();
+  ASSERT_NO_FATAL_FAILURE(GuardaNaTabela(r, 6));
 
   TRitmoOffLine tabela(dm.pTableRitmo.RecordCount());
   const auto canal5 = [&] { return tabela.AmostrasCompletas[5]; };
