@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
+#include <utility>
 
 #include "Canvas.h"
 #include "DataModuleTolvex.h"
@@ -731,9 +732,14 @@ void TpJanelaMonitorECG::FormClose() {
 
 void TpJanelaMonitorECG::closeEvent(QCloseEvent* e) {
   bool fecha = false;
+  emFechamento_ = true;
   dm_.Protege(this, [&] { fecha = FormCloseQuery(); });
+  emFechamento_ = false;
+  const bool sinal = std::exchange(sinalNoFechamento_, false);
   if (!fecha) {
     e->ignore();
+    // A signal that came while this close was asking closes the window once it has returned.
+    if (sinal) QTimer::singleShot(0, this, [this] { EncerraPorSinal(); });
     return;
   }
   dm_.Protege(this, [&] { FormClose(); });
@@ -753,6 +759,12 @@ void TpJanelaMonitorECG::EncerraPorSinal() {
     else
       modal->close();
     QTimer::singleShot(0, this, [this] { EncerraPorSinal(); });
+    return;
+  }
+  // Inside the window's own close (the question just closed has not returned yet), a close now
+  // would be refused: that close closes again when it returns.
+  if (emFechamento_) {
+    sinalNoFechamento_ = true;
     return;
   }
   if (!close()) semPerguntas_ = false;

@@ -577,6 +577,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   TMudancasEmSerie mudancasFase_;
   bool ritmoCopiado_ = false;  // the strips are pending in RITMO after a failed apply
   bool semPerguntas_ = false;  // closing on a termination signal: every question answered Yes
+  bool emFechamento_ = false;       // inside closeEvent
+  bool sinalNoFechamento_ = false;  // a termination signal came during that close
   QStackedWidget* paginaFases_ = nullptr;
 
   TpDataModuleTolvex& dm_;

@@ -124,10 +124,14 @@ TEST(Interrupcao, MorteDuranteACriacaoDaBase) {
 // Voran's entry in a child process on the simulator program: an exam in phase 30 with a rhythm
 // strip, a record and a pressure; its numbers go to the standard output. With VORAN_PERGUNTA it
 // then closes the program on real windows, answering "Sim" to each question until the one that
-// begins with that text, which it names and leaves open; without, it waits in the exam.
+// begins with that text, which it names and leaves open; without, it waits in the exam. With
+// VORAN_SINAL_NA_PERGUNTA it then handles a termination signal itself, in that question's loop,
+// as the event loop may order it under load: the signal's second try at closing runs before the
+// question it closed has returned.
 TEST(Interrupcao, FilhoNoExame) {
   if (qgetenv("VORAN_INTERRUPCAO_FILHO").isEmpty()) GTEST_SKIP() << "run by the tests of interruptions";
   const QString alvo = qEnvironmentVariable("VORAN_PERGUNTA");
+  const bool sinalNaPergunta = !qEnvironmentVariableIsEmpty("VORAN_SINAL_NA_PERGUNTA");
   SubstituiJanelasPaciente("Paciente Interrompido", 70);
   RespondedorFila respostas;
   QTimer vigia;
@@ -155,6 +159,10 @@ TEST(Interrupcao, FilhoNoExame) {
         if (!nomeada) std::printf("pergunta aberta: %s\n", qPrintable(caixa->text()));
         std::fflush(stdout);
         nomeada = true;
+        if (sinalNaPergunta) {
+          janela.EncerraPorSinal();
+          QCoreApplication::sendPostedEvents();
+        }
         return;
       }
       for (QAbstractButton* botao : caixa->buttons())
@@ -177,12 +185,13 @@ struct ExameNoFilho {
   QByteArray saida;
   int exame = 0, tiras = 0, registros = 0, pressoes = 0;
 
-  explicit ExameNoFilho(const QString& pergunta) {
+  explicit ExameNoFilho(const QString& pergunta, bool sinalNaPergunta = false) {
     simulador.start(VORAN_SIMULADOR, {"--modelo", "3", "--porta", "3", "--velocidade", "4"});
     simulador.waitForReadyRead(10000);
     QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
     ambiente.insert("VORAN_INTERRUPCAO_FILHO", "1");
     ambiente.insert("VORAN_PERGUNTA", pergunta);
+    if (sinalNaPergunta) ambiente.insert("VORAN_SINAL_NA_PERGUNTA", "1");
     voran.setProcessEnvironment(ambiente);
     voran.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Interrupcao.FilhoNoExame"});
   }
@@ -230,6 +239,24 @@ TEST(Interrupcao, SinalComCadaPerguntaDeFechamentoAberta) {
     ASSERT_TRUE(filho.EsperaSaida("pergunta aberta: " + QByteArray(pergunta))) << filho.saida.toStdString();
     kill(static_cast<pid_t>(filho.voran.processId()), SIGTERM);
     ASSERT_TRUE(filho.voran.waitForFinished(20000)) << "Voran still running after SIGTERM";
+    EXPECT_EQ(filho.voran.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(filho.voran.exitCode(), 0);
+    EXPECT_EQ(filho.Conta("ERGOMETRIAS"), 1);
+    EXPECT_GE(filho.Conta("REGISTROS"), filho.registros);
+    EXPECT_GE(filho.Conta("REGISTROSPRESSAO"), filho.pressoes);
+    EXPECT_GE(filho.Conta("RITMO"), filho.tiras);
+  }
+}
+
+// A signal whose second try at closing runs while the question it closed is still returning (the
+// order the event loop may take under load): Voran still ends with 0 and stores the exam whole.
+TEST(Interrupcao, SinalTratadoDentroDaPerguntaAindaFecha) {
+  for (const char* pergunta : {"Deseja realmente sair do Voran?", "O exame atual não foi salvo!", "Deseja gravar o Ritmo ("}) {
+    SCOPED_TRACE(pergunta);
+    ExameNoFilho filho(pergunta, true);
+    ASSERT_TRUE(filho.NoExame()) << filho.saida.toStdString();
+    ASSERT_TRUE(filho.EsperaSaida("pergunta aberta: " + QByteArray(pergunta))) << filho.saida.toStdString();
+    ASSERT_TRUE(filho.voran.waitForFinished(30000)) << "Voran still running after the signal";
     EXPECT_EQ(filho.voran.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(filho.voran.exitCode(), 0);
     EXPECT_EQ(filho.Conta("ERGOMETRIAS"), 1);
