@@ -102,7 +102,7 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
     if (config.ArquivoRegistro) config.ArquivoRegistro->WriteInteger("Geral", "ExameNumeroSequencial", numero);
   };
   // A signal may end the start inside a wait, before its handler has run.
-  if (!dm.IniciaBaseDeDados()) return terminar || TSinaisTermino::Pedido() ? 0 : CodigoSaidaSemBase;
+  if (!dm.IniciaBaseDeDados()) return TSinaisTermino::Pedido() ? 0 : CodigoSaidaSemBase;
 
   const QScreen* tela = QGuiApplication::primaryScreen();
   if (tela && tela->geometry().width() < 1024)

@@ -41,9 +41,8 @@ void TextoValorMedido(TField& campo, QString& texto) {
 
 // Calories and grams: measured when their total is above 0, and then a share of 0 (no fat
 // burnt at a respiratory quotient of 1 or more) shows as 0.
-void TextoCalorimetria(TField& campo, QString& texto, const QString& total) {
-  const TField& t = campo.DataSet()->FieldByName(total);
-  if (campo.IsNull() || t.IsNull() || t.AsFloat() <= 0) texto.clear();
+void TextoCalorimetria(const TField& campo, QString& texto, const TField& total) {
+  if (campo.IsNull() || total.IsNull() || total.AsFloat() <= 0) texto.clear();
 }
 
 QStringList ColunasValoresMedidos() {
@@ -88,9 +87,10 @@ void TpDataModuleTolvex::LigaRegrasExames() {
     for (const QString& nome : ColunasValoresMedidos())
       if (TField* campo = ds.FindField(nome)) campo->OnGetText = [](TField& c, QString& t, bool) { TextoValorMedido(c, t); };
     for (const QString& grupo : {QString("CALORIAS"), QString("GRAMAS")})
-      for (const char* parte : {"FAT", "CHO", "TOT"})
-        if (TField* campo = ds.FindField(grupo + parte))
-          campo->OnGetText = [total = grupo + "TOT"](TField& c, QString& t, bool) { TextoCalorimetria(c, t, total); };
+      if (TField* total = ds.FindField(grupo + "TOT"))
+        for (const char* parte : {"FAT", "CHO", "TOT"})
+          if (TField* campo = ds.FindField(grupo + parte))
+            campo->OnGetText = [total](TField& c, QString& t, bool) { TextoCalorimetria(c, t, *total); };
     // A marker that was never placed (no position, the time left at zero) has no time.
     for (int m = 1; ds.FindField(QString("TEMPOMARCADOR%1").arg(m)); ++m)
       if (TField* posicao = ds.FindField(QString("POSICAOMARCADOR%1").arg(m)))

@@ -108,9 +108,11 @@ void TEletro::ContaSilencio(std::int64_t novas) {
 void TEletro::AtendeRegistro() {
   const std::int64_t agora = AmostrasProcessadas();
   const bool recusado = semAmostras_;
-  if (!recusado &&
-      (agora <= amostrasNoPedido_ || (fimDoSilencio_ >= 0 && agora - fimDoSilencio_ < AmostrasParaRegistroNovo())))
-    return;
+  // Whether, at sample count n, the module has not yet sent a whole strip since its last silence.
+  const auto antesDeFaixaNova = [this](std::int64_t n) {
+    return fimDoSilencio_ >= 0 && n - fimDoSilencio_ < AmostrasParaRegistroNovo();
+  };
+  if (!recusado && (agora <= amostrasNoPedido_ || antesDeFaixaNova(agora))) return;
   std::unique_ptr<TRegistroEletro> r = registros_.Livre();
   if (!r) r = std::make_unique<TRegistroEletro>();
   const bool longo = registroLongo_;
@@ -119,7 +121,7 @@ void TEletro::AtendeRegistro() {
   else
     GravaRegistro(*r);
   r->Longo = longo;
-  r->AposOPedido = fimDoSilencio_ >= 0 && amostrasNoPedido_ - fimDoSilencio_ < AmostrasParaRegistroNovo();
+  r->AposOPedido = antesDeFaixaNova(amostrasNoPedido_);
   registros_.Entrega(std::move(r));
   Posta(EventoRegistro, longo ? 1 : 0);
   registroSolicitado_ = false;

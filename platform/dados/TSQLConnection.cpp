@@ -157,10 +157,8 @@ isc_db_handle Anexa(const QString& caminho, const TParametrosAnexacao& parametro
 
 }  // namespace
 
-bool MotorSemResposta() { return motorSemResposta; }
-
 int SaidaDoPrograma(int codigo) {
-  if (!MotorSemResposta()) return codigo;
+  if (!motorSemResposta) return codigo;
   std::fflush(nullptr);
   std::_Exit(codigo);
 }

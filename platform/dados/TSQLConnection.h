@@ -84,8 +84,6 @@ EDatabaseError ErroDoBanco(const QSqlError& erro);
 // already set. Every process opening the same file must share that folder.
 void PreparaMotorEmbutido();
 
-// Whether an attachment of this process was given up because the engine did not answer.
-bool MotorSemResposta();
 // A program's exit code, for main to return. After an attachment was given up the process ends here
 // at once (std::_Exit, once the standard streams are flushed): the engine's clean-up at exit would
 // wait on the same lock.
