@@ -648,7 +648,7 @@ std::string Retrato(Alvo& alvo) {
 }
 
 // Starts the converter in a child process, lets it run up to its linha-th legacy row and kills
-// it there (SIGKILL). Returns the step it was at; empty when it never got there.
+// it there (SIGKILL). Returns the step it was at; empty when it never got there or did not end.
 QByteArray CortaConversor(int linha) {
   QProcess filho;
   QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
@@ -663,8 +663,8 @@ QByteArray CortaConversor(int linha) {
          filho.waitForReadyRead(30000))
     saida += filho.readAllStandardOutput();
   kill(static_cast<pid_t>(filho.processId()), SIGKILL);
-  filho.waitForFinished(10000);
-  if (!saida.contains("parado em")) return {};
+  // A child still running could hold the file: no step is reported then.
+  if (!filho.waitForFinished(10000) || !saida.contains("parado em")) return {};
   return saida.mid(saida.indexOf("parado em ")).split('\n').value(0);
 }
 
