@@ -36,3 +36,14 @@ void DescartaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
   respostas.Responde(IDYES);
   janela.close();
 }
+
+void SalvaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
+  respostas.Responde(IDYES);
+  janela.Acao("pMenuItemFechar")->trigger();
+}
+
+void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
+  SalvaExame(janela, respostas);
+  respostas.Responde(IDYES);
+  janela.close();
+}

@@ -20,3 +20,9 @@ void DescartaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
 
 // Closes the exam without saving it and leaves the program ("Sim" to the exit question).
 void DescartaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
+
+// Closes the exam saving it ("Sim" to "O exame atual não foi salvo!").
+void SalvaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
+
+// Closes the exam saving it and leaves the program ("Sim" to the exit question).
+void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas);

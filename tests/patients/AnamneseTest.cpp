@@ -88,16 +88,18 @@ TEST_F(AnamneseTest, MostrarCalculaIdadeEPrevistos) {
   EXPECT_TRUE(janela.pEditNumero->isReadOnly());
 }
 
+// An entry typed into a field at OK and the message it brings (none when accepted).
+struct CasoEntrada {
+  QLineEdit* TpFrmAnamnese::*edit;
+  QString texto;
+  QString mensagem;
+};
+
 TEST_F(AnamneseTest, FaixasDePesoEstaturaECVCI) {
   janela.show();
-  struct Caso {
-    QLineEdit* TpFrmAnamnese::*edit;
-    QString texto;
-    QString mensagem;
-  };
   const QString peso = "O Peso deve ter um valor entre 5 e 500 kg.";
   const QString estatura = "A Estatura deve ter um valor entre 50 e 300 cm.";
-  for (const Caso& caso : std::vector<Caso>{{&TpFrmAnamnese::pEditPeso, "5", ""},
+  for (const CasoEntrada& caso : std::vector<CasoEntrada>{{&TpFrmAnamnese::pEditPeso, "5", ""},
                                             {&TpFrmAnamnese::pEditPeso, "500", ""},
                                             {&TpFrmAnamnese::pEditPeso, "4.9", peso},
                                             {&TpFrmAnamnese::pEditPeso, "500.1", peso},
@@ -140,15 +142,10 @@ TEST_F(AnamneseTest, FaixasDePesoEstaturaECVCI) {
 // An ambient value that is not a number keeps the window open at OK with one message naming
 // the entry, and the focus on it; numbers are written.
 TEST_F(AnamneseTest, ValoresAmbientesInvalidosNomeadosNoOk) {
-  struct Caso {
-    QLineEdit* TpFrmAnamnese::*edit;
-    QString texto;
-    QString mensagem;
-  };
   const QString temperatura = "A Temperatura deve ter um valor numérico.";
   const QString umidade = "A Umidade deve ter um valor numérico.";
   const QString pressao = QString::fromUtf8("A Pressão deve ter um valor numérico inteiro.");
-  for (const Caso& caso : std::vector<Caso>{{&TpFrmAnamnese::pEditTemperatura, "x2", temperatura},
+  for (const CasoEntrada& caso : std::vector<CasoEntrada>{{&TpFrmAnamnese::pEditTemperatura, "x2", temperatura},
                                             {&TpFrmAnamnese::pEditUmidade, "6o", umidade},
                                             {&TpFrmAnamnese::pEditPressao, "7a0", pressao},
                                             {&TpFrmAnamnese::pEditPressao, "700,5", pressao}}) {

@@ -112,8 +112,7 @@ TEST(ExameConsole, ExameCompletoPelaJanelaComAEsteiraSimulada) {
     estagios << janela.Fase;
     velocidadeRecuperacao = janela.Esteira()->VelocidadeAtual();
     textoRecuperacao = janela.findChild<QLineEdit*>("pEditVelocidade")->text();
-    respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
-    janela.Acao("pMenuItemFechar")->trigger();
+    SalvaExame(janela, respostas);
     modoFinal = janela.ModoDoExame();
     const auto linhas = pDataModuleTolvex->pDatabaseTolvex->Consulta(
         "SELECT DURACAODAPROVA FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame});

@@ -265,8 +265,7 @@ TEST(RegrasDoExameConsole, RegistroPendenteNoFimDoExameEGravado) {
     NovoExameComModulo(janela);
     exame = pErgometria->GetNumeroExame();
     janela.findChild<QPushButton*>("pBotaoRegistroCurto")->click();
-    respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
-    janela.Acao("pMenuItemFechar")->trigger();
+    SalvaExame(janela, respostas);
     modo = janela.ModoDoExame();
     gravados = ConsultaInteiro("SELECT COUNT(*) FROM REGISTROS WHERE NUMEROEXAME = ? AND FASE = 10", {exame});
     respostas.Responde(IDYES);

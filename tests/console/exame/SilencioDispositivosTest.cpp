@@ -334,8 +334,7 @@ TEST_P(SilencioDispositivos, ConsoleMostraAPerdaERetoma) {
         },
         10000);
     linha.Retoma(janela, d);
-    respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
-    janela.Acao("pMenuItemFechar")->trigger();
+    SalvaExame(janela, respostas);
     d.AmostrasGas = pDataModuleTolvex->pDatabaseTolvex->Consulta(
         "SELECT VO2 FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", {exame});
     exames = pDataModuleTolvex->pDatabaseTolvex
@@ -423,10 +422,7 @@ TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
     d.Modulo->Trava(true);
     QTest::keyClick(&janela, Qt::Key_F8);
     respostas.Limpa();
-    respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
-    janela.Acao("pMenuItemFechar")->trigger();
-    respostas.Responde(IDYES);
-    janela.close();
+    SalvaExameESai(janela, respostas);
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
@@ -465,10 +461,7 @@ TEST(SilencioEletro, RegistroDoFimDoEstagioSemAmostrasDoEstagioAvisado) {
         [&] { return !respostas.Textos().isEmpty() || TextoDoRotulo(janela, "pPanelNumRegistros") != registros; },
         15000));
     mensagens = respostas.Textos();
-    respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
-    janela.Acao("pMenuItemFechar")->trigger();
-    respostas.Responde(IDYES);
-    janela.close();
+    SalvaExameESai(janela, respostas);
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};

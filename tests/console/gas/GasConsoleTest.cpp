@@ -102,11 +102,6 @@ void NovoExameEmEsforco(TpJanelaMonitorECG& janela, const QString& nome = "Pacie
   ComecaExame(janela);
 }
 
-void FechaESalva(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
-  respostas.Responde(IDYES);  // "O exame atual não foi salvo!"
-  janela.Acao("pMenuItemFechar")->trigger();
-}
-
 QList<QVariantList> Consulta(const QString& sql, int exame) {
   return pDataModuleTolvex->pDatabaseTolvex->Consulta(sql, {exame});
 }
@@ -173,7 +168,7 @@ TEST(GasConsole, Teem100LinhasDeAmostrasEVO2Minimo) {
     ASSERT_TRUE(EsperaAte([&] { return !janela.RelogioGasAtivo; }, 5000));
     luzParado = Cor(janela, "pShapeAnalisador");
     legendaParado = Legenda(janela, "pBotaoDisparaAnalisador");
-    FechaESalva(janela, respostas);
+    SalvaExame(janela, respostas);
     linhas = Consulta("SELECT NUMEROAMOSTRA, VO2, QR, FEO2, FECO2, VC, FR, BORG, SPO2, TEMPO, CALTOT, "
                       "VO2REL, VO2HR, PAS FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA",
                       exame);
@@ -286,7 +281,7 @@ TEST(GasConsole, MetaSoftPacienteAmostraAmbienteEProgramaMudo) {
     legendaFalha = Legenda(janela, "pBotaoDisparaAnalisador");
     luzFalha = Cor(janela, "pShapeAnalisador");
     perguntas = respostas.Textos();
-    FechaESalva(janela, respostas);
+    SalvaExame(janela, respostas);
     linhas = Consulta("SELECT VO2, FEO2, FECO2, VC, FR FROM AMOSTRASGAS WHERE NUMEROEXAME = ?", exame);
     erg = Consulta("SELECT PRESSAO, TEMPERATURA FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
     respostas.Responde(IDYES);
@@ -776,7 +771,7 @@ TEST(GasConsole, MetaSoftSemAmbienteEDadosDaEsteira) {
     esperaMs = relogio.elapsed();
     janela.MetaSoftTimeToSendData();
     cargas = sim.Contagem(801);
-    FechaESalva(janela, respostas);
+    SalvaExame(janela, respostas);
     linhas = Consulta("SELECT VO2, FEO2 FROM AMOSTRASGAS WHERE NUMEROEXAME = ?", exame);
     erg = Consulta("SELECT PRESSAO, TEMPERATURA FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
     respostas.Responde(IDYES);
