@@ -186,8 +186,12 @@ bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, in
     if (r) eletro_->DevolveRegistro(std::move(r));
     if (registroPendente_) {
       CancelaRegistroPendente();
-      MostraMensagem("O registro solicitado não foi gravado: o eletrocardiógrafo não enviou amostras novas.",
-                     "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
+      const QString aviso = "O registro solicitado não foi gravado: o eletrocardiógrafo não enviou amostras novas.";
+      // Closing on a termination signal nobody is left to answer a notice: it goes to the log.
+      if (semPerguntas_)
+        qWarning("%s", qPrintable(aviso));
+      else
+        MostraMensagem(aviso, "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
     }
     return false;
   }

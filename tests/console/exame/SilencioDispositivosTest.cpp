@@ -407,32 +407,38 @@ void SilencioERetorno(TpJanelaMonitorECG& janela, SimModuloUSB& modulo) {
 
 // A record asked right after the ECG module comes back waits for fresh samples; when the module falls
 // silent again and the exam is closed meanwhile, the record is not stored and the clinician is told.
+// Closing on a termination signal nobody is left to read the notice: none is shown, and the
+// program ends.
 TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
-  PastasNovas pastas;
-  DispositivosSilencio d;
-  PreparaSilencioEletro(d);
-  RespondedorFila respostas;
-  int exame = 0;
-  QStringList perguntasAoFechar;
-  OpcoesEntradaVoran opcoes;
-  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    ComecaExame(janela);
-    exame = pErgometria->GetNumeroExame();
-    ASSERT_NO_FATAL_FAILURE(SilencioERetorno(janela, *d.Modulo));
-    d.Modulo->Trava(true);
-    QTest::keyClick(&janela, Qt::Key_F8);
-    respostas.Limpa();
-    SalvaExameESai(janela, respostas);
-  };
-  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
-  JanelasConsole() = {};
-  perguntasAoFechar = respostas.Textos();
-  EXPECT_TRUE(perguntasAoFechar.contains(
-      "O registro solicitado não foi gravado: o eletrocardiógrafo não enviou amostras novas."))
-      << perguntasAoFechar.join("|").toStdString();
-  ConexaoBase c(d.Base);
-  EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt(), 1);
-  EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM REGISTROS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt(), 0);
+  const QString aviso = "O registro solicitado não foi gravado: o eletrocardiógrafo não enviou amostras novas.";
+  for (const bool porSinal : {false, true}) {
+    SCOPED_TRACE(porSinal ? "sinal" : "menu");
+    PastasNovas pastas;
+    DispositivosSilencio d;
+    PreparaSilencioEletro(d);
+    RespondedorFila respostas;
+    int exame = 0;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      ComecaExame(janela);
+      exame = pErgometria->GetNumeroExame();
+      ASSERT_NO_FATAL_FAILURE(SilencioERetorno(janela, *d.Modulo));
+      d.Modulo->Trava(true);
+      QTest::keyClick(&janela, Qt::Key_F8);
+      respostas.Limpa();
+      if (porSinal)
+        janela.EncerraPorSinal();
+      else
+        SalvaExameESai(janela, respostas);
+    };
+    EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+    JanelasConsole() = {};
+    const QStringList perguntasAoFechar = respostas.Textos();
+    EXPECT_EQ(perguntasAoFechar.contains(aviso), !porSinal) << perguntasAoFechar.join("|").toStdString();
+    ConexaoBase c(d.Base);
+    EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt(), 1);
+    EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM REGISTROS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt(), 0);
+  }
 }
 
 // A stage ends right after the ECG module comes back, before it sent a whole strip: the automatic
