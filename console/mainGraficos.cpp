@@ -2,6 +2,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <array>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DataModuleFirebird.h"
+#include "DataModuleTolvex.h"
 #include "DataModuleParadox.h"
 #include "EDatabaseError.h"
 #include "InsercaoFirebird.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BlocosSecoes.h"
+#include "ComposicaoRelatorio.h"
 #include "DBRichEditDVL.h"
 #include "DataModuleTolvex.h"
 #include "FrmCentralDeImpressao.h"

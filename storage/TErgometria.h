@@ -7,6 +7,8 @@
 
 #include "TExame.h"
 
+class TClientDataSet;
+
 // One row of MASCARAS.
 struct strmascara {
   int32_t ID = 0;

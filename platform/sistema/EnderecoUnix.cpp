@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <cstring>
+#include <sys/socket.h>
 
 bool EnderecoUnix(const QByteArray& caminho, sockaddr_un& endereco) {
   endereco = sockaddr_un{};

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QToolButton>
 
