@@ -481,7 +481,9 @@ bool TpFrmCalculos::EmMilhas() const {
 
 void TpFrmCalculos::MostraDistancia() {
   const TField& campo = dm_.pTableErgometrias.FieldByName("DISTANCIAPERCORRIDA");
-  pEditDistanciaPercorrida->setText(EmMilhas() ? FormatFloat("0.00", campo.AsFloat() * KmParaMilhas) : campo.Text());
+  // A distance never stored shows empty in miles too.
+  pEditDistanciaPercorrida->setText(EmMilhas() && !campo.IsNull() ? FormatFloat("0.00", campo.AsFloat() * KmParaMilhas)
+                                                                   : campo.Text());
   distanciaEditada_ = false;
 }
 

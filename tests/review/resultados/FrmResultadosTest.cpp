@@ -262,6 +262,23 @@ TEST_F(FrmResultadosTest, DistanciaEmMilhas) {
   EXPECT_NEAR(ergo().FieldByName("DISTANCIAPERCORRIDA").AsFloat(), 8.04672, 1e-9);
 }
 
+// A distance never stored shows empty in either unit, and OK leaves it unstored.
+TEST_F(FrmResultadosTest, DistanciaNaoGravadaFicaVazia) {
+  for (const int unidade : {0, 1}) {
+    SCOPED_TRACE(unidade);
+    CriaExame({{"PESO", 70.0}, {"ERGOMETRO", "Esteira"}});
+    config.UnidadeVelocidade = unidade;
+    auto j = Janela();
+    EXPECT_TRUE(j->pEditDistanciaPercorrida->isVisible());
+    EXPECT_EQ(j->pEditDistanciaPercorrida->text(), "");
+    j->done(1);
+    GravaERele();
+    EXPECT_TRUE(ergo().FieldByName("DISTANCIAPERCORRIDA").IsNull());
+    j.reset();
+    ApagaExame();
+  }
+}
+
 TEST_F(FrmResultadosTest, TeclasDecimaisEFaixa) {
   CriaExame({{"PESO", 0.0}, {"VO2ABSMARCADOR1", 1.0}, {"VO2RELMARCADOR1", 15.0}});
   auto j = Janela();
