@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -34,6 +35,8 @@ class TransporteMemoriaEletro : public TCommEletro {
     std::lock_guard<std::mutex> t(m_);
     return fila_.size();
   }
+  // How many times the reader has asked what is waiting: an acquisition thread asks once a turn.
+  unsigned long long Consultas() const { return consultas_; }
 
   int Abre() override { return 0; }
   void Fecha() override {}
@@ -69,6 +72,7 @@ class TransporteMemoriaEletro : public TCommEletro {
   }
   int Reconecta() override { return 0; }
   int BytesDisponiveis(unsigned& n, unsigned& status) override {
+    ++consultas_;
     n = repetido_.isEmpty() ? static_cast<unsigned>(Pendentes()) : 32768;
     status = 0;
     return 0;
@@ -80,4 +84,5 @@ class TransporteMemoriaEletro : public TCommEletro {
   QByteArray escritos_;
   std::mutex m_;
   std::deque<char> fila_;
+  std::atomic<unsigned long long> consultas_{0};
 };

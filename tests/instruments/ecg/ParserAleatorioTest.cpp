@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <random>
@@ -10,9 +11,22 @@
 #include "TEletroUSB.h"
 
 namespace {
-void Escoa(TransporteMemoriaEletro& t) {
-  while (t.Pendentes() > 0) QThread::msleep(2);
-  QThread::msleep(20);
+// Waits until the acquisition thread has taken every byte of the link and a whole turn of its own,
+// begun after that, processed no sample: what was pushed is then counted, whatever the machine's load.
+void Escoa(TransporteMemoriaEletro& t, const TEletro& e) {
+  QElapsedTimer relogio;
+  relogio.start();
+  while (relogio.elapsed() < 60000) {
+    if (t.Pendentes() > 0) {
+      QThread::msleep(2);
+      continue;
+    }
+    const unsigned long long turno = t.Consultas();
+    const long long amostras = e.AmostrasProcessadas();
+    while (t.Consultas() < turno + 2 && relogio.elapsed() < 60000) QThread::msleep(1);
+    if (t.Pendentes() == 0 && e.AmostrasProcessadas() == amostras) return;
+  }
+  ADD_FAILURE() << "the acquisition thread did not drain the link within 60 s";
 }
 }  // namespace
 
@@ -33,7 +47,7 @@ TEST(ParserAleatorio, LixoEQuadrosDanificados) {
     for (char& c : lixo) c = static_cast<char>(gerador());
     t.Empurra(lixo);
   }
-  Escoa(t);
+  Escoa(t, e);
   EXPECT_EQ(janela.Conta(EventoFC), 0);
 
   TParametrosEcg p;
@@ -56,12 +70,12 @@ TEST(ParserAleatorio, LixoEQuadrosDanificados) {
     }
     t.Empurra(q);
   }
-  Escoa(t);
+  Escoa(t, e);
   const long long antes = e.AmostrasProcessadas();
   EXPECT_GT(antes, 600 * 50);
   janela.Limpa();
   t.Empurra(SimModuloUSB::Quadros(ecg, 600 * 20));
-  Escoa(t);
+  Escoa(t, e);
   EXPECT_EQ(e.AmostrasProcessadas() - antes, 600 * 20);
   const auto fcs = janela.Valores(EventoFC);
   ASSERT_FALSE(fcs.empty());
@@ -94,7 +108,7 @@ TEST(ParserAleatorio, CorpusDoFuzzer) {
     e.Comando(ComandoIniciar);
     if (opcoes & 128) e.DisparaPulsoCalibracao();
     t.Empurra(dados.mid(2));
-    Escoa(t);
+    Escoa(t, e);
     EXPECT_LE(e.AmostrasProcessadas(), (dados.size() - 2) / 4);
     e.Comando(ComandoParar);
   }
