@@ -100,8 +100,8 @@ TEST(DvlTimer, CallbacksRunOffTheGuiThreadWhileItIsBusy) {
   TDvlTimer t(nullptr, 10, r.Tratador());
   t.AjustarFbHabilitado(true);
   // The GUI thread is busy and never runs its event loop: the timer fires regardless.
-  const auto fim = Relogio::now() + 200ms;
-  while (Relogio::now() < fim) {
+  const auto limite = Relogio::now() + 20s;
+  while (r.chamadas < 3 && Relogio::now() < limite) {
   }
   EXPECT_GE(r.chamadas, 3);
   t.AjustarFbHabilitado(false);

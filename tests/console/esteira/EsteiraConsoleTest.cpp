@@ -88,8 +88,7 @@ void DialogoResponde(const std::function<void(TpFrmDialogoConfigGerais&)>& alter
 
 // The resets of the start (opening, then the idle mode) have arrived; the bytes are forgotten.
 int Assenta(SimEsteiraKT& sim) {
-  EXPECT_TRUE(EsperaAte([&] { return sim.Reinicios() >= 1; }, 5000));
-  QTest::qWait(300);
+  EXPECT_TRUE(EsperaAte([&] { return sim.Reinicios() >= 2; }, 10000));
   sim.Limpa();
   return sim.Reinicios();
 }

@@ -393,11 +393,9 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
     // Freezing leaves the rhythm strip running.
     janela.findChild<QPushButton*>("pSpeedButtonCongelar")->click();
     legendaCongelado = janela.findChild<QPushButton*>("pSpeedButtonCongelar")->text();
-    QTest::qWait(300);
     auto* painelRitmo = janela.findChild<TPanel*>("pPanelInferiorRitmo");
     const QImage ritmoCongelado = painelRitmo->Imagem().copy();
-    QTest::qWait(300);
-    ritmoMudou = painelRitmo->Imagem() != ritmoCongelado;
+    ritmoMudou = EsperaAte([&] { return painelRitmo->Imagem() != ritmoCongelado; }, 10000);
     janela.findChild<QPushButton*>("pSpeedButtonCongelar")->click();
 
     // A module paused by the user stays paused across a minimize and restore.

@@ -10,6 +10,7 @@
 #include "../AmbienteConsole.h"
 #include "Dialogs.h"
 #include "EntradaVoran.h"
+#include "Espera.h"
 #include "main.h"
 
 // Runs under an X server (xvfb-run, xcb platform): the console as the program starts it, seen on the screen.
@@ -23,13 +24,19 @@ TEST(TelaReal, AJanelaPrincipalApareceNaTela) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     modo = janela.ModoDoExame();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&janela));
-    QTest::qWait(200);
-    const QImage tela = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    area = janela.frameGeometry().intersected(tela.rect());
-    QSet<QRgb> vistas;
-    for (int y = area.top(); y <= area.bottom(); y += 4)
-      for (int x = area.left(); x <= area.right(); x += 4) vistas.insert(tela.pixel(x, y));
-    cores = vistas.size();
+    // The X server shows the window's paint some turns after it is exposed: the screen is read until
+    // it holds the window drawn.
+    EsperaAte(
+        [&] {
+          const QImage tela = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+          area = janela.frameGeometry().intersected(tela.rect());
+          QSet<QRgb> vistas;
+          for (int y = area.top(); y <= area.bottom(); y += 4)
+            for (int x = area.left(); x <= area.right(); x += 4) vistas.insert(tela.pixel(x, y));
+          cores = vistas.size();
+          return cores > 3;
+        },
+        20000);
     respostas.Responde(IDYES);
     janela.close();
   };
