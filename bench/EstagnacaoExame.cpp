@@ -1,13 +1,15 @@
 // The GUI thread during an exam: phase 30 with 13 live traces fed at 600 samples/s
 // by the simulated module, the treadmill simulator driven and rhythm strips written.
 // An event-loop probe (a 5 ms timer) measures the longest gap between its firings.
-// Goal: no stall over 50 ms. Runs on the shared headless entry's fresh folders.
+// Goal: no stall over 50 ms. Runs on the shared headless entry's fresh folders and 1024x768 screen.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "DataModuleTolvex.h"
@@ -63,6 +65,13 @@ void BM_EstagnacaoDuranteExame(benchmark::State& state) {
     };
     double maiorMs = 0;
     int strips = 0;
+    // The console's minimum width before the exam, in rest and in exercise: a screen narrower than
+    // that makes Qt resize the window and lay it out again.
+    int larguraOcioso = 0, larguraRepouso = 0, larguraEsforco = 0;
+    const auto larguraMinima = [](TpJanelaMonitorECG& janela) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      return janela.minimumSizeHint().width();
+    };
     OpcoesEntradaVoran opcoes;
     opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
       // A long protocol so the whole run stays in exercise.
@@ -77,9 +86,12 @@ void BM_EstagnacaoDuranteExame(benchmark::State& state) {
       }
       pFrmDialogoConfigGerais->ProtocoloAtivoEsteira = 50;
       janela.SelecionaProtocoloAtivo();
+      larguraOcioso = larguraMinima(janela);
       janela.Acao("pMenuItemNovo")->trigger();
+      larguraRepouso = larguraMinima(janela);
       janela.findChild<QPushButton*>("pBotaoFase")->click();
       janela.findChild<QPushButton*>("pBotaoIniciaParaCrono")->click();
+      larguraEsforco = larguraMinima(janela);
       QElapsedTimer relogio, total;
       QTimer sonda;
       sonda.setInterval(5);
@@ -104,6 +116,10 @@ void BM_EstagnacaoDuranteExame(benchmark::State& state) {
     state.counters["maior_estagnacao_ms"] = maiorMs;
     state.counters["estagnacao/meta"] = maiorMs / MetaEstagnacaoMs;
     state.counters["faixas_ritmo"] = strips;
+    state.counters["largura_minima_ocioso_px"] = larguraOcioso;
+    state.counters["largura_minima_repouso_px"] = larguraRepouso;
+    state.counters["largura_minima_esforco_px"] = larguraEsforco;
+    state.counters["largura_tela_px"] = QGuiApplication::primaryScreen()->size().width();
   }
 }
 BENCHMARK(BM_EstagnacaoDuranteExame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
