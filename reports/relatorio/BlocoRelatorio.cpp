@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 #include "TClientDataSet.h"
 #include "TDataSource.h"
@@ -68,7 +69,11 @@ int TRotuloBloco::AlturaQueCabe(TCanvas& canvas, const QString& texto) const {
 }
 
 void TRotuloBloco::Pinta(TCanvas& canvas, int x, int y) const {
-  if (!Transparente) {
+  PintaLinhas(canvas, x, y, 0, std::numeric_limits<int>::max());
+}
+
+void TRotuloBloco::PintaLinhas(TCanvas& canvas, int x, int y, int primeira, int ultima) const {
+  if (!Transparente && primeira == 0) {
     canvas.Brush.Color = Color;
     canvas.Brush.Style = bsSolid;
     canvas.FillRect(QRect(x, y, Width, Height));
@@ -78,7 +83,8 @@ void TRotuloBloco::Pinta(TCanvas& canvas, int x, int y) const {
   canvas.Font.Height = AlturaQueCabe(canvas, linhas.front());
   canvas.Brush.Style = bsClear;
   canvas.SetTextAlign(TA_LEFT | TA_TOP);
-  for (const QString& texto : linhas) {
+  for (qsizetype i = std::max(0, primeira); i < std::min<qsizetype>(ultima, linhas.size()); ++i) {
+    const QString& texto = linhas[i];
     int esquerda = x;
     if (Alinhamento != taEsquerda) {
       const int largura = canvas.TextWidth(texto);
@@ -158,36 +164,81 @@ TControleBloco* TBloco::Controle(const QString& nome) const {
   return nullptr;
 }
 
-std::vector<std::pair<int, int>> TBloco::LinhasExtras(TCanvas& canvas) const {
-  std::vector<std::pair<int, int>> extras;
+std::vector<TBloco::TPeca> TBloco::Pecas(TCanvas& canvas, int& altura) const {
+  std::vector<TPeca> pecas;
+  std::vector<std::pair<int, int>> extras;  // extra height of each row of wrapped texts, by the row's top
   for (const auto& c : Controles) {
+    if (!c->Visible) continue;
     const auto* r = dynamic_cast<const TRotuloBloco*>(c.get());
-    if (!r || !r->Visible || r->Ajuste != atQuebra) continue;
-    const int extra = static_cast<int>(r->Linhas(canvas).size() - 1) * r->Height;
+    const int linhas = r && r->Ajuste == atQuebra ? static_cast<int>(r->Linhas(canvas).size()) : 1;
+    pecas.push_back({c.get(), c->Top, linhas});
+    const int extra = (linhas - 1) * c->Height;
     if (extra <= 0) continue;
-    auto linha = std::find_if(extras.begin(), extras.end(), [&](const auto& e) { return e.first == r->Top; });
+    auto linha = std::find_if(extras.begin(), extras.end(), [&](const auto& e) { return e.first == c->Top; });
     if (linha == extras.end())
-      extras.emplace_back(r->Top, extra);
+      extras.emplace_back(c->Top, extra);
     else
       linha->second = std::max(linha->second, extra);
   }
-  return extras;
+  altura = Height;
+  for (const auto& [topo, extra] : extras) {
+    altura += extra;
+    for (TPeca& p : pecas)
+      if (topo < p.controle->Top) p.topo += extra;
+  }
+  return pecas;
 }
 
 int TBloco::AlturaPintada(TCanvas& canvas) const {
-  int altura = Height;
-  for (const auto& [topo, extra] : LinhasExtras(canvas)) altura += extra;
+  int altura = 0;
+  Pecas(canvas, altura);
   return altura;
 }
 
+std::vector<int> TBloco::Cortes(TCanvas& canvas) const {
+  int altura = 0;
+  const std::vector<TPeca> pecas = Pecas(canvas, altura);
+  std::vector<int> cortes;
+  for (const TPeca& p : pecas)
+    for (int k = 0; k < p.linhas; ++k) cortes.push_back(p.topo + k * p.controle->Height);
+  std::sort(cortes.begin(), cortes.end());
+  cortes.erase(std::unique(cortes.begin(), cortes.end()), cortes.end());
+  const auto cruzado = [&](int y) {
+    if (y <= 0 || y >= altura) return true;
+    for (const TPeca& p : pecas)
+      for (int k = 0; k < p.linhas; ++k) {
+        const int topo = p.topo + k * p.controle->Height;
+        if (topo < y && y < topo + p.controle->Height) return true;
+      }
+    return false;
+  };
+  cortes.erase(std::remove_if(cortes.begin(), cortes.end(), cruzado), cortes.end());
+  cortes.push_back(altura);
+  return cortes;
+}
+
+int TBloco::AlturaTitulo(TCanvas& canvas) const {
+  int fim = 0;
+  for (const auto& c : Controles)
+    if (const auto* b = dynamic_cast<const TBloco*>(c.get()); b && b->Visible && !b->Caption.isEmpty())
+      fim = std::max(fim, b->Top + b->Height);
+  if (fim == 0) return 0;
+  for (const int corte : Cortes(canvas))
+    if (corte >= fim) return corte;
+  return 0;
+}
+
 void TBloco::Pinta(TCanvas& canvas, int x, int y) const {
-  const std::vector<std::pair<int, int>> extras = LinhasExtras(canvas);
-  int altura = Height;
-  for (const auto& [topo, extra] : extras) altura += extra;
+  PintaFaixa(canvas, x, y, 0, std::numeric_limits<int>::max());
+}
+
+void TBloco::PintaFaixa(TCanvas& canvas, int x, int y, int de, int ate) const {
+  int altura = 0;
+  const std::vector<TPeca> pecas = Pecas(canvas, altura);
   canvas.Brush.Color = Color;
   canvas.Brush.Style = bsSolid;
-  canvas.FillRect(QRect(x, y, Width, altura));
-  if (!Caption.isEmpty()) {
+  canvas.FillRect(QRect(x, y, Width, std::min(ate, altura) - de));
+  if (!Caption.isEmpty() && de <= 0) {
     canvas.Font = Font;
     canvas.Brush.Style = bsClear;
     canvas.SetTextAlign(TA_LEFT | TA_TOP);
@@ -198,12 +249,19 @@ void TBloco::Pinta(TCanvas& canvas, int x, int y) const {
     PintaFluxo(canvas, x, y);
     return;
   }
-  for (const auto& c : Controles) {
-    if (!c->Visible) continue;
-    int abaixo = 0;  // rows above this one that wrapped
-    for (const auto& [topo, extra] : extras)
-      if (topo < c->Top) abaixo += extra;
-    c->Pinta(canvas, x + c->Left, y + c->Top + abaixo);
+  const int minimo = de > 0 ? de : std::numeric_limits<int>::min();
+  const int maximo = ate < altura ? ate : std::numeric_limits<int>::max();
+  for (const TPeca& p : pecas) {
+    const int h = p.controle->Height;
+    int primeira = 0, ultima = p.linhas;
+    while (primeira < ultima && p.topo + primeira * h < minimo) ++primeira;
+    while (ultima > primeira && p.topo + (ultima - 1) * h >= maximo) --ultima;
+    if (primeira == ultima) continue;
+    const int topo = y + p.topo + primeira * h - de;
+    if (const auto* r = dynamic_cast<const TRotuloBloco*>(p.controle); r && p.linhas > 1)
+      r->PintaLinhas(canvas, x + r->Left, topo, primeira, ultima);
+    else
+      p.controle->Pinta(canvas, x + p.controle->Left, topo);
   }
 }
 

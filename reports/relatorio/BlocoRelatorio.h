@@ -59,6 +59,8 @@ class TRotuloBloco : public TControleBloco {
   // Font height at which the text fits the width (atEncolhe), down to 1.
   int AlturaQueCabe(TCanvas& canvas, const QString& texto) const;
   void Pinta(TCanvas& canvas, int x, int y) const override;
+  // Paints its lines from primeira to before ultima, the first one at y.
+  void PintaLinhas(TCanvas& canvas, int x, int y, int primeira, int ultima) const;
 };
 
 // A label showing a field of the current row of a data source in the field's
@@ -137,9 +139,24 @@ class TBloco : public TControleBloco {
   // Height as painted on this canvas: wrapped data texts add rows.
   int AlturaPintada(TCanvas& canvas) const;
   void Pinta(TCanvas& canvas, int x, int y) const override;
+  // Heights, in the block as painted, where it can be cut between pages: tops of rows
+  // and of the lines of wrapped texts that no control crosses, and its end; ascending.
+  std::vector<int> Cortes(TCanvas& canvas) const;
+  // The cut below its title bars (0 without one): the head a continued block repeats.
+  int AlturaTitulo(TCanvas& canvas) const;
+  // Paints the band of the block as painted from de to ate at y: the controls and text
+  // lines whose tops lie in it (the first band also takes what lies above the block,
+  // the last what lies below it).
+  void PintaFaixa(TCanvas& canvas, int x, int y, int de, int ate) const;
 
  private:
-  // Extra height of each row of wrapped texts, by the row's top.
-  std::vector<std::pair<int, int>> LinhasExtras(TCanvas& canvas) const;
+  // A visible control as painted: its top moved down by the wrapped rows above it, and
+  // the lines it takes, each as high as the control.
+  struct TPeca {
+    const TControleBloco* controle;
+    int topo, linhas;
+  };
+  // The visible controls as painted, and the block's painted height.
+  std::vector<TPeca> Pecas(TCanvas& canvas, int& altura) const;
   void PintaFluxo(TCanvas& canvas, int x, int y) const;
 };

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <algorithm>
 
 #include "DadosRegistro.h"
 #include "DataModuleTolvex.h"
@@ -220,6 +221,11 @@ bool TpFrmRelatorio::ImprimePainel(TBloco* bloco, bool semQuebra) {
   if (LimiteInferior - CursorY < altura()) {
     if (semQuebra) return false;
     NovaPagina();
+    // Taller than a page: its rows and text lines go on over the next pages.
+    if (LimiteInferior - CursorY < altura() && !bloco->Fluxo && bloco->Tag != 22 && CanvasPagina()) {
+      ImprimePainelEmPaginas(bloco);
+      return true;
+    }
   }
   const int y = DeslocamentoY + CursorY;
   if (TCanvas* canvas = CanvasPagina()) bloco->Pinta(*canvas, DeslocamentoX, y);
@@ -228,6 +234,28 @@ bool TpFrmRelatorio::ImprimePainel(TBloco* bloco, bool semQuebra) {
   CursorY += alturaUltimoBloco_;
   UltimoBloco = bloco;
   return true;
+}
+
+void TpFrmRelatorio::ImprimePainelEmPaginas(TBloco* bloco) {
+  const std::vector<int> cortes = bloco->Cortes(*CanvasPagina());
+  const int titulo = bloco->AlturaTitulo(*CanvasPagina());
+  for (int de = 0; de < cortes.back();) {
+    // A continued page repeats the title, then takes the rows down to the last cut that fits.
+    const int cabeca = de > 0 ? titulo : 0;
+    const auto proximo = std::upper_bound(cortes.begin(), cortes.end(), de);
+    int ate = *proximo;  // a row no page holds is painted whole
+    for (auto c = proximo; c != cortes.end() && cabeca + *c - de <= EspacoRestante(); ++c) ate = *c;
+    const int y = DeslocamentoY + CursorY;
+    if (TCanvas* canvas = CanvasPagina()) {
+      if (cabeca > 0) bloco->PintaFaixa(*canvas, DeslocamentoX, y, 0, cabeca);
+      bloco->PintaFaixa(*canvas, DeslocamentoX, y + cabeca, de, ate);
+    }
+    alturaUltimoBloco_ = cabeca + ate - de;
+    CursorY += alturaUltimoBloco_;
+    UltimoBloco = bloco;
+    de = ate;
+    if (de < cortes.back()) NovaPagina();
+  }
 }
 
 void TpFrmRelatorio::AjustaEscala(TBloco* bloco) {

@@ -102,6 +102,9 @@ class TpFrmRelatorio {
   void CriaAbaDados();
   void CriaAbaGraficos();
   void CriaCarimboGrade();
+  // A block taller than a page, from the top of a fresh one: as many rows as each page
+  // holds, its title again above the rest.
+  void ImprimePainelEmPaginas(TBloco* bloco);
   // Block-relative y to page y: below the block painted last.
   int TopoAbsoluto(int top) const;
   // The report text is laid out at the screen's resolution, as the report editor lays

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -855,6 +856,101 @@ TEST_F(FrmCentralDeImpressaoTest, LinhasDigitadasNasMemoriasImpressasComoLinhas)
         if (c.Nome == "TextOut" && c.Texto == linha) alturas.push_back(c.Args[1]);
     ASSERT_EQ(alturas.size(), m.linhas.size()) << m.coluna;
     for (std::size_t i = 1; i < alturas.size(); ++i) EXPECT_GT(alturas[i], alturas[i - 1]) << m.coluna;
+  }
+}
+
+namespace {
+
+// Bands of rows holding dark ink on a page: first and last row of each.
+std::vector<std::pair<int, int>> CentralFaixasDeTinta(const QImage& imagem) {
+  const QImage pagina = imagem.convertToFormat(QImage::Format_Grayscale8);
+  std::vector<std::pair<int, int>> faixas;
+  for (int y = 0; y < pagina.height(); ++y) {
+    const uchar* linha = pagina.constScanLine(y);
+    if (std::none_of(linha, linha + pagina.width(), [](uchar g) { return g < 128; })) continue;
+    if (!faixas.empty() && faixas.back().second == y - 1)
+      faixas.back().second = y;
+    else
+      faixas.emplace_back(y, y);
+  }
+  return faixas;
+}
+
+}  // namespace
+
+// Memos typed as lists of short lines print every line, in order, however many there
+// are: a block taller than a page goes on over the next pages under its title, nothing
+// is painted below the page body, and the page images carry the paper's lines.
+TEST_F(FrmCentralDeImpressaoTest, MemoriasEmListaImpressasInteiras) {
+  const struct {
+    const char* coluna;
+    char letra;
+  } memos[] = {{"AVALIACAOINICIAL", 'A'}, {"MEDICAMENTOS", 'M'}, {"FATORESFAMILIARES", 'F'}};
+  for (const int n : {10, 13, 14, 40}) {
+    SCOPED_TRACE(n);
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    Exame(12);
+    // n lines filling the memo's 160 characters: a letter, the line's number, letters.
+    const int largura = (160 - (n - 1)) / n;
+    QStringList esperadas;
+    for (const auto& m : memos) {
+      QStringList linhas;
+      for (int i = 1; i <= n; ++i)
+        linhas << (QString("%1%2 abcdefghijklmn").arg(m.letra).arg(i, 2, 10, QChar('0'))).left(largura);
+      Executa(QString("UPDATE ERGOMETRIAS SET %1 = ?").arg(m.coluna), {linhas.join('\n')});
+      esperadas << linhas;
+    }
+    Abre();
+    Central();
+    central->SecoesDaImpressao.Dados = central->SecoesDaImpressao.Anamnese = true;
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    EXPECT_TRUE(central->Imprime("Anamnese", false, true));
+    ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+    const QString arquivo = pdf->Arquivos().back();
+    const int limite = Rel().LimiteInferior;
+
+    QProcess p;
+    p.start("pdftotext", {arquivo, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList paginas = QString::fromUtf8(p.readAllStandardOutput()).split('\f');
+    QStringList impressas;  // the memo lines, in the order printed
+    for (const QString& pagina : paginas) {
+      bool titulo = false;
+      for (const QString& texto : pagina.split('\n')) {
+        const QString linha = texto.simplified();
+        titulo = titulo || linha == "Anamnese";
+        if (!esperadas.contains(linha)) continue;
+        impressas << linha;
+        EXPECT_TRUE(titulo) << "below no title: " << linha.toStdString();
+      }
+    }
+    EXPECT_EQ(impressas.join(" | ").toStdString(), esperadas.join(" | ").toStdString());
+
+    p.start("pdftoppm", {"-r", "300", "-gray", arquivo, pasta + QString("/memo%1").arg(n)});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QStringList figuras =
+        QDir(pasta).entryList({QString("memo%1-*.pgm").arg(n)}, QDir::Files, QDir::Name);
+    ASSERT_EQ(figuras.size(), CentralCampo(CentralPdfinfo(arquivo), "Pages").toInt());
+
+    central->LimpaSelecao();
+    central->ModoImagem();
+    central->SecoesDaImpressao.Dados = central->SecoesDaImpressao.Anamnese = true;
+    EXPECT_TRUE(central->Imprime("", false, true));
+    ASSERT_EQ(Rel().NumeroDePaginasImagem, figuras.size());
+    for (int i = 0; i < figuras.size(); ++i) {
+      SCOPED_TRACE(i);
+      const std::vector<std::pair<int, int>> papel = CentralFaixasDeTinta(QImage(pasta + "/" + figuras[i]));
+      const std::vector<std::pair<int, int>> imagem = CentralFaixasDeTinta(Rel().PaginasImagem.Pagina(i));
+      ASSERT_FALSE(papel.empty());
+      EXPECT_LT(papel.back().second, limite);
+      EXPECT_LT(imagem.back().second, limite);
+      ASSERT_EQ(imagem.size(), papel.size());
+      for (std::size_t k = 0; k < papel.size(); ++k) {
+        EXPECT_NEAR(imagem[k].first, papel[k].first, 3);
+        EXPECT_NEAR(imagem[k].second, papel[k].second, 3);
+      }
+    }
+    central->ModoImpressora();
   }
 }
 
