@@ -296,7 +296,8 @@ void TpJanelaMonitorECG::pTimerTimeoutAnalisadorTimer() {
 }
 
 // A serial analyzer whose device went away (unplugged, switched off) is said on the console, and its
-// port is opened again at each check until the device is back; its samples are then read again.
+// port is opened again at each check until the device is back; its samples are then read again, from
+// the next whole frame: what the loss cut is dropped.
 void TpJanelaMonitorECG::VerificaPortaAnalisador() {
   TVaComm& porta = *gas_->pComAnalisador;
   if (!gas_->Parser || MainGasNaPorta(porta)) return;
@@ -305,6 +306,7 @@ void TpJanelaMonitorECG::VerificaPortaAnalisador() {
   if (!porta.Open()) return;
   porta.SetDTR(true);
   porta.SetRTS(true);
+  gas_->Parser->Retoma();
   MostraAnalisadorPerdido(false);
 }
 

@@ -1,5 +1,11 @@
 #include "ProtocoloTeem.h"
 
+#include <utility>
+
+namespace {
+constexpr int ComprimentoQuadro = 11;  // a KB1-C frame; a TEEM 100 frame has 7 bytes
+}  // namespace
+
 void ProtocoloTeem::Valor(float& destino, std::uint8_t alto) {
   const auto bruto = static_cast<std::int16_t>(baixo_ | (alto << 8));
   if (bruto >= 0) destino = static_cast<float>(bruto * 0.01);
@@ -20,6 +26,11 @@ void ProtocoloTeem::Recebe(std::uint8_t byte) {
         Posta(EV_ANALISADOR_MEDINDO);
         Estado = 150;
       }
+      break;
+    case 120:
+      // Longer than a frame is no frame: not kept.
+      if (rajada_.size() <= ComprimentoQuadro) rajada_.append(static_cast<char>(byte));
+      ouviu_ = true;
       break;
     case 150:
       Timeout = 10;
@@ -69,4 +80,32 @@ void ProtocoloTeem::Recebe(std::uint8_t byte) {
     default:
       break;
   }
+}
+
+void ProtocoloTeem::Retoma() {
+  if (Estado == 110) {
+    // A start announcement cut: awaited again.
+    Timeout = -1;
+    Estado = 100;
+  } else if (Estado >= 150) {
+    rajada_.clear();
+    ouviu_ = false;
+    Timeout = 220;
+    Estado = 120;
+  }
+}
+
+void ProtocoloTeem::Tick() {
+  // A tick with no byte since the last one: the line paused, the burst is whole.
+  if (Estado == 120 && !std::exchange(ouviu_, false) && !rajada_.isEmpty()) TomaRajada();
+  TParserAnalisador::Tick();
+}
+
+void ProtocoloTeem::TomaRajada() {
+  const QByteArray rajada = std::exchange(rajada_, {});
+  const bool inicio = rajada.size() == 2 && (rajada[0] == '\x02' || rajada[0] == '\xFF') && rajada[1] == '\r';
+  const bool quadro = rajada.size() == (kb1c_ ? ComprimentoQuadro : 7) || rajada == QByteArray(7, '\xFF');
+  if (!inicio && !quadro) return;
+  Estado = inicio ? 100 : 150;
+  Recebe(rajada);
 }

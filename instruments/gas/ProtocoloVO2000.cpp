@@ -28,6 +28,18 @@ void ProtocoloVO2000::Recebe(std::uint8_t byte) {
   Comando(byte);
 }
 
+void ProtocoloVO2000::Retoma() {
+  if (coletando_) {
+    TextoStatus.clear();
+    coletando_ = false;
+  }
+  if (Estado == 140) {
+    LinhaDados.clear();
+    Timeout = -1;
+    Estado = 130;
+  }
+}
+
 namespace {
 // The steps taken on the closing brace of a display text: time-out (0 unchanged, -1 off),
 // command sent (0 none), event posted (0 none), next state.

@@ -16,6 +16,8 @@ class ProtocoloVO2000 : public TParserAnalisador {
 
   void Recebe(std::uint8_t byte) override;
   using TParserAnalisador::Recebe;
+  // A data line or display text cut by the loss is dropped: the next begins at its own mark.
+  void Retoma() override;
   // Reads VO2, VCO2, VE (and FR) from a data line; a field that does not convert ends it.
   void InterpretaLinha(const QString& linha);
 

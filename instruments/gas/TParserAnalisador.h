@@ -32,7 +32,9 @@ class TParserAnalisador {
   virtual void Recebe(std::uint8_t byte) = 0;
   void Recebe(const QByteArray& bytes);
   // One tick of the time-out timer: at 0 the failure event goes out.
-  void Tick();
+  virtual void Tick();
+  // The port was opened again after its device went away: what the loss cut is not read on.
+  virtual void Retoma() {}
 
   // The buttons' first commands.
   void ComandoInicia() { Comanda('D', 80); }

@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <QPushButton>
 #include <QTest>
+#include <iterator>
 #include <memory>
 
 #include "../../storage/AmbienteBase.h"
@@ -15,6 +16,7 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "Espera.h"
+#include "GasConsole.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimEsteiraKelvanor.h"
@@ -242,9 +244,11 @@ void NoSilencioGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   d.AmostrasGasNoSilencio = pDataModuleTolvex->pTableAmostrasGas.RecordCount();
 }
 
-// Gone for longer than the reply time-out (22 s after a result): 30 s of the time-out's ticks, fired directly.
-void NoSilencioGasLongo(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
-  for (int t = 0; t < 300; ++t) janela.pTimerTimeoutAnalisadorTimer();
+// Gone for some seconds (30: longer than the reply time-out, 22 s after a result): the time-out's ticks,
+// fired directly.
+template <int Segundos>
+void NoSilencioGasPor(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  for (int t = 0; t < Segundos * 10; ++t) janela.pTimerTimeoutAnalisadorTimer();
   QCoreApplication::processEvents();
   NoSilencioGas(janela, d);
 }
@@ -261,6 +265,55 @@ void ConfereGas(const DispositivosSilencio& d, int) {
   ASSERT_EQ(d.AmostrasGas.size(), 2);
   EXPECT_NEAR(d.AmostrasGas[0][0].toDouble(), 1.2, 1e-6);
   EXPECT_NEAR(d.AmostrasGas[1][0].toDouble(), 1.0, 1e-6);
+}
+
+// The analyzer goes away three bytes into a frame; the rest never comes.
+void SilenciaGasNoQuadro(TpJanelaMonitorECG& janela, DispositivosSilencio& d, bool silencio) {
+  if (silencio) {
+    d.Teem->Envia(QByteArray("\x02\x78\x00", 3));
+    ASSERT_TRUE(EsperaAte([&] { return janela.Gas().Parser->Estado == 180; }, 5000));
+  }
+  SilenciaGas(janela, d, silencio);
+}
+
+// Back, the analyzer sends whole frames of VO2 1.20, VCO2 1.00 and VE 30.00, one at a time.
+void EnviaQuadrosDaVolta(DispositivosSilencio& d) {
+  for (int amostras = 2; amostras <= 3; ++amostras) {
+    d.Teem->EnviaQuadro(120, 100, 3000);
+    EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == amostras; }, 5000);
+  }
+}
+
+void RetomaGasComQuadros(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+  EnviaQuadrosDaVolta(d);
+}
+
+// Back, the analyzer first announces its start (switched on again), then measures.
+void RetomaGasComInicio(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
+  d.Teem->Comeca();
+  EsperaAte(
+      [&] {
+        janela.pTimerTimeoutAnalisadorTimer();
+        return janela.Gas().Parser->Estado == 150;
+      },
+      5000);
+  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+  EnviaQuadrosDaVolta(d);
+}
+
+// Every stored sample is a frame the analyzer sent whole: the one before the loss and the two after it.
+void ConfereGasQuadrosInteiros(const DispositivosSilencio& d, int exame) {
+  EXPECT_EQ(d.LugaresNoSilencioGas, d.LugaresAntesGas);
+  EXPECT_EQ(d.AmostrasGasNoSilencio, 1);
+  ConexaoBase c(d.Base);
+  const auto amostras = c.Consulta(
+      "SELECT VO2, VCO2, VE FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", {exame});
+  const double enviados[][3] = {{1.2, 1.08, 36.0}, {1.2, 1.0, 30.0}, {1.2, 1.0, 30.0}};
+  ASSERT_EQ(amostras.size(), std::size(enviados));
+  for (std::size_t i = 0; i < std::size(enviados); ++i)
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(amostras[i][k].toDouble(), enviados[i][k], 1e-4) << "sample " << i + 1 << ", value " << k;
 }
 
 // The same analyzer stays connected and sends nothing: its reply time-out (22 s after a result) lights
@@ -376,10 +429,26 @@ INSTANTIATE_TEST_SUITE_P(
         LinhaSilencio{"AnalisadorGasesDesligadoAlemDoTempoDeResposta",
                       [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelAnalisadorPerdido"); }, PreparaGas,
                       IniciaGas, SilenciaGas, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
-                      NoSilencioGasLongo, RetomaGas, ConfereGas},
+                      NoSilencioGasPor<30>, RetomaGas, ConfereGas},
         LinhaSilencio{"AnalisadorGasesMudo", AnalisadorEmFalha, PreparaGas, IniciaGas, SilenciaGasMudo,
                       [](TpJanelaMonitorECG& j) { j.pTimerTimeoutAnalisadorTimer(); }, NoSilencioGas,
-                      RetomaGas, ConfereGas}),
+                      RetomaGas, ConfereGas},
+        LinhaSilencio{"AnalisadorGasesPerdidoNoQuadro15s",
+                      [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelAnalisadorPerdido"); }, PreparaGas,
+                      IniciaGas, SilenciaGasNoQuadro, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
+                      NoSilencioGasPor<15>, RetomaGasComQuadros, ConfereGasQuadrosInteiros},
+        LinhaSilencio{"AnalisadorGasesPerdidoNoQuadro30s",
+                      [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelAnalisadorPerdido"); }, PreparaGas,
+                      IniciaGas, SilenciaGasNoQuadro, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
+                      NoSilencioGasPor<30>, RetomaGasComQuadros, ConfereGasQuadrosInteiros},
+        LinhaSilencio{"AnalisadorGasesVoltaComInicio15s",
+                      [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelAnalisadorPerdido"); }, PreparaGas,
+                      IniciaGas, SilenciaGas, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
+                      NoSilencioGasPor<15>, RetomaGasComInicio, ConfereGasQuadrosInteiros},
+        LinhaSilencio{"AnalisadorGasesVoltaComInicio30s",
+                      [](TpJanelaMonitorECG& j) { return Visivel(j, "pLabelAnalisadorPerdido"); }, PreparaGas,
+                      IniciaGas, SilenciaGas, [](TpJanelaMonitorECG& j) { j.VerificaPortaAnalisador(); },
+                      NoSilencioGasPor<30>, RetomaGasComInicio, ConfereGasQuadrosInteiros}),
     [](const auto& info) { return std::string(info.param.Nome); });
 
 namespace {

@@ -2,6 +2,8 @@
 #include <termios.h>
 
 #include <QLocale>
+#include <QStringList>
+#include <array>
 #include <vector>
 
 #include "ApoioGas.h"
@@ -209,4 +211,86 @@ TEST(ProtocoloTeem, TemposDeEsperaDoQuadro) {
   EXPECT_EQ(kb.Timeout, 220);
   kb.Recebe(QByteArray(1, '\x02'));
   EXPECT_EQ(kb.Timeout, 10);
+}
+
+namespace {
+QByteArray QuadroTeem(bool kb1c, int vo2, int vco2, int ve) {
+  QByteArray q(1, '\x02');
+  for (int v : {vo2, vco2, ve}) q.append(BytesGas({v & 0xFF, (v >> 8) & 0xFF}));
+  if (kb1c) q.append(QByteArray(4, '\0'));
+  return q;
+}
+}  // namespace
+
+// Back after a loss of the line, three bytes into a frame: the bytes come in bursts, each ended by a
+// tick without bytes; only the start announcement and whole frames are read, nothing else makes a result.
+TEST(ProtocoloTeem, AposPerdaSoQuadrosInteiros) {
+  struct Caso {
+    const char* nome;
+    bool kb1c;
+    std::vector<QByteArray> rajadas;
+    int medindo;
+  };
+  const auto quadro = [](bool kb1c) { return QuadroTeem(kb1c, 120, 100, 3000); };
+  const Caso casos[] = {
+      {"resto do quadro cortado", false, {BytesGas({0x64, 0x00, 0xB8, 0x0B}), quadro(false)}, 0},
+      {"resto do quadro cortado, KB1-C", true, {BytesGas({0x64, 0x00, 0xB8, 0x0B, 0, 0, 0, 0}), quadro(true)}, 0},
+      {"anuncio do inicio", false, {BytesGas({0x02, '\r'}), quadro(false)}, 1},
+      {"anuncio do inicio, KB1-C", true, {BytesGas({0xFF, '\r'}), quadro(true)}, 1},
+      {"anuncio e quadro sem pausa", false, {BytesGas({0x02, '\r'}) + quadro(false), quadro(false)}, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ProtocoloTeem p(c.kb1c);
+    std::vector<std::array<float, 3>> resultados;
+    int medindo = 0;
+    p.PostaEvento = [&](int e) {
+      if (e == EV_ANALISADOR_RESULTADO) resultados.push_back({p.VO2, p.VCO2, p.VE});
+      medindo += e == EV_ANALISADOR_MEDINDO;
+    };
+    p.Recebe(BytesGas({0x02, '\r', 0x02, 0x78, 0x00}));
+    ASSERT_EQ(p.Estado, 180);
+    medindo = 0;
+    p.Retoma();
+    EXPECT_EQ(p.Timeout, 220);
+    for (const QByteArray& rajada : c.rajadas) {
+      p.Recebe(rajada);
+      p.Tick();
+      p.Tick();
+    }
+    EXPECT_EQ(medindo, c.medindo);
+    ASSERT_EQ(resultados.size(), 1u);
+    EXPECT_FLOAT_EQ(resultados[0][0], 1.2f);
+    EXPECT_FLOAT_EQ(resultados[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(resultados[0][2], 30.0f);
+    // Then the frames are read as they come.
+    p.Recebe(QuadroTeem(c.kb1c, 130, 110, 3100));
+    ASSERT_EQ(resultados.size(), 2u);
+    EXPECT_FLOAT_EQ(resultados[1][0], 1.3f);
+    EXPECT_EQ(p.Estado, 150);
+  }
+}
+
+// A data line or display text cut by a loss of the line is dropped; the next is read whole.
+TEST(ProtocoloVO2000, AposPerdaALinhaCortadaNaoEntra) {
+  ProtocoloVO2000 p(false);
+  p.Estado = 130;
+  std::vector<std::array<float, 3>> resultados;
+  QStringList displays;
+  p.PostaEvento = [&](int e) {
+    if (e == EV_ANALISADOR_RESULTADO) resultados.push_back({p.VO2, p.VCO2, p.VE});
+    if (e == EV_ANALISADOR_DISPLAY) displays << p.TextoStatus;
+  };
+  p.Recebe(QByteArray("\xFF" "12:00;x;1.500;1.350;45.0;\r"));
+  p.Recebe(QByteArray("\xFF" "12:01;x;2.000;1"));
+  p.Retoma();
+  EXPECT_EQ(p.Timeout, -1);
+  p.Recebe(QByteArray("\xFF" "12:02;x;1.000;0.900;30.0;\r{MEDIN"));
+  p.Retoma();
+  p.Recebe(QByteArray("NTO}{PRONTO}"));
+  ASSERT_EQ(resultados.size(), 2u);
+  EXPECT_FLOAT_EQ(resultados[1][0], 1.0f);
+  EXPECT_FLOAT_EQ(resultados[1][1], 0.9f);
+  EXPECT_FLOAT_EQ(resultados[1][2], 30.0f);
+  EXPECT_EQ(displays.join("|").toStdString(), "|PRONTO");
 }
