@@ -63,6 +63,9 @@ void PreencheDadosRegistro(ComposicaoRegistro& c, const RegistroImpressao& r, co
 
 namespace {
 
+// Every record trace is drawn at 10 mm/mV, whatever the stored sensitivity.
+constexpr int GanhoRegistro = 10;
+
 // The record's values as one layout call uses them.
 struct ImpressaoRegistroEstado {
   std::array<int, CanaisImpressao> Sens{};
@@ -70,6 +73,12 @@ struct ImpressaoRegistroEstado {
   int CanalRitmo = 0, Ritmo = 0, Comprimento = 0;
   std::array<int, 3> Curto{};
   ArrayMedida A, B;
+
+  // The gain in mm/mV a trace of the channel is drawn at, and its label states:
+  // the enlarged beat at twice the stored sensitivity.
+  int Ganho(int canal, bool ampliado) const {
+    return ampliado ? 2 * Sens[static_cast<std::size_t>(canal)] : GanhoRegistro;
+  }
 
   int Canal(int canal) const {
     switch (canal) {
@@ -91,14 +100,15 @@ struct ImpressaoRegistroEstado {
 
 QString ImpressaoRegistroTexto(const RotuloLayout& l, const ImpressaoRegistroEstado& e,
                                const OpcoesRegistro& o, const std::array<QString, CanaisImpressao>& nomes) {
-  const auto c = static_cast<std::size_t>(e.Canal(l.Canal));
+  const int canal = e.Canal(l.Canal);
+  const auto c = static_cast<std::size_t>(canal);
   switch (l.Texto) {
     case TextoRotulo::Derivacao:
-      return RotuloDerivacao(nomes[c], e.Sens[c]);
+      return RotuloDerivacao(nomes[c], e.Ganho(canal, false));
     case TextoRotulo::DerivacaoDupla:
-      return RotuloDerivacao(nomes[c], e.Sens[c], "  ");
+      return RotuloDerivacao(nomes[c], e.Ganho(canal, false), "  ");
     case TextoRotulo::DerivacaoAmpliada:
-      return RotuloDerivacao(nomes[c], 2 * e.Sens[c]);
+      return RotuloDerivacao(nomes[c], e.Ganho(canal, true));
     case TextoRotulo::Nome:
       return nomes[c];
     case TextoRotulo::ValorA:
@@ -110,7 +120,7 @@ QString ImpressaoRegistroTexto(const RotuloLayout& l, const ImpressaoRegistroEst
     case TextoRotulo::ValorBUnidade:
       return FormataMedida(e.B.Valores[c]) + UnidadeTresDerivacoes(o.Medida1, o.UnidadeAmplitude);
     case TextoRotulo::Sensibilidade:
-      return QString::number(e.Sens[c]) + "mm/mV";
+      return QString::number(e.Ganho(canal, false)) + "mm/mV";
   }
   return {};
 }
@@ -161,7 +171,7 @@ void ImpressaoRegistroTracados(const DefinicaoLayout& d, bool media, const std::
     const int bloco = e.Canal(t.Bloco);
     const float velocidade = t.Ampliado ? 50.0f : static_cast<float>(r.Velocidade);
     if (bloco < 0 || bloco >= blocos || velocidade <= 0) continue;
-    const int ganho = t.Ampliado ? 2 * e.Sens[static_cast<std::size_t>(e.Ritmo)] : 10;
+    const int ganho = e.Ganho(bloco, t.Ampliado);
     const int n = media ? e.Comprimento : tamanho;
     const std::int16_t* amostras =
         buffer.data() + static_cast<std::size_t>(bloco) * static_cast<std::size_t>(tamanho);
@@ -198,7 +208,6 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
 
   ImpressaoRegistroEstado e;
   e.Sens = LeSensibilidades(r.Sensibilidade);
-  if (d.TresDerivacoes) e.Sens[2] = e.Sens[6];
   if (o.Colorido) e.Cores = LeCores(r.Cores);
   e.CanalRitmo = CanalRitmoValido(r.CanalRitmo, r.NumeroDerivacoes);
   e.Ritmo = DerivacaoDoRitmo(r.NumeroDerivacoes, r.CanalRitmo);

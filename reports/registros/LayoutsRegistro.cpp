@@ -173,7 +173,7 @@ BlocoRegistro LayoutsRegistroBlocoCurto() {
     e.push_back(LayoutsRegistroRotulo("pLabel" + QString::number(k + 1) + "Medida2Curto", 394, yB[k]));
   }
   e.push_back(LayoutsRegistroRotulo("pLabelCM5CurtoMed", 393, 2));
-  e.push_back(LayoutsRegistroRotulo("pLabel50mmCurto", 411, 10, 7, "50mm/s"));
+  e.push_back(LayoutsRegistroRotulo("pLabel50mmCurto", 411, 11, 7, "50mm/s"));
   e.push_back(LayoutsRegistroCampo("pLabelAmpRCM5Med", 465, 2, 18, 7, AlinhaDireita));
   e.push_back(LayoutsRegistroCampo("pLabelSTYCM5Med", 465, 10, 18, 7, AlinhaDireita));
   LayoutsRegistroNota(b, 41, 288, 446);
@@ -468,7 +468,6 @@ DefinicaoLayout LayoutsRegistroTres(bool medias) {
       LayoutsRegistroNova(medias ? LayoutRegistro::TresDerivacoes : LayoutRegistro::TresDerivacoesSemMedias,
                           medias ? "pPanelRegistro3D" : "pPanelRegistro3DSM");
   d.Derivacoes = 3;
-  d.TresDerivacoes = true;
   d.Medias = medias;
   d.TextoUnidades = medias ? Unidades::Ocultas : Unidades::MmPorMv;
   const std::array<QString, 3> sufixo = {"CM5", "D2M", "V2M"};

@@ -76,16 +76,18 @@ struct TracadoLayout {
   bool Ampliado = false;  // 50 mm/s at twice the lead's sensitivity
 };
 
+// A gain in a label is the one its trace is drawn at: 10 mm/mV, the enlarged
+// beat's twice the lead's sensitivity.
 enum class TextoRotulo {
-  Derivacao,          // name + " " + sensitivity + "mm/mV"
-  DerivacaoDupla,     // name + "  " + sensitivity + "mm/mV"
-  DerivacaoAmpliada,  // name + " " + 2 × sensitivity + "mm/mV"
+  Derivacao,          // name + " " + gain + "mm/mV"
+  DerivacaoDupla,     // name + "  " + gain + "mm/mV"
+  DerivacaoAmpliada,  // name + " " + the enlarged beat's gain + "mm/mV"
   Nome,               // the name alone
   ValorA,             // "#,##0.00" of array A
   ValorB,
   ValorAUnidade,  // with the 3-lead unit
   ValorBUnidade,
-  Sensibilidade  // sensitivity + "mm/mV"
+  Sensibilidade  // gain + "mm/mV"
 };
 struct RotuloLayout {
   QString Nome;
@@ -103,9 +105,8 @@ struct DefinicaoLayout {
   int Derivacoes = 13;  // strip blocks read (and beat blocks when beats are drawn)
   bool Medias = false;  // beats and values
   Unidades TextoUnidades = Unidades::MmPorMv;
-  bool TresDerivacoes = false;  // entry 6 copied into entry 2; values with units
-  std::vector<QString> Grade;   // frames of the grid, in order
-  QString GradeAmpliada;        // frame drawn on a grid of doubled tiles
+  std::vector<QString> Grade;  // frames of the grid, in order
+  QString GradeAmpliada;       // frame drawn on a grid of doubled tiles
   std::vector<RotuloLayout> Rotulos;
   QString TituloA, TituloB;  // first title labels of the arrays
   std::vector<QString> CopiasTituloA, CopiasTituloB;

@@ -107,7 +107,7 @@ TEST_F(LayoutsRegistroTest, LongoRotulosSeparadorDuploEUnidades) {
   o.Medida1 = 1;
   ASSERT_TRUE(Imprime(LayoutRegistro::Longo, Registro(12)));
   EXPECT_EQ(c.Textos["pLabelDI"], "DI    10mm/mV");
-  EXPECT_EQ(c.Textos["pLabelV1"], "V1    20mm/mV");
+  EXPECT_EQ(c.Textos["pLabelV1"], "V1    10mm/mV");  // stored 20, drawn at 10
   EXPECT_EQ(c.Textos["pLabelCM5"], "aVL  10mm/mV");
   EXPECT_EQ(c.Textos["pLabelUnidades"], "mm  mV/s  mm/mV");
   EXPECT_TRUE(c.Visiveis["pLabelLabelUnidades"]);
@@ -225,7 +225,7 @@ TEST_F(LayoutsRegistroTest, TresDerivacoesTerceiraComEntradasDoisESeis) {
   ASSERT_EQ(terceira.size(), 1u);
   EXPECT_EQ(terceira[0].Cor, 0x102u);
   EXPECT_EQ(terceira[0].Amostras[0], 201);
-  EXPECT_EQ(c.Textos["pLabelSensV2M"], "20mm/mV");
+  EXPECT_EQ(c.Textos["pLabelSensV2M"], "10mm/mV");
   EXPECT_EQ(c.Textos["pLabel2_3Der"], "V1  ");
   EXPECT_EQ(c.Textos["pLabel3DMedida1V2M"], "2,00 mV/s");
   EXPECT_EQ(c.Textos["pLabel3DMedida2CM5"], "1,00 mm");
@@ -233,7 +233,7 @@ TEST_F(LayoutsRegistroTest, TresDerivacoesTerceiraComEntradasDoisESeis) {
   EXPECT_FALSE(c.Visiveis["pLabelLabelUnidades"]);
   EXPECT_EQ(c.Textos["pLabelUnidades"], "");
   ASSERT_TRUE(Imprime(LayoutRegistro::TresDerivacoesSemMedias, Registro(3)));
-  EXPECT_EQ(c.Textos["pLabel3DV2MSM"], "V1   20mm/mV");
+  EXPECT_EQ(c.Textos["pLabel3DV2MSM"], "V1   10mm/mV");
   EXPECT_TRUE(c.Visiveis["pLabelLabelUnidades"]);
   EXPECT_EQ(c.Textos["pLabelUnidades"], "mm/mV");
 }

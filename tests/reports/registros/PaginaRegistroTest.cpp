@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QRect>
+#include <QRegularExpression>
+#include <climits>
+#include <optional>
 
 #include "Canvas.h"
 #include "ComposicaoRelatorio.h"
@@ -62,6 +65,70 @@ class PaginaRegistroTest : public ::testing::Test {
     return vermelhos;
   }
 
+  // Prints one record on a blank first page of one page form kept for every call (and
+  // with it the page's memory), the leads named as printed.
+  void ImprimeNaPagina(LayoutRegistro layout, const RegistroImpressao& r, const OpcoesRegistro& o) {
+    if (!relatorio) {
+      relatorio = std::make_unique<TpFrmRelatorio>();
+      CriaBlocosRegistros(*relatorio, nullptr);
+      relatorio->Cabecalho1 = nullptr;
+    }
+    const bool paisagem = DefinicaoDoLayout(layout).Dados == LinhaDados::Paisagem;
+    if ((relatorio->LarguraFolhaMm > relatorio->AlturaFolhaMm) != paisagem)
+      std::swap(relatorio->LarguraFolhaMm, relatorio->AlturaFolhaMm);
+    relatorio->NumeroDePaginasImagem = 0;
+    relatorio->IniciaPaginaImagem()->fill(Qt::white);
+    relatorio->IniciaDocumento("Registros");
+    ComposicaoRelatorio c(*relatorio);
+    const char* nomes[] = {"DI", "DII", "DIII", "aVR", "aVL", "aVF", "V1",
+                           "V2", "V3",  "V4",   "V5",  "V6",  "CM5"};
+    for (std::size_t k = 0; k < CanaisImpressao; ++k) c.Nomes[k] = NomeCanalImpressao(nomes[k]);
+    ASSERT_TRUE(ImprimeRegistro(layout, r, o, s, m, c));
+  }
+
+  // No painted text of the block comes within a blank (a sixth of its height) of another
+  // or meets a line of a frame.
+  static void RotulosSeparados(const TBloco& bloco, TCanvas& canvas) {
+    std::vector<std::pair<QString, QRect>> textos;
+    std::vector<QRect> molduras;
+    for (const auto& controle : bloco.Controles) {
+      if (!controle->Visible) continue;
+      if (const auto* f = dynamic_cast<const TFormaBloco*>(controle.get()))
+        molduras.push_back(QRect(f->Left, f->Top, f->Width, f->Height));
+      const auto* rotulo = dynamic_cast<const TRotuloBloco*>(controle.get());
+      if (!rotulo || rotulo->Texto().isEmpty()) continue;
+      const int fonte = rotulo->AlturaQueCabe(canvas, rotulo->Texto());
+      canvas.Font = rotulo->Font;
+      canvas.Font.Height = fonte;
+      const int largura = canvas.TextWidth(rotulo->Texto());
+      const int x = rotulo->Alinhamento == taEsquerda  ? rotulo->Left
+                    : rotulo->Alinhamento == taDireita ? rotulo->Left + rotulo->Width - largura
+                                                       : rotulo->Left + (rotulo->Width - largura) / 2;
+      textos.emplace_back(rotulo->Texto(), QRect(x, rotulo->Top, largura + fonte / 6, fonte));
+    }
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+      const auto& [texto, q] = textos[i];
+      for (std::size_t j = i + 1; j < textos.size(); ++j)
+        EXPECT_FALSE(q.intersects(textos[j].second))
+            << texto.toStdString() << " meets " << textos[j].first.toStdString();
+      for (const QRect& m : molduras) {
+        const bool linhaVertical = [&] {
+          for (const int x : {m.left(), m.left() + m.width()})
+            if (q.left() <= x && x <= q.right() && q.bottom() >= m.top() && q.top() <= m.bottom())
+              return true;
+          return false;
+        }();
+        const bool linhaHorizontal = [&] {
+          for (const int y : {m.top(), m.top() + m.height()})
+            if (q.top() <= y && y <= q.bottom() && q.right() >= m.left() && q.left() <= m.right())
+              return true;
+          return false;
+        }();
+        EXPECT_FALSE(linhaVertical || linhaHorizontal) << texto.toStdString() << " crosses a frame";
+      }
+    }
+  }
+
   std::unique_ptr<TpFrmRelatorio> relatorio;
   QRect frame;
   int s = 0, m = 0;
@@ -114,77 +181,148 @@ TEST_F(PaginaRegistroTest, BlocoCurtoCentradoEAmostraSemDadosTerminaOTracado) {
   EXPECT_NEAR(frame.right() - cortado.right(), 500 / 2.032, 4);
 }
 
-// Every layout, at each lead count and gain, prints its labels apart: no painted text
-// comes within a blank (a sixth of its height) of another or meets a line of a frame.
-TEST_F(PaginaRegistroTest, RotulosNaoSeTocamNemCruzamMolduras) {
-  const std::array<QString, CanaisImpressao> nomes = {"DI", "DII", "DIII", "aVR", "aVL", "aVF", "V1",
-                                                      "V2", "V3",  "V4",   "V5",  "V6",  "CM5"};
+// Every layout, at each lead count it serves, stored sensitivity and speed: each
+// gain a label prints is the one its trace measures on the 300-dpi page (a 1 mV
+// square wave in every block, each trace in its own colour); no painted text comes
+// within a blank (a sixth of its height) of another or meets a frame line; no lead
+// label is printed smaller than the page's other lead labels.
+TEST_F(PaginaRegistroTest, RotulosDizemOGanhoMedidoLegiveisESeparados) {
+  std::array<std::uint32_t, CanaisImpressao> cores{};
+  for (std::uint32_t c = 0; c < CanaisImpressao; ++c)
+    cores[c] = (20 + 17 * c) | (230 - 15 * c) << 8 | 150u << 16;
   struct Caso {
     LayoutRegistro layout;
     std::vector<int> derivacoes;
   };
-  const Caso casos[] = {{LayoutRegistro::Longo, {12, 13}},          {LayoutRegistro::LongoSemMedias, {12, 13}},
-                        {LayoutRegistro::LongoPaisagem, {12, 13}},  {LayoutRegistro::Curto, {12, 13}},
-                        {LayoutRegistro::CurtoSemMedias, {12, 13}}, {LayoutRegistro::Repouso, {12, 13}},
-                        {LayoutRegistro::TresDerivacoes, {3}},      {LayoutRegistro::TresDerivacoesSemMedias, {3}},
-                        {LayoutRegistro::UmaDerivacao, {1}},        {LayoutRegistro::UmaDerivacaoSemMedias, {1}}};
-  for (const Caso& caso : casos)
+  const Caso casos[] = {
+      {LayoutRegistro::Longo, {12, 13}},          {LayoutRegistro::LongoSemMedias, {12, 13}},
+      {LayoutRegistro::LongoPaisagem, {12, 13}},  {LayoutRegistro::Curto, {12, 13}},
+      {LayoutRegistro::CurtoSemMedias, {12, 13}}, {LayoutRegistro::Repouso, {12, 13}},
+      {LayoutRegistro::TresDerivacoes, {3}},      {LayoutRegistro::TresDerivacoesSemMedias, {3}},
+      {LayoutRegistro::UmaDerivacao, {1}},        {LayoutRegistro::UmaDerivacaoSemMedias, {1}}};
+  // Every block a 1 mV square wave of 0.4 s.
+  const auto onda = [](int n, int blocos) {
+    std::vector<std::int16_t> a(static_cast<std::size_t>(n * blocos));
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = (i % static_cast<std::size_t>(n)) % 240 < 120 ? 0 : 384;
+    return QByteArray(reinterpret_cast<const char*>(a.data()), static_cast<qsizetype>(a.size() * 2));
+  };
+  const OpcoesRegistro opcoes = [] {
+    OpcoesRegistro o;
+    o.ComGrade = false;
+    return o;
+  }();
+  for (const Caso& caso : casos) {
+    const DefinicaoLayout& d = DefinicaoDoLayout(caso.layout);
+    const bool paisagem = d.Dados == LinhaDados::Paisagem;
     for (const int derivacoes : caso.derivacoes)
-      for (const int ganho : {5, 10, 20}) {
-        SCOPED_TRACE(QString("layout %1, %2 leads, %3 mm/mV")
-                         .arg(static_cast<int>(caso.layout))
-                         .arg(derivacoes)
-                         .arg(ganho)
-                         .toStdString());
-        RegistroImpressao r = Registro(derivacoes, {});
-        r.Sensibilidade = QByteArray(13, static_cast<char>(ganho));
-        relatorio = std::make_unique<TpFrmRelatorio>();
-        CriaBlocosRegistros(*relatorio, nullptr);
-        relatorio->Cabecalho1 = nullptr;
-        relatorio->IniciaPaginaImagem();
-        relatorio->IniciaDocumento("Registros");
-        ComposicaoRelatorio c(*relatorio);
-        c.Nomes = nomes;
-        ASSERT_TRUE(ImprimeRegistro(caso.layout, r, OpcoesRegistro{}, s, m, c));
-        const TBloco* bloco = relatorio->Bloco(DefinicaoDoLayout(caso.layout).Bloco);
-        TCanvas& canvas = *relatorio->CanvasPagina();
-        std::vector<std::pair<QString, QRect>> textos;
-        std::vector<QRect> molduras;
-        for (const auto& controle : bloco->Controles) {
-          if (!controle->Visible) continue;
-          if (const auto* f = dynamic_cast<const TFormaBloco*>(controle.get()))
-            molduras.push_back(QRect(f->Left, f->Top, f->Width, f->Height));
-          const auto* rotulo = dynamic_cast<const TRotuloBloco*>(controle.get());
-          if (!rotulo || rotulo->Texto().isEmpty()) continue;
-          const int fonte = rotulo->AlturaQueCabe(canvas, rotulo->Texto());
-          canvas.Font = rotulo->Font;
-          canvas.Font.Height = fonte;
-          const int largura = canvas.TextWidth(rotulo->Texto());
-          const int x = rotulo->Alinhamento == taEsquerda ? rotulo->Left
-                        : rotulo->Alinhamento == taDireita ? rotulo->Left + rotulo->Width - largura
-                                                           : rotulo->Left + (rotulo->Width - largura) / 2;
-          textos.emplace_back(rotulo->Texto(), QRect(x, rotulo->Top, largura + fonte / 6, fonte));
-        }
-        for (std::size_t i = 0; i < textos.size(); ++i) {
-          const auto& [texto, q] = textos[i];
-          for (std::size_t j = i + 1; j < textos.size(); ++j)
-            EXPECT_FALSE(q.intersects(textos[j].second))
-                << texto.toStdString() << " meets " << textos[j].first.toStdString();
-          for (const QRect& m : molduras) {
-            const bool linhaVertical = [&] {
-              for (const int x : {m.left(), m.left() + m.width()})
-                if (q.left() <= x && x <= q.right() && q.bottom() >= m.top() && q.top() <= m.bottom()) return true;
-              return false;
-            }();
-            const bool linhaHorizontal = [&] {
-              for (const int y : {m.top(), m.top() + m.height()})
-                if (q.top() <= y && y <= q.bottom() && q.right() >= m.left() && q.left() <= m.right()) return true;
-              return false;
-            }();
-            EXPECT_FALSE(linhaVertical || linhaHorizontal) << texto.toStdString() << " crosses a frame";
+      for (const int sensibilidade : {5, 10, 20})
+        for (const int velocidade : {25, 50}) {
+          SCOPED_TRACE(QString("layout %1, %2 leads, %3 mm/mV, %4 mm/s")
+                           .arg(static_cast<int>(caso.layout))
+                           .arg(derivacoes)
+                           .arg(sensibilidade)
+                           .arg(velocidade)
+                           .toStdString());
+          RegistroImpressao r;
+          r.NumeroDerivacoes = derivacoes;
+          r.Velocidade = velocidade;
+          r.CanalRitmo = 4;
+          r.ComprimentoMedias = m;
+          r.Sensibilidade = QByteArray(13, static_cast<char>(sensibilidade));
+          r.Cores = QByteArray(reinterpret_cast<const char*>(cores.data()), 52);
+          r.Amostras = onda(s, 13);
+          r.Medias = onda(m, 13);
+          ASSERT_NO_FATAL_FAILURE(ImprimeNaPagina(caso.layout, r, opcoes));
+          const TBloco* bloco = relatorio->Bloco(d.Bloco);
+          const QImage& pagina = *relatorio->PaginasImagem.Atual();
+          TCanvas& canvas = *relatorio->CanvasPagina();
+
+          // The block sits right below its data line at the page's first body line.
+          const QString linha = d.Dados == LinhaDados::Repouso
+                                    ? QString("pPanelCabecalhoRepouso")
+                                    : "pPanelDadosRegistro" + QString(paisagem ? "Paisagem" : "");
+          const int topoBloco = 59 + relatorio->Bloco(linha)->Height;
+          // The trace pixels of each colour, from one pass over the page.
+          std::array<std::vector<QPoint>, CanaisImpressao> tinta;
+          for (int y = 0; y < pagina.height(); ++y) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(pagina.constScanLine(y));
+            for (int x = 0; x < pagina.width(); ++x) {
+              const QRgb p = l[x] & 0xFFFFFF;
+              if (p == 0xFFFFFF || p == 0) continue;
+              for (std::size_t k = 0; k < CanaisImpressao; ++k)
+                if (p == qRgb(static_cast<int>(cores[k] & 0xFF), static_cast<int>(cores[k] >> 8 & 0xFF),
+                              static_cast<int>(cores[k] >> 16 & 0xFF)) -
+                             0xFF000000u)
+                  tinta[k].emplace_back(x, y);
+            }
           }
+          // mm/mV of the trace of a colour in a frame, from the top and bottom of its wave; none without it.
+          const auto ganhoMedido = [&](const TFormaBloco& f, int cor) -> std::optional<double> {
+            const QRect q(f.Left, topoBloco + f.Top, f.Width, f.Height);
+            int topo = INT_MAX, base = -1;
+            for (const QPoint& p : tinta[static_cast<std::size_t>(cor)])
+              if (q.contains(p)) {
+                topo = std::min(topo, p.y());
+                base = std::max(base, p.y());
+              }
+            if (base < 0) return std::nullopt;
+            return (base - topo + 1 - 2) / (relatorio->PixelsPorCmY / 10);  // less the 2-pixel pen
+          };
+          const auto indiceCor = [&](int canal) {
+            switch (canal) {
+              case CanalDoRitmo:
+              case CanalRitmoGravado:
+                return 12;
+              case CanalCurto0:
+              case CanalCurto1:
+              case CanalCurto2:
+                return opcoes.CanaisCurto[static_cast<std::size_t>(CanalCurto0 - canal)];
+              default:
+                return derivacoes == 3 && canal == 6 ? 2 : canal;
+            }
+          };
+          std::vector<const TFormaBloco*> formas;
+          for (const auto& controle : bloco->Controles)
+            if (const auto* f = dynamic_cast<const TFormaBloco*>(controle.get())) formas.push_back(f);
+
+          int menorProjeto = INT_MAX;
+          std::vector<std::pair<QString, int>> alturas;
+          for (const RotuloLayout& l : d.Rotulos) {
+            if (l.Texto == TextoRotulo::ValorA || l.Texto == TextoRotulo::ValorB ||
+                l.Texto == TextoRotulo::ValorAUnidade || l.Texto == TextoRotulo::ValorBUnidade)
+              continue;
+            const auto* rotulo = dynamic_cast<const TRotuloBloco*>(bloco->Controle(l.Nome));
+            ASSERT_NE(rotulo, nullptr);
+            menorProjeto = std::min(menorProjeto, rotulo->Font.Height);
+            alturas.emplace_back(rotulo->Texto(), rotulo->AlturaQueCabe(canvas, rotulo->Texto()));
+            const QRegularExpressionMatch g = QRegularExpression("(\\d+)mm/mV$").match(rotulo->Texto());
+            if (!g.hasMatch()) continue;
+            // Its trace is in the smallest frame around the label, else in the frames of its row.
+            const int cor = indiceCor(l.Canal);
+            const TFormaBloco* dentro = nullptr;
+            for (const TFormaBloco* f : formas)
+              if (QRect(f->Left, f->Top, f->Width, f->Height).contains(rotulo->Left, rotulo->Top) &&
+                  (!dentro || f->Width * f->Height < dentro->Width * dentro->Height))
+                dentro = f;
+            std::vector<double> medidos;
+            if (dentro)
+              if (const auto g = ganhoMedido(*dentro, cor)) medidos.push_back(*g);
+            if (medidos.empty())
+              for (const TFormaBloco* f : formas)
+                if (f->Top <= rotulo->Top && rotulo->Top < f->Top + f->Height)
+                  if (const auto g = ganhoMedido(*f, cor)) medidos.push_back(*g);
+            EXPECT_FALSE(medidos.empty()) << rotulo->Texto().toStdString();
+            for (const double medido : medidos)
+              EXPECT_NEAR(medido, g.captured(1).toDouble(), 0.5) << rotulo->Texto().toStdString();
+          }
+          // The short layout's 2-cm beat columns shrink their labels by up to a sixth.
+          for (const auto& [texto, altura] : alturas)
+            EXPECT_GE(6 * altura, 5 * menorProjeto)
+                << texto.toStdString() << " printed smaller than the other lead labels";
+
+          RotulosSeparados(*bloco, canvas);
         }
-      }
+  }
 }
 
 }  // namespace
