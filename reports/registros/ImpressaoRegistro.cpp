@@ -73,6 +73,7 @@ struct ImpressaoRegistroEstado {
   int CanalRitmo = 0, Ritmo = 0, Comprimento = 0;
   std::array<int, 3> Curto{};
   ArrayMedida A, B;
+  bool SemAmostras = false;
 
   // The gain in mm/mV a trace of the channel is drawn at, and its label states:
   // the enlarged beat at twice the stored sensitivity.
@@ -102,6 +103,9 @@ QString ImpressaoRegistroTexto(const RotuloLayout& l, const ImpressaoRegistroEst
                                const OpcoesRegistro& o, const std::array<QString, CanaisImpressao>& nomes) {
   const int canal = e.Canal(l.Canal);
   const auto c = static_cast<std::size_t>(canal);
+  const bool valor = l.Texto == TextoRotulo::ValorA || l.Texto == TextoRotulo::ValorB ||
+                     l.Texto == TextoRotulo::ValorAUnidade || l.Texto == TextoRotulo::ValorBUnidade;
+  if (valor && e.SemAmostras) return {};
   switch (l.Texto) {
     case TextoRotulo::Derivacao:
       return RotuloDerivacao(nomes[c], e.Ganho(canal, false));
@@ -208,6 +212,7 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
 
   ImpressaoRegistroEstado e;
   e.Sens = LeSensibilidades(r.Sensibilidade);
+  e.SemAmostras = r.Amostras.isEmpty();
   if (o.Colorido) e.Cores = LeCores(r.Cores);
   e.CanalRitmo = CanalRitmoValido(r.CanalRitmo, r.NumeroDerivacoes);
   e.Ritmo = DerivacaoDoRitmo(r.NumeroDerivacoes, r.CanalRitmo);
@@ -242,6 +247,7 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
   }
   const auto& nomes = c.NomesCanais();
   for (const RotuloLayout& l : d.Rotulos) c.DefineTexto(l.Nome, ImpressaoRegistroTexto(l, e, o, nomes));
+  c.DefineTexto(d.AvisoSemAmostras, e.SemAmostras ? QStringLiteral("Registro sem amostras") : QString());
   c.ProcessaEventos();
 
   if (c.AtualizaProgresso(30)) return false;
@@ -265,14 +271,14 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
   c.ProcessaEventos();
 
   if (c.AtualizaProgresso(60)) return false;
-  std::vector<std::int16_t> buffer = LeBlocos(r.Amostras, blocos, s, c.Escala().ValorSemDados);
-  ImpressaoRegistroTracados(d, false, buffer, s, blocos, r, e, c);
+  // A record without samples draws no trace, not even its beats.
+  const std::int16_t semDados = c.Escala().ValorSemDados;
+  if (!e.SemAmostras)
+    ImpressaoRegistroTracados(d, false, LeBlocos(r.Amostras, blocos, s, semDados), s, blocos, r, e, c);
 
   if (c.AtualizaProgresso(80)) return false;
-  if (d.Medias) {
-    buffer = LeBlocos(r.Medias, blocos, m, c.Escala().ValorSemDados);
-    ImpressaoRegistroTracados(d, true, buffer, m, blocos, r, e, c);
-  }
+  if (d.Medias && !e.SemAmostras)
+    ImpressaoRegistroTracados(d, true, LeBlocos(r.Medias, blocos, m, semDados), m, blocos, r, e, c);
   if (!d.Rodape.isEmpty()) {
     c.ImprimePainel(d.Rodape);
     c.ForcaNovaPagina();

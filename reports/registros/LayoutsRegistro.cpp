@@ -75,6 +75,13 @@ void LayoutsRegistroNota(BlocoRegistro& b, int x, int y, int w, int h = 12, int 
   b.Elementos.push_back(t);
 }
 
+QString LayoutsRegistroNomeAviso(const QString& bloco) { return "pLabelSemAmostras" + bloco.mid(6); }
+
+// The label that says a record has no samples, centred in a frame between its label rows.
+void LayoutsRegistroAviso(BlocoRegistro& b, int x, int y, int w) {
+  b.Elementos.push_back(LayoutsRegistroCampo(LayoutsRegistroNomeAviso(b.Nome), x, y, w, 8, AlinhaCentro));
+}
+
 BlocoRegistro LayoutsRegistroLinhaDados(const QString& sufixo, int largura, const std::array<int, 11>& x) {
   BlocoRegistro b{"pPanelDadosRegistro" + sufixo, largura, 12, {}};
   b.Elementos = {LayoutsRegistroRotulo("pLabelFase" + sufixo, x[0], 4, 8),
@@ -119,6 +126,7 @@ BlocoRegistro LayoutsRegistroBlocoLongo() {
   e.push_back(LayoutsRegistroRotulo("pLabelTituloAmpR", 460, 495));
   e.push_back(LayoutsRegistroCampo("pLabelST12", 393, 504, 22, 7, AlinhaDireita));
   e.push_back(LayoutsRegistroCampo("pLabelAmplR12", 461, 504, 22, 7, AlinhaDireita));
+  LayoutsRegistroAviso(b, 43, 39, 164);
   LayoutsRegistroNota(b, 41, 588, 446);
   return b;
 }
@@ -139,6 +147,7 @@ BlocoRegistro LayoutsRegistroBlocoSemMedias(const QString& sufixo, int largura, 
         LayoutsRegistroRotulo("pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)] + sufixo,
                               c < 6 ? x0 : x1, y[static_cast<std::size_t>(c % 6)]));
   e.push_back(LayoutsRegistroRotulo("pLabelCM5" + sufixo, rotuloRitmo.x(), rotuloRitmo.y()));
+  LayoutsRegistroAviso(b, q0.x() + 2, (y[0] + y[1]) / 2 - 4, q0.width() - 4);
   LayoutsRegistroNota(b, ritmo.x(), ritmo.bottom() + 2, ritmo.width());
   return b;
 }
@@ -176,6 +185,7 @@ BlocoRegistro LayoutsRegistroBlocoCurto() {
   e.push_back(LayoutsRegistroRotulo("pLabel50mmCurto", 411, 11, 7, "50mm/s"));
   e.push_back(LayoutsRegistroCampo("pLabelAmpRCM5Med", 465, 2, 18, 7, AlinhaDireita));
   e.push_back(LayoutsRegistroCampo("pLabelSTYCM5Med", 465, 10, 18, 7, AlinhaDireita));
+  LayoutsRegistroAviso(b, 188, 34, 200);
   LayoutsRegistroNota(b, 41, 288, 446);
   return b;
 }
@@ -198,6 +208,7 @@ BlocoRegistro LayoutsRegistroBlocoCurtoSM() {
         "pLabel" + LayoutsRegistroDerivacoes[static_cast<std::size_t>(c)] + "CurtoSM",
         xRotulo[static_cast<std::size_t>(c / 3)], y[static_cast<std::size_t>(c % 3)], c >= 9 ? 8 : 7));
   e.push_back(LayoutsRegistroRotulo("pLabelCM5CurtoSM", 45, 218));
+  LayoutsRegistroAviso(b, 42, 34, 435);
   LayoutsRegistroNota(b, 40, 288, 439);
   return b;
 }
@@ -234,6 +245,7 @@ BlocoRegistro LayoutsRegistroBlocoRepouso() {
   }
   e.push_back(LayoutsRegistroForma("pShape13rep", 41, 400, 439, 95));
   e.push_back(LayoutsRegistroRotulo("pLabelRitmoRep", 44, 402));
+  LayoutsRegistroAviso(b, 43, 40, 140);
   LayoutsRegistroNota(b, 41, 498, 439, 54, 431, 40);
   return b;
 }
@@ -260,6 +272,7 @@ BlocoRegistro LayoutsRegistroBloco3D() {
     e.push_back(LayoutsRegistroCampo("pLabel3DMedida2" + sufixo[k], 442, yB[k], 42, 7, AlinhaEsquerda));
     e.push_back(LayoutsRegistroRotulo("pLabelSens" + sufixo[k], 442, yS[k]));
   }
+  LayoutsRegistroAviso(b, 43, 40, 272);
   LayoutsRegistroNota(b, 41, 288, 446);
   return b;
 }
@@ -272,6 +285,7 @@ BlocoRegistro LayoutsRegistroBloco3DSM() {
     b.Elementos.push_back(LayoutsRegistroForma("pShape3D" + sufixo[k] + "SM", 41, y, 445, 95));
     b.Elementos.push_back(LayoutsRegistroRotulo("pLabel3D" + sufixo[k] + "SM", 45, y + 3));
   }
+  LayoutsRegistroAviso(b, 43, 40, 441);
   LayoutsRegistroNota(b, 41, 288, 445);
   return b;
 }
@@ -285,6 +299,7 @@ BlocoRegistro LayoutsRegistroBloco1Der() {
                  LayoutsRegistroRotulo("pLabelValorMedida11Der", 393, 12),
                  LayoutsRegistroRotulo("pLabelMedida21Der", 460, 3),
                  LayoutsRegistroRotulo("pLabelValorMedida21Der", 461, 12)};
+  LayoutsRegistroAviso(b, 43, 40, 341);
   LayoutsRegistroNota(b, 41, 96, 446);
   return b;
 }
@@ -293,6 +308,7 @@ BlocoRegistro LayoutsRegistroBloco1DerSM() {
   BlocoRegistro b{"pPanelRegistro1DerSM", 504, 108, {}};
   b.Elementos = {LayoutsRegistroForma("pShapeCM5SM1Der", 41, 0, 439, 95),
                  LayoutsRegistroRotulo("pLabelCM5SM1Der", 44, 3)};
+  LayoutsRegistroAviso(b, 43, 40, 435);
   LayoutsRegistroNota(b, 41, 96, 439);
   return b;
 }
@@ -325,6 +341,7 @@ DefinicaoLayout LayoutsRegistroNova(LayoutRegistro layout, const QString& bloco)
   DefinicaoLayout d;
   d.Layout = layout;
   d.Bloco = bloco;
+  d.AvisoSemAmostras = LayoutsRegistroNomeAviso(bloco);
   return d;
 }
 

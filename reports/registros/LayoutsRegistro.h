@@ -77,7 +77,7 @@ struct TracadoLayout {
 };
 
 // A gain in a label is the one its trace is drawn at: 10 mm/mV, the enlarged
-// beat's twice the lead's sensitivity.
+// beat's twice the lead's sensitivity. Values are blank for a record without samples.
 enum class TextoRotulo {
   Derivacao,          // name + " " + gain + "mm/mV"
   DerivacaoDupla,     // name + "  " + gain + "mm/mV"
@@ -111,7 +111,8 @@ struct DefinicaoLayout {
   QString TituloA, TituloB;  // first title labels of the arrays
   std::vector<QString> CopiasTituloA, CopiasTituloB;
   std::vector<TracadoLayout> Tracados;
-  QString Rodape;  // footer strip and page break; empty: half-page record
+  QString Rodape;            // footer strip and page break; empty: half-page record
+  QString AvisoSemAmostras;  // label that says the record has no samples
 };
 
 const DefinicaoLayout& DefinicaoDoLayout(LayoutRegistro layout);

@@ -357,12 +357,14 @@ void TpFrmRegistros::MostraRegistro() {
                                           : EscalasDaTela().EscalaDeDescarte(25);
   const int cm = ComprimentoMediaExibido(r.FieldByName("COMPRIMENTOMEDIAS").AsInteger(), velocidade, m);
   TPanel* painel = PaintBoxAtivo();
+  // A record without samples shows no trace, not even its beats.
+  const bool semAmostras = lidas <= 0;
   for (std::size_t k = 0; k < Layout.Linhas.size(); ++k) {
     const LinhaRegistro& l = Layout.Linhas[k];
     int largura = l.Tracado.right() - l.Tracado.left();
     if (Layout.Disposicao != 13) largura = painel->width();
     else if (k < 12) largura = Layout.Linhas[0].Tracado.right() - Layout.Linhas[0].Tracado.left();
-    const int c = AmostrasDoTracado(e, largura, velocidade, s);
+    const int c = semAmostras ? 0 : AmostrasDoTracado(e, largura, velocidade, s);
     int bloco = static_cast<int>(k);
     if (Derivacoes == 12 && k == 12) bloco = CanalRitmo;
     TCanalPanel& t = *CanaisRegistro[k];
@@ -371,7 +373,8 @@ void TpFrmRegistros::MostraRegistro() {
     b.AlteraVelocidade(velocidade);
     t.Desenha(AmostrasRegistro.data() + static_cast<std::size_t>(bloco) * s + (s - c), c, !Layout.Centralizado, false, 0,
               0, false);
-    b.Desenha(AmostrasMedias.data() + static_cast<std::size_t>(bloco) * m, cm, false, false, 0, 0, false);
+    b.Desenha(AmostrasMedias.data() + static_cast<std::size_t>(bloco) * m, semAmostras ? 0 : cm, false, false, 0,
+              0, false);
   }
   if (Layout.Disposicao == 13) pComboBoxTipoRegistro->setCurrentIndex(std::clamp(r.FieldByName("TIPOREGISTRO").AsInteger(), 0, 2));
   const bool selecionado = r.FieldByName("IMPRIME").AsInteger() != 0;

@@ -19,6 +19,7 @@
 #include "DBRichEditDVL.h"
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
+#include "LayoutsRegistro.h"
 #include "SimEcgSintetico.h"
 #include "TestEnv.h"
 #include "frmImpressao.h"
@@ -1073,5 +1074,66 @@ TEST_F(FrmCentralDeImpressaoTest, CancelarNoLaudoVistoEntreAsPaginas) {
     EXPECT_GE(paginas, 2);
     EXPECT_LE(paginas, 4);
     central->ModoImpressora();
+  }
+}
+
+// Records whose samples blob is empty, short and long, with beats and values stored:
+// on paper and on the page images each says "Registro sem amostras" over no trace
+// (every trace would be red) and prints no value.
+TEST_F(FrmCentralDeImpressaoTest, RegistroSemAmostrasImpressoSemTracadoNemValores) {
+  Exame(13);
+  std::array<std::uint32_t, 13> cores{};
+  cores.fill(0x0000FF);
+  std::array<float, 13> valores{};
+  valores.fill(0.0f);
+  const QByteArray medidas(reinterpret_cast<const char*>(valores.data()), 52);
+  for (const int tipo : {0, 1})
+    Insere("REGISTROS", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", tipo + 1}, {"TIPOREGISTRO", tipo}, {"IMPRIME", 1},
+                         {"VELOCIDADE", 25}, {"FC", 80}, {"COMPRIMENTOMEDIAS", CentralM},
+                         {"AMOSTRAS", QByteArray()}, {"MEDIAS", CentralAmostras(13, CentralM)},
+                         {"SENSIBILIDADE", QByteArray(13, 10)},
+                         {"CORES", QByteArray(reinterpret_cast<const char*>(cores.data()), 52)},
+                         {"AMPLR", medidas}, {"NIVELST", medidas}});
+  Abre();
+  config.RegistroColorido = true;
+  const auto vermelhos = [](const QImage& pagina) {
+    int n = 0;
+    for (int y = 0; y < pagina.height(); ++y) {
+      const QRgb* linha = reinterpret_cast<const QRgb*>(pagina.constScanLine(y));
+      for (int x = 0; x < pagina.width(); ++x)
+        n += qRed(linha[x]) > 200 && qGreen(linha[x]) < 100 && qBlue(linha[x]) < 100;
+    }
+    return n;
+  };
+  for (const bool imagem : {false, true}) {
+    SCOPED_TRACE(imagem ? "imagem" : "impressora");
+    Central();
+    if (imagem) central->ModoImagem();
+    central->SecoesDaImpressao.RegTodos = true;
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    ASSERT_TRUE(central->Imprime("Registros", false, true));
+    std::vector<QImage> paginas;
+    if (imagem) {
+      for (int i = 0; i < Rel().NumeroDePaginasImagem; ++i)
+        paginas.push_back(Rel().PaginasImagem.Pagina(i).convertToFormat(QImage::Format_RGB32));
+      // The page images carry no text to read back: the labels painted last are the long record's.
+      const DefinicaoLayout& longo = DefinicaoDoLayout(LayoutRegistro::Longo);
+      EXPECT_EQ(Rel().Rotulo(longo.AvisoSemAmostras)->Caption, "Registro sem amostras");
+      for (const RotuloLayout& r : longo.Rotulos)
+        EXPECT_FALSE(Rel().Rotulo(r.Nome)->Caption.contains("0,00")) << r.Nome.toStdString();
+    } else {
+      ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+      const QString arquivo = pdf->Arquivos().back();
+      const QString impresso = CentralTextoDoPdf(arquivo);
+      EXPECT_EQ(impresso.count("Registro sem amostras"), 2) << impresso.toStdString();
+      EXPECT_FALSE(impresso.contains("0,00")) << impresso.toStdString();
+      QProcess p;
+      p.start("pdftoppm", {"-r", "300", "-png", arquivo, pasta + "/vazio"});
+      ASSERT_TRUE(p.waitForFinished(120000));
+      for (const QString& png : QDir(pasta).entryList({"vazio*.png"}, QDir::Files, QDir::Name))
+        paginas.push_back(QImage(pasta + "/" + png).convertToFormat(QImage::Format_RGB32));
+    }
+    ASSERT_FALSE(paginas.empty());
+    for (const QImage& pagina : paginas) EXPECT_EQ(vermelhos(pagina), 0);
   }
 }

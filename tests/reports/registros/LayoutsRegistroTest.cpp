@@ -93,7 +93,7 @@ TEST(LayoutsRegistro, TabelasNomeiamElementosDosSeusBlocos) {
     QStringList nomes = QStringList(d.Grade.begin(), d.Grade.end());
     for (const auto& r : d.Rotulos) nomes << r.Nome;
     for (const auto& t : d.Tracados) nomes << t.Quadro;
-    for (const QString* t : {&d.TituloA, &d.TituloB, &d.GradeAmpliada})
+    for (const QString* t : {&d.TituloA, &d.TituloB, &d.GradeAmpliada, &d.AvisoSemAmostras})
       if (!t->isEmpty()) nomes << *t;
     for (const auto& n : nomes)
       EXPECT_NE(b.Elemento(n), nullptr) << d.Bloco.toStdString() << " " << n.toStdString();
@@ -275,6 +275,28 @@ TEST_F(LayoutsRegistroTest, BlobCurtoEComprimentoForaDaFaixa) {
   c.Tracados.clear();
   ASSERT_TRUE(Imprime(LayoutRegistro::Longo, parado));
   EXPECT_TRUE(c.Tracados.empty());
+}
+
+// A record whose samples blob is empty says so in its block and draws no trace, not
+// even its beats, nor its values; the next record with samples clears the words.
+TEST_F(LayoutsRegistroTest, RegistroSemAmostrasDizENaoTraca) {
+  for (int l = 0; l < 10; ++l) {
+    const auto layout = static_cast<LayoutRegistro>(l);
+    const DefinicaoLayout& d = DefinicaoDoLayout(layout);
+    SCOPED_TRACE(d.Bloco.toStdString());
+    RegistroImpressao r = Registro(d.Derivacoes == 13 ? 13 : d.Derivacoes);
+    r.Amostras.clear();
+    c.Tracados.clear();
+    ASSERT_TRUE(Imprime(layout, r));
+    EXPECT_EQ(c.Textos[d.AvisoSemAmostras], "Registro sem amostras");
+    EXPECT_TRUE(c.Tracados.empty());
+    for (const RotuloLayout& rotulo : d.Rotulos)
+      EXPECT_FALSE(c.Textos[rotulo.Nome].contains("0,")) << rotulo.Nome.toStdString();
+    EXPECT_TRUE(c.Chamadas.contains("painel " + d.Bloco));
+    ASSERT_TRUE(Imprime(layout, Registro(d.Derivacoes == 13 ? 13 : d.Derivacoes)));
+    EXPECT_EQ(c.Textos[d.AvisoSemAmostras], "");
+    EXPECT_FALSE(c.Tracados.empty());
+  }
 }
 
 TEST_F(LayoutsRegistroTest, LinhaDeDadosComPressao) {

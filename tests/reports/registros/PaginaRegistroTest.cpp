@@ -325,4 +325,41 @@ TEST_F(PaginaRegistroTest, RotulosDizemOGanhoMedidoLegiveisESeparados) {
   }
 }
 
+// A record whose samples blob is empty prints "Registro sem amostras" in its block,
+// apart from every other text, over no trace and no value.
+TEST_F(PaginaRegistroTest, RegistroSemAmostrasImprimeOAvisoSemTracado) {
+  for (int l = 0; l < 10; ++l) {
+    const auto layout = static_cast<LayoutRegistro>(l);
+    const DefinicaoLayout& d = DefinicaoDoLayout(layout);
+    SCOPED_TRACE(d.Bloco.toStdString());
+    RegistroImpressao r = Registro(d.Derivacoes, {});
+    r.Amostras.clear();
+    r.Cores = QByteArray();
+    for (int k = 0; k < 13; ++k) r.Cores += QByteArray("\xFF\x00\x00\x00", 4);  // every trace red
+    r.ComprimentoMedias = m;
+    r.Medias = QByteArray(13 * m * 2, '\x01');
+    ASSERT_NO_FATAL_FAILURE(ImprimeNaPagina(layout, r, OpcoesRegistro{}));
+    const TBloco* bloco = relatorio->Bloco(d.Bloco);
+    const auto* aviso = dynamic_cast<const TRotuloBloco*>(bloco->Controle(d.AvisoSemAmostras));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_TRUE(aviso->Visible);
+    EXPECT_EQ(aviso->Texto(), "Registro sem amostras");
+    TCanvas& canvas = *relatorio->CanvasPagina();
+    EXPECT_EQ(aviso->AlturaQueCabe(canvas, aviso->Texto()), aviso->Font.Height);
+    for (const auto& controle : bloco->Controles) {
+      if (const auto* rotulo = dynamic_cast<const TRotuloBloco*>(controle.get())) {
+        EXPECT_FALSE(rotulo->Texto().contains("0,")) << rotulo->Nome.toStdString();
+      }
+    }
+    RotulosSeparados(*bloco, canvas);
+    const QImage* p = relatorio->PaginasImagem.Atual();
+    int vermelhos = 0;
+    for (int y = 0; y < p->height(); ++y) {
+      const QRgb* linha = reinterpret_cast<const QRgb*>(p->constScanLine(y));
+      for (int x = 0; x < p->width(); ++x) vermelhos += qRed(linha[x]) > 200 && qGreen(linha[x]) < 60;
+    }
+    EXPECT_EQ(vermelhos, 0);
+  }
+}
+
 }  // namespace

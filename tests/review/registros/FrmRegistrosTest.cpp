@@ -14,6 +14,7 @@
 #include "RespostaModal.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "TCanalPanel.h"
 #include "TDBEdit.h"
 #include "TPanel.h"
 #include "TValoresProporcionaisAAmostragem.h"
@@ -130,7 +131,8 @@ TEST_F(FrmRegistrosTest, PercorreOsRegistros) {
   EXPECT_EQ(dm.pTableRegistros.RecNo(), 3);
 }
 
-// A record whose samples blob is empty or missing is said, not shown as a flat signal.
+// A record whose samples blob is empty or missing is said, not shown as a flat signal:
+// no strip and no beat is drawn on the grid (traces are black, the grid pink).
 TEST_F(FrmRegistrosTest, RegistroSemAmostrasAvisa) {
   Exame(13);
   Registro(1, 13);
@@ -141,13 +143,26 @@ TEST_F(FrmRegistrosTest, RegistroSemAmostrasAvisa) {
   dm.pTableRegistros.Post();
   dm.pTableRegistros.First();
   Abre();
+  const auto pretos = [&] {
+    const QImage& imagem = janela->PaintBoxAtivo()->Imagem();
+    int n = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+      for (int x = 0; x < imagem.width(); ++x) n += (imagem.pixel(x, y) & 0xFFFFFF) == 0;
+    return n;
+  };
   EXPECT_TRUE(respostas.Textos().isEmpty()) << respostas.Textos().join("|").toStdString();
+  EXPECT_GT(pretos(), 0);
   for (const char* posicao : {"2/3", "3/3"}) {
     respostas.Limpa();
     janela->pToolbarButtonProximo->click();
     EXPECT_EQ(janela->pPanelRegistro->text(), posicao);
     EXPECT_EQ(respostas.Textos(), QStringList{"Registro sem amostras"});
     EXPECT_EQ(respostas.Perguntas().value(0).titulo, "Voran");
+    EXPECT_EQ(pretos(), 0);
+    for (std::size_t k = 0; k < 13; ++k) {
+      EXPECT_EQ(janela->CanaisRegistro[k]->NumPontos(), 0) << k;
+      EXPECT_EQ(janela->CanaisMedia[k]->NumPontos(), 0) << k;
+    }
   }
 }
 
