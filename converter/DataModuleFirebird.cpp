@@ -36,24 +36,31 @@ bool TpDataModuleFirebird::BaseFirebirdVazia() {
 
 bool TpDataModuleFirebird::TransporteInacabado() { return ConversaoInterrompida(*pDatabaseFirebird); }
 
-void TpDataModuleFirebird::MarcaTransporte(int inicial, int ultimo) {
-  pDatabaseFirebird->ExecSQL(QString("COMMENT ON DATABASE IS '%1\npacientes %2 %3'")
+void TpDataModuleFirebird::MarcaTransporte(const MarcaDoTransporte& marca) {
+  pDatabaseFirebird->ExecSQL(QString("COMMENT ON DATABASE IS '%1\npacientes %2 %3\ngravados %4 %5 %6'")
                                  .arg(MarcaTransporteConversor)
-                                 .arg(inicial)
-                                 .arg(ultimo));
+                                 .arg(marca.inicial)
+                                 .arg(marca.ultimo)
+                                 .arg(marca.pacientes)
+                                 .arg(marca.exames)
+                                 .arg(marca.linhas));
 }
 
 void TpDataModuleFirebird::DesmarcaTransporte() { pDatabaseFirebird->ExecSQL("COMMENT ON DATABASE IS NULL"); }
 
-std::optional<std::pair<int, int>> TpDataModuleFirebird::PacientesDaMarca() {
-  const QString marca =
+std::optional<MarcaDoTransporte> TpDataModuleFirebird::LeMarcaTransporte() {
+  const QString texto =
       pDatabaseFirebird->Consulta("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").value(0).value(0).toString();
-  const QStringList partes = marca.section('\n', 1, 1).split(' ');
-  bool inicial = false;
-  bool ultimo = false;
-  const std::pair<int, int> numeros{partes.value(1).toInt(&inicial), partes.value(2).toInt(&ultimo)};
-  if (partes.size() != 3 || partes[0] != "pacientes" || !inicial || !ultimo) return std::nullopt;
-  return numeros;
+  // "pacientes inicial ultimo" and "gravados pacientes exames linhas", one line each.
+  const QStringList partes = (texto.section('\n', 1, 1) + ' ' + texto.section('\n', 2, 2)).split(' ');
+  if (partes.size() != 7 || partes[0] != "pacientes" || partes[3] != "gravados") return std::nullopt;
+  int numeros[5];
+  for (int i = 0; i < 5; ++i) {
+    bool lido = false;
+    numeros[i] = partes[i < 2 ? i + 1 : i + 2].toInt(&lido);
+    if (!lido) return std::nullopt;
+  }
+  return MarcaDoTransporte{numeros[0], numeros[1], numeros[2], numeros[3], numeros[4]};
 }
 
 int TpDataModuleFirebird::NumeroAtualPaciente() {

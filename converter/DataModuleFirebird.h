@@ -3,9 +3,18 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include "TSQLConnection.h"
+
+// What a transport had stored whole when it last wrote its mark: the patient numbers it
+// drew (after inicial, up to ultimo) and how many patients, exams and exam rows it wrote.
+struct MarcaDoTransporte {
+  int inicial = 0;
+  int ultimo = 0;
+  int pacientes = 0;
+  int exames = 0;
+  int linhas = 0;
+};
 
 // The target database: the one DBC.INI names, reached as the workstation
 // reaches it (the schema upgrades stay the workstation's).
@@ -20,13 +29,12 @@ class TpDataModuleFirebird {
   // No patient and no exercise exam.
   bool BaseFirebirdVazia();
   // A transport that began on this database and never ended (killed, power cut)
-  // left its mark in it: the database's own comment, which also names the patient
-  // numbers the transport drew (after inicial, up to ultimo).
+  // left its mark in it: the database's own comment, which also names what it stored.
   bool TransporteInacabado();
-  void MarcaTransporte(int inicial, int ultimo);
+  void MarcaTransporte(const MarcaDoTransporte& marca);
   void DesmarcaTransporte();
   // The numbers a mark names; none in a mark without them.
-  std::optional<std::pair<int, int>> PacientesDaMarca();
+  std::optional<MarcaDoTransporte> LeMarcaTransporte();
   // The last number the patient sequence gave.
   int NumeroAtualPaciente();
 

@@ -34,6 +34,17 @@ QString PastaExistente(QString pasta) {
   return pasta;
 }
 
+// What the user can do when the rows of a cut transport cannot be undone: the converter
+// again, into a new database.
+QString SaidaDoTransporteInacabado() {
+  const LocalBaseDeDados destino = LeLocalBaseDeDados(TIniFile(ArquivoDBC()));
+  if (destino.local)
+    return "Para transportar os dados, mova o arquivo\n" + destino.banco +
+           "\npara outra pasta e execute o conversor novamente: ele criará uma nova base de dados nesse local.";
+  return "Para transportar os dados, troque a base de dados\n" + destino.banco +
+         "\npor uma nova, vazia, e execute o conversor novamente.";
+}
+
 }  // namespace
 
 TpFrmPrincipal::TpFrmPrincipal(TpDataModuleParadox& paradox, TpDataModuleFirebird& firebird, QWidget* pai)
@@ -130,7 +141,13 @@ bool TpFrmPrincipal::TransportarBaseDeDados() {
       MostrarProgresso(0, "Erro ao conectar à base de dados Firebird.");
       return false;
     }
-    if (firebird_.TransporteInacabado()) transporte.DesfazTransporteInacabado();
+    if (firebird_.TransporteInacabado()) {
+      try {
+        transporte.DesfazTransporteInacabado();
+      } catch (const std::exception& erro) {
+        throw EDatabaseError(QString::fromUtf8(erro.what()) + "\n" + SaidaDoTransporteInacabado());
+      }
+    }
     if (!firebird_.BaseFirebirdVazia()) {
       paradox_.DesconectarParadox();
       MostrarProgresso(0, "A base de dados Firebird não está vazia.");

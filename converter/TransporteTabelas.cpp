@@ -12,6 +12,10 @@ namespace {
 
 constexpr int CodigoChaveDuplicada = -803;
 
+// The target tables of an exam's rows.
+const char* const TabelasDoExame[] = {"ERGOMETRIAS", "REGISTROS", "RITMO", "REGISTROSRITMO", "REGISTROSPRESSAO",
+                                      "AMOSTRASGAS"};
+
 QVariant TextoOuTraco(const QVariant& valor) {
   return valor.isNull() || valor.toString().isEmpty() ? QVariant(QString("-")) : valor;
 }
@@ -22,8 +26,10 @@ void PreencheNome(QVariantList& valores, const TTabelaParadox& tabela, const TIn
     if (tabela.Campos()[i].Texto() && insercao.Coluna(i) == "NOME") valores[i] = TextoOuTraco(valores[i]);
 }
 
-// A legacy value as the end message names it; blank reads "em branco".
-QString Texto(const QVariant& valor) { return valor.isNull() ? QString("em branco") : valor.toString(); }
+// A legacy value as the end message names it, with what follows a value; blank reads "em branco".
+QString Texto(const QVariant& valor, const QString& depois = {}) {
+  return valor.isNull() ? QString("em branco") : valor.toString() + depois;
+}
 
 }  // namespace
 
@@ -52,7 +58,7 @@ void TTransporteTabelas::Transportar() {
   // The mark, written before, tells a later run that this one never ended.
   TSQLConnection& alvo = *firebird_.pDatabaseFirebird;
   pacienteInicial_ = firebird_.NumeroAtualPaciente();
-  firebird_.MarcaTransporte(*pacienteInicial_, *pacienteInicial_);
+  Marca(*pacienteInicial_);
   marcou_ = true;
   alvo.DefineEscritaForcada(false);
   try {
@@ -99,16 +105,25 @@ void TTransporteTabelas::NotaSemVinculo(TTabelaParadox& tabela, const QString& c
       NotaEmBranco(tabela, registro, {}, {tabela.Campos()[indice].nome});
 }
 
-void TTransporteTabelas::TransportarTabela(const QString& destino, TTabelaParadox& tabela,
-                                           const QList<int>& registros, const QString& contexto) {
+int TTransporteTabelas::TransportarTabela(const QString& destino, TTabelaParadox& tabela,
+                                          const QList<int>& registros, const QString& contexto) {
   mostrarProgresso_(Contador, TextoPasso(tabela.NomeArquivo()));
   TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, destino, tabela.Campos());
+  int gravadas = 0;
   for (int registro : registros) {
     Avanca();
     QVariantList valores = tabela.LeRegistro(registro);
     PreencheNome(valores, tabela, insercao);
-    if (!DeixaDeFora(insercao, valores, tabela, registro, contexto)) insercao.Insere(valores);
+    if (DeixaDeFora(insercao, valores, tabela, registro, contexto)) continue;
+    insercao.Insere(valores);
+    ++gravadas;
   }
+  return gravadas;
+}
+
+void TTransporteTabelas::Marca(int ultimoPaciente) {
+  firebird_.MarcaTransporte({*pacienteInicial_, ultimoPaciente, static_cast<int>(pacientesGravados_.size()),
+                             static_cast<int>(examesGravados_.size()), linhasGravadas_});
 }
 
 void TTransporteTabelas::CopiaSimples(const QString& destino, const QString& arquivo, const QStringList& ordem) {
@@ -157,7 +172,7 @@ void TTransporteTabelas::TransportarEstagios(int novoNumero, TTabelaParadox& est
   for (int registro : registros) {
     Avanca();
     const QVariantList valores = estagios.LeRegistro(registro);
-    if (!DeixaDeFora(insercao, valores, estagios, registro, "protocolo " + QString::number(novoNumero)))
+    if (!DeixaDeFora(insercao, valores, estagios, registro, "protocolo " + QString::number(novoNumero) + " da nova base"))
       insercao.Insere(valores, {novoNumero});
   }
   Aplica();
@@ -261,8 +276,8 @@ void TTransporteTabelas::TransportarPacientes() {
     pacientesGravados_ << numero;
     const QVariant antigo = numeroAntigo < 0 ? QVariant() : valores[numeroAntigo];
     TransportarExames(numero, antigo.isNull() ? QList<int>() : examesPorPaciente_.value(antigo.toLongLong()));
-    // A patient reaches the target whole, with its exams and the mark that names its number.
-    firebird_.MarcaTransporte(*pacienteInicial_, numero);
+    // A patient reaches the target whole, with its exams and the mark that counts them.
+    Marca(numero);
     Aplica();
   }
   const int tipo = exames_->IndiceCampo("TipoExame");
@@ -273,7 +288,8 @@ void TTransporteTabelas::TransportarPacientes() {
         exames_->LeCampo(registro, tipo).toString() == "ERGOMETRIA")
       ExamesSemPaciente << QString("exame %1 (paciente %2)")
                                .arg(Texto(exames_->LeCampo(registro, numeroExame)),
-                                    Texto(paciente < 0 ? QVariant() : exames_->LeCampo(registro, paciente)));
+                                    Texto(paciente < 0 ? QVariant() : exames_->LeCampo(registro, paciente),
+                                          " da base antiga"));
   firebird_.AjustarSequenciaExames();
 }
 
@@ -290,7 +306,7 @@ void TTransporteTabelas::TransportarExames(int novoNumero, const QList<int>& reg
     const QVariantList valores = exames_->LeRegistro(registro);
     TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "EXAMES", exames_->Campos(),
                                {"NUMEROPACIENTE", "ID_RESPONSAVEL"});
-    if (DeixaDeFora(insercao, valores, *exames_, registro, "paciente " + QString::number(novoNumero)))
+    if (DeixaDeFora(insercao, valores, *exames_, registro, "paciente " + QString::number(novoNumero) + " da nova base"))
       continue;
     const QString nome = valores.value(responsavel).toString();
     const QList<QVariantList> achado = firebird_.pDatabaseFirebird->Consulta(
@@ -301,8 +317,8 @@ void TTransporteTabelas::TransportarExames(int novoNumero, const QList<int>& reg
     const int numero = valores.value(numeroExame).toInt();
     examesGravados_ << numero;
     for (TabelaDoExame& detalhe : tabelasDoExame_)
-      TransportarTabela(detalhe.destino, *detalhe.tabela, detalhe.porExame.value(numero),
-                        "exame " + QString::number(numero));
+      linhasGravadas_ += TransportarTabela(detalhe.destino, *detalhe.tabela, detalhe.porExame.value(numero),
+                                           "exame " + QString::number(numero));
   }
 }
 
@@ -313,8 +329,7 @@ void TTransporteTabelas::DesfazPacientesEExames() {
     banco.StartTransaction();
     try {
       for (int exame : examesGravados_) {
-        for (const char* tabela :
-             {"ERGOMETRIAS", "REGISTROS", "RITMO", "REGISTROSRITMO", "REGISTROSPRESSAO", "AMOSTRASGAS"})
+        for (const char* tabela : TabelasDoExame)
           banco.ExecSQL(QString("DELETE FROM %1 WHERE NUMEROEXAME = ?").arg(tabela), {exame});
         banco.ExecSQL("DELETE FROM EXAMES WHERE NUMEROEXAME = ? AND TIPOEXAME = 'ERGOMETRIA'", {exame});
       }
@@ -326,6 +341,7 @@ void TTransporteTabelas::DesfazPacientesEExames() {
     }
     pacientesGravados_.clear();
     examesGravados_.clear();
+    linhasGravadas_ = 0;
   }
   DevolveNumerosDosPacientes();
   if (marcou_ && FalhaAoReligarEscrita.isEmpty()) {
@@ -348,71 +364,43 @@ void TTransporteTabelas::DevolveNumerosDosPacientes() {
   banco.ExecSQL(QString("ALTER SEQUENCE NUMERO_PROXIMO_PACIENTE RESTART WITH %1").arg(*pacienteInicial_));
 }
 
-void TTransporteTabelas::ConfereLinhasDoTransporte(int inicial, int ultimo) {
-  // What the cut transport wrote, as the legacy tables tell it: its patients in their order,
-  // each with the legacy exams of that patient and at most their legacy rows.
+void TTransporteTabelas::ConfereLinhasDoTransporte(const MarcaDoTransporte& marca) {
+  // The mark tells what the cut transport stored whole: its patients by their numbers, then
+  // their exams and those exams' rows. Past its counts, or elsewhere, rows came from another program.
   TSQLConnection& banco = *firebird_.pDatabaseFirebird;
-  const auto pacientes = paradox_.AbreTabela("pacientes.db");
-  AbreExamesLegados();
-  TInsercaoFirebird insercao(banco, "PACIENTES", pacientes->Campos(), {"NUMERO"});
-  const int nome = pacientes->IndiceCampo("Nome");
-  const int nascimento = pacientes->IndiceCampo("DataNascimento");
-  const int numeroAntigo = pacientes->IndiceCampo("Numero");
-  QList<QVariantList> legados;
-  for (int registro : pacientes->Ordem({"Nome", "DataNascimento"})) {
-    QVariantList valores = pacientes->LeRegistro(registro);
-    PreencheNome(valores, *pacientes, insercao);
-    if (insercao.SemValor(valores).isEmpty()) legados << valores;
-  }
-  const int tipo = exames_->IndiceCampo("TipoExame");
-  const int numeroExame = exames_->IndiceCampo("NumeroExame");
-
-  int outrosPacientes = 0;
-  int outrosExames = 0;
-  int outrasLinhas = 0;
-  QHash<int, QSet<int>> examesDoPaciente;  // own patient -> its legacy exam numbers
   QList<int> proprios;
-  for (const QVariantList& linha :
-       banco.Consulta("SELECT NUMERO, NOME, DATANASCIMENTO FROM PACIENTES ORDER BY NUMERO")) {
+  int outrosPacientes = 0;
+  for (const QVariantList& linha : banco.Consulta("SELECT NUMERO FROM PACIENTES")) {
     const QVariant numero = linha.value(0);
-    const QVariantList legado = legados.value(proprios.size());
-    if (numero.isNull() || numero.toInt() <= inicial || numero.toInt() > ultimo || legado.isEmpty() ||
-        linha.value(1).toString() != legado.value(nome).toString() ||
-        linha.value(2).toDate() != legado.value(nascimento).toDate()) {
+    if (!numero.isNull() && numero.toInt() > marca.inicial && numero.toInt() <= marca.ultimo)
+      proprios << numero.toInt();
+    else
       ++outrosPacientes;
-      continue;
-    }
-    QSet<int>& exames = examesDoPaciente[numero.toInt()];
-    const QVariant antigo = legado.value(numeroAntigo);
-    if (!antigo.isNull())
-      for (int registro : examesPorPaciente_.value(antigo.toLongLong()))
-        if (exames_->LeCampo(registro, tipo).toString() == "ERGOMETRIA" &&
-            !exames_->LeCampo(registro, numeroExame).isNull())
-          exames << exames_->LeCampo(registro, numeroExame).toInt();
-    proprios << numero.toInt();
   }
+  outrosPacientes += std::max(0, static_cast<int>(proprios.size()) - marca.pacientes);
+  const QSet<int> dosProprios(proprios.begin(), proprios.end());
   QList<int> exames;
+  int outrosExames = 0;
   for (const QVariantList& linha :
        banco.Consulta("SELECT NUMEROEXAME, NUMEROPACIENTE FROM EXAMES WHERE TIPOEXAME = 'ERGOMETRIA'")) {
-    if (linha.value(1).isNull() ||
-        !examesDoPaciente.value(linha.value(1).toInt()).contains(linha.value(0).toInt())) {
+    if (!linha.value(1).isNull() && dosProprios.contains(linha.value(1).toInt()))
+      exames << linha.value(0).toInt();
+    else
       ++outrosExames;
-      continue;
-    }
-    exames << linha.value(0).toInt();
   }
-  // Rows past the legacy ones of an exam of the transport, and any DICOM data, came from elsewhere.
+  outrosExames += std::max(0, static_cast<int>(exames.size()) - marca.exames);
   const QSet<int> doTransporte(exames.begin(), exames.end());
-  auto conta = [&](const QString& tabela, const std::function<int(int)>& legadas) {
+  auto linhasDosExames = [&](const QString& tabela) {
+    int linhas = 0;
     for (const QVariantList& linha :
          banco.Consulta(QString("SELECT NUMEROEXAME, COUNT(*) FROM %1 GROUP BY 1").arg(tabela)))
-      if (doTransporte.contains(linha.value(0).toInt()))
-        outrasLinhas += std::max(0, linha.value(1).toInt() - legadas(linha.value(0).toInt()));
+      if (doTransporte.contains(linha.value(0).toInt())) linhas += linha.value(1).toInt();
+    return linhas;
   };
-  for (const TabelaDoExame& detalhe : tabelasDoExame_)
-    conta(detalhe.destino,
-          [&detalhe](int exame) { return static_cast<int>(detalhe.porExame.value(exame).size()); });
-  conta("DICOMDATA", [](int) { return 0; });
+  int linhas = 0;
+  for (const char* tabela : TabelasDoExame) linhas += linhasDosExames(tabela);
+  // The transport stores no DICOM data.
+  const int outrasLinhas = std::max(0, linhas - marca.linhas) + linhasDosExames("DICOMDATA");
   if (outrosPacientes + outrosExames + outrasLinhas > 0)
     throw EDatabaseError(
         QString("O transporte anterior foi interrompido e a base de dados Firebird tem dados que ele "
@@ -425,12 +413,13 @@ void TTransporteTabelas::ConfereLinhasDoTransporte(int inicial, int ultimo) {
 }
 
 void TTransporteTabelas::DesfazTransporteInacabado() {
-  // Only the rows the cut transport wrote go; anything else stops the undo before it removes a row.
-  TSQLConnection& banco = *firebird_.pDatabaseFirebird;
-  const auto marca = firebird_.PacientesDaMarca();
-  ConfereLinhasDoTransporte(marca ? marca->first : 0, marca ? marca->second : 0);
-  if (marca) pacienteInicial_ = marca->first;
+  // Forced writes come back first, also when the undo stops. Only the rows the cut transport
+  // wrote go; anything else stops the undo before it removes a row. A mark without its
+  // numbers takes no row as the transport's.
+  firebird_.pDatabaseFirebird->DefineEscritaForcada(true);
+  const std::optional<MarcaDoTransporte> marca = firebird_.LeMarcaTransporte();
+  ConfereLinhasDoTransporte(marca.value_or(MarcaDoTransporte{}));
+  if (marca) pacienteInicial_ = marca->inicial;
   DesfazPacientesEExames();
-  banco.DefineEscritaForcada(true);
   firebird_.DesmarcaTransporte();
 }

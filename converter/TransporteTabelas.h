@@ -14,6 +14,7 @@
 
 class TpDataModuleParadox;
 class TpDataModuleFirebird;
+struct MarcaDoTransporte;
 class TInsercaoFirebird;
 
 // The copy of the legacy tables into the target, in the transport's order,
@@ -53,8 +54,8 @@ class TTransporteTabelas {
   // run that is undone whole, with forced writes back on, loses its mark. Throws
   // when that fails.
   void DesfazPacientesEExames();
-  // The rows of a transport that never ended go as a failed one's would; forced
-  // writes come back on and the mark goes. Throws, removing nothing, when the
+  // Forced writes come back on; the rows of a transport that never ended go as a
+  // failed one's would, and the mark goes. Throws, removing nothing, when the
   // target holds a patient, exam or exam row that transport did not write.
   void DesfazTransporteInacabado();
 
@@ -70,12 +71,12 @@ class TTransporteTabelas {
   void TransportarExames(int novoNumero, const QList<int>& registros);
   // The legacy exams and the six exam tables, grouped by patient and by exam.
   void AbreExamesLegados();
-  // Takes as this run's the patients, exams and exam rows of a cut transport whose patients
-  // got the numbers after inicial up to ultimo; throws when anything else is there.
-  void ConfereLinhasDoTransporte(int inicial, int ultimo);
+  // Takes as this run's the patients, exams and exam rows of the cut transport its mark
+  // names; throws when anything else is there.
+  void ConfereLinhasDoTransporte(const MarcaDoTransporte& marca);
   void DevolveNumerosDosPacientes();
-  // The plain copy of the rows into the target table.
-  void TransportarTabela(const QString& destino, TTabelaParadox& tabela, const QList<int>& registros,
+  // The plain copy of the rows into the target table; returns the rows stored.
+  int TransportarTabela(const QString& destino, TTabelaParadox& tabela, const QList<int>& registros,
                          const QString& contexto = {});
   // True, with the row noted in LinhasEmBranco, when a blank value keeps it out.
   bool DeixaDeFora(const TInsercaoFirebird& insercao, const QVariantList& valores,
@@ -86,6 +87,8 @@ class TTransporteTabelas {
   void NotaSemVinculo(TTabelaParadox& tabela, const QString& campo);
   void CopiaSimples(const QString& destino, const QString& arquivo, const QStringList& ordem);
   void Executa(const QStringList& comandos);
+  // The mark names the patients drawn up to ultimoPaciente and what this run stored.
+  void Marca(int ultimoPaciente);
   void Avanca();
   void Inicia();
   void Aplica();
@@ -100,6 +103,7 @@ class TTransporteTabelas {
   std::vector<TabelaDoExame> tabelasDoExame_;
   QList<int> pacientesGravados_;
   QList<int> examesGravados_;
+  int linhasGravadas_ = 0;  // rows of the exams in examesGravados_
   bool marcou_ = false;
   std::optional<int> pacienteInicial_;  // the patient sequence before the transport
 };

@@ -385,7 +385,8 @@ QStringList Retrato(const QList<QVariantList>& linhas) {
 // Blank legacy values: a column that takes NULL gets it; a row whose NOT NULL
 // column would need a made-up date or number, or whose link to its protocol or
 // exam is blank, stays out, and the end message names it. Exams whose patient is
-// not transported are counted and named.
+// not transported are counted and named. Each patient or protocol number says whose
+// numbering it is: the new database's or the legacy one's.
 TEST(ConversorTest, ValoresEmBrancoNaoSaoInventados) {
   Alvo alvo;
   GravaBaseLegada(
@@ -435,11 +436,11 @@ TEST(ConversorTest, ValoresEmBrancoNaoSaoInventados) {
             "Transporte realizado com sucesso!\n\n"
             "Linhas não transportadas (campos obrigatórios em branco): "
             "Estagios.db, registro 3: NumeroProtocolo; "
-            "Estagios.db, registro 1 (protocolo 1): NumeroEstagio; "
+            "Estagios.db, registro 1 (protocolo 1 da nova base): NumeroEstagio; "
             "Usuarios.db, registro 1: Numero; "
             "Registros.db, registro 3: NumeroExame; "
             "pacientes.db, registro 3 (-): DataNascimento; "
-            "Exames.DB, registro 1 (paciente 1): NumeroExame; "
+            "Exames.DB, registro 1 (paciente 1 da nova base): NumeroExame; "
             "Registros.db, registro 1 (exame 20): NumeroRegistro, TipoRegistro; "
             "Registros.db, registro 2 (exame 20): TipoRegistro; "
             "Ritmo.DB, registro 1 (exame 20): NumeroAmostra; "
@@ -448,7 +449,8 @@ TEST(ConversorTest, ValoresEmBrancoNaoSaoInventados) {
             "AmostrasGas.DB, registro 1 (exame 20): NumeroAmostra; "
             "pacientes.db, registro 1 (Sem Data): DataNascimento\n"
             "Exames sem paciente, não transportados (3): "
-            "exame 10 (paciente 1); exame 11 (paciente 9); exame 12 (paciente em branco)");
+            "exame 10 (paciente 1 da base antiga); exame 11 (paciente 9 da base antiga); "
+            "exame 12 (paciente em branco)");
 }
 
 // A legacy exam table damaged part-way: the transport fails, leaves no patient
@@ -676,41 +678,79 @@ std::string RetratoDeUmaRodada(const Linhas& legado) {
   return RodaConversorFilho("sim") == 0 ? Retrato(inteiro) : std::string();
 }
 
+// The legacy database as it may change between a cut and the run again: the first patient's birth
+// date corrected, a patient added that sorts first (blank name, born earlier) with an exam, or the
+// first patient deleted with its exams and their rows.
+Linhas LegadoMudado(Linhas legado, const QString& mudanca) {
+  if (mudanca == "data corrigida") {
+    legado["pacientes.db"][1]["DataNascimento"] = QDate(1960, 2, 1);
+  } else if (mudanca == "paciente inserido") {
+    legado["pacientes.db"].append({{"DataNascimento", QDate(1940, 1, 1)}, {"Numero", 502}});
+    legado["Exames.DB"].append({{"NumeroExame", 45}, {"TipoExame", "ERGOMETRIA"}, {"NumeroPaciente", 502}});
+    legado["RegistrosPressao.db"].append({{"NumeroExame", 45}, {"NumeroRegistro", 1}, {"PAS", 110}});
+  } else if (mudanca == "paciente removido") {
+    legado["pacientes.db"].removeIf([](const QVariantMap& p) { return p.value("Numero") == 501; });
+    for (QList<QVariantMap>& tabela : legado)
+      tabela.removeIf([](const QVariantMap& linha) {
+        return linha.value("NumeroPaciente") == 501 || QSet<int>{43, 44}.contains(linha.value("NumeroExame", 0).toInt());
+      });
+  }
+  return legado;
+}
+
 // A kill -9 after each legacy row of the transport (every step of it), then the converter
 // again: it undoes what the cut transport left and runs to the end with every legacy row once,
-// leaving what one uninterrupted run leaves, numbers and sequences included; forced writes are on.
+// leaving what one uninterrupted run leaves, numbers and sequences included; forced writes are on
+// and the mark is gone. The same when the legacy database changed between the cut and the run
+// again: the run again leaves what one uninterrupted run on the changed legacy database leaves. A
+// patient's rows are stored whole or not at all, so those cuts are at the rows of the three states
+// the patients' step can leave: no patient stored (16, the first patient), the first stored whole
+// (22, the second patient), and the last row (the second patient's exam rows).
 TEST(ConversorProcesso, MorteEmCadaPassoERepeticao) {
   const Linhas legado = BaseCompleta();
-  const std::string esperado = RetratoDeUmaRodada(legado);
-  ASSERT_FALSE(esperado.empty());
-  QSet<QByteArray> passos;
-  // The exam of another type and its two rows are not transported.
-  for (int linha = 1; linha <= TotalDeLinhas(legado) - 3; ++linha) {
-    SCOPED_TRACE(linha);
-    Alvo alvo;
-    alvo.Fecha();
-    const QByteArray passo = CortaConversor(linha);
-    ASSERT_FALSE(passo.isEmpty());
-    passos << passo;
-
-    EXPECT_EQ(RodaConversorFilho("sim-cancelar"), 0);
-    // Right after a kill the embedded engine may still refuse the file for a moment ("Database
-    // already opened with engine instance"): that run fails keeping the mark, and the next one ends.
-    if (alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().startsWith("ConversorDBVoran")) {
+  const QList<int> cortesDosPacientes = {16, 22, TotalDeLinhas(legado) - 3};
+  for (const QString mudanca : {"nenhuma", "data corrigida", "paciente inserido", "paciente removido"}) {
+    SCOPED_TRACE(mudanca.toStdString());
+    const Linhas depois = LegadoMudado(legado, mudanca);
+    const std::string esperado = RetratoDeUmaRodada(depois);
+    ASSERT_FALSE(esperado.empty());
+    const QString pasta = GravaBaseLegada(TestEnv::NovaPasta(), legado);
+    QSet<QByteArray> passos;
+    // The exam of another type and its two rows are not transported.
+    for (int linha = 1; linha <= TotalDeLinhas(legado) - 3; ++linha) {
+      if (mudanca != "nenhuma" && !cortesDosPacientes.contains(linha)) continue;
+      SCOPED_TRACE(linha);
+      Alvo alvo;
       alvo.Fecha();
+      if (mudanca != "nenhuma") GravaTabelasLegadas(pasta, legado);
+      const QByteArray passo = CortaConversor(linha);
+      ASSERT_FALSE(passo.isEmpty());
+      passos << passo;
+      if (mudanca != "nenhuma") GravaTabelasLegadas(pasta, depois);
+
       EXPECT_EQ(RodaConversorFilho("sim-cancelar"), 0);
+      // Right after a kill the embedded engine may still refuse the file for a moment ("Database
+      // already opened with engine instance"): that run fails keeping the mark, and the next one ends.
+      if (alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().startsWith("ConversorDBVoran")) {
+        alvo.Fecha();
+        EXPECT_EQ(RodaConversorFilho("sim-cancelar"), 0);
+      }
+      EXPECT_EQ(Retrato(alvo), esperado);
+      EXPECT_TRUE(alvo.banco.EscritaForcada());
+      EXPECT_TRUE(alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").isNull());
+      alvo.Fecha();
     }
-    EXPECT_EQ(Retrato(alvo), esperado);
-    EXPECT_TRUE(alvo.banco.EscritaForcada());
-    alvo.Fecha();
+    if (mudanca == "nenhuma") {
+      EXPECT_GE(passos.size(), 14) << QStringList(QList<QString>(passos.begin(), passos.end())).join('|').toStdString();
+    }
   }
-  EXPECT_GE(passos.size(), 14) << QStringList(QList<QString>(passos.begin(), passos.end())).join('|').toStdString();
 }
 
 // The converter cut at several points, then: run again at once; Voran opening the database first
 // (it refuses, saying why); another program storing a patient with an exam, or a row in an exam of the
 // transport, right into the database. A run again ends as one uninterrupted run, or, when rows it did not
-// write are there, stops saying so and removes nothing.
+// write are there, stops saying so and what the user can do, removes nothing and turns forced writes
+// back on; done as it says (the database moved aside, the converter again), the data are transported.
 TEST(ConversorProcesso, CorteEDepoisVoranOuOutraGravacao) {
   const Linhas legado = BaseCompleta();
   const std::string esperado = RetratoDeUmaRodada(legado);
@@ -769,6 +809,9 @@ TEST(ConversorProcesso, CorteEDepoisVoranOuOutraGravacao) {
           EXPECT_EQ(c.Passo(), "Transporte realizado com sucesso!") << c.Erro().toStdString();
         } else {
           EXPECT_TRUE(c.Erro().contains("Nada foi removido.")) << c.Erro().toStdString();
+          EXPECT_TRUE(c.Erro().contains("mova o arquivo\n" + alvo.arquivo + "\npara outra pasta e execute o conversor "
+                                        "novamente"))
+              << c.Erro().toStdString();
           EsperaFalha(c);
         }
       }
@@ -780,6 +823,11 @@ TEST(ConversorProcesso, CorteEDepoisVoranOuOutraGravacao) {
         EXPECT_EQ(outros.size(), 1);
         EXPECT_TRUE(
             alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().startsWith("ConversorDBVoran"));
+        EXPECT_TRUE(alvo.banco.EscritaForcada());
+        alvo.Fecha();
+        ASSERT_TRUE(QFile::rename(alvo.arquivo, alvo.arquivo + ".interrompida"));
+        EXPECT_EQ(RodaConversorFilho("sim"), 0);
+        EXPECT_EQ(Retrato(alvo), esperado);
       }
       alvo.Fecha();
     }
