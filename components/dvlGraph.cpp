@@ -473,6 +473,13 @@ void TdvlGraph::LineScaledTo(float x, float y) {
   }
 }
 
+void TdvlGraph::SegmentoMedido(float x1, float y1, float x2, float y2) {
+  if (std::isnan(y2)) return;
+  if (std::isnan(y1)) x1 = x2, y1 = y2;
+  MoveScaledTo(x1, y1);
+  LineScaledTo(x2, y2);
+}
+
 void TdvlGraph::DrawSymbolScaled(float x, float y) {
   if (screenEnabled_) {
     GaranteLayout();

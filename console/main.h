@@ -152,7 +152,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool RegistroCurtoPendente = false;
   QString TextoNota;
   std::unique_ptr<QByteArray> StreamFC, StreamST;
-  float STTendencia = 0;
+  float STTendencia = 0;  // the ST level last measured
   int FCAtual = 0;
 
   // Settings dialog on one of its pages; the console, its devices and the open exam follow it.
@@ -297,7 +297,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaCoresTendencias();
   void RedesenhaTendencias();
   void AdicionaPontoTendencia(bool primeiro);
-  // The module's current ST level (mV) of the rhythm lead; 0 without a module or averaged beats.
+  // The module's current ST level (mV) of the rhythm lead; NaoMedido without a module, averaged beats
+  // or samples (a silence).
   float NivelSTDoCanalRitmo() const;
   void AdicionaPressaoTendencia(bool limpa);
   void CalculaPotencia(float velocidadeOuCarga, float inclinacao);

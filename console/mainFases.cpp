@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <cmath>
 
 #include "CommonFolders.h"
 #include "ControlesConsole.h"
@@ -681,8 +682,10 @@ void TpJanelaMonitorECG::TrataTickCronometro(int segundos, unsigned geracao) {
   if (a.ContaTendencia) ++ContadorTendencia;
   if (a.PontoTendencia && StreamFC && StreamST) {
     AnexaInt32(*StreamFC, FCAtual);
-    STTendencia = NivelSTDoCanalRitmo();
-    AnexaFloat32(*StreamST, STTendencia);
+    // A point without an ST level measured holds none; the gas samples keep the last level measured.
+    const float st = NivelSTDoCanalRitmo();
+    if (!std::isnan(st)) STTendencia = st;
+    AnexaFloat32(*StreamST, st);
     AdicionaPontoTendencia(ContadorTendencia < 29);
   }
   Distancia += a.Distancia;

@@ -69,11 +69,6 @@ void MainGraficosLinha(TdvlGraph* g, float x1, float y1, float x2, float y2) {
   g->LineScaledTo(x2, y2);
 }
 
-// A heart-rate segment joins two measured rates; a rate not measured (0) leaves a gap.
-void MainGraficosLinhaFC(TdvlGraph* g, float x1, int fc1, float x2, int fc2) {
-  if (fc1 > 0 && fc2 > 0) MainGraficosLinha(g, x1, static_cast<float>(fc1), x2, static_cast<float>(fc2));
-}
-
 // The settings that keep a trend graph's look.
 struct MainGraficosAparencia {
   TdvlGraph* g;
@@ -211,8 +206,8 @@ void TpJanelaMonitorECG::RedesenhaTendencias() {
     const float v = MainGraficosLeFloat32(*StreamST, k - 1) * eixo.Fator;
     if (k == 1) anteriorRedesenho_ = {0, h, v};
     const float t = 0.25f * static_cast<float>(k);
-    MainGraficosLinhaFC(pSLGgraphFC, anteriorRedesenho_.Tempo, anteriorRedesenho_.FC, t, h);
-    MainGraficosLinha(pSLGgraphST, anteriorRedesenho_.Tempo, anteriorRedesenho_.ST, t, v);
+    pSLGgraphFC->SegmentoMedido(anteriorRedesenho_.Tempo, ValorMedido(anteriorRedesenho_.FC), t, ValorMedido(h));
+    pSLGgraphST->SegmentoMedido(anteriorRedesenho_.Tempo, anteriorRedesenho_.ST, t, v);
     anteriorRedesenho_ = {t, h, v};
   }
 
@@ -234,8 +229,10 @@ void TpJanelaMonitorECG::RedesenhaTendencias() {
 float TpJanelaMonitorECG::NivelSTDoCanalRitmo() const {
   TMediasEletro medias;
   const int canal = config_.NumeroCanalRitmo;
-  if (!eletro_ || canal < 0 || canal >= static_cast<int>(medias.NivelST.size()) || !eletro_->PegaMedias(medias))
-    return 0;
+  // A silent module's averaged beats are those from before the silence: nothing is measured.
+  if (!eletro_ || eletro_->SemAmostras() || canal < 0 || canal >= static_cast<int>(medias.NivelST.size()) ||
+      !eletro_->PegaMedias(medias))
+    return NaoMedido;
   return medias.NivelST[static_cast<std::size_t>(canal)];
 }
 
@@ -246,15 +243,19 @@ void TpJanelaMonitorECG::AdicionaPontoTendencia(bool primeiro) {
     for (TdvlGraph* g : {pSLGgraphFC, pSLGgraphST, pSLGgraphPA}) g->XAxis()->SetScalePerDivision(s);
     if (!primeiro) RedesenhaTendencias();
   }
+  // The point last appended to the streams.
+  const int ultimo = static_cast<int>(std::min(StreamFC->size(), StreamST->size()) / 4) - 1;
+  const int fc = MainGraficosLeInt32(*StreamFC, ultimo);
+  const float st = MainGraficosLeFloat32(*StreamST, ultimo);
   if (primeiro) {
     RedesenhaTendencias();
-    anteriorPonto_ = {0, FCAtual, STTendencia};
+    anteriorPonto_ = {0, fc, st};
   }
   const float fator = EixoTendenciaDoST(config_.UnidadeAmplitude == 1).Fator;
   const float t = static_cast<float>(c) / 60.0f;
-  MainGraficosLinhaFC(pSLGgraphFC, anteriorPonto_.Tempo, anteriorPonto_.FC, t, FCAtual);
-  MainGraficosLinha(pSLGgraphST, anteriorPonto_.Tempo, anteriorPonto_.ST * fator, t, STTendencia * fator);
-  anteriorPonto_ = {t, FCAtual, STTendencia};
+  pSLGgraphFC->SegmentoMedido(anteriorPonto_.Tempo, ValorMedido(anteriorPonto_.FC), t, ValorMedido(fc));
+  pSLGgraphST->SegmentoMedido(anteriorPonto_.Tempo, anteriorPonto_.ST * fator, t, st * fator);
+  anteriorPonto_ = {t, fc, st};
 }
 
 void TpJanelaMonitorECG::AdicionaPressaoTendencia(bool limpa) {

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <optional>
 
 #include "CentraJanela.h"
 #include "DataModuleTolvex.h"
@@ -33,7 +33,8 @@ TdvlGraph* CriaGraficoResultado(int largura, bool st) {
 }
 
 struct LinhaPressaoGrafico {
-  int fase, segundos, pas, pad, dp;
+  int fase, segundos, pas, pad;
+  float dp;  // NaN: not measured
 };
 
 }  // namespace
@@ -79,33 +80,29 @@ void TpFrmGraficos::MontaGraficos() {
     for (cursor.First(); !cursor.Eof(); cursor.Next())
       pressoes.push_back({cursor.FieldByName("FASE").AsInteger(), cursor.FieldByName("SEGUNDOSTOTAL").AsInteger(),
                           cursor.FieldByName("PAS").AsInteger(), cursor.FieldByName("PAD").AsInteger(),
-                          cursor.FieldByName("DP").AsInteger()});
+                          ValorMedido(cursor.FieldByName("DP").AsInteger())});
   }
   std::vector<int> fases;
   for (const auto& p : pressoes) fases.push_back(p.fase);
   const int inicio = LinhaInicialPressao(fases);
-  if (inicio >= 0) {
-    int maior = 0, menor = 1000000;
-    for (size_t i = inicio; i < pressoes.size(); ++i) {
-      maior = std::max(maior, pressoes[i].dp);
-      menor = std::min(menor, pressoes[i].dp);
+  // The axes span the values measured only.
+  const auto ajustaEixo = [](TdvlGraph* g, const std::vector<float>& valores) {
+    if (const std::optional<FaixaMedida> faixa = FaixaDosMedidos(valores)) {
+      const EixoYGrafico eixo = EixoYDaFaixa(faixa->maior, faixa->menor);
+      g->YAxis()->SetOriginValue(eixo.origem);
+      g->YAxis()->SetScalePerDivision(eixo.escala);
     }
-    const EixoYGrafico eixo = EixoYDaFaixa(maior, menor);
-    pSLGgraphDP->YAxis()->SetOriginValue(eixo.origem);
-    pSLGgraphDP->YAxis()->SetScalePerDivision(eixo.escala);
+  };
+  if (inicio >= 0) {
+    std::vector<float> dps;
+    for (size_t i = inicio; i < pressoes.size(); ++i) dps.push_back(pressoes[i].dp);
+    ajustaEixo(pSLGgraphDP, dps);
   }
 
   std::vector<PontoTendencia> pontos = PontosTendencia(serieFC, serieST);
-  if (!pontos.empty()) {
-    int maior = 0, menor = 1000;
-    for (const auto& p : pontos) {
-      maior = std::max(maior, p.fc);
-      menor = std::min(menor, p.fc);
-    }
-    const EixoYGrafico eixo = EixoYDaFaixa(maior, menor);
-    pSLGgraphFC->YAxis()->SetOriginValue(eixo.origem);
-    pSLGgraphFC->YAxis()->SetScalePerDivision(eixo.escala);
-  }
+  std::vector<float> fcs;
+  for (const auto& p : pontos) fcs.push_back(p.fc);
+  ajustaEixo(pSLGgraphFC, fcs);
 
   pSLGgraphPA->YAxis()->SetNumberOfDivisions(EixoPressao::divisoes);
   pSLGgraphPA->YAxis()->SetOriginValue(EixoPressao::origem);
@@ -125,16 +122,14 @@ void TpFrmGraficos::MontaGraficos() {
 
   if (!pontos.empty()) {
     float xAnterior = 0;
-    int fcAnterior = pontos.front().fc;
+    float fcAnterior = pontos.front().fc;
     float stAnterior = pontos.front().st * (mm ? 10.0f : 1.0f);
     for (size_t k = 1; k <= pontos.size(); ++k) {
       const float x = static_cast<float>(k) / 4.0f;
-      const int fc = pontos[k - 1].fc;
+      const float fc = pontos[k - 1].fc;
       const float st = pontos[k - 1].st * (mm ? 10.0f : 1.0f);
-      pSLGgraphFC->MoveScaledTo(xAnterior, static_cast<float>(fcAnterior));
-      pSLGgraphFC->LineScaledTo(x, static_cast<float>(fc));
-      pSLGgraphST->MoveScaledTo(xAnterior, stAnterior);
-      pSLGgraphST->LineScaledTo(x, st);
+      pSLGgraphFC->SegmentoMedido(xAnterior, fcAnterior, x, fc);
+      pSLGgraphST->SegmentoMedido(xAnterior, stAnterior, x, st);
       xAnterior = x;
       fcAnterior = fc;
       stAnterior = st;
@@ -145,13 +140,12 @@ void TpFrmGraficos::MontaGraficos() {
     pSLGgraphPA->SetPlotColor(clAqua);
     pSLGgraphDP->SetPlotColor(clFuchsia);
     float xAnterior = static_cast<float>(pressoes[inicio].segundos) / 60.0f;
-    int dpAnterior = pressoes[inicio].dp;
+    float dpAnterior = pressoes[inicio].dp;
     for (size_t i = inicio; i < pressoes.size(); ++i) {
       const float x = static_cast<float>(pressoes[i].segundos) / 60.0f;
       pSLGgraphPA->MoveScaledTo(x, static_cast<float>(pressoes[i].pas));
       pSLGgraphPA->LineScaledTo(x, static_cast<float>(pressoes[i].pad));
-      pSLGgraphDP->MoveScaledTo(xAnterior, static_cast<float>(dpAnterior));
-      pSLGgraphDP->LineScaledTo(x, static_cast<float>(pressoes[i].dp));
+      pSLGgraphDP->SegmentoMedido(xAnterior, dpAnterior, x, pressoes[i].dp);
       xAnterior = x;
       dpAnterior = pressoes[i].dp;
     }

@@ -1,8 +1,7 @@
 #include "PaginasGraficos.h"
 
-#include <QtEndian>
-#include <cmath>
-#include <cstring>
+#include <algorithm>
+#include <optional>
 
 #include "DataModuleTolvex.h"
 #include "EscalasGraficos.h"
@@ -116,20 +115,20 @@ bool TPaginasGraficos::ImprimeGraficos(const TDadosGraficosExame& dados) {
   if (escalaX != static_cast<int>(st->XAxis()->ScalePerDivision()))
     for (TdvlGraph* g : {fc, pa, st, dp}) g->XAxis()->SetScalePerDivision(escalaX);
 
-  if (!dados.Pressao.empty()) {
-    int maior = 0, menor = 1000000;
-    for (const TPontoPressao& p : dados.Pressao) maior = std::max(maior, p.DP), menor = std::min(menor, p.DP);
-    dp->YAxis()->SetOriginValue(menor);
-    dp->YAxis()->SetScalePerDivision(EscalaDaFaixa(menor, maior));
-  }
-  std::vector<std::int32_t> valoresFC(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) valoresFC[static_cast<std::size_t>(i)] = qFromLittleEndian<std::int32_t>(dados.AmostrasFC.constData() + 4 * i);
-  if (n > 0) {
-    int maior = 0, menor = 1000;
-    for (const int v : valoresFC) maior = std::max(maior, v), menor = std::min(menor, v);
-    fc->YAxis()->SetOriginValue(menor);
-    fc->YAxis()->SetScalePerDivision(EscalaDaFaixa(menor, maior));
-  }
+  // The axes span the values measured only.
+  const auto ajustaEixo = [](TdvlGraph* g, const std::vector<float>& valores) {
+    if (const std::optional<FaixaMedida> faixa = FaixaDosMedidos(valores)) {
+      g->YAxis()->SetOriginValue(faixa->menor);
+      g->YAxis()->SetScalePerDivision(EscalaDaFaixa(faixa->menor, faixa->maior));
+    }
+  };
+  std::vector<float> dps;
+  for (const TPontoPressao& p : dados.Pressao) dps.push_back(ValorMedido(p.DP));
+  ajustaEixo(dp, dps);
+  const std::vector<PontoTendencia> pontos = PontosTendencia(dados.AmostrasFC, dados.AmostrasST);
+  std::vector<float> fcs;
+  for (const PontoTendencia& p : pontos) fcs.push_back(p.fc);
+  ajustaEixo(fc, fcs);
   pa->YAxis()->SetNumberOfDivisions(EixoPressao::divisoes);
   pa->YAxis()->SetOriginValue(EixoPressao::origem);
   pa->YAxis()->SetScalePerDivision(EixoPressao::escala);
@@ -145,24 +144,17 @@ bool TPaginasGraficos::ImprimeGraficos(const TDadosGraficosExame& dados) {
   fc->SetTitle("FC (bpm)");
   for (TdvlGraph* g : {fc, pa, st, dp}) g->SetPrinterPenWidth(PaginasGraficosEspessura());
 
-  // Trend lines, a point every quarter minute, the first segment from x = 0.
-  const int nST = static_cast<int>(dados.AmostrasST.size() / 4);
+  // Trend lines, a point every quarter minute, the first segment from x = 0; a value not
+  // measured leaves a gap.
   float x = 0.25f, fcAnterior = 0, stAnterior = 0;
-  for (int i = 0; i < n; ++i) {
-    const float vfc = static_cast<float>(valoresFC[static_cast<std::size_t>(i)]);
-    float vst = 0;
-    if (i < nST) {
-      const auto bits = qFromLittleEndian<std::uint32_t>(dados.AmostrasST.constData() + 4 * i);
-      std::memcpy(&vst, &bits, 4);
-    }
-    if (mm) vst *= 10;
+  for (std::size_t i = 0; i < pontos.size(); ++i) {
+    const float vfc = pontos[i].fc;
+    const float vst = pontos[i].st * (mm ? 10.0f : 1.0f);
     if (i == 0) fcAnterior = vfc, stAnterior = vst;
     fc->SetPlotColor(PaginasGraficosCor(&TpFrmDialogoConfigGerais::TracoPapelFC, 255));
-    fc->MoveScaledTo(x - 0.25f, fcAnterior);
-    fc->LineScaledTo(x, vfc);
+    fc->SegmentoMedido(x - 0.25f, fcAnterior, x, vfc);
     st->SetPlotColor(PaginasGraficosCor(&TpFrmDialogoConfigGerais::TracoPapelST, 32768));
-    st->MoveScaledTo(x - 0.25f, stAnterior);
-    st->LineScaledTo(x, vst);
+    st->SegmentoMedido(x - 0.25f, stAnterior, x, vst);
     fcAnterior = vfc, stAnterior = vst;
     x += 0.25f;
   }
@@ -185,8 +177,7 @@ bool TPaginasGraficos::ImprimeGraficos(const TDadosGraficosExame& dados) {
       pa->LineScaledTo(xp, static_cast<float>(p.PAD));
       const TPontoPressao& de = anterior ? *anterior : p;
       dp->SetPlotColor(PaginasGraficosCor(&TpFrmDialogoConfigGerais::TracoPapelDP, 16711935));
-      dp->MoveScaledTo(static_cast<float>(de.SegundosTotal / 60), static_cast<float>(de.DP));
-      dp->LineScaledTo(xp, static_cast<float>(p.DP));
+      dp->SegmentoMedido(static_cast<float>(de.SegundosTotal / 60), ValorMedido(de.DP), xp, ValorMedido(p.DP));
       anterior = &p;
     }
   }

@@ -18,13 +18,13 @@ class TpFrmRelatorio;
 // One row of REGISTROSPRESSAO as the graphs read it.
 struct TPontoPressao {
   double SegundosTotal = 0;
-  int PAS = 0, PAD = 0, DP = 0, Fase = 0;
+  int PAS = 0, PAD = 0, DP = 0, Fase = 0;  // DP 0: not measured (NULL)
 };
 
 // What the exercise-test graphs read of the exam.
 struct TDadosGraficosExame {
-  QByteArray AmostrasFC;  // 32-bit integers, bpm, a point every 15 s
-  QByteArray AmostrasST;  // 32-bit floats, mV, in step with the heart rate
+  QByteArray AmostrasFC;  // 32-bit integers, bpm, a point every 15 s; 0: not measured
+  QByteArray AmostrasST;  // 32-bit floats, mV, in step with the heart rate; NaN: not measured
   std::vector<TPontoPressao> Pressao;
   double CV = 0, CI = 0;  // ERGOMETRIAS.CV, ERGOMETRIAS.CI
   // The current exam's values from the data module.

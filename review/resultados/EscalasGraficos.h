@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
 #include <vector>
 
 // X scale per division (minutes) of the result graphs for a heart-rate series
@@ -15,6 +16,14 @@ struct EixoYGrafico {
 };
 EixoYGrafico EixoYDaFaixa(int maior, int menor);
 
+// Smallest and largest of the values measured (NaN: not measured); none when no value was, so that
+// a value not measured never sets an axis.
+struct FaixaMedida {
+  int menor = 0;
+  int maior = 0;
+};
+std::optional<FaixaMedida> FaixaDosMedidos(const std::vector<float>& valores);
+
 // Fixed Y axis of the systolic/diastolic pressure graphs, on screen and on paper:
 // 0 to 300 mmHg, the whole range a pressure entry accepts.
 struct EixoPressao {
@@ -28,10 +37,11 @@ struct EixoPressao {
 int LinhaInicialPressao(const std::vector<int>& fases);
 
 // Points of the stored heart-rate (32-bit integers) and ST (32-bit floats) series,
-// read in step until the heart-rate series ends; a missing ST value repeats the
-// previous one (0 before the first).
+// read in step until the heart-rate series ends. A value not measured is NaN: a heart
+// rate of 0, a stored NaN ST; an ST value missing at the end repeats the previous one
+// (not measured when there is none).
 struct PontoTendencia {
-  int fc = 0;
+  float fc = 0;
   float st = 0;
 };
 std::vector<PontoTendencia> PontosTendencia(const QByteArray& serieFC, const QByteArray& serieST);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QtEndian>
+#include <functional>
+#include <limits>
 
 #include "Impressoras.h"
 #include "PaginasGraficos.h"
@@ -230,6 +232,54 @@ TEST_F(PaginasGraficosTest, PressuresLieInsideThePressureAxis) {
       azul += c.blue() > 180 && c.red() < 80 && c.green() < 80;
     }
   EXPECT_GT(azul, 50);
+}
+
+// An exam as the console stores an ECG silence in exercise: the heart rate 0 and the ST NaN at the
+// points of the silence (1 and 1,25 min), a pressure taken in it (1 min) whose DP was not measured
+// (NULL, read as 0). On the page no FC, ST or DP ink stands in the silence, and the axes are those of
+// the measured values.
+TEST_F(PaginasGraficosTest, AnEcgSilenceLeavesAGapOnThePage) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  TDadosGraficosExame dados;
+  dados.AmostrasFC = Inteiros({95, 100, 105, 0, 0, 120, 125, 130});
+  dados.AmostrasST = Reais({0.1f, 0.1f, 0.1f, nan, nan, 0.2f, 0.2f, 0.2f});
+  dados.Pressao = {{0, 120, 80, 11400, 10}, {30, 140, 80, 14000, 30}, {60, 160, 85, 0, 30}, {120, 170, 90, 22100, 30}};
+  EXPECT_TRUE(graficos->ImprimeGraficos(dados));
+  EXPECT_EQ(graficos->pSLGgraphFC->YAxis()->OriginValue(), 95);
+  EXPECT_EQ(graficos->pSLGgraphFC->YAxis()->ScalePerDivision(), 12);
+  EXPECT_EQ(graficos->pSLGgraphDP->YAxis()->OriginValue(), 11400);
+  EXPECT_EQ(graficos->pSLGgraphDP->YAxis()->ScalePerDivision(), 3745);
+
+  const QImage pagina = rel->UltimaPaginaImagem();
+  const struct {
+    const char* nome;
+    TdvlGraph* g;
+    std::function<bool(QColor)> tinta;  // the trace's colour on paper
+    double ultimoAntes, primeiroDepois;  // the measured values around the silence (minutes)
+  } graficosPagina[] = {
+      {"FC", graficos->pSLGgraphFC.get(), [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; },
+       0.75, 1.5},
+      {"ST", graficos->pSLGgraphST.get(),
+       [](QColor c) { return c.red() < 60 && c.green() > 100 && c.green() < 160 && c.blue() < 60; }, 0.75, 1.5},
+      {"DP", graficos->pSLGgraphDP.get(), [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() > 200; },
+       0.5, 2.0},
+  };
+  for (const auto& g : graficosPagina) {
+    const QRect area = g.g->AreaPapel();
+    const TAxis& x = *g.g->XAxis();
+    const auto px = [&](double minutos) {
+      return area.left() + static_cast<int>(minutos / x.Maximo() * (area.width() - 1));
+    };
+    // Past the pen's half width on each side of the measured points.
+    const int inicio = px(g.ultimoAntes) + 12, fim = px(g.primeiroDepois) - 12;
+    ASSERT_LT(inicio, fim) << g.nome;
+    int naLacuna = 0, fora = 0;
+    for (int yy = area.top(); yy <= area.bottom(); ++yy)
+      for (int xx = area.left(); xx <= area.right(); ++xx)
+        if (g.tinta(pagina.pixelColor(xx, yy))) ++(xx >= inicio && xx <= fim ? naLacuna : fora);
+    EXPECT_EQ(naLacuna, 0) << g.nome;
+    EXPECT_GT(fora, 20) << g.nome;
+  }
 }
 
 // The printed graphs carry only the titles they were given.

@@ -1,5 +1,8 @@
+#include <QRegularExpression>
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "BaseResultados.h"
 #include "dvlGraph.h"
@@ -28,10 +31,19 @@ QStringList Comandos(TdvlGraph* g) {
   g->getComandos(lista);
   return lista;
 }
+// The points a graph drew to (MoveTo and LineTo, in axis units).
+std::vector<QPointF> PontosDesenhados(TdvlGraph* g) {
+  static const QRegularExpression ponto(R"(->(?:MoveTo|LineTo)\((-?[\d,]+|-?nan), (-?[\d,]+|-?nan)\);)");
+  std::vector<QPointF> pontos;
+  for (const QString& c : Comandos(g))
+    if (const auto m = ponto.match(c); m.hasMatch())
+      pontos.emplace_back(m.captured(1).replace(',', '.').toDouble(), m.captured(2).replace(',', '.').toDouble());
+  return pontos;
+}
 
 class FrmGraficosTest : public BaseResultados {
  protected:
-  void InserePressao(int n, int fase, int segundos, int pas, int pad, int dp) {
+  void InserePressao(int n, int fase, int segundos, int pas, int pad, const QVariant& dp) {
     Executa("INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, SEGUNDOSTOTAL, PAS, PAD, DP) "
             "VALUES (1, ?, ?, ?, ?, ?, ?)",
             {n, fase, segundos, pas, pad, dp});
@@ -91,6 +103,45 @@ TEST_F(FrmGraficosTest, SemAmostrasEUmaPressao) {
   EXPECT_EQ(j.pSLGgraphDP->YAxis()->ScalePerDivision(), 1);
   EXPECT_EQ(Comandos(j.pSLGgraphPA).count(), 3);  // colour and one bar
   EXPECT_EQ(Comandos(j.pSLGgraphDP).count(), 3);
+}
+
+// An exam as the console stores an ECG silence in exercise: the heart rate 0 and the ST NaN at the
+// points of the silence (1 and 1,25 min), a pressure taken in it (1 min) without FC nor DP. No FC,
+// ST or DP point stands in the silence, and the axes are those of the measured values.
+TEST_F(FrmGraficosTest, SilencioDoEletroFicaVazio) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  CriaExame({{"AMOSTRASFC", SerieFC({95, 100, 105, 0, 0, 120, 125, 130})},
+             {"AMOSTRASST", SerieST({0.1f, 0.1f, 0.1f, nan, nan, 0.2f, 0.2f, 0.2f})}});
+  InserePressao(1, 10, 0, 120, 80, 11400);
+  InserePressao(2, 30, 30, 140, 80, 14000);
+  InserePressao(3, 30, 60, 160, 85, QVariant());
+  InserePressao(4, 30, 120, 170, 90, 22100);
+  Abre();
+  TpFrmGraficos j(dm);
+  config.UnidadeAmplitude = 0;
+  j.MontaGraficos();
+  EXPECT_EQ(j.pSLGgraphFC->YAxis()->OriginValue(), 95);
+  EXPECT_EQ(j.pSLGgraphFC->YAxis()->ScalePerDivision(), 12);
+  EXPECT_EQ(j.pSLGgraphDP->YAxis()->OriginValue(), 11400);
+  EXPECT_EQ(j.pSLGgraphDP->YAxis()->ScalePerDivision(), 3745);
+  const struct {
+    const char* nome;
+    TdvlGraph* g;
+    double inicio, fim;  // the silence on the graph's X axis
+    std::size_t pontos;
+  } graficos[] = {{"FC", j.pSLGgraphFC, 1.0, 1.25, 12}, {"ST", j.pSLGgraphST, 1.0, 1.25, 12},
+                  {"DP", j.pSLGgraphDP, 1.0, 1.0, 6}};
+  for (const auto& g : graficos) {
+    const std::vector<QPointF> pontos = PontosDesenhados(g.g);
+    EXPECT_EQ(pontos.size(), g.pontos) << g.nome;
+    for (const QPointF& p : pontos) {
+      EXPECT_FALSE(p.x() >= g.inicio - 1e-6 && p.x() <= g.fim + 1e-6) << g.nome << " " << p.x() << " " << p.y();
+      EXPECT_TRUE(std::isfinite(p.y()) && p.y() != 0) << g.nome << " " << p.x() << " " << p.y();
+      EXPECT_GE(p.y(), g.g->YAxis()->OriginValue()) << g.nome << " " << p.y();
+    }
+  }
+  // The pressure bar of the silence's row stays: the pressure was measured.
+  EXPECT_EQ(Comandos(j.pSLGgraphPA).count(), 1 + 2 * 4);
 }
 
 // Every stored pressure lies inside the pressure graph's Y range, low and high alike.

@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "EscalasGraficos.h"
 #include "RegressaoVExVCO2.h"
@@ -151,6 +152,42 @@ TEST(EscalasGraficosTest, STRepeteQuandoASerieEhMaisCurta) {
   EXPECT_FLOAT_EQ(pontos[3].st, 0.25f);
   EXPECT_TRUE(PontosTendencia({}, Reais({1.0f})).empty());
   EXPECT_EQ(PontosTendencia(Inteiros({70}) + "\x01\x02", {}).size(), 1u);  // a partial value is ignored
+}
+
+// A heart rate of 0 and a stored NaN ST were not measured: they stay so, and no ST is made up for a
+// series that has none.
+TEST(EscalasGraficosTest, ValoresNaoMedidosFicamNaoMedidos) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const auto pontos = PontosTendencia(Inteiros({90, 0, 0, 100}), Reais({0.1f, nan, nan, 0.2f}));
+  ASSERT_EQ(pontos.size(), 4u);
+  for (const std::size_t i : {1u, 2u}) {
+    EXPECT_TRUE(std::isnan(pontos[i].fc)) << i;
+    EXPECT_TRUE(std::isnan(pontos[i].st)) << i;
+  }
+  EXPECT_FLOAT_EQ(pontos[3].fc, 100);
+  EXPECT_FLOAT_EQ(pontos[3].st, 0.2f);
+  EXPECT_TRUE(std::isnan(PontosTendencia(Inteiros({90}), {})[0].st));
+}
+
+TEST(EscalasGraficosTest, FaixaSoDosValoresMedidos) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    std::vector<float> valores;
+    bool existe;
+    int menor, maior;
+  } casos[] = {
+      {{}, false, 0, 0},
+      {{nan, nan}, false, 0, 0},
+      {{120, nan, 78, nan, 150}, true, 78, 150},
+      {{nan, 9000}, true, 9000, 9000},
+  };
+  for (const auto& c : casos) {
+    const std::optional<FaixaMedida> f = FaixaDosMedidos(c.valores);
+    ASSERT_EQ(f.has_value(), c.existe) << c.valores.size();
+    if (!f) continue;
+    EXPECT_EQ(f->menor, c.menor);
+    EXPECT_EQ(f->maior, c.maior);
+  }
 }
 
 }  // namespace
