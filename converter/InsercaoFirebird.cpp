@@ -6,21 +6,29 @@
 #include "EDatabaseError.h"
 #include "TSQLConnection.h"
 
-TInsercaoFirebird::TInsercaoFirebird(TSQLConnection& conexao, const QString& tabela,
-                                     const QList<CampoParadox>& campos, const QStringList& colunasProprias)
-    : consulta_(conexao.Banco()), proprios_(static_cast<int>(colunasProprias.size())) {
-  QStringList destino;
-  QSet<QString> obrigatorias;
-  // NOT NULL columns other than texts (CHAR, VARCHAR take an empty text).
-  for (const QVariantList& linha : conexao.Consulta(
+const TInsercaoFirebird::Catalogo::Colunas& TInsercaoFirebird::Catalogo::DaTabela(const QString& tabela) {
+  const auto lida = tabelas_.constFind(tabela);
+  if (lida != tabelas_.constEnd()) return *lida;
+  Colunas colunas;
+  for (const QVariantList& linha : conexao_.Consulta(
            "SELECT TRIM(C.RDB$FIELD_NAME), COALESCE(C.RDB$NULL_FLAG, D.RDB$NULL_FLAG, 0),"
            " D.RDB$FIELD_TYPE IN (14, 37) FROM RDB$RELATION_FIELDS C"
            " JOIN RDB$FIELDS D ON D.RDB$FIELD_NAME = C.RDB$FIELD_SOURCE WHERE C.RDB$RELATION_NAME = ?",
            {tabela})) {
-    destino << linha.value(0).toString();
-    if (linha.value(1).toInt() != 0 && !linha.value(2).toBool()) obrigatorias << destino.last();
+    colunas.nomes << linha.value(0).toString();
+    if (linha.value(1).toInt() != 0 && !linha.value(2).toBool()) colunas.obrigatorias << colunas.nomes.last();
   }
-  if (destino.isEmpty()) throw EDatabaseError("Tabela " + tabela + " não encontrada na base de dados Firebird.");
+  if (colunas.nomes.isEmpty())
+    throw EDatabaseError("Tabela " + tabela + " não encontrada na base de dados Firebird.");
+  return *tabelas_.insert(tabela, colunas);
+}
+
+TInsercaoFirebird::TInsercaoFirebird(Catalogo& catalogo, const QString& tabela, const QList<CampoParadox>& campos,
+                                     const QStringList& colunasProprias)
+    : consulta_(catalogo.Conexao().Banco()), proprios_(static_cast<int>(colunasProprias.size())) {
+  const Catalogo::Colunas& lidas = catalogo.DaTabela(tabela);
+  const QStringList& destino = lidas.nomes;
+  const QSet<QString>& obrigatorias = lidas.obrigatorias;
   auto colunaDe = [&destino](const QString& nome) {
     for (const QString& coluna : destino)
       if (coluna.compare(nome, Qt::CaseInsensitive) == 0) return coluna;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,24 @@ class TSQLConnection;
 // legacy name never becomes SQL text; a field without a column is skipped.
 class TInsercaoFirebird {
  public:
-  TInsercaoFirebird(TSQLConnection& conexao, const QString& tabela, const QList<CampoParadox>& campos,
+  // The target tables' columns, each table read from the catalogue once.
+  class Catalogo {
+   public:
+    explicit Catalogo(TSQLConnection& conexao) : conexao_(conexao) {}
+    struct Colunas {
+      QStringList nomes;
+      QSet<QString> obrigatorias;  // NOT NULL, other than texts (CHAR, VARCHAR take an empty text)
+    };
+    // Throws when the table is not in the database.
+    const Colunas& DaTabela(const QString& tabela);
+    TSQLConnection& Conexao() const { return conexao_; }
+
+   private:
+    TSQLConnection& conexao_;
+    QHash<QString, Colunas> tabelas_;
+  };
+
+  TInsercaoFirebird(Catalogo& catalogo, const QString& tabela, const QList<CampoParadox>& campos,
                     const QStringList& colunasProprias = {});
   // Legacy values by field index, then the program's values in column order.
   void Insere(const QVariantList& valores, const QVariantList& proprios = {});

@@ -35,7 +35,10 @@ QString Texto(const QVariant& valor, const QString& depois = {}) {
 
 TTransporteTabelas::TTransporteTabelas(TpDataModuleParadox& paradox, TpDataModuleFirebird& firebird,
                                        Progresso mostrarProgresso)
-    : paradox_(paradox), firebird_(firebird), mostrarProgresso_(std::move(mostrarProgresso)) {}
+    : paradox_(paradox),
+      firebird_(firebird),
+      mostrarProgresso_(std::move(mostrarProgresso)),
+      catalogo_(*firebird.pDatabaseFirebird) {}
 
 TTransporteTabelas::~TTransporteTabelas() = default;
 
@@ -108,7 +111,7 @@ void TTransporteTabelas::NotaSemVinculo(TTabelaParadox& tabela, const QString& c
 int TTransporteTabelas::TransportarTabela(const QString& destino, TTabelaParadox& tabela,
                                           const QList<int>& registros, const QString& contexto) {
   mostrarProgresso_(Contador, TextoPasso(tabela.NomeArquivo()));
-  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, destino, tabela.Campos());
+  TInsercaoFirebird insercao(catalogo_, destino, tabela.Campos());
   int gravadas = 0;
   for (int registro : registros) {
     Avanca();
@@ -155,7 +158,7 @@ void TTransporteTabelas::TransportarProtocolo(TTabelaParadox& protocolos, int re
   const int numero = firebird_.ProximoNumeroProtocolo();
   QVariantList valores = protocolos.LeRegistro(registro);
   Inicia();
-  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "PROTOCOLOS", protocolos.Campos(), {"NUMERO"});
+  TInsercaoFirebird insercao(catalogo_, "PROTOCOLOS", protocolos.Campos(), {"NUMERO"});
   PreencheNome(valores, protocolos, insercao);
   insercao.Insere(valores, {numero});
   Aplica();
@@ -168,7 +171,7 @@ void TTransporteTabelas::TransportarProtocolo(TTabelaParadox& protocolos, int re
 void TTransporteTabelas::TransportarEstagios(int novoNumero, TTabelaParadox& estagios, const QList<int>& registros) {
   mostrarProgresso_(Contador, "Transportando Estagios...");
   Inicia();
-  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "ESTAGIOS", estagios.Campos(), {"NUMEROPROTOCOLO"});
+  TInsercaoFirebird insercao(catalogo_, "ESTAGIOS", estagios.Campos(), {"NUMEROPROTOCOLO"});
   for (int registro : registros) {
     Avanca();
     const QVariantList valores = estagios.LeRegistro(registro);
@@ -185,7 +188,7 @@ void TTransporteTabelas::TransportarFrases() {
   const int grupo = frases->IndiceCampo("Grupo");
   const int mnemonico = frases->IndiceCampo("Mnemonico");
   Inicia();
-  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "FRASES", frases->Campos());
+  TInsercaoFirebird insercao(catalogo_, "FRASES", frases->Campos());
   for (int registro : ordem) {
     Avanca();
     QVariantList valores = frases->LeRegistro(registro);
@@ -213,7 +216,7 @@ void TTransporteTabelas::TransportarResponsaveis() {
   const int nome = responsaveis->IndiceCampo("Nome");
   mostrarProgresso_(Contador, "Transportando Responsaveis...");
   Inicia();
-  TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "RESPONSAVEIS", responsaveis->Campos(), {"ID"});
+  TInsercaoFirebird insercao(catalogo_, "RESPONSAVEIS", responsaveis->Campos(), {"ID"});
   for (int registro : ordem) {
     Avanca();
     const QVariantList valores = responsaveis->LeRegistro(registro);
@@ -264,7 +267,7 @@ void TTransporteTabelas::TransportarPacientes() {
     Avanca();
     QVariantList valores = pacientes->LeRegistro(registro);
     Inicia();
-    TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "PACIENTES", pacientes->Campos(), {"NUMERO"});
+    TInsercaoFirebird insercao(catalogo_, "PACIENTES", pacientes->Campos(), {"NUMERO"});
     PreencheNome(valores, *pacientes, insercao);
     // Left out before it draws a number: the numbers stay as without it.
     if (DeixaDeFora(insercao, valores, *pacientes, registro, valores.value(nome).toString())) {
@@ -304,7 +307,7 @@ void TTransporteTabelas::TransportarExames(int novoNumero, const QList<int>& reg
     examesVistos_ << registro;
     Avanca();
     const QVariantList valores = exames_->LeRegistro(registro);
-    TInsercaoFirebird insercao(*firebird_.pDatabaseFirebird, "EXAMES", exames_->Campos(),
+    TInsercaoFirebird insercao(catalogo_, "EXAMES", exames_->Campos(),
                                {"NUMEROPACIENTE", "ID_RESPONSAVEL"});
     if (DeixaDeFora(insercao, valores, *exames_, registro, "paciente " + QString::number(novoNumero) + " da nova base"))
       continue;

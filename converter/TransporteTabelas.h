@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "InsercaoFirebird.h"
 #include "TabelaParadox.h"
 
 class TpDataModuleParadox;
 class TpDataModuleFirebird;
 struct MarcaDoTransporte;
-class TInsercaoFirebird;
 
 // The copy of the legacy tables into the target, in the transport's order,
 // with the renumbering of protocols, patients and physicians. Every legacy
@@ -97,6 +97,7 @@ class TTransporteTabelas {
   TpDataModuleParadox& paradox_;
   TpDataModuleFirebird& firebird_;
   Progresso mostrarProgresso_;
+  TInsercaoFirebird::Catalogo catalogo_;  // read once per run
   std::unique_ptr<TTabelaParadox> exames_;
   QHash<qint64, QList<int>> examesPorPaciente_;
   QSet<int> examesVistos_;  // legacy exam records handled with their patient
