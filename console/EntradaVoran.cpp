@@ -85,13 +85,12 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
   if (!privada.isEmpty() && !instancia.Adquire(opcoes.EsperaInstanciaMs)) return 0;
 
   // SIGTERM, SIGINT and SIGHUP close the main window through its own close path; before it
-  // exists they close the dialog on screen and the start-up ends with 0.
+  // exists they end the dialogs of the start (those that open later too) and it ends with 0.
   TpJanelaMonitorECG* janelaPrincipal = nullptr;
   bool terminar = false;
   TSinaisTermino sinais([&janelaPrincipal, &terminar] {
     if (janelaPrincipal) return janelaPrincipal->EncerraPorSinal();
     terminar = true;
-    if (auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialogo->reject();
   });
 
   TpDataModuleTolvex dm;

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QCheckBox>
-#include <QDialog>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +16,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -53,6 +53,8 @@ TpJanelaMonitorECG* pJanelaMonitorECG = nullptr;
 
 namespace {
 constexpr const char* LegendaJanela = "Tolvex Voran Windows";
+// How often a close on a termination signal looks again whether the modal loops have returned.
+constexpr int IntervaloEncerramentoMs = 10;
 }  // namespace
 
 // What the exam store reads of the console.
@@ -750,15 +752,14 @@ void TpJanelaMonitorECG::closeEvent(QCloseEvent* e) {
 void TpJanelaMonitorECG::pMenuItemSairClick() { close(); }
 
 void TpJanelaMonitorECG::EncerraPorSinal() {
-  // A modal window open at that moment closes first; the close runs once it is gone. Questions
-  // are answered Yes from here on; one closed by the signal counts as Yes where that keeps data.
+  // Every modal window open at that moment ends first (and any that opens later); the close runs
+  // once their loops have returned to the program's own. Questions are answered Yes from here on;
+  // one closed by the signal counts as Yes where that keeps data.
   semPerguntas_ = true;
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
-    if (auto* dialogo = qobject_cast<QDialog*>(modal))
-      dialogo->reject();
-    else
-      modal->close();
-    QTimer::singleShot(0, this, [this] { EncerraPorSinal(); });
+  EncerraDialogos();
+  if (QThread::currentThread()->loopLevel() > 1 ||
+      (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)) {
+    QTimer::singleShot(IntervaloEncerramentoMs, this, [this] { EncerraPorSinal(); });
     return;
   }
   // Inside the window's own close (the question just closed has not returned yet), a close now

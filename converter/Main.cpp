@@ -205,7 +205,12 @@ void TpFrmPrincipal::ButtonTransportaClick() {
   transportando_ = true;
   const bool fecha = TransportarBaseDeDados();
   transportando_ = false;
-  if (interrompido_) return Encerra();
+  if (interrompido_) {
+    // Nobody is left to read the window: why the stop fell short goes to the log.
+    if (!fecha && !pLabelErro->text().isEmpty())
+      MostraMensagem(pLabelErro->text(), windowTitle(), MB_OK, IconeDialogo::Aviso);
+    return Encerra();
+  }
   if (fecha) {
     close();
     return;

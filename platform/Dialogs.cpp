@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -12,10 +13,14 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -93,10 +98,78 @@ QColor CorQt(TColor cor) { return QColor(GetRValue(cor), GetGValue(cor), GetBVal
 
 RespostaTeste Pergunta(PerguntaDialogo pergunta) { return RespondedorAtual()(pergunta); }
 
+// The answer of a message box left with Escape.
+int RespostaEscape(TipoBotoes botoes) {
+  switch (botoes) {
+    case MB_OK:
+      return IDOK;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    case MB_YESNO:
+      return IDNO;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+      break;
+  }
+  return IDCANCEL;
+}
+
+// Ends a modal window: a dialog is cancelled and, when its own rules refuse that, its loop ends anyway.
+void EncerraModal(QWidget* janela) {
+  auto* dialogo = qobject_cast<QDialog*>(janela);
+  if (!dialogo) {
+    janela->close();
+    return;
+  }
+  QPointer<QDialog> vivo(dialogo);
+  dialogo->reject();
+  if (vivo && vivo->isVisible()) vivo->QDialog::done(QDialog::Rejected);
+}
+
+// While the dialogs are ended, ends each modal dialog as it opens (once its loop runs).
+class TFimDosDialogos : public QObject {
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() == QEvent::Show)
+      if (auto* dialogo = qobject_cast<QDialog*>(alvo); dialogo && dialogo->isWindow() && dialogo->isModal())
+        QTimer::singleShot(0, dialogo, [dialogo] {
+          if (dialogo->isVisible()) EncerraModal(dialogo);
+        });
+    return false;
+  }
+};
+
+std::unique_ptr<TFimDosDialogos> fimDosDialogos;
+
 }  // namespace
+
+void EncerraDialogos() {
+  if (!fimDosDialogos) {
+    fimDosDialogos = std::make_unique<TFimDosDialogos>();
+    if (qApp) qApp->installEventFilter(fimDosDialogos.get());
+  }
+  for (QWidget* ultimo = nullptr; QWidget* menu = QApplication::activePopupWidget(); ultimo = menu) {
+    if (menu == ultimo) break;  // a popup that does not close
+    menu->close();
+  }
+  QList<QPointer<QWidget>> modais;
+  for (QWidget* janela : QApplication::topLevelWidgets())
+    if (janela->isVisible() && janela->isModal()) modais.append(janela);
+  for (const QPointer<QWidget>& janela : modais)
+    if (janela && janela->isVisible()) EncerraModal(janela);
+}
+
+void RetomaDialogos() { fimDosDialogos.reset(); }
+
+bool DialogosEncerrados() { return fimDosDialogos != nullptr; }
 
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes, IconeDialogo icone,
                    int padrao, QWidget* pai) {
+  if (DialogosEncerrados()) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), texto.toUtf8().constData());
+    return RespostaEscape(botoes);
+  }
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
@@ -125,7 +198,7 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
   caixa.exec();
   for (const auto& [botao, id] : ids)
     if (caixa.clickedButton() == botao) return id;
-  return IDCANCEL;
+  return RespostaEscape(botoes);  // closed without a button
 }
 
 bool InstalaTraducaoQt() {
@@ -152,6 +225,7 @@ QString FiltroQt(const QString& filtro) {
 
 QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, const QString& pasta,
                                 QWidget* pai) {
+  if (DialogosEncerrados()) return {};
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::AbrirArquivo;
@@ -165,6 +239,7 @@ QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, co
 
 QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, const QString& pasta,
                                  QWidget* pai, const QString& extensaoPadrao) {
+  if (DialogosEncerrados()) return {};
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::SalvarArquivo;
@@ -182,6 +257,7 @@ QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, c
 }
 
 QString EscolhePasta(const QString& titulo, const QString& pasta, QWidget* pai) {
+  if (DialogosEncerrados()) return {};
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Pasta;
@@ -193,6 +269,7 @@ QString EscolhePasta(const QString& titulo, const QString& pasta, QWidget* pai) 
 }
 
 bool EscolheCor(TColor& cor, QWidget* pai) {
+  if (DialogosEncerrados()) return false;
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Cor;
@@ -208,6 +285,7 @@ bool EscolheCor(TColor& cor, QWidget* pai) {
 }
 
 bool EscolheImpressora(QPrinter& impressora, QWidget* pai) {
+  if (DialogosEncerrados()) return false;
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Impressora;
@@ -218,6 +296,7 @@ bool EscolheImpressora(QPrinter& impressora, QWidget* pai) {
 }
 
 bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai) {
+  if (DialogosEncerrados()) return false;
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Fonte;

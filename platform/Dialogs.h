@@ -38,6 +38,15 @@ enum class IconeDialogo { Nenhum, Informacao, Aviso, Erro, Pergunta };
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes = MB_OK,
                    IconeDialogo icone = IconeDialogo::Nenhum, int padrao = 0, QWidget* pai = nullptr);
 
+// A program ending on a termination signal: every modal dialog open ends at once as if cancelled,
+// whatever its own rules allow (its reject() runs first, then its loop ends), a popup menu closes, and
+// a modal dialog opened later ends as it opens. Messages and file, colour and print dialogs are not
+// asked meanwhile: messages go to the standard error and answer as Escape would; the others cancel.
+// Lasts until RetomaDialogos.
+void EncerraDialogos();
+void RetomaDialogos();
+bool DialogosEncerrados();
+
 // Qt's own dialogs (files, colours, fonts, printing) and buttons in Portuguese, the program's only
 // language, whatever the system's language; false when Qt's Portuguese translation is not installed.
 bool InstalaTraducaoQt();

@@ -142,14 +142,17 @@ isc_db_handle Anexa(const QString& caminho, const TParametrosAnexacao& parametro
     std::lock_guard<std::mutex> trava(espera->trava);
     return espera->resposta.has_value();
   };
-  // The windows keep painting and a termination signal is seen; the user's input waits.
-  EsperaProcessandoEventos(esperaMs, [&] { return respondida() || TSinaisTermino::Pedido(); },
+  // The windows keep painting and a termination signal that arrives meanwhile ends the wait; the
+  // user's input waits.
+  const unsigned sinais = TSinaisTermino::Recebidos();
+  const auto sinalNaEspera = [sinais] { return TSinaisTermino::Recebidos() != sinais; };
+  EsperaProcessandoEventos(esperaMs, [&] { return respondida() || sinalNaEspera(); },
                            QEventLoop::ExcludeUserInputEvents);
   std::lock_guard<std::mutex> trava(espera->trava);
   if (!espera->resposta) {
     espera->abandonada = true;
     motorSemResposta = true;
-    if (TSinaisTermino::Pedido()) throw EMotorSemResposta("Abertura da base de dados interrompida.");
+    if (sinalNaEspera()) throw EMotorSemResposta("Abertura da base de dados interrompida.");
     throw EMotorSemResposta(MensagemMotorSemResposta(caminho, esperaMs));
   }
   return Entrega(*espera->resposta);

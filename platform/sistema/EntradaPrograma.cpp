@@ -1,7 +1,5 @@
 #include "EntradaPrograma.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -18,12 +16,11 @@ int ExecutaEntrada(const QString& titulo, const std::function<int()>& entrada) {
   } catch (...) {
     mensagem = "Erro desconhecido.";
   }
-  // A termination signal closes the message; the program still ends with 1.
+  // A termination signal closes the message (TSinaisTermino ends the dialogs); the program still
+  // ends with 1.
   std::optional<TSinaisTermino> sinais;
   try {
-    sinais.emplace([] {
-      if (auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialogo->reject();
-    });
+    sinais.emplace(nullptr);
   } catch (const std::exception&) {
     // Another instance answers the signals already.
   }

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "Dialogs.h"
+
 namespace {
 
 constexpr int Sinais[] = {SIGTERM, SIGINT, SIGHUP};
@@ -16,11 +18,14 @@ int tubo[2] = {-1, -1};
 struct sigaction anteriores[std::size(Sinais)];
 std::atomic<bool> ativo{false};
 std::atomic<bool> pedido{false};
+std::atomic<unsigned> recebidos{0};
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 extern "C" void AoSinal(int) {
   const int erro = errno;
   pedido = true;
+  ++recebidos;
   const char byte = 1;
   [[maybe_unused]] const ssize_t escrito = write(tubo[1], &byte, 1);
   errno = erro;
@@ -50,6 +55,7 @@ TSinaisTermino::TSinaisTermino(std::function<void()> aoTerminar, QObject* pai)
     char bytes[16];
     while (read(tubo[0], bytes, sizeof bytes) > 0) {
     }
+    EncerraDialogos();
     if (aoTerminar_) aoTerminar_();
   });
   Instala();
@@ -63,6 +69,7 @@ TSinaisTermino::~TSinaisTermino() {
   tubo[0] = tubo[1] = -1;
   ativo = false;
   pedido = false;
+  RetomaDialogos();
 }
 
 void TSinaisTermino::Reinstala() {
@@ -70,3 +77,5 @@ void TSinaisTermino::Reinstala() {
 }
 
 bool TSinaisTermino::Pedido() { return pedido; }
+
+unsigned TSinaisTermino::Recebidos() { return recebidos; }

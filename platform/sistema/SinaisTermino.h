@@ -7,7 +7,8 @@ class QSocketNotifier;
 
 // SIGTERM, SIGINT and SIGHUP end a program through its own close path: the
 // handler only writes a byte into a pipe, and a socket notifier on the GUI
-// thread calls `aoTerminar` from the event loop.
+// thread ends the modal dialogs (EncerraDialogos, until the instance goes) and calls `aoTerminar`
+// from the event loop.
 //
 // The embedded Firebird engine installs its own SIGINT/SIGTERM handlers at the
 // first attachment of the process (they shut the engine down and leave the
@@ -24,6 +25,9 @@ class TSinaisTermino : public QObject {
   static void Reinstala();
   // Whether one of the signals arrived while the instance exists (safe from any thread).
   static bool Pedido();
+  // How many of the signals arrived so far (safe from any thread): a wait that sees it change was
+  // asked to stop; one begun after a signal was handled is not.
+  static unsigned Recebidos();
 
  private:
   std::function<void()> aoTerminar_;

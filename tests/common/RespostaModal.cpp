@@ -10,7 +10,7 @@ void FechaJanelaAbandonada(QWidget* janela, std::chrono::milliseconds prazo) {
                 << janela->windowTitle().toStdString() << "\" still open after " << prazo.count()
                 << " ms: closed by the test";
   if (auto* dialogo = qobject_cast<QDialog*>(janela))
-    dialogo->done(QDialog::Rejected);
+    dialogo->QDialog::done(QDialog::Rejected);  // its loop ends, whatever the dialog's own rules
   else
     janela->close();
 }

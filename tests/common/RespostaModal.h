@@ -58,7 +58,8 @@ class VigiaModais {
   QTimer timer_;
 };
 
-// Closes a window a test gave up on: rejected when it is a dialog, else closed.
+// Closes a window a test gave up on: a dialog's loop ends (even one that refuses to be cancelled),
+// another window is closed.
 void FechaJanelaAbandonada(QWidget* janela, std::chrono::milliseconds prazo);
 
 // Runs one step on each modal window that comes up, in order (polled from

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QHash>
+#include <QRandomGenerator>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
+#include "../storage/AmbienteBase.h"
 #include "AmbienteConsole.h"
+#include "DataModuleTolvex.h"
 #include "EntradaVoran.h"
 #include "RespostaModal.h"
 #include "TestEnv.h"
@@ -145,5 +151,91 @@ TEST(Partida, PastasInacessiveisSaoDitasSemAbortar) {
     EXPECT_EQ(voran.exitCode(), 1);
     QFile::setPermissions(dados, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(configuracao, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+}
+
+// Voran's entry in a child process taken, as a user would, to the window named by VORAN_ESTADO on a
+// database that cannot be opened: its message ("mensagem"), the location dialog ("local"), that
+// dialog's cancel question ("pergunta") or its file dialog ("arquivo"). It writes "pronto" once
+// there and waits for its parent's signal.
+TEST(Partida, FilhoNoDialogo) {
+  const QString estado = qEnvironmentVariable("VORAN_ESTADO");
+  if (estado.isEmpty()) GTEST_SKIP() << "run by SinalDeTerminoEncerraEmCadaDialogo";
+  const auto pronto = [](QWidget*) {
+    std::printf("pronto\n");
+    std::fflush(stdout);
+  };
+  const QHash<QString, QList<std::function<void(QWidget*)>>> passos = {
+      {"mensagem", {pronto}},
+      {"local", {RespondeMensagem, pronto}},
+      {"pergunta", {RespondeMensagem, CancelaLocalizacao, pronto}},
+      {"arquivo", {RespondeMensagem, EscolheArquivoNaLocalizacao, pronto}}};
+  ASSERT_TRUE(passos.contains(estado)) << estado.toStdString();
+  const RoteiroModal roteiro(passos[estado]);
+  const int codigo = EntradaVoran();
+  std::printf("codigo %d\n", codigo);
+  std::fflush(stdout);
+  std::quick_exit(codigo);
+}
+
+// SIGTERM at each modal window of a start on a database that cannot be opened (random bytes, a
+// half-converted one): Voran ends by itself with 0, and the database is as it was.
+TEST(Partida, SinalDeTerminoEncerraEmCadaDialogo) {
+  const struct {
+    const char* estado;
+    bool aleatoria;  // random bytes, else a half-converted database
+  } casos[] = {
+      {"mensagem", true}, {"local", true},     {"pergunta", true},
+      {"arquivo", true},  {"mensagem", false}, {"pergunta", false},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::string(caso.estado) + (caso.aleatoria ? ", random bytes" : ", half-converted"));
+    PastasNovas pastas;
+    QString base;
+    QByteArray bytes;
+    if (caso.aleatoria) {
+      base = TestEnv::NovaPasta() + "/TOLVEXVORAN.FDB";
+      bytes.resize(64 * 1024);
+      QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+      QFile arquivo(base);
+      ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+      arquivo.write(bytes);
+      arquivo.close();
+      GravaDBCLocal(base);
+    } else {
+      base = NovaBaseVoran();
+      GravaDBCLocal(base);
+      ConexaoBase c(base);
+      c.ExecSQL("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO) VALUES ('Ana Souza', ?, 1, 'Feminino')",
+                {QDate(1980, 6, 15)});
+      c.ExecSQL("COMMENT ON DATABASE IS '" + MarcaTransporteConversor + "\npacientes 1 1'");
+    }
+    QProcess voran;
+    QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
+    ambiente.insert("FIREBIRD_LOCK", TestEnv::NovaPasta());
+    ambiente.insert("VORAN_ESTADO", caso.estado);
+    // A screen the console fits: no notice about the resolution.
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen:configfile=" VORAN_FIXTURES "/telas/1280x1024.json");
+    voran.setProcessEnvironment(ambiente);
+    voran.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Partida.FilhoNoDialogo"});
+    ASSERT_TRUE(voran.waitForStarted(10000));
+    QByteArray saida = LeAte(voran, "pronto");
+    if (!saida.contains("pronto")) voran.waitForFinished(10000);
+    ASSERT_TRUE(saida.contains("pronto")) << saida.toStdString() << voran.readAllStandardOutput().toStdString()
+                                          << voran.readAllStandardError().toStdString();
+    ASSERT_TRUE(TerminaPorSinal(voran)) << "Voran did not end by itself";
+    saida += voran.readAllStandardOutput();
+    EXPECT_EQ(voran.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(voran.exitCode(), 0);
+    EXPECT_TRUE(saida.contains("codigo 0")) << saida.toStdString();
+    if (caso.aleatoria) {
+      QFile arquivo(base);
+      ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+      EXPECT_EQ(arquivo.readAll(), bytes);
+      continue;
+    }
+    ConexaoBase c(base);
+    EXPECT_EQ(c.Consulta("SELECT COUNT(*) FROM PACIENTES").value(0).value(0).toInt(), 1);
+    EXPECT_TRUE(ConversaoInterrompida(c));
   }
 }

@@ -21,6 +21,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "AmbienteBase.h"
 #include "BaseLegada.h"
@@ -857,7 +859,62 @@ TEST(ConversorProcesso, SinalDuranteOTransporteDesfazEEncerra) {
   EXPECT_EQ(respostas.Textos(), QStringList{});
   EXPECT_EQ(alvo.Conta("PACIENTES"), 0) << passo.toStdString();
   EXPECT_EQ(alvo.Conta("EXAMES"), 0);
+  EXPECT_TRUE(alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").isNull());
   EXPECT_TRUE(alvo.banco.EscritaForcada());
+}
+
+// SIGTERM at each message and dialog of a transport: on a target that cannot be opened its message,
+// the location dialog, that dialog's cancel question and its file dialog; at the end the list of what
+// was not transported. The program ends by itself with 0; the unreadable target is as it was, the
+// transported one keeps its rows, without the mark and with forced writes on.
+TEST(ConversorProcesso, SinalDeTerminoEmCadaDialogo) {
+  const auto sinal = [](QWidget*) { raise(SIGTERM); };
+  const struct {
+    const char* nome;
+    QList<std::function<void(QWidget*)>> passos;
+  } casos[] = {
+      {"message", {sinal}},
+      {"location dialog", {RespondeMensagem, sinal}},
+      {"its cancel question", {RespondeMensagem, CancelaLocalizacao, sinal}},
+      {"its file dialog", {RespondeMensagem, EscolheArquivoNaLocalizacao, sinal}},
+      {"list at the end", {sinal}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    InstalaRespondedor(nullptr);
+    const VigiaModais vigia(std::chrono::seconds(30));
+    const bool fim = QString(caso.nome) == "list at the end";
+    std::optional<Alvo> alvo;
+    const QString ilegivel = TestEnv::NovaPasta() + "/ALVO.FDB";
+    const QByteArray bytes = Bytes(64 * 1024, 3);
+    if (fim) {
+      alvo.emplace();
+      GravaBaseLegada(TestEnv::NovaPasta(),
+                      {{"frases.db",
+                        {{{"SuperGrupo", "Laudo"}, {"Grupo", "G"}, {"Mnemonico", "M"}, {"Frase", "primeira"}},
+                         {{"SuperGrupo", "RespPA"}, {"Grupo", "G"}, {"Mnemonico", "M"}, {"Frase", "segunda"}}}}});
+    } else {
+      QFile arquivo(ilegivel);
+      ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+      arquivo.write(bytes);
+      arquivo.close();
+      GravaDBCLocal(ilegivel);
+      GravaBaseLegada(TestEnv::NovaPasta(), UmPaciente());
+    }
+    const RoteiroModal roteiro(caso.passos);
+    const int codigo = EntradaConversor([](Conversor::TpFrmPrincipal& janela) { janela.ButtonTransporta->click(); });
+    EXPECT_EQ(roteiro.Executados(), caso.passos.size());
+    EXPECT_EQ(codigo, 0);
+    if (!fim) {
+      QFile arquivo(ilegivel);
+      ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+      EXPECT_EQ(arquivo.readAll(), bytes);
+      continue;
+    }
+    EXPECT_EQ(alvo->Conta("FRASES"), 1);
+    EXPECT_TRUE(alvo->Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").isNull());
+    EXPECT_TRUE(alvo->banco.EscritaForcada());
+  }
 }
 
 // The program at its question gets SIGTERM: it ends through its close path with 0.

@@ -9,11 +9,15 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
 #include <functional>
+#include <optional>
 
 #include "CommonFolders.h"
 #include "Dialogs.h"
 #include "RespostaModal.h"
+#include "SinaisTermino.h"
 #include "TestEnv.h"
 
 TEST(RespondedorFila, AnswersInOrderAndRecordsEveryQuestion) {
@@ -333,4 +337,55 @@ TEST(Dialogs, QtDialogsInPortuguese) {
   EXPECT_FALSE(cor.contains("&Basic colors")) << cor.join(" | ").toStdString();
   EXPECT_FALSE(fonte.contains("&Font")) << fonte.join(" | ").toStdString();
   EXPECT_FALSE(fonte.contains("&Size")) << fonte.join(" | ").toStdString();
+}
+
+namespace {
+
+// A dialog that refuses Escape and cancel (a new exam's anamnesis leaves through OK only).
+class DialogoSemCancelar : public QDialog {
+ public:
+  void reject() override {}
+};
+
+}  // namespace
+
+// A termination signal ends every modal dialog open (one that refuses to be cancelled, and the message
+// over it) and each one opened afterwards; messages and file dialogs are not asked meanwhile, and the
+// message's answer is Escape's. Once the handler goes, dialogs are shown again.
+TEST(Dialogs, SinalDeTerminoEncerraTodoDialogoModal) {
+  InstalaRespondedor(nullptr);
+  const VigiaModais vigia(std::chrono::seconds(20));
+  std::optional<TSinaisTermino> sinais(std::in_place, [] {});
+  DialogoSemCancelar dialogo;
+  int resposta = 0;
+  QTimer sinalNaMensagem;
+  QObject::connect(&sinalNaMensagem, &QTimer::timeout, [&sinalNaMensagem] {
+    if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      sinalNaMensagem.stop();
+      raise(SIGTERM);
+    }
+  });
+  QTimer::singleShot(0, &dialogo, [&] {
+    sinalNaMensagem.start(10);
+    resposta = MostraMensagem("Deseja cancelar?", "Atenção", MB_YESNO, IconeDialogo::Pergunta);
+  });
+  EXPECT_EQ(dialogo.exec(), QDialog::Rejected);
+  EXPECT_EQ(resposta, IDNO);
+  EXPECT_TRUE(DialogosEncerrados());
+
+  DialogoSemCancelar depois;
+  EXPECT_EQ(depois.exec(), QDialog::Rejected);
+  const struct {
+    TipoBotoes botoes;
+    int resposta;
+  } escapes[] = {{MB_OK, IDOK},           {MB_OKCANCEL, IDCANCEL},    {MB_YESNO, IDNO},
+                 {MB_YESNOCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}, {MB_RETRYCANCEL, IDCANCEL}};
+  for (const auto& e : escapes) EXPECT_EQ(MostraMensagem("Sem resposta", "Atenção", e.botoes), e.resposta) << e.botoes;
+  EXPECT_EQ(EscolheArquivoParaAbrir("Abrir", "Todos (*)"), "");
+
+  sinais.reset();
+  EXPECT_FALSE(DialogosEncerrados());
+  QDialog outro;
+  QTimer::singleShot(0, &outro, [&outro] { outro.accept(); });
+  EXPECT_EQ(outro.exec(), QDialog::Accepted);
 }

@@ -1,6 +1,8 @@
 #include "AmbienteBase.h"
 
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "CommonFolders.h"
 #include "CriacaoBaseDeDados.h"
@@ -8,6 +10,7 @@
 #include "IniFile.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "TestEnv.h"
+#include "frmConfigurarBaseDeDados.h"
 
 QString NovaBaseVoran() {
   static const QString modelo = [] {
@@ -40,4 +43,14 @@ void GravaDBCLocal(const QString& caminho, const QString& tipo) {
 ConexaoBase::ConexaoBase(const QString& caminho) {
   Params = ParametrosConexao(caminho, {});
   Open();
+}
+
+void RespondeMensagem(QWidget* caixa) { qobject_cast<QMessageBox*>(caixa)->defaultButton()->click(); }
+
+void CancelaLocalizacao(QWidget* dialogo) {
+  dynamic_cast<TpFrmConfigurarBaseDeDados*>(dialogo)->pBotaoCancelar->click();
+}
+
+void EscolheArquivoNaLocalizacao(QWidget* dialogo) {
+  dynamic_cast<TpFrmConfigurarBaseDeDados*>(dialogo)->pBotaoEscolherCaminho->click();
 }

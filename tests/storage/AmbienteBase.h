@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include "RespostaModal.h"
 #include "TSQLConnection.h"
 
@@ -19,3 +21,9 @@ class ConexaoBase : public TSQLConnection {
  public:
   explicit ConexaoBase(const QString& caminho);
 };
+
+// Steps (RoteiroModal) through a database that cannot be opened: its message answered, then the
+// location dialog cancelled (its question comes up) or asked for a file (its file dialog comes up).
+void RespondeMensagem(QWidget* caixa);
+void CancelaLocalizacao(QWidget* dialogo);
+void EscolheArquivoNaLocalizacao(QWidget* dialogo);

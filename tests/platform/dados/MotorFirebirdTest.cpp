@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "EDatabaseError.h"
+#include "Espera.h"
+#include "SinaisTermino.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
 
@@ -33,6 +37,27 @@ TEST(MotorFirebirdTest, EscritaForcadaNaCriacaoEDepois) {
   terceira.Open();
   EXPECT_TRUE(terceira.EscritaForcada());
   EXPECT_THROW(CriaBaseDeDados(padrao, "SYSDBA", {}), EDatabaseError);
+}
+
+// A termination signal handled before an open does not stop it: only one that arrives while the
+// engine is awaited does. The open and a forced-writes change (an attachment of its own) both wait
+// for the engine and succeed.
+TEST(MotorFirebirdTest, SinalJaTratadoNaoInterrompeAberturasSeguintes) {
+  const QString arquivo = TestEnv::NovaPasta() + "/sinal.fdb";
+  CriaBaseDeDados(arquivo, "SYSDBA", {});
+  int tratados = 0;
+  TSinaisTermino sinais([&tratados] { ++tratados; });
+  raise(SIGTERM);
+  ASSERT_TRUE(EsperaAte([&tratados] { return tratados == 1; }, 30000));
+  for (int abertura = 0; abertura < 2; ++abertura) {
+    SCOPED_TRACE(abertura);
+    TSQLConnection conexao;
+    conexao.Params = {"Database=" + arquivo, "User_Name=SYSDBA", "Password="};
+    ASSERT_NO_THROW(conexao.Open());
+    EXPECT_TRUE(conexao.Connected());
+    ASSERT_NO_THROW(conexao.DefineEscritaForcada(abertura == 1));
+    EXPECT_EQ(conexao.EscritaForcada(), abertura == 1);
+  }
 }
 
 }  // namespace
