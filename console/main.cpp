@@ -955,6 +955,7 @@ void TpJanelaMonitorECG::EntraModo(int modo) {
 
   if (modo == MODO_OCIOSO) {
     dm_.FechaTabelasDoExame();
+    padroesDoExame_.clear();
     if (esteira_) esteira_->Reinicia();
     ParaRampa();
     ParametrosRampa = {};

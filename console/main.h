@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QMainWindow>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 #include <array>
 #include <deque>
@@ -436,6 +437,10 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool GravaNomesCanaisNoExame();
   void AplicaControlesConfigurados();
   void HabilitaSalvarComPendencias(bool comDicom = true);
+  // The defaults a stored exam was opened with (report title, module kind, physician) are pending
+  // for display only: the rows that hold them are kept as shown, and only a change past them is the user's.
+  void GuardaPadroesDoExame();
+  bool AlteradaNaRevisao(TClientDataSet& tabela) const;
   void AtualizaControlesRegistros();
   void RedesenhaGraficosGas();
   void MostraSobre();
@@ -577,6 +582,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool avisoRR_ = false;
   TMudancasEmSerie mudancasFase_;
   bool ritmoCopiado_ = false;  // the strips are pending in RITMO after a failed apply
+  QHash<const TClientDataSet*, QVariantList> padroesDoExame_;  // see GuardaPadroesDoExame
   bool semPerguntas_ = false;  // closing on a termination signal: every question answered Yes
   bool emFechamento_ = false;       // inside closeEvent
   bool sinalNoFechamento_ = false;  // a termination signal came during that close

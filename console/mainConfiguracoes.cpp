@@ -148,7 +148,7 @@ void TpJanelaMonitorECG::AplicaControlesConfigurados() {
 void TpJanelaMonitorECG::HabilitaSalvarComPendencias(bool comDicom) {
   for (TClientDataSet* t : {&dm_.pTableErgometrias, &dm_.pTableExames, &dm_.pTableRegRitmo, &dm_.pTableRegistros,
                             &dm_.pTableRegistrosPressao, &dm_.pTableAmostrasGas, &dm_.pTableDICOMData})
-    if ((comDicom || t != &dm_.pTableDICOMData) && t->UpdatesPending()) {
+    if ((comDicom || t != &dm_.pTableDICOMData) && AlteradaNaRevisao(*t)) {
       HabilitaSalvar();
       return;
     }

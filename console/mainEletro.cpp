@@ -422,10 +422,12 @@ void TpJanelaMonitorECG::AjustaEletroDoExame() {
   if (!registros.Active() || registros.RecordCount() == 0) return;
   const auto* v = TValoresProporcionaisAAmostragem::PegaInstancia();
   const int bytesCanal300 = 2 * v->PegaAmostrasRegistro() / v->PegaFatorProporcional();
-  const TipoEletroPorTamanho t =
-      TipoEletroDasAmostras(registros.FieldByName("AMOSTRAS").AsBytes().size(), bytesCanal300);
+  const qsizetype bytes = registros.FieldByName("AMOSTRAS").AsBytes().size();
+  const TipoEletroPorTamanho t = TipoEletroDasAmostras(bytes, bytesCanal300);
   config_.AjustaTipoEletro(t.Tipo);
   AplicaEscalas();
+  // A record without samples tells no module: the kind is only a default to show the exam with.
+  if (bytes == 0) return;
   // Worked out on opening a stored exam, the module kind is stored at once: it is no user's change.
   const bool aoAbrir = modo_ == MODO_REVISAO && !erg.UpdatesPending();
   if (erg.State() != TDataSetState::dsEdit && erg.State() != TDataSetState::dsInsert) {

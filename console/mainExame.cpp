@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 
 #include "DataModuleTolvex.h"
@@ -187,6 +188,7 @@ bool TpJanelaMonitorECG::GravaRitmoEAplica() {
     return false;
   }
   ritmoCopiado_ = false;
+  padroesDoExame_.clear();
   if (pRitmoOnLine) {
     pRitmoOnLine->Reinicia();
     pRitmoOnLine->GravaCabecalho(ergometria_->GetNumeroExame());
@@ -351,9 +353,12 @@ void TpJanelaMonitorECG::AtualizaResponsavel() {
   TClientDataSet& exames = dm_.pTableExames;
   TField& id = exames.FieldByName("ID_RESPONSAVEL");
   if (id.AsInteger() == 0 && !exames.FieldByName("RESPONSAVEL").AsString().isEmpty()) {
+    // The physician picked there is the user's change.
+    GuardaPadroesDoExame();
     if (JanelasConsole().Anamnese) JanelasConsole().Anamnese(this, false);
     return;
   }
+  const auto guarda = qScopeGuard([this] { GuardaPadroesDoExame(); });
   if (id.IsNull()) return;
   QString crm, nome;
   TClientDataSet& responsaveis = dm_.pTableResponsaveis;
@@ -372,11 +377,11 @@ void TpJanelaMonitorECG::AtualizaResponsavel() {
   exames.FieldByName("CRM").SetAsString(crm);
   exames.FieldByName("RESPONSAVEL").SetAsString(nome);
   if (!abriu) return;
+  // Shown as the physician's row has them; the exam keeps its own texts unless the user saves a change.
   try {
     exames.Post();
-    exames.ApplyUpdates(0);
   } catch (...) {
-    exames.CancelUpdates();
+    exames.Cancel();
     throw;
   }
 }

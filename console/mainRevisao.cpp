@@ -8,6 +8,26 @@
 #include "frmConfigurarBaseDeDados.h"
 #include "main.h"
 
+namespace {
+QVariantList ValoresDaLinha(TClientDataSet& tabela) {
+  QVariantList valores;
+  for (int i = 0; i < tabela.FieldCount(); ++i) valores << tabela.Fields(i).Value();
+  return valores;
+}
+}  // namespace
+
+void TpJanelaMonitorECG::GuardaPadroesDoExame() {
+  padroesDoExame_.clear();
+  for (TClientDataSet* t : {&dm_.pTableExames, &dm_.pTableErgometrias})
+    if (t->Active() && t->UpdatesPending()) padroesDoExame_.insert(t, ValoresDaLinha(*t));
+}
+
+bool TpJanelaMonitorECG::AlteradaNaRevisao(TClientDataSet& tabela) const {
+  if (!tabela.UpdatesPending()) return false;
+  const auto padroes = padroesDoExame_.constFind(&tabela);
+  return padroes == padroesDoExame_.cend() || ValoresDaLinha(tabela) != *padroes;
+}
+
 void TpJanelaMonitorECG::NavegaRevisao(int codigo) {
   if (JanelasConsole().NavegaRevisao) JanelasConsole().NavegaRevisao(this, codigo);
   if (modo_ == MODO_OCIOSO) return;
@@ -23,7 +43,7 @@ void TpJanelaMonitorECG::RegistrosCortadosDoRitmo() {
   const bool revisao = modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO;
   if (!revisao || dm_.pTableRegistros.UpdatesPending() || dm_.pTableRegistrosPressao.UpdatesPending())
     AtualizaPreEsforcoEMaximos();
-  if ((!revisao || dm_.pTableErgometrias.UpdatesPending()) && JanelasConsole().CalculaIndicesDerivados)
+  if ((!revisao || AlteradaNaRevisao(dm_.pTableErgometrias)) && JanelasConsole().CalculaIndicesDerivados)
     JanelasConsole().CalculaIndicesDerivados();
 }
 
@@ -47,7 +67,7 @@ void TpJanelaMonitorECG::pMenuItemTabelasClick() {
   const bool revisao = modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO;
   if (!revisao || registros.UpdatesPending() || dm_.pTableRegistrosPressao.UpdatesPending())
     AtualizaPreEsforcoEMaximos();
-  if ((!revisao || dm_.pTableErgometrias.UpdatesPending()) && j.CalculaIndicesDerivados) j.CalculaIndicesDerivados();
+  if ((!revisao || AlteradaNaRevisao(dm_.pTableErgometrias)) && j.CalculaIndicesDerivados) j.CalculaIndicesDerivados();
   if (registros.Active() && registros.RecordCount() != antes) {
     if (!RenumeraRegistros(dm_)) return;
     if (registros.IsEmpty()) {
@@ -65,10 +85,8 @@ void TpJanelaMonitorECG::pMenuItemTabelasClick() {
 // counts of the exam's tables before and after it.
 void TpJanelaMonitorECG::pMenuItemCalculosClick() {
   const auto retrato = [this] {
-    QVariantList valores;
     TClientDataSet& e = dm_.pTableErgometrias;
-    if (e.Active() && !e.IsEmpty())
-      for (int i = 0; i < e.FieldCount(); ++i) valores << e.Fields(i).Value();
+    QVariantList valores = e.Active() && !e.IsEmpty() ? ValoresDaLinha(e) : QVariantList();
     for (TClientDataSet* t : {&dm_.pTableErgometrias, &dm_.pTableExames, &dm_.pTableRegRitmo, &dm_.pTableRegistros,
                               &dm_.pTableRegistrosPressao, &dm_.pTableAmostrasGas})
       valores << t->ChangeCount();

@@ -141,6 +141,8 @@ PassosFechamento DecideFechamento(int modo, bool salvarHabilitado, int resposta)
   PassosFechamento p;
   if (modo == MODO_OCIOSO) return p;
   if (PerguntaFechamento(modo, salvarHabilitado).isEmpty()) {
+    // What a reviewed exam holds pending then is only the defaults it was shown with.
+    p.CancelaEdicao = modo == MODO_REVISAO;
     p.Ocioso = true;
     return p;
   }

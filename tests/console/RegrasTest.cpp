@@ -180,7 +180,7 @@ TEST_F(RegrasConsole, FechamentoPorModoEResposta) {
                         Caso{10, false, IDCANCEL, false, false, false, false, false},
                         Caso{20, true, IDYES, false, true, false, false, true},
                         Caso{20, true, IDNO, false, false, false, true, true},
-                        Caso{20, false, IDCANCEL, false, false, false, false, true},
+                        Caso{20, false, IDCANCEL, false, false, false, true, true},
                         Caso{30, true, IDNO, false, false, true, false, true},
                         Caso{30, true, IDCANCEL, false, false, false, false, false},
                         Caso{30, false, IDCANCEL, false, false, false, false, true}}) {
