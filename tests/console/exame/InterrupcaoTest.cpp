@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,10 +15,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
 #include "../PassosExame.h"
+#include "RespostaModal.h"
 #include "CommonFolders.h"
 #include "Dialogs.h"
 #include "DataModuleTolvex.h"
@@ -27,6 +30,9 @@
 #include "TRitmo.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "TravaMotor.h"
+#include "frmAnamnese.h"
+#include "frmLaudo20.h"
 #include "main.h"
 
 namespace {
@@ -174,6 +180,42 @@ TEST(Interrupcao, FilhoNoExame) {
   std::quick_exit(EntradaVoran(opcoes));
 }
 
+// Voran's entry in a child process, in a new exam, taken as a user would to the window named by
+// VORAN_JANELA: the anamnesis of the new exam ("anamnese"), its error box after OK without a weight
+// ("erro na anamnese") or the report editor ("laudo"). It writes "pronto" once there and waits for
+// its parent's signal.
+TEST(Interrupcao, FilhoNaJanela) {
+  const QString janelaAlvo = qEnvironmentVariable("VORAN_JANELA");
+  if (janelaAlvo.isEmpty()) GTEST_SKIP() << "run by SinalEmCadaJanelaDoExame";
+  SubstituiJanelasPaciente("Paciente Interrompido", 70);
+  if (janelaAlvo != "laudo") JanelasConsole().Anamnese = {};
+  bool avisado = false;
+  const auto pronto = [&avisado](QWidget* = nullptr) {
+    if (std::exchange(avisado, true)) return;
+    std::printf("pronto\n");
+    std::fflush(stdout);
+  };
+  bool confirmada = false;
+  const RespostaModal naAnamnese([](QWidget* w) { return dynamic_cast<TpFrmAnamnese*>(w) != nullptr; },
+                                 [&](QWidget* w) {
+                                   if (janelaAlvo == "anamnese") return pronto();
+                                   if (!std::exchange(confirmada, true))
+                                     dynamic_cast<TpFrmAnamnese*>(w)->pBotaoOk->click();
+                                 });
+  const RespostaModal erro([&confirmada](QWidget* w) { return confirmada && qobject_cast<QMessageBox*>(w); }, pronto);
+  // The notices of the start are answered; the exam's windows are real.
+  RespondedorFila respostas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    InstalaRespondedor(nullptr);
+    janela.Acao("pMenuItemNovo")->trigger();
+    if (janelaAlvo != "laudo") return;
+    janela.Acao("pMenuItemEmissaoLaudo")->trigger();
+    if (pFrmLaudo && pFrmLaudo->isVisible()) pronto();
+  };
+  std::quick_exit(EntradaVoran(opcoes));
+}
+
 namespace {
 
 // The simulator program and Voran's entry in an exam (FilhoNoExame), on new folders and database.
@@ -185,15 +227,18 @@ struct ExameNoFilho {
   QByteArray saida;
   int exame = 0, tiras = 0, registros = 0, pressoes = 0;
 
-  explicit ExameNoFilho(const QString& pergunta, bool sinalNaPergunta = false) {
+  // With janela, FilhoNaJanela on that window instead.
+  explicit ExameNoFilho(const QString& pergunta, bool sinalNaPergunta = false, const QString& janela = {}) {
     simulador.start(VORAN_SIMULADOR, {"--modelo", "3", "--porta", "3", "--velocidade", "4"});
     simulador.waitForReadyRead(10000);
     QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
     ambiente.insert("VORAN_INTERRUPCAO_FILHO", "1");
     ambiente.insert("VORAN_PERGUNTA", pergunta);
     if (sinalNaPergunta) ambiente.insert("VORAN_SINAL_NA_PERGUNTA", "1");
+    if (!janela.isEmpty()) ambiente.insert("VORAN_JANELA", janela);
     voran.setProcessEnvironment(ambiente);
-    voran.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Interrupcao.FilhoNoExame"});
+    voran.start(QCoreApplication::applicationFilePath(),
+                {janela.isEmpty() ? "--gtest_filter=Interrupcao.FilhoNoExame" : "--gtest_filter=Interrupcao.FilhoNaJanela"});
   }
   ~ExameNoFilho() {
     for (QProcess* p : {&voran, &simulador}) {
@@ -263,6 +308,23 @@ TEST(Interrupcao, SinalTratadoDentroDaPerguntaAindaFecha) {
     EXPECT_GE(filho.Conta("REGISTROS"), filho.registros);
     EXPECT_GE(filho.Conta("REGISTROSPRESSAO"), filho.pressoes);
     EXPECT_GE(filho.Conta("RITMO"), filho.tiras);
+  }
+}
+
+// SIGTERM with a window of a new exam open: its anamnesis (which leaves through OK only), an error
+// box over it, the report editor. Voran ends by itself with 0 and the new exam's patient and exam
+// are stored.
+TEST(Interrupcao, SinalEmCadaJanelaDoExame) {
+  for (const char* janela : {"anamnese", "erro na anamnese", "laudo"}) {
+    SCOPED_TRACE(janela);
+    ExameNoFilho filho("", false, janela);
+    ASSERT_TRUE(filho.EsperaSaida("pronto")) << filho.saida.toStdString();
+    ASSERT_TRUE(TerminaPorSinal(filho.voran)) << "Voran did not end by itself";
+    EXPECT_EQ(filho.voran.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(filho.voran.exitCode(), 0);
+    ConexaoBase banco(filho.base);
+    EXPECT_EQ(banco.Consulta("SELECT COUNT(*) FROM PACIENTES WHERE NOME = 'Paciente Interrompido'").value(0).value(0).toInt(), 1);
+    EXPECT_EQ(banco.Consulta("SELECT COUNT(*) FROM ERGOMETRIAS").value(0).value(0).toInt(), 1);
   }
 }
 
