@@ -534,8 +534,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void MudaPressao(const QString& edit, int valor);
   void MudancaPressao(const QString& nome, int& valor);
   bool FiltroEntradasPressao(QObject* alvo, QEvent* e);
-  // The pressure entry being typed in and its text before the first digit typed; a refused
-  // digit gives that text back.
+  // The pressure entry being typed in and its text before this typing (an unbroken run of digits
+  // into it); a refused digit gives that text back.
   QLineEdit* EntradaDigitada = nullptr;
   QString TextoAntesDaDigitacao;
   bool Digitando = false;

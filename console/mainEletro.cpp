@@ -830,8 +830,14 @@ bool TpJanelaMonitorECG::FiltroEntradasPressao(QObject* alvo, QEvent* e) {
     dm_.Protege(this, [&] { pEditPASExit(nome); });
     return false;
   }
+  // A typing is an unbroken run of digits into one entry: a click, the focus coming in or any other
+  // key than a modifier ends it.
+  if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) EntradaDigitada = nullptr;
   if (e->type() != QEvent::KeyPress) return false;
   const auto* tecla = static_cast<QKeyEvent*>(e);
+  const bool modificador = tecla->key() == Qt::Key_Shift || tecla->key() == Qt::Key_Control ||
+                           tecla->key() == Qt::Key_Alt || tecla->key() == Qt::Key_AltGr || tecla->key() == Qt::Key_Meta;
+  if (!modificador && (tecla->text().isEmpty() || !tecla->text()[0].isDigit())) EntradaDigitada = nullptr;
   if (tecla->text().isEmpty() || (!tecla->text()[0].isPrint() && tecla->text()[0] != QChar('\b'))) return false;
   bool tomada = false;
   dm_.Protege(this, [&] { tomada = ValidaTeclaNumerica(qobject_cast<QLineEdit*>(alvo), tecla->text()[0], 0, 300); });

@@ -314,6 +314,8 @@ void TpJanelaMonitorECG::pBotaoRegistroPressaoClick() {
     dm_.MostraErroBD(e, &t, "main.cpp", 8709);
     return;
   }
+  // The entries' values are stored: a digit refused later gives back what they show now.
+  EntradaDigitada = nullptr;
   if (Fase == 30 || Fase == 40) AtualizaDuploProduto();
   if (!ExameDeRepouso) {
     AdicionaPressaoTendencia(t.RecordCount() <= 1);

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../AmbienteConsole.h"
+#include "../EntradaLimitada.h"
+#include "../PassosExame.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "ServicosJanelas.h"
+#include "main.h"
+
+namespace {
+// Ctrl+A as a keyboard sends it: the control character, not the letter.
+void SelecionaTudo(QWidget* w) { QTest::sendKeyEvent(QTest::Click, w, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier); }
+
+// A click into the entry, Ctrl+A and the digits.
+void Digita(QLineEdit* entrada, const QString& digitos) {
+  QTest::mouseClick(entrada, Qt::LeftButton);
+  SelecionaTudo(entrada);
+  QTest::keyClicks(entrada, digitos);
+}
+
+// What comes between a stored entry and the next typing into the same entry.
+struct LinhaDigitacao {
+  const char* Nome;
+  const char* Digitado;  // typed and stored first; nullptr: the entry's first typing
+  void (*Entre)(TpJanelaMonitorECG&, QLineEdit*);
+};
+
+const LinhaDigitacao Linhas[] = {
+    {"primeira entrada", nullptr, nullptr},
+    {"foco mantido depois de F6", "150", [](TpJanelaMonitorECG&, QLineEdit* e) { QTest::keyClick(e, Qt::Key_F6); }},
+    {"Tab entre", "140",
+     [](TpJanelaMonitorECG&, QLineEdit* e) {
+       QTest::keyClick(e, Qt::Key_F6);
+       QTest::keyClick(e, Qt::Key_Tab);
+       EXPECT_NE(QApplication::focusWidget(), e);
+       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+       EXPECT_EQ(QApplication::focusWidget(), e);
+     }},
+    {"clique entre", "130",
+     [](TpJanelaMonitorECG& j, QLineEdit*) {
+       QTest::mouseClick(j.findChild<QPushButton*>("pBotaoRegistroPressao"), Qt::LeftButton);
+     }},
+};
+
+struct ResultadoDigitacao {
+  QString Mostrado;  // the entry after the refused digit
+  int Gravado = -1;  // the value the next F6 stored
+  int Recusas = 0;   // "O valor digitado deve estar entre 0 e 300." shown
+};
+}  // namespace
+
+// A refused pressure digit gives back what the entry showed before that typing began, whatever came between
+// it and an earlier typing (F6 with the focus kept, Tab out and back, a click), and the next F6 stores that
+// value: never a text remembered from an earlier typing.
+class EntradasPressaoConsole : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EntradasPressaoConsole, DigitoRecusadoDevolveOQueAEntradaMostrava) {
+  const QString nome = GetParam();
+  const QString coluna = nome.mid(strlen("pEdit"));
+  PastasNovas pastas;
+  GravaBaseExameSimples("Paciente Pressao", 70);
+  RespondedorFila respostas;
+  QString inicial;
+  QList<ResultadoDigitacao> resultados;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ComecaExame(janela);
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, 5000));
+    auto* entrada = janela.findChild<QLineEdit*>(nome);
+    TClientDataSet& pressoes = pDataModuleTolvex->pTableRegistrosPressao;
+    inicial = entrada->text();
+    for (const LinhaDigitacao& linha : Linhas) {
+      SCOPED_TRACE(linha.Nome);
+      if (linha.Digitado) {
+        Digita(entrada, linha.Digitado);
+        linha.Entre(janela, entrada);
+      }
+      respostas.Limpa();
+      ResultadoDigitacao r;
+      Digita(entrada, "1600");
+      r.Mostrado = entrada->text();
+      r.Recusas = static_cast<int>(respostas.Textos().count("O valor digitado deve estar entre 0 e 300."));
+      QTest::keyClick(entrada, Qt::Key_F6);
+      pressoes.Last();
+      r.Gravado = pressoes.FieldByName(coluna).AsInteger();
+      resultados << r;
+    }
+    DescartaExameESai(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_EQ(resultados.size(), std::size(Linhas));
+  for (std::size_t i = 0; i < std::size(Linhas); ++i) {
+    SCOPED_TRACE(Linhas[i].Nome);
+    const QString antes = Linhas[i].Digitado ? Linhas[i].Digitado : inicial;
+    EXPECT_EQ(resultados[i].Recusas, 1);
+    EXPECT_EQ(resultados[i].Mostrado.toStdString(), antes.toStdString());
+    EXPECT_EQ(resultados[i].Gravado, antes.toInt());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entradas, EntradasPressaoConsole, ::testing::Values("pEditPAS", "pEditPAD"),
+                         [](const auto& info) { return std::string(info.param).substr(strlen("pEdit")); });
