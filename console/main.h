@@ -524,9 +524,11 @@ class TpJanelaMonitorECG : public QMainWindow {
   void EspalhaFiltro(bool muscular, bool ligado, bool marcaAlteracao);
   void CliqueRegistro(int tipo);
   void CancelaRegistroPendente();
+  void DescartaRegistrosSolicitados();
+  void AvisaRegistrosNaoGravados();
   void ConcluiRegistroPendente();
   void AplicaTravasProtocolo();
-  bool CompletaRegistro(std::unique_ptr<TRegistroEletro> r, int valor);
+  void CompletaRegistro(std::unique_ptr<TRegistroEletro> r, int valor);
   void ReabilitaBotoesRegistro();
   void ImprimeRegistroOnLine(bool longo);
   // At the end of an exam, the records on-line printing still holds back.
@@ -566,6 +568,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   // ramp or recovery fix the default protocol.
   bool protocoloFixo_ = false, protocoloPadraoFixo_ = false;
   std::deque<int> registrosAdiados_;  // records asked for while one was pending
+  int registrosNaoGravados_ = 0;      // requests not stored and not said yet
+  bool avisoRegistrosRetido_ = false;  // while the exam ends
   bool dicasBateriaDesligadas_ = false;
 
   QList<EstagioProtocolo> estagios_;

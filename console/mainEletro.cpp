@@ -339,7 +339,7 @@ void TpJanelaMonitorECG::IniciaEletro() {
   progresso->show();
   QCoreApplication::processEvents();
   QString porta = "COM" + QString::number(config_.PortaEletro) + ":";
-  if (registroPendente_) CancelaRegistroPendente();
+  if (registroPendente_) DescartaRegistrosSolicitados();
   eletro_.reset();
   int tipoGravado = 0;
   TConexaoEletro c = NovaConexao(progresso.get());
@@ -348,6 +348,7 @@ void TpJanelaMonitorECG::IniciaEletro() {
   pFrmProgresso = nullptr;
   progresso.reset();
   QApplication::restoreOverrideCursor();
+  AvisaRegistrosNaoGravados();
   if (erro != ErroEletroOk) {
     MostraMensagem(TEletro::MensagemErro(erro), "Atenção!", MB_OK, IconeDialogo::Nenhum, 0, this);
     eletro_.reset();
@@ -490,6 +491,8 @@ void TpJanelaMonitorECG::pWatchdogTimer() {
     return;
   }
   MostraEletroSemAmostras(eletro_->SemAmostras());
+  // Back from a silence: the requests it refused are said.
+  if (!eletro_->SemAmostras()) AvisaRegistrosNaoGravados();
   if (semFio) {
     const int carga = semFio->CargaBateria;
     const QString dica = DicaBateria(semFio->BateriaHoras, semFio->BateriaMinutos);
@@ -675,7 +678,7 @@ void TpJanelaMonitorECG::ParaMonitorizacao() {
   eletro_->Comando(ComandoPausar);
   timerTela_->stop();
   DesenhaAmostra();
-  CancelaRegistroPendente();
+  DescartaRegistrosSolicitados();
   DefineBotoesMonitor(false, "Iniciar ECG");
   for (const char* nome : ControlesDaMonitorizacao) Habilita(nome, false);
   if (modo_ == MODO_EXAME)
@@ -707,6 +710,8 @@ void TpJanelaMonitorECG::ParaMonitorizacao() {
       b->setToolTip({});
     }
   }
+  // Once the acquisition has stopped, the requests it did not store are said.
+  AvisaRegistrosNaoGravados();
 }
 
 void TpJanelaMonitorECG::pSpeedButtonMonitorClick() { CliqueMonitor("pSpeedButtonMonitor"); }

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -270,45 +271,51 @@ void TpJanelaMonitorECG::EntraModoRevisao() {
 }
 
 void TpJanelaMonitorECG::EntraModoFinalizado() {
-  ParaMonitorizacao();
-  if (CronometroRodando()) pBotaoIniciaParaCronoClick();
-  if (Fase != 40) MudaFase(40);
-  MudaFase(0);
-  if (esteira_) esteira_->Reinicia();
-  Habilita("pBotaoPararRecuperacao", false);
-  Habilita("pEditVelocidade", false);
-  Habilita("pEditInclinacao", false);
-  ParaRampa();
-  ImprimeRegistrosOnLinePendentes();
-  AtualizaPreEsforcoEMaximos();
-  try {
-    TClientDataSet& erg = dm_.pTableErgometrias;
-    if (erg.State() == TDataSetState::dsBrowse) erg.Edit();
-    if (!ExameDeRepouso && StreamFC && StreamST) {
-      erg.FieldByName("AMOSTRASFC").SetAsBytes(*StreamFC);
-      erg.FieldByName("AMOSTRASST").SetAsBytes(*StreamST);
+  {
+    // The belt stops first, without waiting for a record still pending; records not stored are said
+    // once every step of the end is done.
+    const QScopedValueRollback retido(avisoRegistrosRetido_, true);
+    if (CronometroRodando()) pBotaoIniciaParaCronoClick();
+    ParaMonitorizacao();
+    if (Fase != 40) MudaFase(40);
+    MudaFase(0);
+    if (esteira_) esteira_->Reinicia();
+    Habilita("pBotaoPararRecuperacao", false);
+    Habilita("pEditVelocidade", false);
+    Habilita("pEditInclinacao", false);
+    ParaRampa();
+    ImprimeRegistrosOnLinePendentes();
+    AtualizaPreEsforcoEMaximos();
+    try {
+      TClientDataSet& erg = dm_.pTableErgometrias;
+      if (erg.State() == TDataSetState::dsBrowse) erg.Edit();
+      if (!ExameDeRepouso && StreamFC && StreamST) {
+        erg.FieldByName("AMOSTRASFC").SetAsBytes(*StreamFC);
+        erg.FieldByName("AMOSTRASST").SetAsBytes(*StreamST);
+      }
+      erg.FieldByName("DISTANCIAPERCORRIDA").SetAsFloat(Distancia);
+      if (config_.TabelaAtiva == 0) erg.FieldByName("TABELA").SetAsString("AHA");
+      if (config_.TabelaAtiva == 1) erg.FieldByName("TABELA").SetAsString("Cooper");
+      erg.FieldByName("DURACAODAPROVA")
+          .SetAsDateTime(EncodeTime(TempoFimEsforco / 3600 % 24, TempoFimEsforco / 60 % 60, TempoFimEsforco % 60, 0));
+      erg.FieldByName("PICODOESFORCOALTERADO").SetAsInteger(0);
+      erg.FieldByName("GRUPOALTERADO").SetAsInteger(0);
+      const TCalorimetria& calorias = gas_->Calorimetria;
+      erg.FieldByName("CALORIASFAT").SetAsFloat(calorias.KcalFAT);
+      erg.FieldByName("CALORIASCHO").SetAsFloat(calorias.KcalCHO);
+      erg.FieldByName("CALORIASTOT").SetAsFloat(calorias.KcalTotal());
+      erg.FieldByName("GRAMASFAT").SetAsFloat(calorias.GramasFAT);
+      erg.FieldByName("GRAMASCHO").SetAsFloat(calorias.GramasCHO);
+      erg.FieldByName("GRAMASTOT").SetAsFloat(calorias.GramasTotal());
+      erg.FieldByName("VO2MINIMO").SetAsFloat(gas_->VO2Minimo.Valor());
+      erg.Post();
+    } catch (const EDatabaseError& erro) {
+      dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 2691);
     }
-    erg.FieldByName("DISTANCIAPERCORRIDA").SetAsFloat(Distancia);
-    if (config_.TabelaAtiva == 0) erg.FieldByName("TABELA").SetAsString("AHA");
-    if (config_.TabelaAtiva == 1) erg.FieldByName("TABELA").SetAsString("Cooper");
-    erg.FieldByName("DURACAODAPROVA")
-        .SetAsDateTime(EncodeTime(TempoFimEsforco / 3600 % 24, TempoFimEsforco / 60 % 60, TempoFimEsforco % 60, 0));
-    erg.FieldByName("PICODOESFORCOALTERADO").SetAsInteger(0);
-    erg.FieldByName("GRUPOALTERADO").SetAsInteger(0);
-    const TCalorimetria& calorias = gas_->Calorimetria;
-    erg.FieldByName("CALORIASFAT").SetAsFloat(calorias.KcalFAT);
-    erg.FieldByName("CALORIASCHO").SetAsFloat(calorias.KcalCHO);
-    erg.FieldByName("CALORIASTOT").SetAsFloat(calorias.KcalTotal());
-    erg.FieldByName("GRAMASFAT").SetAsFloat(calorias.GramasFAT);
-    erg.FieldByName("GRAMASCHO").SetAsFloat(calorias.GramasCHO);
-    erg.FieldByName("GRAMASTOT").SetAsFloat(calorias.GramasTotal());
-    erg.FieldByName("VO2MINIMO").SetAsFloat(gas_->VO2Minimo.Valor());
-    erg.Post();
-  } catch (const EDatabaseError& erro) {
-    dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 2691);
+    if (JanelasConsole().CalculaIndicesDerivados) JanelasConsole().CalculaIndicesDerivados();
+    if (JanelasConsole().AtualizarArvoreLaudo) JanelasConsole().AtualizarArvoreLaudo(true);
   }
-  if (JanelasConsole().CalculaIndicesDerivados) JanelasConsole().CalculaIndicesDerivados();
-  if (JanelasConsole().AtualizarArvoreLaudo) JanelasConsole().AtualizarArvoreLaudo(true);
+  AvisaRegistrosNaoGravados();
 }
 
 void TpJanelaMonitorECG::AtualizaPreEsforcoEMaximos() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
+#include <utility>
 
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -31,6 +32,12 @@ constexpr int FCMaximaRegistrada = 240;
 constexpr int EsperaRegistroPendenteMs = 2000;
 
 TDateTime TempoDoCronometro(const TCronometroExame& c) { return EncodeTime(c.Horas(), c.Minutos(), c.SegundosDoMinuto(), 0); }
+
+QString AvisoRegistrosNaoGravados(int registros) {
+  const QString motivo = ": o eletrocardiógrafo não enviou amostras novas.";
+  if (registros == 1) return "O registro solicitado não foi gravado" + motivo;
+  return "Os " + QString::number(registros) + " registros solicitados não foram gravados" + motivo;
+}
 }  // namespace
 
 int TpJanelaMonitorECG::CodigoDoEstagio() const {
@@ -88,9 +95,11 @@ void TpJanelaMonitorECG::pBotaoRegistroDeRepousoClick() { CliqueRegistro(2); }
 
 void TpJanelaMonitorECG::EfetuaRegistro(int tipo) {
   if (!eletro_) return;
-  // No record from a silent module: what its buffers hold is no longer the patient's ECG.
+  // No record from a silent module: what its buffers hold is no longer the patient's ECG. The silence
+  // shows as a status; the request not stored is told once the module is back or the acquisition stops.
   if (eletro_->SemAmostras()) {
     MostraEletroSemAmostras(true);
+    ++registrosNaoGravados_;
     if (!registroPendente_) ReabilitaBotoesRegistro();
     return;
   }
@@ -142,12 +151,31 @@ void TpJanelaMonitorECG::EfetuaRegistro(int tipo) {
 
 // A record that will not complete: its row goes and the buttons it locked come back.
 void TpJanelaMonitorECG::CancelaRegistroPendente() {
-  registrosAdiados_.clear();
   const bool havia = registroPendente_;
   registroPendente_ = false;
   TClientDataSet& t = dm_.pTableRegistros;
   if (havia && (t.State() == TDataSetState::dsInsert || t.State() == TDataSetState::dsEdit)) t.Cancel();
   ReabilitaBotoesRegistro();
+}
+
+// The record pending and the requests waiting behind it will not be stored: they go and are counted for
+// the notice.
+void TpJanelaMonitorECG::DescartaRegistrosSolicitados() {
+  registrosNaoGravados_ += (registroPendente_ ? 1 : 0) + static_cast<int>(registrosAdiados_.size());
+  registrosAdiados_.clear();
+  CancelaRegistroPendente();
+}
+
+// Every request not stored since the last notice, said at once; held while the exam ends, so that the
+// belt has stopped first.
+void TpJanelaMonitorECG::AvisaRegistrosNaoGravados() {
+  if (avisoRegistrosRetido_ || registrosNaoGravados_ == 0) return;
+  const QString aviso = AvisoRegistrosNaoGravados(std::exchange(registrosNaoGravados_, 0));
+  // Closing on a termination signal nobody is left to answer a notice: it goes to the log.
+  if (semPerguntas_)
+    qWarning("%s", qPrintable(aviso));
+  else
+    MostraMensagem(aviso, "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
 }
 
 void TpJanelaMonitorECG::ReabilitaBotoesRegistro() {
@@ -159,10 +187,14 @@ void TpJanelaMonitorECG::ReabilitaBotoesRegistro() {
 
 void TpJanelaMonitorECG::RegistroConcluido(int valor) {
   if (!eletro_) return;
-  if (!CompletaRegistro(eletro_->PegaRegistro(), valor) || registrosAdiados_.empty()) return;
-  const int proximo = registrosAdiados_.front();
-  registrosAdiados_.pop_front();
-  EfetuaRegistro(proximo);
+  CompletaRegistro(eletro_->PegaRegistro(), valor);
+  // The requests that waited follow in order; one that cannot be made gives the next its turn.
+  while (!registroPendente_ && !registrosAdiados_.empty()) {
+    const int proximo = registrosAdiados_.front();
+    registrosAdiados_.pop_front();
+    EfetuaRegistro(proximo);
+  }
+  AvisaRegistrosNaoGravados();
 }
 
 // Before the acquisition stops, a record still pending gets its samples and is stored.
@@ -175,8 +207,8 @@ void TpJanelaMonitorECG::ConcluiRegistroPendente() {
   CompletaRegistro(std::move(r), valor);
 }
 
-// Stores the row of the pending record with what the acquisition wrote; false when there was none.
-bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, int valor) {
+// Stores the row of the pending record with what the acquisition wrote.
+void TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, int valor) {
   TClientDataSet& t = dm_.pTableRegistros;
   // A strip that waited for fresh samples past the end of an exercise stage is not of the stage its row is
   // stamped with.
@@ -184,16 +216,8 @@ bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, in
                             (Fase != 30 || t.FieldByName("ESTAGIO").AsInteger() != CodigoDoEstagio());
   if (!registroPendente_ || !r || !r->Sucesso || outroEstagio) {
     if (r) eletro_->DevolveRegistro(std::move(r));
-    if (registroPendente_) {
-      CancelaRegistroPendente();
-      const QString aviso = "O registro solicitado não foi gravado: o eletrocardiógrafo não enviou amostras novas.";
-      // Closing on a termination signal nobody is left to answer a notice: it goes to the log.
-      if (semPerguntas_)
-        qWarning("%s", qPrintable(aviso));
-      else
-        MostraMensagem(aviso, "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
-    }
-    return false;
+    if (registroPendente_) DescartaRegistrosSolicitados();
+    return;
   }
   registroPendente_ = false;
   try {
@@ -221,7 +245,7 @@ bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, in
     if (r) eletro_->DevolveRegistro(std::move(r));
     dm_.MostraErroBD(e, &t, "main.cpp", 9087);
     CancelaRegistroPendente();
-    return false;
+    return;
   }
   TextoControle("pPanelNumRegistros", QString::number(t.RecordCount()));
   ImprimeRegistroOnLine(valor == 1);
@@ -233,7 +257,6 @@ bool TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, in
     protocoloPadraoFixo_ = protocoloPadraoFixo_ || Fase == 30 || Fase == 40;
     AplicaTravasProtocolo();
   }
-  return true;
 }
 
 // Once a record exists in exercise the protocol can no longer change; after one in exercise or

@@ -1,5 +1,7 @@
 #include "PassosExame.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -7,7 +9,10 @@
 
 #include "Dialogs.h"
 #include "DvlTimer.h"
+#include "Espera.h"
 #include "RespostaModal.h"
+#include "SimModuloUSB.h"
+#include "TEletro.h"
 #include "main.h"
 
 void Tica(TpJanelaMonitorECG& janela) {
@@ -46,4 +51,17 @@ void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
   SalvaExame(janela, respostas);
   respostas.Responde(IDYES);
   janela.close();
+}
+
+void SilencioERetornoDoEletro(TpJanelaMonitorECG& janela, SimModuloUSB& modulo) {
+  ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
+  ASSERT_TRUE(EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 600; }, 15000));
+  const auto aviso = [&] {
+    janela.pWatchdogTimer();
+    return janela.Controle("pLabelEletroSemDados")->isVisibleTo(&janela);
+  };
+  modulo.Trava(true);
+  ASSERT_TRUE(EsperaAte(aviso, 10000));
+  modulo.Trava(false);
+  ASSERT_TRUE(EsperaAte([&] { return !aviso(); }, 10000));
 }

@@ -3,6 +3,7 @@
 // Steps of an exam in the console, as a user takes them.
 
 class RespondedorFila;
+class SimModuloUSB;
 class TpJanelaMonitorECG;
 
 // One second of the exam clock, its timer handler fired directly, and the events it posts.
@@ -26,3 +27,7 @@ void SalvaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
 
 // Closes the exam saving it and leaves the program ("Sim" to the exit question).
 void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
+
+// The ECG module, once it has sent samples, falls silent until the console shows it (its watchdog
+// fired directly) and comes back until the notice is gone.
+void SilencioERetornoDoEletro(TpJanelaMonitorECG& janela, SimModuloUSB& modulo);
