@@ -149,8 +149,10 @@ void ExameDeNoveSegundos(TpJanelaMonitorECG& janela) {
   ComecaExame(janela);
   QTest::keyClick(&janela, Qt::Key_F1);
   for (int s = 1; s <= 9; ++s) Tica(janela);
-  // At least one whole strip reaches the temporary file.
+  // At least one whole strip reaches the temporary file, and the records asked for (leaving rest and the
+  // end of each stage) are stored: one still waiting when the exam closes is said in a notice.
   EsperaAte([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 30000);
+  EsperaAte([] { return pDataModuleTolvex->pTableRegistros.RecordCount() >= 4; }, 30000);
 }
 
 // The treadmill of model 3 and the module streaming at four times real time.

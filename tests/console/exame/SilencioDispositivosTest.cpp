@@ -461,21 +461,6 @@ void PreparaSilencioEletro(DispositivosSilencio& d) {
   SubstituiJanelasPaciente("Paciente Silencio", 70);
 }
 
-// The module, once it has sent samples, falls silent until the console says so and then comes back
-// until the notice is gone.
-void SilencioERetorno(TpJanelaMonitorECG& janela, SimModuloUSB& modulo) {
-  ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
-  ASSERT_TRUE(EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 600; }, 15000));
-  const auto aviso = [&] {
-    janela.pWatchdogTimer();
-    return Visivel(janela, "pLabelEletroSemDados");
-  };
-  modulo.Trava(true);
-  ASSERT_TRUE(EsperaAte(aviso, 10000));
-  modulo.Trava(false);
-  ASSERT_TRUE(EsperaAte([&] { return !aviso(); }, 10000));
-}
-
 }  // namespace
 
 // A record asked right after the ECG module comes back waits for fresh samples; when the module falls
@@ -495,7 +480,7 @@ TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
     opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
       ComecaExame(janela);
       exame = pErgometria->GetNumeroExame();
-      ASSERT_NO_FATAL_FAILURE(SilencioERetorno(janela, *d.Modulo));
+      ASSERT_NO_FATAL_FAILURE(SilencioERetornoDoEletro(janela, *d.Modulo));
       d.Modulo->Trava(true);
       QTest::keyClick(&janela, Qt::Key_F8);
       respostas.Limpa();
@@ -528,7 +513,7 @@ TEST(SilencioEletro, RegistroDoFimDoEstagioSemAmostrasDoEstagioAvisado) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     ComecaExame(janela);
     exame = pErgometria->GetNumeroExame();
-    ASSERT_NO_FATAL_FAILURE(SilencioERetorno(janela, *d.Modulo));
+    ASSERT_NO_FATAL_FAILURE(SilencioERetornoDoEletro(janela, *d.Modulo));
     respostas.Limpa();
     const QString registros = TextoDoRotulo(janela, "pPanelNumRegistros");
     janela.FimDoEstagio = 0;
