@@ -15,6 +15,12 @@
 #include "TEletro.h"
 #include "main.h"
 
+SimModuloUSB::Config ModuloRapido() {
+  SimModuloUSB::Config c;
+  c.Velocidade = 10;
+  return c;
+}
+
 void Tica(TpJanelaMonitorECG& janela) {
   janela.OnTimerCronometro();
   QCoreApplication::processEvents();

@@ -2,9 +2,13 @@
 
 // Steps of an exam in the console, as a user takes them.
 
+#include "SimModuloUSB.h"
+
 class RespondedorFila;
-class SimModuloUSB;
 class TpJanelaMonitorECG;
+
+// The simulated module at ten times real time.
+SimModuloUSB::Config ModuloRapido();
 
 // One second of the exam clock, its timer handler fired directly, and the events it posts.
 void Tica(TpJanelaMonitorECG& janela);

@@ -29,13 +29,6 @@ const QString DoisRegistros =
 
 bool AvisoDeRegistros(const QString& texto) { return texto.contains("registro") && texto.contains("gravado"); }
 
-// The module at ten times real time.
-SimModuloUSB::Config ModuloRapido() {
-  SimModuloUSB::Config c;
-  c.Velocidade = 10;
-  return c;
-}
-
 int RegistrosDoExame(const QString& base, int exame) {
   ConexaoBase c(base);
   return c.Consulta("SELECT COUNT(*) FROM REGISTROS WHERE NUMEROEXAME = ?", {exame})[0][0].toInt();

@@ -71,12 +71,6 @@ void PreparaRegras(const QStringList& tempos, bool controleAutomatico = false) {
   };
 }
 
-SimModuloUSB::Config ModuloRapido() {
-  SimModuloUSB::Config c;
-  c.Velocidade = 10;
-  return c;
-}
-
 QString TextoRegra(TpJanelaMonitorECG& janela, const char* nome) {
   if (auto* e = qobject_cast<QLineEdit*>(janela.Controle(nome))) return e->text();
   return qobject_cast<QLabel*>(janela.Controle(nome))->text();
