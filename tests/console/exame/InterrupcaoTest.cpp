@@ -149,8 +149,10 @@ TEST(Interrupcao, FilhoNoExame) {
     janela.findChild<QLineEdit*>("pEditPAS")->setText("140");
     janela.findChild<QLineEdit*>("pEditPAD")->setText("90");
     janela.findChild<QPushButton*>("pBotaoRegistroPressao")->click();
-    EsperaAte([] { return pRitmoOnLine->NumeroRegistros >= 1; }, 30000);
     TpDataModuleTolvex& dm = *pDataModuleTolvex;
+    // The baseline record asked on leaving rest is stored before the close: one still pending would
+    // bring its own notice before the closing questions.
+    EsperaAte([&] { return pRitmoOnLine->NumeroRegistros >= 1 && dm.pTableRegistros.RecordCount() >= 1; }, 30000);
     std::printf("exame %d tiras %d registros %d pressoes %d\n", pErgometria->GetNumeroExame(),
                 pRitmoOnLine->NumeroRegistros, dm.pTableRegistros.RecordCount(),
                 dm.pTableRegistrosPressao.RecordCount());
