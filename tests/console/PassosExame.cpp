@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -57,6 +58,11 @@ void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
   SalvaExame(janela, respostas);
   respostas.Responde(IDYES);
   janela.close();
+}
+
+void EsperaRegistroDeRepouso(TpJanelaMonitorECG& janela) {
+  auto* registros = janela.findChild<QLabel*>("pPanelNumRegistros");
+  ASSERT_TRUE(EsperaAte([&] { return registros->text() == "1"; }, 30000)) << "the baseline record was not stored";
 }
 
 void SilencioERetornoDoEletro(TpJanelaMonitorECG& janela, SimModuloUSB& modulo) {

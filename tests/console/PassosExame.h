@@ -32,6 +32,11 @@ void SalvaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
 // Closes the exam saving it and leaves the program ("Sim" to the exit question).
 void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
 
+// The baseline strip asked on leaving rest, stored once the module has sent a whole strip since it
+// started. Waited for before a test silences the module, so that the strip is neither stored nor
+// refused at a moment the machine's load decides.
+void EsperaRegistroDeRepouso(TpJanelaMonitorECG& janela);
+
 // The ECG module, once it has sent samples, falls silent until the console shows it (its watchdog
 // fired directly) and comes back until the notice is gone.
 void SilencioERetornoDoEletro(TpJanelaMonitorECG& janela, SimModuloUSB& modulo);

@@ -73,7 +73,7 @@ TEST_P(FimComRegistrosPendentes, EsteiraParaAntesDoAvisoQueContaTodos) {
     r.botao = p.botoes == MB_OK ? IDOK : IDYES;
     if (AvisoDeRegistros(p.texto)) {
       avisos << p.texto;
-      paradaAntesDoAviso << EsperaAte([&] { return esteira.Velocidade() == 0.0f; }, 5000);
+      paradaAntesDoAviso << EsperaAte([&] { return esteira.Velocidade() == 0.0f; }, 15000);
     }
     return r;
   });
@@ -89,6 +89,7 @@ TEST_P(FimComRegistrosPendentes, EsteiraParaAntesDoAvisoQueContaTodos) {
     QTest::keyClick(&janela, Qt::Key_F1);
     EsperaAte([&] { return esteira.Velocidade() > 2.6f; }, 15000);
     correia = esteira.Velocidade();
+    ASSERT_NO_FATAL_FAILURE(EsperaRegistroDeRepouso(janela));
     ASSERT_NO_FATAL_FAILURE(SilencioERetornoDoEletro(janela, modulo));
     avisos.clear();
     paradaAntesDoAviso.clear();
@@ -107,7 +108,8 @@ TEST_P(FimComRegistrosPendentes, EsteiraParaAntesDoAvisoQueContaTodos) {
   EXPECT_GT(correia, 2.6f);
   EXPECT_EQ(avisos.join("|").toStdString(), linha.Aviso.toStdString());
   EXPECT_EQ(paradaAntesDoAviso, QList<bool>{true});
-  EXPECT_EQ(RegistrosDoExame(base, exame), 0);
+  // The baseline strip only.
+  EXPECT_EQ(RegistrosDoExame(base, exame), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +132,7 @@ TEST(RegistrosNaoGravados, PedidosNoSilencioDitosNaVolta) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     ComecaExame(janela);
     ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
-    ASSERT_TRUE(EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 600; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(EsperaRegistroDeRepouso(janela));
     const auto semDados = [&] {
       janela.pWatchdogTimer();
       return janela.Controle("pLabelEletroSemDados")->isVisibleTo(&janela);

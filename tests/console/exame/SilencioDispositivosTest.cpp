@@ -108,10 +108,7 @@ std::string LugaresDaBarra(TpJanelaMonitorECG& janela) {
 void IniciaEletro(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
   EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
-  // The baseline strip asked on leaving rest is stored once the module has sent a whole strip; on a busy
-  // machine that can come after the samples waited for above, and it would be counted as the silence's.
-  ASSERT_TRUE(EsperaAte([&] { return TextoDoRotulo(janela, "pPanelNumRegistros") == "1"; }, 15000))
-      << "the baseline record was not stored";
+  ASSERT_NO_FATAL_FAILURE(EsperaRegistroDeRepouso(janela));
   d.LugaresAntes = LugaresDaBarra(janela);
   d.RegistrosAntes = TextoDoRotulo(janela, "pPanelNumRegistros");
 }
