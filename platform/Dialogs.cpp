@@ -350,7 +350,10 @@ void InstalaRespondedor(Respondedor respondedor) { RespondedorAtual() = std::mov
 RespondedorFila::RespondedorFila() : anterior_(RespondedorAtual()) {
   InstalaRespondedor([this](const PerguntaDialogo& pergunta) {
     perguntas_.append(pergunta);
-    if (!fila_.isEmpty()) return fila_.takeFirst();
+    // A notice with only OK does not take an answer queued for a question: a notice the test did
+    // not foresee leaves the answers to the questions it did.
+    const bool soOk = pergunta.tipo == PerguntaDialogo::Tipo::Mensagem && pergunta.botoes == MB_OK;
+    if (!fila_.isEmpty() && !(soOk && fila_.first().botao != IDOK)) return fila_.takeFirst();
     RespostaTeste resposta;
     resposta.cor = pergunta.cor;
     return resposta;

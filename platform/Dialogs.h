@@ -98,8 +98,9 @@ using Respondedor = std::function<RespostaTeste(const PerguntaDialogo&)>;
 void InstalaRespondedor(Respondedor respondedor);
 
 // A responder for tests: answers from a queue in order and records every
-// question. With the queue empty it answers IDOK, cancels file and folder
-// dialogs, and accepts colour (keeping the preset) and print dialogs.
+// question. A message with only OK takes a queued answer only when it is IDOK.
+// With the queue empty it answers IDOK, cancels file and folder dialogs, and
+// accepts colour (keeping the preset) and print dialogs.
 class RespondedorFila {
  public:
   RespondedorFila();

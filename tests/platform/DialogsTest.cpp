@@ -26,10 +26,11 @@ TEST(RespondedorFila, AnswersInOrderAndRecordsEveryQuestion) {
   respondedor.Responde(IDRETRY);
 
   EXPECT_EQ(MostraMensagem("Deseja salvá-lo?", "Atenção!", MB_YESNO, IconeDialogo::Pergunta, IDNO), IDNO);
+  EXPECT_EQ(MostraMensagem("Não gravado", "Atenção!"), IDOK) << "a notice leaves the questions' answers";
   EXPECT_EQ(MostraMensagem("Falha;\nrepetir?", "Erro", MB_RETRYCANCEL, IconeDialogo::Erro), IDRETRY);
   EXPECT_EQ(MostraMensagem("Pronto", "Aviso"), IDOK) << "an empty queue answers OK";
 
-  ASSERT_EQ(respondedor.Perguntas().size(), 3);
+  ASSERT_EQ(respondedor.Perguntas().size(), 4);
   const PerguntaDialogo& primeira = respondedor.Perguntas()[0];
   EXPECT_EQ(primeira.tipo, PerguntaDialogo::Tipo::Mensagem);
   EXPECT_EQ(primeira.texto, "Deseja salvá-lo?");
@@ -37,8 +38,8 @@ TEST(RespondedorFila, AnswersInOrderAndRecordsEveryQuestion) {
   EXPECT_EQ(primeira.botoes, MB_YESNO);
   EXPECT_EQ(primeira.icone, IconeDialogo::Pergunta);
   EXPECT_EQ(primeira.padrao, IDNO);
-  EXPECT_EQ(respondedor.Textos(), QStringList({"Deseja salvá-lo?", "Falha;\nrepetir?", "Pronto"}));
-  EXPECT_EQ(respondedor.Perguntas()[2].titulo, "Aviso");
+  EXPECT_EQ(respondedor.Textos(), QStringList({"Deseja salvá-lo?", "Não gravado", "Falha;\nrepetir?", "Pronto"}));
+  EXPECT_EQ(respondedor.Perguntas()[3].titulo, "Aviso");
 
   respondedor.Limpa();
   EXPECT_TRUE(respondedor.Perguntas().isEmpty());
