@@ -87,7 +87,8 @@ void ProtocoloTeem::Retoma() {
     // A start announcement cut: awaited again.
     Timeout = -1;
     Estado = 100;
-  } else if (Estado >= 150) {
+  } else if (Estado >= 120) {
+    // Also a loss while a whole frame is awaited: the bytes before it never join those after it.
     rajada_.clear();
     ouviu_ = false;
     Timeout = 220;

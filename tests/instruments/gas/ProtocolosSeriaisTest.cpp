@@ -271,6 +271,46 @@ TEST(ProtocoloTeem, AposPerdaSoQuadrosInteiros) {
   }
 }
 
+// A second loss while the parser awaits a whole frame after a return, at each byte of a frame: the bytes
+// before it never join those after it, so every result is one frame sent, and none comes twice.
+TEST(ProtocoloTeem, SegundaPerdaNaEsperaRecomecaARajada) {
+  using Valores = std::array<int, 3>;
+  const Valores a{150, 130, 4000}, b{160, 140, 4200}, c{170, 150, 4400}, d{180, 160, 4600};
+  const auto quadro = [](bool kb1c, const Valores& v) { return QuadroTeem(kb1c, v[0], v[1], v[2]); };
+  const auto lido = [](const Valores& v) {
+    return std::array<float, 3>{static_cast<float>(v[0] * 0.01), static_cast<float>(v[1] * 0.01),
+                                static_cast<float>(v[2] * 0.01)};
+  };
+  for (const bool kb1c : {false, true}) {
+    const qsizetype tamanho = quadro(kb1c, a).size();
+    for (qsizetype corte = 1; corte < tamanho; ++corte) {
+      SCOPED_TRACE(
+          QString("%1, segunda perda depois de %2 bytes").arg(kb1c ? "KB1-C" : "TEEM 100").arg(corte).toStdString());
+      ProtocoloTeem p(kb1c);
+      std::vector<std::array<float, 3>> resultados;
+      p.PostaEvento = [&](int e) {
+        if (e == EV_ANALISADOR_RESULTADO) resultados.push_back({p.VO2, p.VCO2, p.VE});
+      };
+      p.Recebe(BytesGas({0x02, '\r', 0x02, 0x78, 0x00}));
+      p.Retoma();
+      // The head of one frame, a tick that hears it, the line lost again and back with the tail of the next.
+      p.Recebe(quadro(kb1c, a).left(corte));
+      p.Tick();
+      p.Retoma();
+      EXPECT_EQ(p.Estado, 120);
+      EXPECT_EQ(p.Timeout, 220);
+      p.Recebe(quadro(kb1c, b).mid(corte));
+      p.Tick();
+      p.Tick();
+      p.Recebe(quadro(kb1c, c));
+      p.Tick();
+      p.Tick();
+      p.Recebe(quadro(kb1c, d));
+      EXPECT_EQ(resultados, (std::vector<std::array<float, 3>>{lido(c), lido(d)}));
+    }
+  }
+}
+
 // A data line or display text cut by a loss of the line is dropped; the next is read whole.
 TEST(ProtocoloVO2000, AposPerdaALinhaCortadaNaoEntra) {
   ProtocoloVO2000 p(false);
