@@ -356,6 +356,10 @@ VerificacaoArquivoExame TVerificadorArquivoExame::VerificaCabecalho() {
             mensagemBloco);
       ++defeitos;
     }
+  // Data after the last counted block: the counts do not describe the file.
+  l.pulaEspacos();
+  if (l.Restante() >= 2)
+    falha("\nArquivo inválido. O arquivo contém dados depois do último bloco contado no cabeçalho.");
   if (defeitos > 0) r.Mensagem = QString::number(defeitos) + " tabelas com defeito:\n" + r.Mensagem;
   l.VaiPara(inicio);
   return r;

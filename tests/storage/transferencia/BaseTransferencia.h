@@ -62,6 +62,11 @@ class BaseTransferencia : public BaseExames {
     for (const char* tabela : TabelasDoExame) c << Conta(QString("SELECT COUNT(*) FROM %1").arg(tabela));
     return c;
   }
+  // The patient and exam numbering sequences.
+  QList<int> Sequencias() {
+    return {Conta("SELECT GEN_ID(NUMERO_PROXIMO_PACIENTE, 0) FROM RDB$DATABASE"),
+            Conta("SELECT GEN_ID(NUMERO_PROXIMO_EXAME, 0) FROM RDB$DATABASE")};
+  }
   // Nothing pending in the nine datasets and the exam tables closed.
   void SemPendencias() {
     for (TClientDataSet* ds : {&dm.pTablePacientes, &dm.pTableExames}) {

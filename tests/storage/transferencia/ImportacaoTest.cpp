@@ -102,6 +102,14 @@ TEST_F(ImportacaoTest, ArquivoRecusadoNaoMudaABase) {
   const qsizetype a = amostras.indexOf(U16("AMOSTRAS;13200;"));
   ASSERT_GT(a, 0);
   amostras.replace(a, U16("AMOSTRAS;13200;").size() + 13200, U16("AMOSTRAS;4401;") + QByteArray(4402, '\1'));
+  // One block more than the header counts: the count of one table lowered, or a copy of the last block.
+  ASSERT_EQ(original.count(U16("tabela 4:1;")), 1);
+  const QByteArray contagemMenor = QByteArray(original).replace(U16("tabela 4:1;"), U16("tabela 4:0;"));
+  const qsizetype ultimo = original.lastIndexOf(U16("\n\n\nTabela"));
+  ASSERT_GT(ultimo, 0);
+  const QByteArray blocoAMais = original + original.mid(ultimo);
+  const QString sobra =
+      "\nArquivo inválido. O arquivo contém dados depois do último bloco contado no cabeçalho.";
   const QString versao = "Formato do arquivo de importação diferente do formato aceito por essa versão do Tolvex.";
   const struct {
     const char* nome;
@@ -125,9 +133,13 @@ TEST_F(ImportacaoTest, ArquivoRecusadoNaoMudaABase) {
        "leNumeroDeCaracteres: Final do arquivo encontrado precocemente.", "Voran"},
       {"falta um bloco", QByteArray(original).replace(U16("tabela 8:1;"), U16("tabela 8:2;")) + U16(" \n\t "),
        "leAteSeparador: Final do arquivo encontrado precocemente.", "Voran"},
+      {"contagem um abaixo das linhas", contagemMenor, sobra, "Erro na Importação"},
+      {"bloco a mais depois do ultimo", blocoAMais, sobra, "Erro na Importação"},
+      {"texto depois do ultimo bloco", original + U16("\r\nx;"), sobra, "Erro na Importação"},
   };
   TrocaDeBase();
   const QList<int> antes = Contagens();
+  const QList<int> numeros = Sequencias();
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
     respostas.Limpa();
@@ -139,12 +151,14 @@ TEST_F(ImportacaoTest, ArquivoRecusadoNaoMudaABase) {
       EXPECT_EQ(respostas.Perguntas().value(0).titulo, caso.titulo);
     }
     EXPECT_EQ(Contagens(), antes);
+    EXPECT_EQ(Sequencias(), numeros);
     SemPendencias();
   }
-  // One field fewer in EXAMES: the missing column keeps its new-row value.
+  // One field fewer in EXAMES: the missing column keeps its new-row value. White space after the last
+  // block is no data.
   respostas.Limpa();
   const QString arquivo = NovoArquivo();
-  Grava(arquivo, exames9);
+  Grava(arquivo, exames9 + U16(" \r\n\t"));
   Roda(1, arquivo);
   EXPECT_EQ(respostas.Textos(), QStringList{"Importacao realizada com sucesso."});
   EXPECT_EQ(Contagens()[1], antes[1] + 1);
@@ -204,15 +218,11 @@ TEST_F(ImportacaoTest, TextosDosCamposConvertidosOuRecusados) {
   };
   TrocaDeBase();
   int paciente = 0;
-  const auto sequencias = [&] {
-    return QList<int>{Conta("SELECT GEN_ID(NUMERO_PROXIMO_PACIENTE, 0) FROM RDB$DATABASE"),
-                      Conta("SELECT GEN_ID(NUMERO_PROXIMO_EXAME, 0) FROM RDB$DATABASE")};
-  };
   for (const auto& caso : casos) {
     SCOPED_TRACE(QString("%1.%2 = '%3'").arg(caso.tabela, caso.campo, caso.texto).toStdString());
     respostas.Limpa();
     const QList<int> antes = Contagens();
-    const QList<int> numeros = sequencias();
+    const QList<int> numeros = Sequencias();
     const QString arquivo = NovoArquivo();
     Grava(arquivo, TrocaValor(TrocaValor(original, "NOME", QString("Paciente %1").arg(++paciente)),
                               caso.campo, caso.texto));
@@ -229,7 +239,7 @@ TEST_F(ImportacaoTest, TextosDosCamposConvertidosOuRecusados) {
         EXPECT_TRUE(respostas.Textos()[0].endsWith(caso.campo)) << respostas.Textos()[0].toStdString();
       }
       EXPECT_EQ(Contagens(), antes);
-      EXPECT_EQ(sequencias(), numeros);
+      EXPECT_EQ(Sequencias(), numeros);
       continue;
     }
     EXPECT_EQ(respostas.Textos(), QStringList{"Importacao realizada com sucesso."});
