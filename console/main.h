@@ -537,7 +537,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void MudancaPressao(const QString& nome, int& valor);
   bool FiltroEntradasPressao(QObject* alvo, QEvent* e);
   // The pressure entry being typed in and its text before this typing (an unbroken run of digits
-  // into it); a refused digit gives that text back.
+  // and editing keys into it); a refused digit gives that text back.
   QLineEdit* EntradaDigitada = nullptr;
   QString TextoAntesDaDigitacao;
   bool Digitando = false;

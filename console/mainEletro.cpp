@@ -835,17 +835,34 @@ bool TpJanelaMonitorECG::FiltroEntradasPressao(QObject* alvo, QEvent* e) {
     dm_.Protege(this, [&] { pEditPASExit(nome); });
     return false;
   }
-  // A typing is an unbroken run of digits into one entry: a click, the focus coming in or any other
-  // key than a modifier ends it.
+  // A typing is an unbroken run of digits and editing keys into one entry: a click, the focus coming in
+  // or any other key than a modifier ends it.
   if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) EntradaDigitada = nullptr;
   if (e->type() != QEvent::KeyPress) return false;
-  const auto* tecla = static_cast<QKeyEvent*>(e);
-  const bool modificador = tecla->key() == Qt::Key_Shift || tecla->key() == Qt::Key_Control ||
-                           tecla->key() == Qt::Key_Alt || tecla->key() == Qt::Key_AltGr || tecla->key() == Qt::Key_Meta;
+  auto* entrada = qobject_cast<QLineEdit*>(alvo);
+  auto* tecla = static_cast<QKeyEvent*>(e);
+  const int k = tecla->key();
+  const bool modificador =
+      k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_AltGr || k == Qt::Key_Meta;
+  const bool apaga = k == Qt::Key_Backspace || k == Qt::Key_Delete;
+  const bool edicao = apaga || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
+                      k == Qt::Key_Home || k == Qt::Key_End || tecla->matches(QKeySequence::SelectAll);
+  if (edicao) {
+    if (EntradaDigitada != entrada) {
+      EntradaDigitada = entrada;
+      TextoAntesDaDigitacao = entrada->text();
+    }
+    if (!apaga) return false;
+    // The entry takes the key here, so that its change handler sees the change as part of the typing.
+    Digitando = true;
+    static_cast<QObject*>(entrada)->event(tecla);
+    Digitando = false;
+    return true;
+  }
   if (!modificador && (tecla->text().isEmpty() || !tecla->text()[0].isDigit())) EntradaDigitada = nullptr;
   if (tecla->text().isEmpty() || (!tecla->text()[0].isPrint() && tecla->text()[0] != QChar('\b'))) return false;
   bool tomada = false;
-  dm_.Protege(this, [&] { tomada = ValidaTeclaNumerica(qobject_cast<QLineEdit*>(alvo), tecla->text()[0], 0, 300); });
+  dm_.Protege(this, [&] { tomada = ValidaTeclaNumerica(entrada, tecla->text()[0], 0, 300); });
   return tomada;
 }
 

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTestEventList>
+#include <variant>
 
 #include "../AmbienteConsole.h"
 #include "../EntradaLimitada.h"
@@ -103,6 +105,78 @@ TEST_P(EntradasPressaoConsole, DigitoRecusadoDevolveOQueAEntradaMostrava) {
     EXPECT_EQ(resultados[i].Recusas, 1);
     EXPECT_EQ(resultados[i].Mostrado.toStdString(), antes.toStdString());
     EXPECT_EQ(resultados[i].Gravado, antes.toInt());
+  }
+}
+
+namespace {
+// Editing keys inside a typing after "150" was stored, and a last digit the range refuses.
+struct LinhaEdicao {
+  const char* Nome;
+  QTestEventList Teclas;
+};
+
+QTestEventList SequenciaTeclas(std::initializer_list<std::variant<const char*, Qt::Key>> partes) {
+  QTestEventList teclas;
+  for (const auto& parte : partes) {
+    if (const auto* texto = std::get_if<const char*>(&parte))
+      teclas.addKeyClicks(QString::fromLatin1(*texto));
+    else
+      teclas.addKeyClick(std::get<Qt::Key>(parte));
+  }
+  return teclas;
+}
+}  // namespace
+
+// Backspace, Delete, the arrows, Home and End are part of a typing: a digit refused after them gives back
+// what the entry showed before the typing began, never a number typed in part, and the next F6 stores it.
+TEST_P(EntradasPressaoConsole, DigitoRecusadoDepoisDeEdicaoNaoDeixaNumeroParcial) {
+  const QString nome = GetParam();
+  const QString coluna = nome.mid(strlen("pEdit"));
+  LinhaEdicao linhas[] = {
+      {"Backspace", SequenciaTeclas({"15", Qt::Key_Backspace, "600"})},
+      {"Delete", SequenciaTeclas({"15", Qt::Key_Left, Qt::Key_Delete, "600"})},
+      {"Left e End", SequenciaTeclas({"16", Qt::Key_Left, Qt::Key_End, "00"})},
+      {"Home e End", SequenciaTeclas({"16", Qt::Key_Home, Qt::Key_End, "00"})},
+      {"Backspace antes dos digitos",
+       SequenciaTeclas({Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, "1600"})},
+  };
+  PastasNovas pastas;
+  GravaBaseExameSimples("Paciente Pressao", 70);
+  RespondedorFila respostas;
+  QList<ResultadoDigitacao> resultados;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ComecaExame(janela);
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, 5000));
+    auto* entrada = janela.findChild<QLineEdit*>(nome);
+    TClientDataSet& pressoes = pDataModuleTolvex->pTableRegistrosPressao;
+    for (LinhaEdicao& linha : linhas) {
+      SCOPED_TRACE(linha.Nome);
+      Digita(entrada, "150");
+      QTest::keyClick(entrada, Qt::Key_F6);
+      respostas.Limpa();
+      QTest::mouseClick(entrada, Qt::LeftButton);
+      SelecionaTudo(entrada);
+      linha.Teclas.simulate(entrada);
+      ResultadoDigitacao r;
+      r.Mostrado = entrada->text();
+      r.Recusas = static_cast<int>(respostas.Textos().count("O valor digitado deve estar entre 0 e 300."));
+      QTest::keyClick(entrada, Qt::Key_F6);
+      pressoes.Last();
+      r.Gravado = pressoes.FieldByName(coluna).AsInteger();
+      resultados << r;
+    }
+    DescartaExameESai(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_EQ(resultados.size(), std::size(linhas));
+  for (std::size_t i = 0; i < std::size(linhas); ++i) {
+    SCOPED_TRACE(linhas[i].Nome);
+    EXPECT_EQ(resultados[i].Recusas, 1);
+    EXPECT_EQ(resultados[i].Mostrado.toStdString(), "150");
+    EXPECT_EQ(resultados[i].Gravado, 150);
   }
 }
 
