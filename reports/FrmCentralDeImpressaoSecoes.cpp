@@ -249,14 +249,16 @@ void TpFrmCentralDeImpressao::ImprimeTabelaRegistros(TBloco* cabecalho, TBloco* 
   ds.First();
   int n = ds.RecordCount();
   bool paginaNova = false;
+  // A value not measured leaves its cell empty.
+  const auto valor = [&](const char* campo) {
+    const TField& f = ds.FieldByName(campo);
+    return f.IsNull() ? QString() : TextoValorTabelaRegistros(f.AsFloat(), unidade);
+  };
   while (!ds.Eof()) {
     if (hl + hf < r.EspacoRestante()) {
-      CentralDefineTexto(linha, "pLabelTabelaRegistrosPTJ",
-                         TextoValorTabelaRegistros(ds.FieldByName("NIVELPTJRITMO").AsFloat(), unidade));
-      CentralDefineTexto(linha, "pLabelTabelaRegistrosSTY",
-                         TextoValorTabelaRegistros(ds.FieldByName("NIVELSTRITMO").AsFloat(), unidade));
-      CentralDefineTexto(linha, "pLabelTabelaRegistrosAmpR",
-                         TextoValorTabelaRegistros(ds.FieldByName("AMPLRRITMO").AsFloat(), unidade));
+      CentralDefineTexto(linha, "pLabelTabelaRegistrosPTJ", valor("NIVELPTJRITMO"));
+      CentralDefineTexto(linha, "pLabelTabelaRegistrosSTY", valor("NIVELSTRITMO"));
+      CentralDefineTexto(linha, "pLabelTabelaRegistrosAmpR", valor("AMPLRRITMO"));
       r.ImprimePainel(linha);
       ds.Next();
       --n;

@@ -44,7 +44,17 @@ bool TEnvioDicomConsole::ImprimePaginas(const QString& titulo, TPaginasExportaca
   central_.LimpaSelecao();
   central_.ModoImagem();
   impressao_.CopiaSecoes();
-  const bool ok = central_.Imprime(titulo, true, true) && !central_.Cancelado;
+  // The export leaves out the records marked not to print, even when the print throws.
+  struct Exportando {
+    TpFrmCentralDeImpressao& central;
+    explicit Exportando(TpFrmCentralDeImpressao& c) : central(c) { central.Exportacao = true; }
+    ~Exportando() { central.Exportacao = false; }
+  };
+  bool ok = false;
+  {
+    const Exportando exportando(central_);
+    ok = central_.Imprime(titulo, true, true) && !central_.Cancelado;
+  }
   TpFrmRelatorio& relatorio = central_.Relatorio();
   paginas.Quantidade = relatorio.NumeroDePaginasImagem;
   paginas.Pagina = [&relatorio](int indice) { return relatorio.PaginasImagem.Pagina(indice); };

@@ -18,3 +18,17 @@ BlocosRegistro BlocosDoRegistro(int derivacoes, int canalRitmo) {
   }
   return b;
 }
+
+int CanalIncompleto(const BlocosRegistro& blocos, int bytesAmostras, int bytesMedias, int s, int m) {
+  const auto cortado = [](int bytes, int bloco, const std::vector<int>& canais) {
+    if (bytes <= 0 || bloco <= 0) return -1;
+    const auto inteiros = static_cast<std::size_t>(bytes / (2 * bloco));
+    return inteiros < canais.size() ? canais[inteiros] : -1;
+  };
+  const int canal = cortado(bytesAmostras, s, blocos.Amostras);
+  return canal >= 0 ? canal : cortado(bytesMedias, m, blocos.Medias);
+}
+
+QString TextoRegistroIncompleto(int canal) { return QString("Registro incompleto no canal %1").arg(canal + 1); }
+
+QString TextoRegistroSemAmostras() { return QStringLiteral("Registro sem amostras"); }

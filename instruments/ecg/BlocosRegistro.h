@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <vector>
 
 // Channels stored, block after block, in a record's AMOSTRAS and MEDIAS for a
@@ -10,3 +11,12 @@ struct BlocosRegistro {
 };
 
 BlocosRegistro BlocosDoRegistro(int derivacoes, int canalRitmo);
+
+// The first channel that a record's blobs, cut short, leave without its block (the samples
+// checked before the beats); -1 when both hold every block or a blob is empty. bytesAmostras and
+// bytesMedias are the blobs' sizes, s and m the samples per block.
+int CanalIncompleto(const BlocosRegistro& blocos, int bytesAmostras, int bytesMedias, int s, int m);
+// How a record cut short is said, on screen and on paper; canal is 0-based.
+QString TextoRegistroIncompleto(int canal);
+// How a record without samples is said, on screen and on paper.
+QString TextoRegistroSemAmostras();

@@ -1,8 +1,10 @@
 #include "DadosRegistro.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "Numbers.h"
 
@@ -78,13 +80,6 @@ std::vector<std::int16_t> LeBlocos(const QByteArray& blob, int blocos, int taman
   return buffer;
 }
 
-std::array<float, CanaisImpressao> LeValores(const QByteArray& blob) {
-  std::array<float, CanaisImpressao> v{};
-  std::memcpy(v.data(), blob.constData(),
-              std::min<std::size_t>(sizeof v, static_cast<std::size_t>(blob.size())));
-  return v;
-}
-
 std::array<std::uint32_t, CanaisImpressao> LeCores(const QByteArray& blob) {
   std::array<std::uint32_t, CanaisImpressao> v{};
   std::memcpy(v.data(), blob.constData(),
@@ -130,7 +125,10 @@ ArrayMedida MontaMedida(int codigo, const QByteArray& blob, float ritmo, int num
   const auto m = Medida(codigo);
   if (!m) return a;
   a.Titulo = QString::fromLatin1(m->Titulo);
-  a.Valores = LeValores(blob);
+  // A channel the blob does not reach was not measured.
+  a.Valores.fill(std::numeric_limits<float>::quiet_NaN());
+  const auto lidos = std::min<std::size_t>(CanaisImpressao, static_cast<std::size_t>(blob.size()) / sizeof(float));
+  std::memcpy(a.Valores.data(), blob.constData(), lidos * sizeof(float));
   if (numeroDerivacoes == 12) a.Valores[12] = ritmo;
   if (unidadeAmplitude != 0 && codigo != 3)
     for (float& v : a.Valores) v *= 10.0f;
@@ -147,7 +145,7 @@ QString UnidadeTresDerivacoes(int codigo, int unidadeAmplitude) {
   return unidadeAmplitude != 0 ? " mm" : " mV";
 }
 
-QString FormataMedida(float valor) { return FormatFloat("#,##0.00", valor); }
+QString FormataMedida(float valor) { return std::isnan(valor) ? QString() : FormatFloat("#,##0.00", valor); }
 
 QString TextoFiltrosRegistro(bool rede, bool muscular) {
   return QString(rede ? "Base Rede" : "") + (muscular ? "  32Hz" : "");

@@ -40,8 +40,7 @@ int CalculaLinhaDeBase(const std::int16_t* amostras, int n, int ganho, int esque
 // A record's blocks read from a BLOB into `blocos` blocks of `tamanho` samples;
 // what the BLOB does not fill holds the no-data value.
 std::vector<std::int16_t> LeBlocos(const QByteArray& blob, int blocos, int tamanho, std::int16_t semDados);
-// Up to 13 values of 4 bytes (floats or colours) from a BLOB; the rest 0.
-std::array<float, CanaisImpressao> LeValores(const QByteArray& blob);
+// Up to 13 colours of 4 bytes from a BLOB; the rest 0.
 std::array<std::uint32_t, CanaisImpressao> LeCores(const QByteArray& blob);
 // 13 signed bytes; the rest 0.
 std::array<int, CanaisImpressao> LeSensibilidades(const QByteArray& blob);
@@ -65,20 +64,21 @@ struct ColunasMedida {
 };
 std::optional<ColunasMedida> Medida(int codigo);
 
-// One value array as printed: entries by channel, the title when the code is known.
+// One value array as printed: entries by channel (NaN: not measured), the title when the code is known.
 struct ArrayMedida {
   std::array<float, CanaisImpressao> Valores{};
   std::optional<QString> Titulo;
 };
 // blob: the code's BLOB; ritmo: its rhythm-lead column, put into entry 12 for a
-// 12-lead exam; in mm (unidadeAmplitude != 0) every entry but a slope's is × 10.
+// 12-lead exam (NaN when NULL); a channel past the BLOB's end is not measured; in mm
+// (unidadeAmplitude != 0) every entry but a slope's is × 10.
 ArrayMedida MontaMedida(int codigo, const QByteArray& blob, float ritmo, int numeroDerivacoes,
                         int unidadeAmplitude);
 // "mm" or "mV", then "  mV/s  mm/mV" when a code is the slope, else "  mm/mV".
 QString TextoUnidades(int unidadeAmplitude, int codigoA, int codigoB);
 // The 3-lead unit of one array: " mV/s", " mm" or " mV".
 QString UnidadeTresDerivacoes(int codigo, int unidadeAmplitude);
-// "#,##0.00".
+// "#,##0.00"; empty for a value not measured (NaN).
 QString FormataMedida(float valor);
 
 // Filter texts of the record data line and of the resting-ECG header.

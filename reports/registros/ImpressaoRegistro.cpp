@@ -1,5 +1,8 @@
 #include "ImpressaoRegistro.h"
 
+#include <limits>
+
+#include "BlocosRegistro.h"
 #include "TClientDataSet.h"
 #include "TField.h"
 #include "frmDialogoConfigGerais.h"
@@ -25,7 +28,9 @@ RegistroImpressao LeRegistroImpressao(TClientDataSet& registros, int numeroDeriv
   for (int k = 0; k < 4; ++k) {
     const auto colunas = *Medida(k);
     r.Medidas[static_cast<std::size_t>(k)] = campo(colunas.Blob).AsBytes();
-    r.MedidasRitmo[static_cast<std::size_t>(k)] = static_cast<float>(campo(colunas.Ritmo).AsFloat());
+    const TField& ritmo = campo(colunas.Ritmo);
+    r.MedidasRitmo[static_cast<std::size_t>(k)] =
+        ritmo.IsNull() ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(ritmo.AsFloat());
   }
   return r;
 }
@@ -43,12 +48,18 @@ OpcoesRegistro OpcoesDoRegistro(const TpFrmDialogoConfigGerais& config) {
   return o;
 }
 
+QString TextoVelocidadeRegistro(int velocidade) {
+  return velocidade > 0 ? QString::number(velocidade) + " mm/s" : QString();
+}
+
+QString TextoFCRegistro(int fc) { return fc > 0 ? QString::number(fc) : QString(); }
+
 void PreencheDadosRegistro(ComposicaoRegistro& c, const RegistroImpressao& r, const OpcoesRegistro& o,
                            bool paisagem) {
   const QString s = paisagem ? "Paisagem" : "";
-  c.DefineTexto("pLabelVelocidade" + s, QString::number(r.Velocidade) + " mm/s");
+  c.DefineTexto("pLabelVelocidade" + s, TextoVelocidadeRegistro(r.Velocidade));
   c.DefineTexto("pLabelFiltros" + s, TextoFiltrosRegistro(r.Filtro60Hz, r.FiltroMuscular));
-  c.DefineTexto("pLabelFcPasPad" + s, QString::number(r.FC));
+  c.DefineTexto("pLabelFcPasPad" + s, TextoFCRegistro(r.FC));
   QString pressao, unidade;
   if (o.ImprimePressao)
     for (const LinhaPressao& p : c.LinhasPressao())
@@ -225,9 +236,9 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
   if (d.Dados == LinhaDados::Repouso) {
     c.DefineTexto("pLabelUnidadesRepouso", "mm/mV");
     c.DefineVisivel("pLabelLabelUnidadesRepouso", true);
-    c.DefineTexto("pLabelVelRep", QString::number(r.Velocidade) + " mm/s");
+    c.DefineTexto("pLabelVelRep", TextoVelocidadeRegistro(r.Velocidade));
     c.DefineTexto("pLabelFiltrosRep", TextoFiltrosRepouso(r.Filtro60Hz, r.FiltroMuscular));
-    c.DefineTexto("pLabelFCRep", QString::number(r.FC));
+    c.DefineTexto("pLabelFCRep", TextoFCRegistro(r.FC));
   } else {
     PreencheDadosRegistro(c, r, o, paisagem);
     c.DefineTexto("pLabelFase" + sufixo, NomeDaFase(r.Fase));
@@ -247,7 +258,17 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
   }
   const auto& nomes = c.NomesCanais();
   for (const RotuloLayout& l : d.Rotulos) c.DefineTexto(l.Nome, ImpressaoRegistroTexto(l, e, o, nomes));
-  c.DefineTexto(d.AvisoSemAmostras, e.SemAmostras ? QStringLiteral("Registro sem amostras") : QString());
+  // A record without samples, or with its blobs cut short, is said in the words of the screen.
+  QString aviso;
+  if (e.SemAmostras) {
+    aviso = TextoRegistroSemAmostras();
+  } else if (const int canal = CanalIncompleto(BlocosDoRegistro(r.NumeroDerivacoes, r.CanalRitmo),
+                                               static_cast<int>(r.Amostras.size()),
+                                               static_cast<int>(r.Medias.size()), s, m);
+             canal >= 0) {
+    aviso = TextoRegistroIncompleto(canal);
+  }
+  c.DefineTexto(d.AvisoSemAmostras, aviso);
   c.ProcessaEventos();
 
   if (c.AtualizaProgresso(30)) return false;

@@ -19,15 +19,15 @@ class TpFrmDialogoConfigGerais;
 struct RegistroImpressao {
   int NumeroDerivacoes = 13;  // of the exam
   int TipoRegistro = 1;
-  int Velocidade = 25;
+  int Velocidade = 25;  // 0: not measured (NULL)
   int CanalRitmo = 0;
-  int Fase = 0, Estagio = 0, FC = 0;
+  int Fase = 0, Estagio = 0, FC = 0;  // FC 0: not measured (NULL)
   QVariant Tempo;
   bool Filtro60Hz = false, FiltroMuscular = false;
   int ComprimentoMedias = 0;
   QByteArray Sensibilidade, Cores, Amostras, Medias;
   std::array<QByteArray, 4> Medidas;    // AMPLR, NIVELST, NIVELPTJ, INCLST (measurement codes 0 to 3)
-  std::array<float, 4> MedidasRitmo{};  // their rhythm-lead columns
+  std::array<float, 4> MedidasRitmo{};  // their rhythm-lead columns; NaN when NULL
 };
 RegistroImpressao LeRegistroImpressao(TClientDataSet& registros, int numeroDerivacoes);
 
@@ -75,6 +75,11 @@ class ComposicaoRegistro {
   // Sample scale and vertical resolution of the page being drawn.
   virtual EscalaTracado Escala() const = 0;
 };
+
+// "25 mm/s"; empty for a speed not measured (0).
+QString TextoVelocidadeRegistro(int velocidade);
+// The heart rate; empty when not measured (0).
+QString TextoFCRegistro(int fc);
 
 // Fills the record data line (or its landscape twin) from the record.
 void PreencheDadosRegistro(ComposicaoRegistro& c, const RegistroImpressao& r, const OpcoesRegistro& o,

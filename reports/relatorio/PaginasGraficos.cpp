@@ -39,6 +39,14 @@ void PaginasGraficosPreparaControle(TdvlGraph& g) {
   g.resize(400, 360);
 }
 
+void PaginasGraficosEixoPadrao(TAxis& eixo) {
+  const TAxis padrao(eixo.AxisKind());
+  eixo.SetNumberOfDivisions(padrao.NumberOfDivisions());
+  eixo.SetOriginValue(padrao.OriginValue());
+  eixo.SetScalePerDivision(padrao.ScalePerDivision());
+  eixo.SetNumberOfDecimals(padrao.NumberOfDecimals());
+}
+
 }  // namespace
 
 int EscalaDaFaixa(int menor, int maior) {
@@ -101,7 +109,11 @@ void TPaginasGraficos::ImprimeControle(TdvlGraph& grafico, float left, float top
 
 bool TPaginasGraficos::ImprimeGraficos(const TDadosGraficosExame& dados) {
   TdvlGraph *fc = pSLGgraphFC.get(), *pa = pSLGgraphPA.get(), *st = pSLGgraphST.get(), *dp = pSLGgraphDP.get();
-  for (TdvlGraph* g : {fc, pa, st, dp}) g->Refresh();
+  // Each print starts from the controls' own axes, never from the exam printed before.
+  for (TdvlGraph* g : {fc, pa, st, dp}) {
+    for (TAxis* eixo : {g->XAxis(), g->YAxis(), g->YAxis2()}) PaginasGraficosEixoPadrao(*eixo);
+    g->Refresh();
+  }
   rel_.ForcaNovaPagina();
   if (Consulta(10)) return false;
   TBloco* bloco = rel_.Bloco("pPanelGraficos");
@@ -207,26 +219,28 @@ void TPaginasGraficos::CopiaGrafico(TGrafico& origem, TGrafico& destino, TRotulo
     legendas_.back()->setPalette(p);
     return legendas_.back().get();
   };
-  auto copiaEixo = [](const TEixo& de, TEixo& para, TAxis& eixo) {
+  // The printed axis spans the console's: its origin, scale and number of divisions as drawn.
+  auto copiaEixo = [](const TEixo& de, const TAxis& eixoDe, TEixo& para, TAxis& eixo) {
     para.Origem = de.Origem;
     para.Escala = de.Escala;
     para.Decimais = de.Decimais;
-    eixo.SetOriginValue(de.Origem);
-    eixo.SetScalePerDivision(de.Escala);
-    eixo.SetNumberOfDecimals(de.Decimais);
+    eixo.SetNumberOfDivisions(eixoDe.NumberOfDivisions());
+    eixo.SetOriginValue(eixoDe.OriginValue());
+    eixo.SetScalePerDivision(eixoDe.ScalePerDivision());
+    eixo.SetNumberOfDecimals(eixoDe.NumberOfDecimals());
   };
   if (origem.EixoX->Count() > 0) {
     TVariavel* v = destino.EixoX->Add();
     v->Campo = origem.EixoX->Item(0)->Campo;
     v->Legenda = legenda(rotuloX);
   }
-  copiaEixo(*origem.EixoX, *destino.EixoX, *g.XAxis());
+  copiaEixo(*origem.EixoX, *origem.Grafico->XAxis(), *destino.EixoX, *g.XAxis());
   for (int i = 0; i < origem.EixoY->Count(); ++i) {
     TVariavel* v = destino.EixoY->Add();
     v->Campo = origem.EixoY->Item(i)->Campo;
     v->Legenda = legenda(i < static_cast<int>(rotulosY.size()) ? rotulosY[static_cast<std::size_t>(i)] : nullptr);
   }
-  copiaEixo(*origem.EixoY, *destino.EixoY, *g.YAxis());
+  copiaEixo(*origem.EixoY, *origem.Grafico->YAxis(), *destino.EixoY, *g.YAxis());
   if (origem.EixoY2->Count() > 0) {
     g.SetSecondYaxis(true);
     for (int i = 0; i < origem.EixoY2->Count(); ++i) {
@@ -235,7 +249,7 @@ void TPaginasGraficos::CopiaGrafico(TGrafico& origem, TGrafico& destino, TRotulo
       v->Legenda =
           legenda(i < static_cast<int>(rotulosY2.size()) ? rotulosY2[static_cast<std::size_t>(i)] : nullptr);
     }
-    copiaEixo(*origem.EixoY2, *destino.EixoY2, *g.YAxis2());
+    copiaEixo(*origem.EixoY2, *origem.Grafico->YAxis2(), *destino.EixoY2, *g.YAxis2());
   } else {
     g.SetSecondYaxis(false);
   }

@@ -314,17 +314,11 @@ void TpFrmRegistros::HabilitaNavegacao() {
 // as a flat line. A record without samples says so.
 void TpFrmRegistros::AvisaRegistroIncompleto(int bytesAmostras, int bytesMedias, int s, int m) {
   if (bytesAmostras <= 0) {
-    MostraMensagem("Registro sem amostras", "Voran");
+    MostraMensagem(TextoRegistroSemAmostras(), "Voran");
     return;
   }
-  const BlocosRegistro esperados = BlocosDoRegistro(Derivacoes, CanalRitmo);
-  const auto cortado = [](int bytes, int bloco, const std::vector<int>& canais) {
-    const auto inteiros = static_cast<std::size_t>(bytes / (2 * bloco));
-    return bytes > 0 && inteiros < canais.size() ? canais[inteiros] : -1;
-  };
-  int canal = cortado(bytesAmostras, s, esperados.Amostras);
-  if (canal < 0) canal = cortado(bytesMedias, m, esperados.Medias);
-  if (canal >= 0) MostraMensagem(QString("Registro incompleto no canal %1").arg(canal + 1), "Voran");
+  const int canal = CanalIncompleto(BlocosDoRegistro(Derivacoes, CanalRitmo), bytesAmostras, bytesMedias, s, m);
+  if (canal >= 0) MostraMensagem(TextoRegistroIncompleto(canal), "Voran");
 }
 
 void TpFrmRegistros::MostraRegistro() {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QDate>
 #include <QLineEdit>
 #include <QTime>
@@ -10,10 +14,13 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EntradaVoran.h"
+#include "FrmCentralDeImpressao.h"
+#include "Impressoras.h"
 #include "PeersDicom.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "TSQLConnection.h"
+#include "TestEnv.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 
@@ -73,4 +80,94 @@ TEST(EnvioDicomConsole, EnviaOExameEmRevisaoAoServidor) {
   EXPECT_EQ(c.Consulta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = 7").value(0).value(0).toInt(), 2);
   c.Close();
   EXPECT_FALSE(JanelasConsole().EnviarDicom);
+}
+
+namespace {
+// The text of a PDF.
+QString TextoPdfEnvio(const QString& arquivo) {
+  QProcess p;
+  p.start("pdftotext", {arquivo, "-"});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PaginasPdfEnvio(const QString& arquivo) {
+  QProcess p;
+  p.start("pdfinfo", {arquivo});
+  p.waitForFinished(30000);
+  const QRegularExpression paginas("^Pages:\\s*(\\d+)", QRegularExpression::MultilineOption);
+  return paginas.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+}
+}  // namespace
+
+// Three records marked to print 1, 0, 1 (half a page each): the report pages sent to the archive, as
+// JPEG images and as a PDF, are the printer job's pages (the exam data, then the two marked records on
+// one page), the record marked out left out of both.
+TEST(EnvioDicomConsole, EnvioDeixaDeForaOsRegistrosQueAImpressoraDeixa) {
+  PastasNovas pastas;
+  const QString base = BaseComExameWorklistEmAndamento();
+  {
+    ConexaoBase c(base);
+    c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12 WHERE NUMEROEXAME = 7");
+    for (const int r : {1, 2, 3})
+      c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, IMPRIME, VELOCIDADE, FC) "
+                "VALUES (7, ?, 0, ?, 25, ?)",
+                {r, r == 2 ? 0 : 1, 140 + r});
+    c.Close();
+  }
+  ImprimeSoDadosDoExame();
+  TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Impressao", "Registros", true);
+  ServidorArmazenamento scp;
+  const QString pastaImpressora = TestEnv::NovaPasta();
+  TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(pastaImpressora));
+  RespondedorFila respostas;
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  QStringList impressora, jpeg, pdf;
+  OpcoesEntradaVoran opcoes;
+  opcoes.PausaFinalEnvioMs = 0;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    TpFrmDialogoConfigGerais& config = *pFrmDialogoConfigGerais;
+    config.pEditLocalAEEnvio->setText("VORAN");
+    config.pEditCalledAEEnvio->setText("ARQUIVO");
+    config.pEditServidorEnvio->setText("127.0.0.1");
+    config.pEditPortaServidorEnvio->setText(QString::number(scp.Porta()));
+    janela.Acao("pMenuItemAbrir")->trigger();
+    // The printer's job of the same sections.
+    TpFrmCentralDeImpressao& central = *pFrmCentralDeImpressao;
+    central.LimpaSelecao();
+    central.SecoesDaImpressao.Dados = central.SecoesDaImpressao.RegTodos = true;
+    central.Imprime("Impressora", false, true);
+    for (const int tipo : {0, 1}) {
+      const QStringList antes = scp.Recebidos();
+      config.pComboBoxTipoDeImagemDicom->setCurrentIndex(tipo);
+      if (tipo == 1) {
+        janela.Acao("pMenuItemAbrir")->trigger();
+        respostas.Responde(IDYES);  // "Este Exame já foi exportado."
+      }
+      janela.Acao("pMenuItemEnviarDicom")->trigger();
+      for (const QString& objeto : scp.Recebidos())
+        if (!antes.contains(objeto)) (tipo == 0 ? jpeg : pdf) << objeto;
+    }
+    respostas.Responde(IDYES);
+    respostas.Responde(IDYES);
+    respostas.Responde(IDYES);
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  TImpressora::Instancia().InstalaBackend(nullptr);
+  JanelasConsole() = {};
+
+  const QStringList trabalhos = QDir(pastaImpressora).entryList({"*.pdf"}, QDir::Files);
+  ASSERT_EQ(trabalhos.size(), 1);
+  const QString impresso = pastaImpressora + "/" + trabalhos[0];
+  const QString textoImpresso = TextoPdfEnvio(impresso);
+  EXPECT_TRUE(textoImpresso.contains("141") && textoImpresso.contains("143"));
+  EXPECT_FALSE(textoImpresso.contains("142"));
+  const int paginas = PaginasPdfEnvio(impresso);
+  EXPECT_GE(paginas, 2);
+  EXPECT_EQ(jpeg.size(), paginas);  // one image per page
+  ASSERT_EQ(pdf.size(), 1);
+  const QString extraido = TestEnv::NovaPasta() + "/enviado.pdf";
+  ASSERT_EQ(QProcess::execute("dcm2pdf", {pdf[0], extraido}), 0);
+  EXPECT_EQ(PaginasPdfEnvio(extraido), paginas);  // pages as images: no text to read
 }

@@ -199,6 +199,43 @@ TEST_F(ProtocolosSeriais, QuadrosDoTeemEDoKB1C) {
   }
 }
 
+// The simulated TEEM 100 of voran-sim, driven by the belt: silent while the belt stands, it announces
+// measuring when the belt starts and sends a frame per call whose VO2, VCO2 and VE rise with the load;
+// the belt stopping stops it, and the next start announces again.
+TEST_F(ProtocolosSeriais, TeemSimuladoMedeComACorreia) {
+  SimTeem sim(false);
+  ASSERT_TRUE(sim.LigaPorta(5));
+  ParserNaPorta<ProtocoloTeem> a(5, 2400, false);
+  ASSERT_TRUE(a.porta.Open());
+  sim.Mede(0, 0);
+  sim.Mede(4, 2);
+  ASSERT_TRUE(a.Espera(EV_ANALISADOR_RESULTADO));
+  EXPECT_EQ(a.eventos, (std::vector<int>{EV_ANALISADOR_MEDINDO, EV_ANALISADOR_RESULTADO}));
+  const struct {
+    float velocidade, inclinacao;
+  } cargas[] = {{6, 6}, {8, 8}, {10, 10}, {12, 12}};
+  float vo2 = a.parser.VO2, vco2 = a.parser.VCO2, ve = a.parser.VE;
+  EXPECT_GT(vo2, 0.26f);
+  for (const auto& c : cargas) {
+    a.eventos.clear();
+    sim.Mede(c.velocidade, c.inclinacao);
+    ASSERT_TRUE(a.Espera(EV_ANALISADOR_RESULTADO));
+    EXPECT_GT(a.parser.VO2, vo2) << c.velocidade;
+    EXPECT_GT(a.parser.VCO2, vco2) << c.velocidade;
+    EXPECT_GT(a.parser.VE, ve) << c.velocidade;
+    EXPECT_GT(a.parser.VE / a.parser.VO2, 20.0f);
+    vo2 = a.parser.VO2, vco2 = a.parser.VCO2, ve = a.parser.VE;
+  }
+  a.eventos.clear();
+  sim.Mede(0, 0);
+  ASSERT_TRUE(a.Espera(EV_ANALISADOR_PARADO));
+  a.parser.Estado = 100;  // the console awaits the next start
+  a.eventos.clear();
+  sim.Mede(5, 2);
+  ASSERT_TRUE(a.Espera(EV_ANALISADOR_RESULTADO));
+  EXPECT_EQ(a.eventos, (std::vector<int>{EV_ANALISADOR_MEDINDO, EV_ANALISADOR_RESULTADO}));
+}
+
 TEST(ProtocoloTeem, TemposDeEsperaDoQuadro) {
   ProtocoloTeem kb(true);
   kb.Recebe(QByteArray("\x02\r\x02\x78\x00\x6C\x00\x10\x0E", 9));

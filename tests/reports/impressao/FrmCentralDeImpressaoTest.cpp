@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "BaseImpressao.h"
+#include "BlocosRegistro.h"
 #include "BlocosSecoes.h"
 #include "Canvas.h"
 #include "DBRichEditDVL.h"
@@ -1135,5 +1136,68 @@ TEST_F(FrmCentralDeImpressaoTest, RegistroSemAmostrasImpressoSemTracadoNemValore
     }
     ASSERT_FALSE(paginas.empty());
     for (const QImage& pagina : paginas) EXPECT_EQ(vermelhos(pagina), 0);
+  }
+}
+
+// Values never measured (NULL) print as empty fields, never "0,00" nor "0 mm/s", on the records table
+// and on the record pages of 12, 3 and 1 leads; a record whose samples were cut short is said on its
+// page in the words of the screen.
+TEST_F(FrmCentralDeImpressaoTest, ValoresNaoMedidosImpressosVaziosERegistroIncompletoDito) {
+  enum class Onde { Tabela, Pagina12, Pagina3, Pagina1 };
+  const struct Caso {
+    Onde onde;
+    int derivacoes, blocos;  // blocks of samples stored: fewer than the leads need is a cut
+    const char* nome;
+    QString aviso;
+  } casos[] = {
+      {Onde::Tabela, 12, 12, "table, NULL values", {}},
+      {Onde::Tabela, 12, 5, "table, samples cut short", {}},
+      {Onde::Pagina12, 12, 12, "12-lead page, NULL values", {}},
+      {Onde::Pagina12, 12, 5, "12-lead page, samples cut short", TextoRegistroIncompleto(5)},
+      {Onde::Pagina3, 3, 3, "3-lead page, NULL values", {}},
+      {Onde::Pagina3, 3, 2, "3-lead page, samples cut short", TextoRegistroIncompleto(6)},
+      {Onde::Pagina1, 1, 1, "1-lead page, NULL values", {}},
+      {Onde::Pagina1, 1, 0, "1-lead page, samples cut short", TextoRegistroIncompleto(0)},
+  };
+  ASSERT_EQ(TextoRegistroIncompleto(5), "Registro incompleto no canal 6");
+  bool primeiro = true;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (!primeiro) {
+      Executa("DELETE FROM REGISTROS");
+      Executa("DELETE FROM ERGOMETRIAS");
+      Executa("DELETE FROM EXAMES");
+      Executa("DELETE FROM PACIENTES");
+    }
+    primeiro = false;
+    Exame(c.derivacoes);
+    // Samples of the leads stored (a cut keeps half a block more), no speed, heart rate nor measurement.
+    QByteArray amostras = CentralAmostras(std::max(c.blocos, 1), CentralS);
+    if (c.blocos < (c.derivacoes == 12 ? 12 : c.derivacoes)) amostras.truncate((c.blocos * CentralS + CentralS / 2) * 2);
+    Insere("REGISTROS", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", 1}, {"TIPOREGISTRO", 0}, {"IMPRIME", 1},
+                         {"CANALRITMO", 1}, {"AMOSTRAS", amostras}});
+    Abre();
+    Central();
+    TSecoesDaImpressao& s = central->SecoesDaImpressao;
+    if (c.onde == Onde::Tabela) {
+      s.TabelaRegistros = true;
+    } else if (c.onde == Onde::Pagina1) {
+      s.RegSelecionados1 = true;
+      central->SelecaoRegistros.Recria(1);
+      central->SelecaoRegistros.Define(1, 1);
+    } else {
+      s.RegTodos = true;
+    }
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    EXPECT_TRUE(central->Imprime("Registros", false, true));
+    ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
+    EXPECT_FALSE(impresso.contains("0,00")) << impresso.toStdString();
+    EXPECT_FALSE(impresso.contains("0 mm/s")) << impresso.toStdString();
+    if (!c.aviso.isEmpty()) {
+      EXPECT_TRUE(impresso.contains(c.aviso)) << impresso.toStdString();
+    } else {
+      EXPECT_FALSE(impresso.contains("Registro incompleto")) << impresso.toStdString();
+    }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ArquivoRitmoTeste.h"
 #include "DadosRegistro.h"
 #include "PaginasRitmo.h"
@@ -73,9 +75,10 @@ TEST(AuxiliaresRegistro, ValoresDoRegistroVerificados) {
   const ArrayMedida a = MontaMedida(2, QByteArray(reinterpret_cast<const char*>(v), 8), 0.25f, 12, 1);
   EXPECT_EQ(*a.Titulo, "STJ");
   EXPECT_FLOAT_EQ(a.Valores[0], 5.0f);
-  EXPECT_FLOAT_EQ(a.Valores[2], 0.0f);
+  EXPECT_TRUE(std::isnan(a.Valores[2]));  // past the blob: not measured
   EXPECT_FLOAT_EQ(a.Valores[12], 2.5f);
-  EXPECT_FLOAT_EQ(MontaMedida(2, {}, 0.25f, 13, 0).Valores[12], 0.0f);
+  EXPECT_TRUE(std::isnan(MontaMedida(2, {}, 0.25f, 13, 0).Valores[12]));
+  EXPECT_EQ(FormataMedida(a.Valores[2]), "");
 }
 
 class PaginasRitmoTest : public ::testing::Test {

@@ -294,3 +294,36 @@ TEST_F(PaginasGraficosTest, NoPrintedGraphCarriesADefaultCaption) {
       EXPECT_FALSE(texto.contains(QStringLiteral("Título do"))) << texto.toStdString();
   EXPECT_EQ(graficos->pSLGgraphPA->Title(), "PAS/PAD (mmHg)");
 }
+
+// The print centre lives for the whole run: an exam whose heart rate and double product were never
+// measured, printed after one that had them, prints on its own axes, those a fresh print centre gives it.
+TEST_F(PaginasGraficosTest, EachPrintStartsFromItsOwnExamsAxes) {
+  TDadosGraficosExame anterior;
+  std::vector<std::int32_t> fc;
+  for (int i = 0; i < 60; ++i) fc.push_back(95 + i * 36 / 59);
+  anterior.AmostrasFC = Inteiros(fc);
+  anterior.AmostrasST = Reais(std::vector<float>(fc.size(), 0.1f));
+  anterior.Pressao = {{0, 120, 80, 11400, 10}, {300, 150, 85, 19590, 30}};
+  TDadosGraficosExame semFC;
+  semFC.AmostrasFC = Inteiros(std::vector<std::int32_t>(8, 0));
+  semFC.AmostrasST = Reais(std::vector<float>(8, std::numeric_limits<float>::quiet_NaN()));
+  semFC.Pressao = {{0, 0, 0, 0, 10}};
+  ASSERT_TRUE(graficos->ImprimeGraficos(anterior));
+  ASSERT_TRUE(graficos->ImprimeGraficos(semFC));
+  TPaginasGraficos nova(*rel);
+  ASSERT_TRUE(nova.ImprimeGraficos(semFC));
+  const std::pair<const char*, std::pair<TdvlGraph*, TdvlGraph*>> pares[] = {
+      {"FC", {graficos->pSLGgraphFC.get(), nova.pSLGgraphFC.get()}},
+      {"PA", {graficos->pSLGgraphPA.get(), nova.pSLGgraphPA.get()}},
+      {"ST", {graficos->pSLGgraphST.get(), nova.pSLGgraphST.get()}},
+      {"DP", {graficos->pSLGgraphDP.get(), nova.pSLGgraphDP.get()}}};
+  for (const auto& [nome, par] : pares) {
+    const auto [impresso, proprio] = par;
+    const std::pair<TAxis*, TAxis*> eixos[] = {{impresso->XAxis(), proprio->XAxis()},
+                                               {impresso->YAxis(), proprio->YAxis()}};
+    for (const auto& [eixo, esperado] : eixos) {
+      EXPECT_DOUBLE_EQ(eixo->OriginValue(), esperado->OriginValue()) << nome;
+      EXPECT_DOUBLE_EQ(eixo->Maximo(), esperado->Maximo()) << nome;
+    }
+  }
+}

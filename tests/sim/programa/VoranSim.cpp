@@ -1,6 +1,6 @@
 // voran-sim: the first USB acquisition module with a synthetic patient, one
-// treadmill model on a pseudo-terminal linked as COMn and an idle TEEM 100 gas
-// analyzer on another, for running Voran without hardware. Prints one line when the devices are up and one per belt change;
+// treadmill model on a pseudo-terminal linked as COMn and a TEEM 100 gas analyzer
+// on another that measures while the belt moves, for running Voran without hardware. Prints one line when the devices are up and one per belt change;
 // ends on SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -104,5 +104,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   vigia.start(50);
+  // The analyzer's frames, every 5 s, follow the belt.
+  QTimer medidor;
+  QObject::connect(&medidor, &QTimer::timeout, [&] { analisador.Mede(esteira->Velocidade(), esteira->Inclinacao()); });
+  medidor.start(5000);
   return app.exec();
 }
