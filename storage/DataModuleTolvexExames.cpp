@@ -53,7 +53,8 @@ QStringList ColunasValoresMedidos() {
     for (const char* nome :
          {"VO2RELMARCADOR", "VO2ABSMARCADOR", "FCMARCADOR", "POTENCIAMARCADOR", "POTENCIARELMARCADOR", "VEMARCADOR"})
       colunas << nome + QString::number(m);
-  colunas << "VO2MINIMO";
+  // A systolic pressure of 0 is an exam without that pressure.
+  colunas << "VO2MINIMO" << "PSMAX";
   return colunas;
 }
 

@@ -181,18 +181,21 @@ TEST_F(FrmResultadosTest, NumerosNosFormatosDosCampos) {
 }
 
 // Unchanged OK and Cancel undo only this window's edits: what another window left
-// pending, even an inserted row, is kept.
+// pending, even an inserted row, is kept. Cancel discards what the window computed at show;
+// OK keeps it.
 TEST_F(FrmResultadosTest, OKSemAlteracaoECancelaPreservamOutrasEdicoes) {
   CriaExame({{"PESO", 70.0}, {"VO2RELMAXAVAL", 35.0}, {"PSMAX", 180}, {"PSPREESF", 120}});
   ergo().Edit();
   ergo().FieldByName("PESO").SetAsFloat(80);
-  for (int resultado : {1, 2}) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
     auto j = Janela();
     EXPECT_FALSE(j->Alterado);
-    j->done(resultado);
+    j->done(ok ? 1 : 2);
     EXPECT_EQ(ergo().State(), TDataSetState::dsBrowse);
     EXPECT_EQ(ergo().FieldByName("PESO").AsFloat(), 80.0);
-    EXPECT_TRUE(ergo().FieldByName("VARIACAOPAS").IsNull());  // computed at show, discarded
+    EXPECT_EQ(ergo().FieldByName("VARIACAOPAS").IsNull(), !ok);
+    if (ok) EXPECT_DOUBLE_EQ(ergo().FieldByName("VARIACAOPAS").AsFloat(), 6.0);
   }
   GravaERele();
   EXPECT_EQ(ergo().FieldByName("PESO").AsFloat(), 80.0);
