@@ -180,6 +180,16 @@ TEST_F(FrmResultadosTest, NumerosNosFormatosDosCampos) {
   EXPECT_EQ(ergo().FieldByName("IMC").Text(), "26,9");
 }
 
+// A marker's time shows and is typed as mm:ss, its unit.
+TEST_F(FrmResultadosTest, TempoDoMarcadorEmMinutosESegundos) {
+  CriaExame({{"PESO", 70.0}, {"POSICAOMARCADOR1", 3}, {"TEMPOMARCADOR1", QTime(0, 0, 7)}});
+  auto j = Janela();
+  EXPECT_EQ(j->Edit("TEMPOMARCADOR1")->text(), "00:07");
+  Digita(*j, "TEMPOMARCADOR1", "01:30");
+  EXPECT_EQ(ergo().FieldByName("TEMPOMARCADOR1").Value().toTime(), QTime(0, 1, 30));
+  EXPECT_EQ(j->Edit("TEMPOMARCADOR1")->text(), "01:30");
+}
+
 // Unchanged OK and Cancel undo only this window's edits: what another window left
 // pending, even an inserted row, is kept. Cancel discards what the window computed at show;
 // OK keeps it.
