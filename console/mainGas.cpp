@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <memory>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"

@@ -34,7 +34,6 @@ void TEnvioDicomConsole::EntregaGraficosConsole() {
     central_.GraficosConsole[static_cast<std::size_t>(i)] = janela_.Grafico(i);
 }
 
-
 void TEnvioDicomConsole::CalculaIndicesDerivados() {
   if (JanelasConsole().CalculaIndicesDerivados) JanelasConsole().CalculaIndicesDerivados();
 }
