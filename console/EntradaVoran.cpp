@@ -209,12 +209,11 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
   janelas.ModoAlterado = [&impressao](int modo) {
     impressao.ResultadosDisponiveis = modo == 20 || modo == 30;
   };
-  janelas.Imprimir = [&impressao, &central](QWidget* dono, int modo) {
+  janelas.Imprimir = [&impressao, &central](QWidget* dono, int) {
     // The metabolic pages print the console's own plot objects.
     if (auto* principal = qobject_cast<TpJanelaMonitorECG*>(dono))
       for (std::size_t i = 0; i < central.GraficosConsole.size(); ++i)
         central.GraficosConsole[i] = principal->Grafico(static_cast<int>(i));
-    impressao.ModoConsole = modo;
     impressao.ExecutaImprimir();
   };
   static_assert(TImpressaoOnLine::RegistrosPorLote == TLoteUmaDerivacao::PorPagina);

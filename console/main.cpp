@@ -109,6 +109,7 @@ TpJanelaMonitorECG::~TpJanelaMonitorECG() {
   gas_->pTimerPortaAnalisador->stop();
   gas_->pTimerTimeoutOximetro->stop();
   canaisECG_.clear();
+  if (ReferenciasGrafico().Exame == cursorErgometrias_.get()) ReferenciasGrafico().Exame = nullptr;
   if (eletro_) {
     eletro_->Comando(ComandoParar);
     eletro_.reset();

@@ -615,6 +615,8 @@ class TpJanelaMonitorECG : public QMainWindow {
 
   std::vector<std::unique_ptr<TGrafico>> graficos_;
   std::unique_ptr<ICursorDados> cursorAmostrasGas_;
+  // The exam's row as the plot objects read their reference lines.
+  std::unique_ptr<ICursorDados> cursorErgometrias_;
   TPaintBox* pPaintBoxGC_ = nullptr;
   QPoint pressaoGC_;
   bool pressaoNoMarcador_ = false, arrasteIniciado_ = false, marcadorMoveu_ = false;

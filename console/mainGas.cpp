@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -136,14 +137,17 @@ void TpJanelaMonitorECG::LigaParserAnalisador() {
   g.Parser->Estado = 0;
   TParserAnalisador* parser = g.Parser.get();
   g.Parser->Envia = [&g](char comando) { g.pComAnalisador->WriteBuf(&comando, 1); };
-  g.Parser->PostaEvento = [this, parser](int evento) {
+  // A result is timed at the start of its frame or data line.
+  auto inicioAmostra = std::make_shared<long long>(-1);
+  g.Parser->MarcaAmostra = [inicioAmostra] { *inicioAmostra = InstanteGasMs(); };
+  g.Parser->PostaEvento = [this, parser, inicioAmostra](int evento) {
     if (evento == EV_ANALISADOR_RESULTADO) {
       ResultadoGas r;
       r.VO2 = parser->VO2;
       r.VCO2 = parser->VCO2;
       r.VE = parser->VE;
       r.FR = parser->FR;
-      gas_->GuardaResultado(r, InstanteGasMs());
+      gas_->GuardaResultado(r, *inicioAmostra >= 0 ? *inicioAmostra : InstanteGasMs());
     }
     PostaEventoAnalisador(evento);
   };

@@ -309,6 +309,9 @@ void TpJanelaMonitorECG::GravaPosicaoMarcador(int n) {
   }
   if (n == config_.MarcadorMaximo) CopiaMarcadorParaMaxAval();
   if (n == config_.MarcadorLA) CopiaMarcadorParaLAAval();
+  // The derived indices and classes follow the maximum and threshold values.
+  if ((n == config_.MarcadorMaximo || n == config_.MarcadorLA) && JanelasConsole().CalculaIndicesDerivados)
+    JanelasConsole().CalculaIndicesDerivados();
 }
 
 void TpJanelaMonitorECG::AtualizaMarcadoresGas() {

@@ -106,6 +106,8 @@ void MainMetabolicoAplicaEixo(const TEixo& e, TAxis* a) {
 
 void TpJanelaMonitorECG::CriaGraficosMetabolicos() {
   cursorAmostrasGas_ = std::make_unique<TCursorTabela>(dm_.pTableAmostrasGas);
+  cursorErgometrias_ = std::make_unique<TCursorTabela>(dm_.pTableErgometrias);
+  ReferenciasGrafico().Exame = cursorErgometrias_.get();
   auto* pagina = new QWidget(telas_);
   pagina->setObjectName("pPanelGraficosMetabolicos");
   auto* linhas = new QVBoxLayout(pagina);
@@ -677,6 +679,12 @@ void TpJanelaMonitorECG::PreparaGraficosDoModo(int modo) {
     AjustaEixoPotencia();
     AjustaRotulosVE(false);
   };
+  // The reference lines take the screen colours of the settings.
+  TReferenciasGrafico& referencias = ReferenciasGrafico();
+  referencias.CorFCMaxPrev = static_cast<TColor>(static_cast<int>(config_.CorTelaFCMaxPrev));
+  referencias.CorMVV = static_cast<TColor>(static_cast<int>(config_.CorTelaMVV));
+  referencias.CorCV = static_cast<TColor>(static_cast<int>(config_.CorTelaCV));
+  referencias.CorCI = static_cast<TColor>(static_cast<int>(config_.CorTelaCI));
   const auto reiniciaMarcadores = [this] {
     MostraValoresAmostraGas(0);
     AtualizaMarcadoresGas();

@@ -95,11 +95,8 @@ bool TEnvioDicom::Executa() {
   progresso.MostrarProgresso(0, "Iniciando...");
   progresso.show();
   progresso.MostrarProgresso(20, "Criando Imagens...");
-  const int modo = lado_.ModoDoExame();
-  TClientDataSet& erg = dm_.pTableErgometrias;
-  if ((modo != 20 && modo != 30) || erg.UpdatesPending() || erg.State() == TDataSetState::dsEdit ||
-      erg.State() == TDataSetState::dsInsert)
-    lado_.CalculaIndicesDerivados();
+  // The pages sent hold the results of the exam's current maximum and threshold values.
+  lado_.CalculaIndicesDerivados();
   TPaginasExportacao paginas;
   bool ok = lado_.ImprimePaginas("Prova Tolvex Voran - " + pPaciente->GetNome(), paginas) && paginas.Quantidade > 0;
   if (ok) ok = config_.pComboBoxTipoDeImagemDicom->currentIndex() == 0 ? EnviaJpeg(paginas, v, base)

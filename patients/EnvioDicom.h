@@ -21,7 +21,6 @@ class TLadoEnvioDicom {
   virtual void Fechar() = 0;
   // The print driver receives the console's plot objects.
   virtual void EntregaGraficosConsole() = 0;
-  virtual int ModoDoExame() const = 0;
   virtual void CalculaIndicesDerivados() = 0;
   // Clears the previous choice, switches to page images, copies the dialog's
   // sections and prints under the title; false when the print stopped (page

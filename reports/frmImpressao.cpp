@@ -287,12 +287,8 @@ void TpFrmImpressao::pBotaoImprimirClick() {
 }
 
 void TpFrmImpressao::Imprime() {
-  TClientDataSet& ergo = dm_.pTableErgometrias;
-  {
-    auto calculos = std::make_unique<TpFrmCalculos>(dm_);
-    const bool pendente = ergo.UpdatesPending() || ergo.State() == TDataSetState::dsInsert || ergo.Modified();
-    if (!((ModoConsole == 20 || ModoConsole == 30) && !pendente)) calculos->CalculaIndicesDerivados(true);
-  }
+  // The printed results are those of the exam's current maximum and threshold values.
+  TpFrmCalculos(dm_).CalculaIndicesDerivados(true);
   central_.LimpaSelecao();
   CopiaSecoes();
   QString nome;

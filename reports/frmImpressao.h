@@ -31,7 +31,6 @@ class TpFrmImpressao : public QDialog {
   bool PermiteRecarga = true;
   bool ModoSalvar = false;
   bool ResultadosDisponiveis = false;
-  int ModoConsole = 0;
 
   QGroupBox* GroupBox1;
   QCheckBox* pCheckBoxDados;

@@ -150,7 +150,11 @@ void TpFrmInclinacaoVExVCO2::Posiciona(int marcador, int espelho, int registro) 
 }
 
 void TpFrmInclinacaoVExVCO2::FormActivate() {
-  if (cursor_->RecordCount() > 0) GraficoTempo->PlotaTodosMetabolicos(false);
+  // The time axis spans the exam's samples, not the control's default range.
+  if (cursor_->RecordCount() > 0) {
+    GraficoTempo->EscalaAutomatica();
+    GraficoTempo->PlotaTodosMetabolicos(false);
+  }
   InicializaMarcadores();
   MostraGraficos();
 }

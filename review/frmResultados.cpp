@@ -559,5 +559,8 @@ void TpFrmCalculos::FormClose(int resultado) {
     ergo.Cancel();
   } catch (const std::exception& erro) {
     ErroBD(erro, resultado == 1 ? 280 : 297);
+    return;
   }
+  // OK with nothing typed keeps the indices and classes the window showed.
+  if (resultado == 1) CalculaIndicesDerivados(true);
 }

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTime>
 
@@ -53,7 +54,8 @@ QStringList ColunasValoresMedidos() {
     for (const char* nome :
          {"VO2RELMARCADOR", "VO2ABSMARCADOR", "FCMARCADOR", "POTENCIAMARCADOR", "POTENCIARELMARCADOR", "VEMARCADOR"})
       colunas << nome + QString::number(m);
-  colunas << "VO2MINIMO";
+  // A systolic pressure of 0 is an exam without that pressure.
+  colunas << "VO2MINIMO" << "PSMAX";
   return colunas;
 }
 
@@ -91,12 +93,22 @@ void TpDataModuleTolvex::LigaRegrasExames() {
         for (const char* parte : {"FAT", "CHO", "TOT"})
           if (TField* campo = ds.FindField(grupo + parte))
             campo->OnGetText = [total](TField& c, QString& t, bool) { TextoCalorimetria(c, t, *total); };
-    // A marker that was never placed (no position, the time left at zero) has no time.
+    // A marker's time is shown and typed as mm:ss; a marker that was never placed (no position, the
+    // time left at zero) has no time.
     for (int m = 1; ds.FindField(QString("TEMPOMARCADOR%1").arg(m)); ++m)
-      if (TField* posicao = ds.FindField(QString("POSICAOMARCADOR%1").arg(m)))
-        ds.FieldByName(QString("TEMPOMARCADOR%1").arg(m)).OnGetText = [posicao](TField& c, QString& t, bool) {
-          if (c.IsNull() || (c.AsDateTime() == 0.0 && (posicao->IsNull() || posicao->AsInteger() < 1))) t.clear();
+      if (TField* posicao = ds.FindField(QString("POSICAOMARCADOR%1").arg(m))) {
+        TField& tempo = ds.FieldByName(QString("TEMPOMARCADOR%1").arg(m));
+        tempo.OnGetText = [posicao](TField& c, QString& t, bool) {
+          if (c.IsNull() || (c.AsDateTime() == 0.0 && (posicao->IsNull() || posicao->AsInteger() < 1)))
+            t.clear();
+          else
+            t = FormatDateTime("nn:ss", c.AsDateTime());
         };
+        tempo.OnSetText = [](TField& c, const QString& t) {
+          static const QRegularExpression minutos("^[0-9]{2}:[0-9]{2}$");
+          c.SetAsString(minutos.match(t.trimmed()).hasMatch() ? "00:" + t.trimmed() : t);
+        };
+      }
     // The cardiac vagal index follows its two R-R intervals: B / C when both are above 0.
     for (const char* nome : {"INTERVALORRB", "INTERVALORRC"})
       if (TField* campo = ds.FindField(nome))

@@ -34,8 +34,6 @@ void TEnvioDicomConsole::EntregaGraficosConsole() {
     central_.GraficosConsole[static_cast<std::size_t>(i)] = janela_.Grafico(i);
 }
 
-int TEnvioDicomConsole::ModoDoExame() const { return janela_.ModoDoExame(); }
-
 void TEnvioDicomConsole::CalculaIndicesDerivados() {
   if (JanelasConsole().CalculaIndicesDerivados) JanelasConsole().CalculaIndicesDerivados();
 }

@@ -17,7 +17,6 @@ class TEnvioDicomConsole : public TLadoEnvioDicom {
   bool FecharHabilitado() const override;
   void Fechar() override;
   void EntregaGraficosConsole() override;
-  int ModoDoExame() const override;
   void CalculaIndicesDerivados() override;
   bool ImprimePaginas(const QString& titulo, TPaginasExportacao& paginas) override;
   void VoltaModoImpressora() override;

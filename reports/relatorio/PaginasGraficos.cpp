@@ -28,6 +28,24 @@ std::array<TColor, 3> PaginasGraficosCoresMarcadores() {
           PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMarcador3, 255)};
 }
 
+// While the graphs are copied onto paper their reference lines take the print colours.
+class PaginasGraficosCoresReferencias {
+ public:
+  PaginasGraficosCoresReferencias() : tela_(ReferenciasGrafico()) {
+    TReferenciasGrafico& r = ReferenciasGrafico();
+    r.CorFCMaxPrev = PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoFCMaxPrev, 255);
+    r.CorMVV = PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMVV, 16711935);
+    r.CorCV = PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoCV, 255);
+    r.CorCI = PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoCI, 16711680);
+  }
+  ~PaginasGraficosCoresReferencias() { ReferenciasGrafico() = tela_; }
+  PaginasGraficosCoresReferencias(const PaginasGraficosCoresReferencias&) = delete;
+  PaginasGraficosCoresReferencias& operator=(const PaginasGraficosCoresReferencias&) = delete;
+
+ private:
+  TReferenciasGrafico tela_;
+};
+
 void PaginasGraficosPreparaControle(TdvlGraph& g) {
   g.LimpaTitulos();
   g.SetColor(clWhite);
@@ -372,6 +390,7 @@ bool TPaginasGraficos::PaginaMetabolica(const TDadosGraficosExame& dados, TBloco
 }
 
 bool TPaginasGraficos::ImprimeGraficosMetabolicos(const TDadosGraficosExame& dados) {
+  const PaginasGraficosCoresReferencias cores;
   TdvlGraph& g = *pSLGgraphMetabolico;
   g.SetMinorGridColor(PaginasGraficosCor(&TpFrmDialogoConfigGerais::MinorGrid, 12632256));
   g.SetMajorGridColor(PaginasGraficosCor(&TpFrmDialogoConfigGerais::MajorGrid, 0));
@@ -386,6 +405,7 @@ bool TPaginasGraficos::ImprimeGraficoMetabolicoGrande(const TDadosGraficosExame&
   TGrafico* origem = GraficosConsole[15];
   TBloco* bloco = rel_.Bloco("pPanelGraficoMetabolicoGrande");
   if (!origem) return true;
+  const PaginasGraficosCoresReferencias cores;
   pGraficoMetabolicoGrande->Refresh();
   TGrafico destino(pGraficoMetabolicoGrande.get());
   TRotuloBloco* x = Rotulo(bloco, "pLabelGraficoGrandeX");

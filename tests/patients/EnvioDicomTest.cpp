@@ -17,7 +17,7 @@ namespace {
 // The console and print side of the send, rendering generated A4 pages.
 struct LadoEnvioTeste : TLadoEnvioDicom {
   bool selecao = true, salvarHabilitado = false, fecharHabilitado = true, imprimeOk = true;
-  int paginas = 2, modo = 20;
+  int paginas = 2;
   int salvos = 0, fechados = 0, impressos = 0, voltas = 0, calculos = 0;
   QString titulo;
   bool SelecaoDeImpressao() override { return selecao; }
@@ -26,7 +26,6 @@ struct LadoEnvioTeste : TLadoEnvioDicom {
   bool FecharHabilitado() const override { return fecharHabilitado; }
   void Fechar() override { ++fechados; }
   void EntregaGraficosConsole() override {}
-  int ModoDoExame() const override { return modo; }
   void CalculaIndicesDerivados() override { ++calculos; }
   bool ImprimePaginas(const QString& t, TPaginasExportacao& p) override {
     ++impressos;
@@ -156,7 +155,7 @@ TEST_F(EnvioDicomTest, JpegArmazenadoMarcaEnviado) {
   config.pEditPortaServidorEnvio->setText(QString::number(scp.Porta()));
   ASSERT_TRUE(envio.Executa());
   EXPECT_EQ(lado.titulo, "Prova Tolvex Voran - Ana Souza");
-  EXPECT_EQ(lado.calculos, 0);  // mode 20 without pending changes
+  EXPECT_EQ(lado.calculos, 1);  // also a stored exam without pending changes
   EXPECT_EQ(Arquivos(), QStringList({"1.2.3_0.dcm", "1.2.3_0.jpg", "1.2.3_1.dcm", "1.2.3_1.jpg"}));
   QStringList recebidos;
   for (const QString& r : scp.Recebidos()) recebidos << ValorDicom(r, "0020,0013") + ValorDicom(r, "0010,0040");
@@ -176,7 +175,6 @@ TEST_F(EnvioDicomTest, PdfDeUmaPaginaA4) {
   config.pEditPortaServidorEnvio->setText(QString::number(scp.Porta()));
   config.pComboBoxTipoDeImagemDicom->setCurrentIndex(1);
   lado.paginas = 1;
-  lado.modo = 10;
   ASSERT_TRUE(envio.Executa());
   EXPECT_EQ(lado.calculos, 1);
   EXPECT_EQ(Arquivos(), QStringList({"1.2.3.dcm", "1.2.3.pdf", "1.2.3_0.tif"}));

@@ -430,7 +430,6 @@ TEST_F(FrmCentralDeImpressaoTest, DialogoImprimeOExameNaImpressora) {
   Central();
   TpFrmImpressao dialogo(dm, *central);
   dialogo.ResultadosDisponiveis = true;
-  dialogo.ModoConsole = 20;
   QTimer::singleShot(0, [&] { dialogo.pBotaoImprimir->click(); });
   EXPECT_EQ(dialogo.ExecutaImprimir(), QDialog::Accepted);
   ASSERT_EQ(pdf->Arquivos().size(), 1);
@@ -452,7 +451,6 @@ TEST_F(FrmCentralDeImpressaoTest, ExameSemAnalisadorDeGasesImprimeResultadosVazi
   Central();
   TpFrmImpressao dialogo(dm, *central);
   dialogo.ResultadosDisponiveis = true;
-  dialogo.ModoConsole = 10;
   QTimer::singleShot(0, [&] {
     for (QCheckBox* caixa : {dialogo.pCheckBoxResumoResultados, dialogo.pCheckBoxResPrevistosXAvaliados,
                              dialogo.pCheckBoxCalculos, dialogo.pCheckBoxValoresMarcadores})

@@ -220,7 +220,6 @@ TEST_F(FrmImpressaoTest, RegistrosDeUmaDerivacaoSelecionamTodos) {
     Abre();
     Dialogo();
     dialogo->ResultadosDisponiveis = true;
-    dialogo->ModoConsole = 20;
     config.ArquivoRegistro->WriteBool("Impressao", "Registros", true);
     Mostra([] {}, true);
     const TSecoesDaImpressao& s = central->SecoesDaImpressao;

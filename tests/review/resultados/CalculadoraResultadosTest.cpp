@@ -145,6 +145,27 @@ TEST_F(CalculadoraResultadosTest, IndicesDerivados) {
   EXPECT_EQ(Ergo("APTIDAOCARDIORESPIRATORIA").AsString(), "Boa");
 }
 
+// A systolic pressure not measured (0, as a new exam starts it) leaves both pressure variations and the
+// printed maximal systolic pressure empty, not a variation from 0 mmHg nor "0".
+TEST_F(CalculadoraResultadosTest, VariacoesSemPressaoSistolica) {
+  const struct {
+    int psMax, psPre;
+    bool variacoes;
+  } casos[] = {{180, 120, true}, {0, 120, false}, {180, 0, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.psMax * 1000 + c.psPre);
+    ApagaExame();
+    CriaExame({{"IDADE", 40}, {"VO2RELMAXAVAL", 35.0}, {"PSMAX", c.psMax}, {"PSPREESF", c.psPre}, {"PDMAX", 90},
+               {"PDPREESF", 80}, {"VARIACAOPAS", -34.3}, {"VARIACAOPAD", 1.0}});
+    ASSERT_TRUE(Calculadora().CalculaIndicesDerivados(true));
+    GravaERele();
+    EXPECT_EQ(Ergo("VARIACAOPAS").IsNull(), !c.variacoes);
+    EXPECT_EQ(Ergo("VARIACAOPAD").IsNull(), !c.variacoes);
+    EXPECT_EQ(Ergo("PSMAX").DisplayText(), c.psMax > 0 ? QString::number(c.psMax) : QString());
+  }
+  EXPECT_TRUE(erros.empty());
+}
+
 TEST_F(CalculadoraResultadosTest, ReservaCronotropicaEVO2Zero) {
   CriaExame({{"IDADE", 40}, {"VO2RELMAXAVAL", 0.0}, {"PSMAX", 180}, {"PSPREESF", 120}, {"FCMAXAVAL", 150},
              {"FCPREESF", 70}, {"FCMAXPREV", 0}, {"MVV", 100.0}, {"VEMAXAVAL", 80.0}, {"VO2MAXRELPREV", 40.0}});

@@ -59,6 +59,15 @@ TEST_F(FrmInclinacaoTest, MarcadoresArmazenadosEInclinacao) {
   EXPECT_FALSE(j->InclinacaoAlterada);
 }
 
+// The time graph spans the samples (15 minutes here), not the graph's default 30 minutes.
+TEST_F(FrmInclinacaoTest, EixoDoTempoAbrangeAsAmostras) {
+  CriaAmostras(30);
+  auto j = Janela(20);
+  const double maximo = j->pDvlGraphVEeVCO2xTempo->XAxis()->Maximo();
+  EXPECT_GE(maximo, 15.0);
+  EXPECT_LT(maximo, 20.0);
+}
+
 TEST_F(FrmInclinacaoTest, ArrastoEOK) {
   CriaAmostras(30);
   auto j = Janela(20);

@@ -180,19 +180,32 @@ TEST_F(FrmResultadosTest, NumerosNosFormatosDosCampos) {
   EXPECT_EQ(ergo().FieldByName("IMC").Text(), "26,9");
 }
 
+// A marker's time shows and is typed as mm:ss, its unit.
+TEST_F(FrmResultadosTest, TempoDoMarcadorEmMinutosESegundos) {
+  CriaExame({{"PESO", 70.0}, {"POSICAOMARCADOR1", 3}, {"TEMPOMARCADOR1", QTime(0, 0, 7)}});
+  auto j = Janela();
+  EXPECT_EQ(j->Edit("TEMPOMARCADOR1")->text(), "00:07");
+  Digita(*j, "TEMPOMARCADOR1", "01:30");
+  EXPECT_EQ(ergo().FieldByName("TEMPOMARCADOR1").Value().toTime(), QTime(0, 1, 30));
+  EXPECT_EQ(j->Edit("TEMPOMARCADOR1")->text(), "01:30");
+}
+
 // Unchanged OK and Cancel undo only this window's edits: what another window left
-// pending, even an inserted row, is kept.
+// pending, even an inserted row, is kept. Cancel discards what the window computed at show;
+// OK keeps it.
 TEST_F(FrmResultadosTest, OKSemAlteracaoECancelaPreservamOutrasEdicoes) {
   CriaExame({{"PESO", 70.0}, {"VO2RELMAXAVAL", 35.0}, {"PSMAX", 180}, {"PSPREESF", 120}});
   ergo().Edit();
   ergo().FieldByName("PESO").SetAsFloat(80);
-  for (int resultado : {1, 2}) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
     auto j = Janela();
     EXPECT_FALSE(j->Alterado);
-    j->done(resultado);
+    j->done(ok ? 1 : 2);
     EXPECT_EQ(ergo().State(), TDataSetState::dsBrowse);
     EXPECT_EQ(ergo().FieldByName("PESO").AsFloat(), 80.0);
-    EXPECT_TRUE(ergo().FieldByName("VARIACAOPAS").IsNull());  // computed at show, discarded
+    EXPECT_EQ(ergo().FieldByName("VARIACAOPAS").IsNull(), !ok);
+    if (ok) EXPECT_DOUBLE_EQ(ergo().FieldByName("VARIACAOPAS").AsFloat(), 6.0);
   }
   GravaERele();
   EXPECT_EQ(ergo().FieldByName("PESO").AsFloat(), 80.0);

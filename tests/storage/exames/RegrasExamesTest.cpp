@@ -122,6 +122,12 @@ TEST_F(RegrasExamesTest, TextosDosValoresNaoMedidosFicamVazios) {
       {"POTENCIARELMARCADOR3", 0.0, ""},
       {"CALORIASTOT", 0.0, ""},
       {"CALORIASTOT", 12.34, "12,3"},
+      // A systolic pressure of 0 is an exam without that pressure.
+      {"PSMAX", 0, ""},
+      {"PSMAX", 172, "172"},
+      // A marker's time is mm:ss, as its unit says.
+      {"TEMPOMARCADOR1", QTime(0, 0, 7), "00:07"},
+      {"TEMPOMARCADOR3", QTime(0, 12, 34), "12:34"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE((QString(caso.coluna) + " " + caso.valor.toString()).toStdString());

@@ -1,0 +1,5 @@
+// The storage and console fixtures and the exam steps are shared with this group.
+#include "../../storage/AmbienteBase.cpp"
+#include "../AmbienteConsole.cpp"
+#include "../PassosExame.cpp"
+#include "../EntradaLimitada.cpp"

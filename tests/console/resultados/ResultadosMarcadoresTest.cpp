@@ -1,0 +1,434 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "../EntradaLimitada.h"
+#include "../PassosExame.h"
+#include "BlocoRelatorio.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "Espera.h"
+#include "Impressoras.h"
+#include "ModosConsole.h"
+#include "Numbers.h"
+#include "PaginasGraficos.h"
+#include "PeersDicom.h"
+#include "RespostaModal.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "SimTeem.h"
+#include "TDBComboBox.h"
+#include "TDBEdit.h"
+#include "TErgometria.h"
+#include "TGrafico.h"
+#include "TPaintBox.h"
+#include "TSQLConnection.h"
+#include "TestEnv.h"
+#include "dvlGraph.h"
+#include "frmDialogoConfigGerais.h"
+#include "frmInclinacaoVExVCO2.h"
+#include "frmRelatorio.h"
+#include "frmResultados.h"
+#include "main.h"
+
+namespace {
+
+constexpr double Peso = 75, VO2Previsto = 35, MVVExame = 120;
+// The analyzer's results, a minute apart: VO2, VCO2 and VE in hundredths of l/min.
+constexpr int Quadros[][3] = {{100, 90, 2000}, {150, 140, 3000}, {210, 200, 4500},
+                              {270, 280, 6000}, {330, 360, 9000}, {240, 250, 7000}};
+constexpr int NumeroQuadros = static_cast<int>(std::size(Quadros));
+
+// A database with one long treadmill stage under manual control, the TEEM 100 on COM6, no automatic
+// records, and a report of the results sections only.
+void PreparaBaseResultados() {
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  ConexaoBase c(base);
+  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+            "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
+  c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
+            "VALUES (50, 1, '30:00', 5, 2)");
+  c.Close();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Ergometro", "ControleAutomatico", 0);
+  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
+  registro.WriteInteger("Geral", "Tipo Analisador", 0);
+  registro.WriteInteger("Geral", "Porta Analisador", 6);
+  registro.WriteBool("Geral", "Usar_ml_por_kg_por_min", false);
+  registro.WriteBool("Registro", "RegistroAutomaticoAtivo", false);
+  registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
+  ImprimeSoDadosDoExame();
+  for (const char* secao : {"Dados", "ResumoResultados", "ComportamentoPressao", "Calculos", "ValoresMarcadores"})
+    registro.WriteBool("Impressao", secao, true);
+}
+
+// The patient windows stand in: a new patient (56 at the exam) and an anamnesis that enters the
+// weight, the MVV and the predicted VO2max; "Abrir" opens the stored exam.
+void RegistraJanelas() {
+  SubstituiJanelasPaciente("Paciente Resultados", Peso);
+  TJanelasConsole& j = JanelasConsole();
+  j.Anamnese = [](QWidget*, bool) {
+    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
+    erg.Edit();
+    erg.FieldByName("PESO").SetAsFloat(Peso);
+    erg.FieldByName("ESTATURA").SetAsFloat(170);
+    erg.FieldByName("MVV").SetAsFloat(MVVExame);
+    erg.FieldByName("VO2MAXRELPREV").SetAsFloat(VO2Previsto);
+    erg.Post();
+  };
+  j.AbrirExame = [](QWidget*, bool) { return 10; };
+}
+
+QList<QVariantList> Consulta(const QString& sql, int exame) {
+  return pDataModuleTolvex->pDatabaseTolvex->Consulta(sql, {exame});
+}
+
+QString Numero(const QVariant& v, const char* formato = "##0.0") {
+  return v.isNull() ? QString() : FormatFloat(formato, static_cast<float>(v.toDouble()));
+}
+
+// The results in the order of the table of the test: VO2max, CT, RLA, RR, chronotropic reserve, RFC,
+// delta VO2 / delta power, systolic variation, maximal systolic pressure, fitness class, functional class.
+const QStringList Nomes = {"VO2 máx.", "CT", "RLA", "RR", "Reserva Cronotrópica", "RFC", "Delta VO2/Pot.",
+                           "Variação da PAS", "PAS máx.", "Aptidão", "Grupo funcional"};
+const char* const Colunas[] = {"VO2RELMAXAVAL", "CT", "RLA", "RR", "RESERVACRONO", "RFC", "RELACAOVO2POTENCIA",
+                               "VARIACAOPAS", "PSMAX"};
+
+// The fitness class of a man of 56 in the AHA table, and the functional class.
+QString Aptidao(float vo2) {
+  const char* const classes[] = {"Muito fraca", "Fraca", "Regular", "Boa", "Excelente"};
+  int n = 0;
+  for (const float limite : {18.0f, 25.0f, 34.0f, 43.0f}) n += vo2 >= limite;
+  return classes[n];
+}
+QString Grupo(float vo2) { return vo2 >= 22 ? "I" : vo2 >= 16 ? "II" : vo2 >= 10 ? "III" : "IV"; }
+
+// What the results must be for the maximum and threshold markers stored now: computed here from the
+// stored samples at those markers. Heart rate, power and pressure were not measured: their indices are empty.
+QStringList Esperados(int exame) {
+  const QList<QVariantList> m = Consulta("SELECT POSICAOMARCADOR1, POSICAOMARCADOR3 FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
+  const QList<QVariantList> a = Consulta("SELECT VO2REL, VE FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", exame);
+  if (m.size() != 1 || a.size() != NumeroQuadros) return {"?"};
+  const int la = m[0][0].toInt(), maximo = m[0][1].toInt();
+  if (la < 1 || maximo < 1 || la > a.size() || maximo > a.size()) return {"?"};
+  const auto vo2Max = static_cast<float>(a[maximo - 1][0].toDouble());
+  const auto vo2La = static_cast<float>(a[la - 1][0].toDouble());
+  const auto ve = static_cast<float>(a[maximo - 1][1].toDouble());
+  const auto previsto = static_cast<float>(VO2Previsto), mvv = static_cast<float>(MVVExame);
+  return {FormatFloat("##0.00", vo2Max),
+          FormatFloat("##0.0", vo2Max / previsto * 100.0f),
+          FormatFloat("##0.0", vo2La / previsto * 100.0f),
+          FormatFloat("##0.0", (1.0f - ve / mvv) * 100.0f),
+          "", "", "", "", "", Aptidao(vo2Max), Grupo(vo2Max)};
+}
+
+QStringList Armazenados(int exame) {
+  QString sql = "SELECT ";
+  for (const char* c : Colunas) sql += QString(c) + ", ";
+  const QList<QVariantList> l = Consulta(sql + "APTIDAOCARDIORESPIRATORIA, GRUPOFUNCIONAL FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
+  if (l.size() != 1) return {"?"};
+  QStringList r;
+  r << Numero(l[0][0], "##0.00");
+  for (int i = 1; i <= 6; ++i) r << Numero(l[0][i]);
+  r << Numero(l[0][7]) << (l[0][8].toInt() > 0 ? l[0][8].toString() : QString());
+  r << l[0][9].toString() << l[0][10].toString();
+  return r;
+}
+
+QString Impresso(const char* bloco, const QString& controle) {
+  TBloco* b = pFrmRelatorio->Bloco(bloco);
+  auto* r = b ? dynamic_cast<TRotuloBloco*>(b->Controle(controle)) : nullptr;
+  return r ? r->Texto() : QString("?");
+}
+
+// The texts of the printed report, as the table orders them (the fitness class without its table name).
+QStringList Impressos() {
+  QStringList r;
+  r << Impresso("pPanelResumoResultados", "pDBTextERGOMETRIASVO2RELMAXAVAL");
+  for (const char* c : {"CT", "RLA", "RR", "RESERVACRONO", "RFC", "RELACAOVO2POTENCIA"})
+    r << Impresso("pPanelCalculos", QString("pDBTextERGOMETRIAS") + c);
+  r << Impresso("pPanelComportamentoPressao", "pDBTextERGOMETRIASVARIACAOPAS")
+    << Impresso("pPanelComportamentoPressao", "pDBTextERGOMETRIASPSMAX");
+  r << Impresso("pPanelResumoResultados", "pLabelAptidao").section("  (", 0, 0)
+    << Impresso("pPanelResumoResultados", "pDBTextERGOMETRIASGRUPOFUNCIONAL");
+  return r;
+}
+
+// "Imprimir" with the sections of the settings.
+void Imprime(TpJanelaMonitorECG& janela) {
+  RoteiroModal roteiro({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoImprimir")->click(); }});
+  janela.Acao("pMenuItemImprimir")->trigger();
+  EXPECT_EQ(roteiro.Executados(), 1);
+}
+
+// What the results window shows, cancelled.
+QStringList Mostrados(TpJanelaMonitorECG& janela) {
+  QStringList r;
+  RoteiroModal roteiro({[&r](QWidget* w) {
+    auto* calculos = dynamic_cast<TpFrmCalculos*>(w);
+    ASSERT_NE(calculos, nullptr);
+    for (const char* c : Colunas) r << calculos->Edit(c)->text();
+    // The list shows the stored class in its own case.
+    const QString aptidao = calculos->pDBComboBoxAptidao->currentText();
+    r << (aptidao.isEmpty() ? aptidao : aptidao.left(1).toUpper() + aptidao.mid(1));
+    r << calculos->pDBComboBoxGrupoFuncional->currentText();
+    calculos->pBotaoCancela->click();
+  }});
+  janela.Acao("pMenuItemCalculos")->trigger();
+  EXPECT_EQ(roteiro.Executados(), 1);
+  return r;
+}
+
+// Drags the central graph's marker onto sample `registro`, as a user does on the graph.
+void MoveMarcador(TpJanelaMonitorECG& janela, int marcador, int registro) {
+  TGrafico& c = *janela.Grafico(TpJanelaMonitorECG::GraficoCentral);
+  TClientDataSet& amostras = pDataModuleTolvex->pTableAmostrasGas;
+  amostras.SetRecNo(registro);
+  const double alvo = amostras.FieldByName("TEMPO").AsFloat();
+  amostras.Last();  // the marker then searches back to the last sample at or before the mouse
+  const TAxis& x = *c.Grafico->XAxis();
+  const double porPixel = x.NumberOfDivisions() * x.ScalePerDivision() / (c.Grafico->Xend() - c.Grafico->Xorigin());
+  const auto pixel = [&](double v) { return static_cast<int>(std::ceil((v - x.OriginValue()) / porPixel)); };
+  auto* caixa = janela.findChild<TPaintBox*>("pPaintBoxGC");
+  const int y = caixa->height() / 2;
+  const QPoint de(pixel(c.ValorMarcador[static_cast<std::size_t>(marcador)]), y), para(pixel(alvo) + 1, y);
+  QTest::mousePress(caixa, Qt::LeftButton, {}, de);
+  QTest::mouseMove(caixa, para);
+  QTest::mouseRelease(caixa, Qt::LeftButton, {}, para);
+  EXPECT_EQ(c.RegistroMarcador[static_cast<std::size_t>(marcador)], registro);
+}
+
+void Salva(TpJanelaMonitorECG& janela) { janela.Acao("pMenuItemSalvar")->trigger(); }
+
+void Fecha(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
+  if (janela.Habilitado("pMenuItemSalvar")) respostas.Responde(IDYES);
+  janela.Acao("pMenuItemFechar")->trigger();
+  ASSERT_EQ(janela.ModoDoExame(), MODO_OCIOSO);
+}
+
+void Abre(TpJanelaMonitorECG& janela) {
+  janela.Acao("pMenuItemAbrir")->trigger();
+  ASSERT_EQ(janela.ModoDoExame(), MODO_REVISAO);
+}
+
+// The small graph of the console with time on X and that column first on Y.
+TGrafico* GraficoDe(TpJanelaMonitorECG& janela, const char* campo) {
+  for (int i = 0; i < TpJanelaMonitorECG::GraficoCentral; ++i) {
+    TGrafico* g = janela.Grafico(i);
+    if (g->EixoX->Count() && g->EixoX->Item(0)->Campo.E("TEMPO") && g->EixoY->Count() &&
+        g->EixoY->Item(0)->Campo.E(campo))
+      return g;
+  }
+  return nullptr;
+}
+
+// Whether the graph holds a horizontal line at y across its whole X axis in that colour.
+bool LinhaDeReferencia(TdvlGraph& g, double y, TColor cor) {
+  const auto real = [](double v) { return FloatToStrF(static_cast<float>(v), TFloatFormat::ffGeneral, 15, 0); };
+  const QString caneta = QString("pCanvas->Pen->Color = %1;").arg(cor);
+  const QString de = QString("pCanvas->MoveTo(%1, %2);").arg(real(g.XAxis()->OriginValue()), real(y));
+  const QString ate = QString("pCanvas->LineTo(%1, %2);").arg(real(g.XAxis()->Maximo()), real(y));
+  QStringList c;
+  g.getComandos(c);
+  for (int i = 0; i + 2 < c.size(); ++i)
+    if (c[i] == caneta && c[i + 1] == de && c[i + 2] == ate) return true;
+  return false;
+}
+
+// The predicted maximum heart rate on the heart-rate graph and the MVV on the ventilation graph of the
+// console, and on their printed copies (the central graph of the report) in the print colours.
+void VerificaReferencias(TpJanelaMonitorECG& janela, const char* onde) {
+  SCOPED_TRACE(onde);
+  const double fcMax = pDataModuleTolvex->pTableErgometrias.FieldByName("FCMAXPREV").AsFloat();
+  EXPECT_GT(fcMax, 150);
+  TGrafico* fc = GraficoDe(janela, "FC");
+  TGrafico* ve = GraficoDe(janela, "VE");
+  ASSERT_TRUE(fc && ve);
+  const TpFrmDialogoConfigGerais& config = *pFrmDialogoConfigGerais;
+  EXPECT_GE(fc->Grafico->YAxis()->Maximo(), fcMax);
+  EXPECT_GE(ve->Grafico->YAxis()->Maximo(), MVVExame);
+  EXPECT_TRUE(LinhaDeReferencia(*fc->Grafico, fcMax, static_cast<TColor>(static_cast<int>(config.CorTelaFCMaxPrev))));
+  EXPECT_TRUE(LinhaDeReferencia(*ve->Grafico, MVVExame, static_cast<TColor>(static_cast<int>(config.CorTelaMVV))));
+  TpFrmRelatorio relatorio;
+  relatorio.IniciaPaginaImagem();
+  relatorio.IniciaDocumento("graficos");
+  TPaginasGraficos paginas(relatorio);
+  const struct {
+    TGrafico* grafico;
+    double y;
+    int cor;
+  } impressos[] = {{fc, fcMax, config.CorImpressaoFCMaxPrev}, {ve, MVVExame, config.CorImpressaoMVV}};
+  for (const auto& i : impressos) {
+    paginas.GraficosConsole[15] = i.grafico;
+    EXPECT_TRUE(paginas.ImprimeGraficoMetabolicoGrande(TDadosGraficosExame::DoExame()));
+    EXPECT_TRUE(LinhaDeReferencia(*paginas.pGraficoMetabolicoGrande, i.y, static_cast<TColor>(i.cor))) << i.y;
+
+  }
+}
+
+// The slope window through the console: its time axis spans the samples, and its regression line
+// runs on VE = slope * VCO2 + intercept between the ends of the analysis.
+void VerificaInclinacao(TpJanelaMonitorECG& janela, const char* onde) {
+  SCOPED_TRACE(onde);
+  double maximoTempo = 0, ultimoTempo = 0;
+  int pontosNaReta = -1;
+  RoteiroModal roteiro({[&](QWidget* w) {
+    auto* janelaInclinacao = dynamic_cast<TpFrmInclinacaoVExVCO2*>(w);
+    ASSERT_NE(janelaInclinacao, nullptr);
+    TpFrmInclinacaoVExVCO2& j = *janelaInclinacao;
+    maximoTempo = j.pDvlGraphVEeVCO2xTempo->XAxis()->Maximo();
+    TClientDataSet& amostras = pDataModuleTolvex->pTableAmostrasGas;
+    amostras.Last();
+    ultimoTempo = amostras.FieldByName("TEMPO").AsFloat();
+    const TClientDataSet& e = pDataModuleTolvex->pTableErgometrias;
+    const double a = e.FieldByName("INCLINACAOVEXVCO2").AsFloat(), b = e.FieldByName("OFFSETVEXVCO2").AsFloat();
+    TdvlGraph& g = *j.pDvlGraphVExVCO2;
+    const float x5 = j.GraficoVExVCO2->ValorMarcador[5], x6 = j.GraficoVExVCO2->ValorMarcador[6];
+    pontosNaReta = 0;
+    for (const double f : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+      const auto x = static_cast<float>(x5 + f * (x6 - x5));
+      const int px = g.RealX2Canvas(x), py = g.RealY2Canvas(static_cast<float>(a * x + b));
+      bool vermelho = false;
+      for (int dy = -1; dy <= 1; ++dy) vermelho = vermelho || g.Canvas()->Pixel(px, py + dy) == clRed;
+      pontosNaReta += vermelho;
+    }
+    j.btnCancelar->click();
+  }});
+  janela.Acao("pMenuItemInclinacaoVExVCO2")->trigger();
+  EXPECT_EQ(roteiro.Executados(), 1);
+  EXPECT_GE(maximoTempo, ultimoTempo);
+  EXPECT_LT(maximoTempo, 2 * ultimoTempo);
+  EXPECT_GE(pontosNaReta, 4);
+}
+
+struct FimTeste {
+  ~FimTeste() {
+    JanelasConsole() = {};
+    TImpressora::Instancia().InstalaBackend(nullptr);
+  }
+};
+
+}  // namespace
+
+// One cardiopulmonary exam measured by the simulated gas analyzer, its markers at their defaults, with
+// the maximum moved, and with the threshold moved; each stored, then printed in the same session,
+// printed after opening it again, and sent to DICOM: what is stored, shown and printed are the
+// results of the markers of that moment. The reference lines and the regression line are drawn on
+// the console after the exam, on the stored exam under review and on paper.
+TEST(ResultadosMarcadores, ResultadosSeguemOsMarcadores) {
+  PastasNovas pastas;
+  FimTeste fim;
+  PreparaBaseResultados();
+  RegistraJanelas();
+  TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(TestEnv::NovaPasta()));
+  SimTeem teem(false);
+  ASSERT_TRUE(teem.LigaPorta(6));
+  ServidorArmazenamento scp;
+  RespondedorFila respostas;
+  int exame = 0;
+  struct Celula {
+    QString linha, coluna;
+    QStringList esperados, armazenados, impressos, mostrados;
+  };
+  QList<Celula> celulas;
+  const auto imprime = [&](const QString& linha, const QString& coluna, TpJanelaMonitorECG& janela) {
+    Celula c{linha, coluna, Esperados(exame), Armazenados(exame), {}, {}};
+    Imprime(janela);
+    c.impressos = Impressos();
+    c.mostrados = Mostrados(janela);
+    celulas << c;
+  };
+  // Print; open again and print; send, open again and look. The send draws its pages from the row
+  // it then stores and closes the exam: what it sent is what it stored.
+  const auto colunas = [&](const QString& linha, TpJanelaMonitorECG& janela) {
+    imprime(linha, "salva e imprime", janela);
+    Fecha(janela, respostas);
+    Abre(janela);
+    imprime(linha, "reabre e imprime", janela);
+    if (pErgometria->GetStatusExame() == 2) respostas.Responde(IDYES);  // "Este Exame já foi exportado."
+    const int enviados = scp.Recebidos().size();
+    janela.Acao("pMenuItemEnviarDicom")->trigger();
+    EXPECT_GT(scp.Recebidos().size(), enviados);
+    Celula c{linha, "envio DICOM", Esperados(exame), Armazenados(exame), {}, {}};
+    Abre(janela);
+    c.mostrados = Mostrados(janela);
+    c.impressos = c.armazenados;
+    celulas << c;
+  };
+  OpcoesEntradaVoran opcoes;
+  opcoes.PausaFinalEnvioMs = 0;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    TpFrmDialogoConfigGerais& config = *pFrmDialogoConfigGerais;
+    config.pEditLocalAEEnvio->setText("VORAN");
+    config.pEditCalledAEEnvio->setText("ARQUIVO");
+    config.pEditServidorEnvio->setText("127.0.0.1");
+    config.pEditPortaServidorEnvio->setText(QString::number(scp.Porta()));
+
+    ComecaExame(janela);
+    exame = pErgometria->GetNumeroExame();
+    teem.Comeca();
+    ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+    QTest::keyClick(&janela, Qt::Key_F1);
+    for (int k = 0; k < NumeroQuadros; ++k) {
+      for (int s = 0; s < 60; ++s) janela.OnTimerCronometro();
+      QCoreApplication::processEvents();
+      teem.EnviaQuadro(Quadros[k][0], Quadros[k][1], Quadros[k][2]);
+      ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == k + 1; }, 5000));
+    }
+    teem.EnviaParada();
+    ASSERT_TRUE(EsperaAte([&] { return !janela.RelogioGasAtivo; }, 5000));
+    janela.MudaModo(MODO_FINALIZADO);
+    VerificaReferencias(janela, "console after the exam");
+    VerificaInclinacao(janela, "console after the exam");
+
+    // Default markers; the maximum moved and moved back before saving.
+    janela.pMenuItemMarcadoresClick();
+    MoveMarcador(janela, 2, NumeroQuadros - 1);
+    MoveMarcador(janela, 2, NumeroQuadros);
+    Salva(janela);
+    // What the send needs of the exam: an ECG record and a worklist study.
+    pDataModuleTolvex->pDatabaseTolvex->ExecSQL(
+        "INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO) VALUES (?, 1, 0)", {exame});
+    pDataModuleTolvex->pDatabaseTolvex->ExecSQL(
+        "UPDATE DICOMDATA SET DCM_STUDYINSTANCEUID = '1.2.3', DCM_ACCESSIONNUMBER = 'ACC1' WHERE NUMEROEXAME = ?",
+        {exame});
+    colunas("marcadores padrão", janela);
+    VerificaReferencias(janela, "stored exam under review");
+    VerificaInclinacao(janela, "stored exam under review");
+
+    janela.pMenuItemMarcadoresClick();
+    MoveMarcador(janela, 2, NumeroQuadros - 1);
+    Salva(janela);
+    colunas("máximo movido", janela);
+
+    janela.pMenuItemMarcadoresClick();
+    MoveMarcador(janela, 0, 3);
+    Salva(janela);
+    colunas("limiar movido", janela);
+
+    Fecha(janela, respostas);
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  ASSERT_EQ(celulas.size(), 9);
+  for (const Celula& c : celulas) {
+    SCOPED_TRACE((c.linha + " / " + c.coluna).toStdString());
+    const auto texto = [](const QStringList& l) { return l.join(" | ").toStdString(); };
+    ASSERT_EQ(c.esperados.size(), Nomes.size()) << texto(c.esperados);
+    EXPECT_EQ(texto(c.armazenados), texto(c.esperados)) << "stored";
+    EXPECT_EQ(texto(c.impressos), texto(c.esperados)) << "printed";
+    EXPECT_EQ(texto(c.mostrados), texto(c.esperados)) << "shown";
+  }
+  // The three rows hold three different states.
+  EXPECT_NE(celulas[0].esperados, celulas[3].esperados);
+  EXPECT_NE(celulas[3].esperados, celulas[6].esperados);
+}
