@@ -269,8 +269,8 @@ void VerificaReferencias(TpJanelaMonitorECG& janela, const char* onde) {
   for (const auto& i : impressos) {
     paginas.GraficosConsole[15] = i.grafico;
     EXPECT_TRUE(paginas.ImprimeGraficoMetabolicoGrande(TDadosGraficosExame::DoExame()));
+    EXPECT_GE(paginas.pGraficoMetabolicoGrande->YAxis()->Maximo(), i.y);
     EXPECT_TRUE(LinhaDeReferencia(*paginas.pGraficoMetabolicoGrande, i.y, static_cast<TColor>(i.cor))) << i.y;
-
   }
 }
 
