@@ -70,10 +70,10 @@ bool NaoMedidoSemEletro(TpJanelaMonitorECG& janela) {
 // A cardiopulmonary exam with the TEEM 100 measuring from the start: two samples before any beat (a flat
 // ECG), one with the heart rate and ST but before the first pressure, one after it, one in an ECG silence,
 // one after the silence. The samples store no heart rate, VO2/FC, ST or double product that was not
-// measured (NULL, never 0 or an older value); the FC, VO2/FC and STY graphs draw no point there; the
-// printed "Tabela de Dados Metabólicos" and the export leave those cells empty; a marker on such a sample
-// takes no heart rate nor double product, nor does the threshold it gives; and an exam file carries the
-// rows out and in unchanged.
+// measured (NULL, never 0 or an older value); the VO2/FC panel is empty and the FC, VO2/FC and STY graphs
+// draw no point there; the printed "Tabela de Dados Metabólicos" and the export leave those cells empty; a
+// marker on such a sample takes no heart rate nor double product, nor does the threshold it gives; and an
+// exam file carries the rows out and in unchanged.
 TEST(AmostrasNaoMedidas, SoOQueOEletroMediuVaiParaAAmostra) {
   PastasNovas pastas;
   GravaBaseExameSimples("Paciente Nao Medido", 75);
@@ -91,7 +91,7 @@ TEST(AmostrasNaoMedidas, SoOQueOEletroMediuVaiParaAAmostra) {
   QList<QVariantList> gravadas, importadas;
   QList<int> semFC, semST, semDP;  // samples (1-based) not measured, as the ECG and the pressures went
   QMap<QString, QString> graficos;   // graph: X of the points drawn at samples without a value
-  QStringList exportadas, impressas;
+  QStringList exportadas, impressas, paineisVO2FC;
   QVariantMap marcador;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
@@ -107,6 +107,7 @@ TEST(AmostrasNaoMedidas, SoOQueOEletroMediuVaiParaAAmostra) {
       for (int s = 0; s < 6; ++s) Tica(janela);
       teem.EnviaQuadro(100 + 10 * n, 90 + 10 * n, 3000);
       ASSERT_TRUE(EsperaAte([&] { return amostras.RecordCount() == n; }, 10000)) << "sample " << n;
+      paineisVO2FC << qobject_cast<QLabel*>(janela.Controle("pPanelVO2FC"))->text();
     };
     const auto medindo = [&] {
       janela.pWatchdogTimer();
@@ -220,6 +221,9 @@ TEST(AmostrasNaoMedidas, SoOQueOEletroMediuVaiParaAAmostra) {
       }
     }
   }
+  ASSERT_EQ(paineisVO2FC.size(), 6);
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(paineisVO2FC[n - 1].isEmpty(), semFC.contains(n)) << n << " " << paineisVO2FC[n - 1].toStdString();
   for (const auto& [nome, achados] : graficos.asKeyValueRange()) EXPECT_EQ(achados.toStdString(), "") << nome.toStdString();
   EXPECT_EQ(graficos.size(), 3);
 
