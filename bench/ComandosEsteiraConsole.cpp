@@ -254,7 +254,6 @@ int main(int argc, char** argv) {
       AnexaFloat32(*janela.StreamST, 0.1f);
       janela.ContadorTendencia = 15 * segundos;
       janela.FCAtual = 100 + segundos % 50;
-      janela.STTendencia = 0.1f;
       janela.AdicionaPontoTendencia(false);
       if (segundos % 10 == 0) {
         BenchAmostraGas(janela, segundos / 10);

@@ -50,3 +50,7 @@ double TCursorMemoria::AsFloat(const QString& campo) const {
   const QVariant& v = linhas_[atual_][Coluna(campo)];
   return v.isNull() ? 0 : v.toDouble();
 }
+
+bool TCursorMemoria::IsNull(const QString& campo) const {
+  return !linhas_.isEmpty() && linhas_[atual_][Coluna(campo)].isNull();
+}

@@ -20,6 +20,8 @@ class ICursorDados {
   virtual bool Eof() const = 0;
   // Value of a column at the current row; 0 when null or when there is no row.
   virtual double AsFloat(const QString& campo) const = 0;
+  // Whether the column is null (not measured) at the current row; false when there is no row.
+  virtual bool IsNull(const QString& campo) const = 0;
 };
 
 // A column of a cursor: what a plot series reads.
@@ -28,6 +30,7 @@ struct TCampoCursor {
   QString Nome;
   bool Valido() const { return Dados != nullptr; }
   double AsFloat() const { return Dados ? Dados->AsFloat(Nome) : 0; }
+  bool IsNull() const { return Dados && Dados->IsNull(Nome); }
   bool E(const char* nome) const { return Nome.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0; }
 };
 
@@ -46,6 +49,7 @@ class TCursorMemoria : public ICursorDados {
   void Prior() override;
   bool Eof() const override { return eof_; }
   double AsFloat(const QString& campo) const override;
+  bool IsNull(const QString& campo) const override;
 
  private:
   int Coluna(const QString& campo) const;

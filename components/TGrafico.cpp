@@ -30,8 +30,11 @@ bool E(const TVariavel* v, const char* nome) { return v && v->Campo.E(nome); }
 
 bool EST(const TVariavel* v) { return E(v, "STMM") || E(v, "STMV"); }
 
-// A negative value means "no value", except on the ST series.
-bool Valido(const TVariavel* v, float valor) { return valor >= 0 || EST(v); }
+// A value not measured (NaN) is no value, nor is a negative one except on the ST series.
+bool Valido(const TVariavel* v, float valor) { return valor >= 0 || (EST(v) && !std::isnan(valor)); }
+
+// The value a series draws: NaN (a gap) when it holds none.
+float Desenhavel(const TVariavel& v, float valor) { return Valido(&v, valor) ? valor : NaoMedido; }
 
 }  // namespace
 
@@ -272,7 +275,7 @@ void TGrafico::BarraPressao() {
   if (EixoY2->Count() < 2 || !E(VarX(), "TEMPO") || !E(EixoY2->Item(0), "PAS") || !E(EixoY2->Item(1), "PAD"))
     return;
   const float pas = EixoY2->Item(0)->Valor(), pad = EixoY2->Item(1)->Valor(), t = VarX()->Valor();
-  if (pas < 0 || pad < 0) return;
+  if (!(pas >= 0 && pad >= 0)) return;
   const bool antes = Grafico->UseSecondYAxis();
   Grafico->SetUseSecondYAxis(true);
   Grafico->SetPlotColor(EixoY2->Item(0)->Cor());
@@ -299,10 +302,11 @@ void TGrafico::PlotaPonto(bool soPressao) {
   const float xAnterior = VarX()->UltimoValor, xAtual = VarX()->Valor();
   auto serie = [&](TVariavel& v) {
     const float atual = v.Valor();
-    if (EST(&v) || (v.UltimoValor >= 0 && atual >= 0)) {
+    // A line joins two values; a sample without one leaves a gap on both sides.
+    const float anterior = Desenhavel(v, v.UltimoValor), medido = Desenhavel(v, atual);
+    if (!std::isnan(anterior) && !std::isnan(medido)) {
       Grafico->SetPlotColor(v.Cor());
-      Grafico->MoveScaledTo(xAnterior, v.UltimoValor);
-      Grafico->LineScaledTo(xAtual, atual);
+      Grafico->SegmentoMedido(xAnterior, anterior, xAtual, medido);
     }
     v.UltimoValor = atual;
   };
@@ -335,7 +339,7 @@ void TGrafico::PlotaPontoMetabolico(bool soPressao) {
     const float xAtual = VarX()->Valor();
     auto serie = [&](TVariavel& v) {
       const float atual = v.Valor();
-      if (EST(&v) || (v.UltimoValor >= 0 && atual >= 0)) {
+      if (Valido(&v, atual) && (EST(&v) || v.UltimoValor >= 0)) {
         Grafico->SetPlotColor(v.Cor());
         Ponto(xAtual, atual);
       }
@@ -657,7 +661,7 @@ void TGrafico::PosicionaMarcadoresIniciaisMetabolicos() {
     d->First();
     float maior = y->Valor();
     for (d->Next(); !d->Eof(); d->Next())
-      if (y->Valor() > maior) maior = y->Valor(), pico = d->RecNo();
+      if (const float v = y->Valor(); v > maior || (std::isnan(maior) && !std::isnan(v))) maior = v, pico = d->RecNo();
   }
   if (pico == 1) pico = 3;
   for (int s : {4, 6, 8}) PoeNoRegistro(s, pico);

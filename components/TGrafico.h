@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,10 @@ class TVariavel {
   TCampoCursor Campo;
   float UltimoValor = 0;
 
-  float Valor() const { return static_cast<float>(Campo.AsFloat()); }
+  // NaN when the column is null: not measured.
+  float Valor() const {
+    return Campo.IsNull() ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(Campo.AsFloat());
+  }
   TColor Cor() const;
 };
 

@@ -10,8 +10,16 @@
 
 namespace {
 
-// "Rounded": 0.5 added, then truncated toward zero.
-int Arred(double v) { return static_cast<int>(std::trunc(v + 0.5)); }
+// "Rounded": 0.5 added, then truncated toward zero. A value beyond a billion pixels stays that far
+// (the canvas clips a line to it).
+int Arred(double v) {
+  constexpr double Limite = 1e9;
+  if (!(v > -Limite)) return -static_cast<int>(Limite);
+  if (v > Limite) return static_cast<int>(Limite);
+  return static_cast<int>(std::trunc(v + 0.5));
+}
+
+bool Finito(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
 
 TFont Fonte(int tamanho, bool negrito) {
   TFont f;
@@ -447,29 +455,41 @@ void TdvlGraph::SimboloPapel(int x, int y) {
 }
 
 void TdvlGraph::MoveScaledTo(float x, float y) {
+  semPosicao_ = !Finito(x, y);
   if (screenEnabled_) {
     GaranteLayout();
-    MoveTela(RealX2Canvas(x), RealY2Canvas(y));
+    if (!semPosicao_) MoveTela(RealX2Canvas(x), RealY2Canvas(y));
     if (penMode_ == pmCopy && !replaying_) GravaXY(1, x, y);
   }
-  if (printFlag_) {
+  if (printFlag_ && !semPosicao_) {
     const QPoint p = PontoPapel(x, y);
     MovePapel(p.x(), p.y());
   }
 }
 
 void TdvlGraph::LineScaledTo(float x, float y) {
+  // A line from or to a point that is not a number or is infinite is not drawn; the pen moves on
+  // to the next point that has a place.
+  const bool semOrigem = semPosicao_;
+  semPosicao_ = !Finito(x, y);
+  const bool desenha = !semOrigem && !semPosicao_;
   if (screenEnabled_) {
     GaranteLayout();
-    LinhaTela(RealX2Canvas(x), RealY2Canvas(y));
+    if (desenha)
+      LinhaTela(RealX2Canvas(x), RealY2Canvas(y));
+    else if (!semPosicao_)
+      MoveTela(RealX2Canvas(x), RealY2Canvas(y));
     if (penMode_ != pmCopy || replaying_)
       FimDaLinha();
     else
       GravaXY(2, x, y);
   }
-  if (printFlag_) {
+  if (printFlag_ && !semPosicao_) {
     const QPoint p = PontoPapel(x, y);
-    LinhaPapel(p.x(), p.y());
+    if (desenha)
+      LinhaPapel(p.x(), p.y());
+    else
+      MovePapel(p.x(), p.y());
   }
 }
 
@@ -481,6 +501,7 @@ void TdvlGraph::SegmentoMedido(float x1, float y1, float x2, float y2) {
 }
 
 void TdvlGraph::DrawSymbolScaled(float x, float y) {
+  if (!Finito(x, y)) return;
   if (screenEnabled_) {
     GaranteLayout();
     SimboloTela(RealX2Canvas(x), RealY2Canvas(y));
@@ -726,6 +747,8 @@ void TdvlGraph::Reproduz(TCanvas& canvas, bool papel) {
   const TColor corAntiga = penColor_;
   const TPenStyle estiloAntigo = penStyle_;
   replaying_ = true;
+  const bool semPosicaoAntiga = semPosicao_;
+  semPosicao_ = false;
   TCanvas* alvoAntigo = alvo_;
   if (!papel) alvo_ = &canvas;
   if (papel) {
@@ -795,6 +818,7 @@ void TdvlGraph::Reproduz(TCanvas& canvas, bool papel) {
   canvas.ClearClipRect();
   alvo_ = alvoAntigo;
   replaying_ = false;
+  semPosicao_ = semPosicaoAntiga;
   penWidth_ = larguraAntiga;
   penColor_ = corAntiga;
   penStyle_ = estiloAntigo;

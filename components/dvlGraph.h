@@ -285,6 +285,7 @@ class TdvlGraph : public TCanvasWidget {
   int symbolHalfHeight_ = 5;
 
   bool replaying_ = false;
+  bool semPosicao_ = false;  // the pen was last moved to a point that is not a number or is infinite
   bool layoutPendente_ = true;
   QByteArray lista_;
   TCanvas* alvo_ = nullptr;

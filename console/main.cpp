@@ -999,7 +999,11 @@ void TpJanelaMonitorECG::EntraModo(int modo) {
   const int derivacoes = config_.NumeroDerivacoes;
   AlteraNumeroDerivacoes(derivacoes);
   ContadorTendencia = 0;
-  if (modo != MODO_FINALIZADO) TextoControle("pPanelDP", "");
+  // No double product is measured before the exam's first pressure.
+  if (modo != MODO_FINALIZADO) {
+    DuploProduto = 0;
+    TextoControle("pPanelDP", "");
+  }
   const bool poucas = derivacoes == 1 || derivacoes == 3;
   Controle("pBotaoRegistroLongo")->setVisible(!poucas);
   Controle("pBotaoRegistroDeRepouso")->setVisible(!poucas);

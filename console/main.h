@@ -153,7 +153,6 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool RegistroCurtoPendente = false;
   QString TextoNota;
   std::unique_ptr<QByteArray> StreamFC, StreamST;
-  float STTendencia = 0;  // the ST level last measured
   int FCAtual = 0;
 
   // Settings dialog on one of its pages; the console, its devices and the open exam follow it.
@@ -241,7 +240,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pPaintBoxEsquerdoMouseDown(int tag, int y);
   void pPanelCorTracadoClick();
   float UltimaPAS = -1, UltimaPAD = -1;
-  int DuploProduto = 0;
+  int DuploProduto = 0;  // 0: none measured
   TImpressaoOnLine ImpressaoOnLine;
 
   // Averaged beats and ST measures (mainMedias.cpp).

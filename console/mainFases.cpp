@@ -682,10 +682,8 @@ void TpJanelaMonitorECG::TrataTickCronometro(int segundos, unsigned geracao) {
   if (a.ContaTendencia) ++ContadorTendencia;
   if (a.PontoTendencia && StreamFC && StreamST) {
     AnexaInt32(*StreamFC, FCAtual);
-    // A point without an ST level measured holds none; the gas samples keep the last level measured.
-    const float st = NivelSTDoCanalRitmo();
-    if (!std::isnan(st)) STTendencia = st;
-    AnexaFloat32(*StreamST, st);
+    // A point without an ST level measured holds none.
+    AnexaFloat32(*StreamST, NivelSTDoCanalRitmo());
     AdicionaPontoTendencia(ContadorTendencia < 29);
   }
   Distancia += a.Distancia;

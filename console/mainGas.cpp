@@ -21,6 +21,7 @@
 #include "ProtocoloVO2000.h"
 #include "TErgometria.h"
 #include "TGrafico.h"
+#include "dvlGraph.h"
 #include "TMetaSoft.h"
 #include "TMetalyzerII.h"
 #include "TPaciente.h"
@@ -663,7 +664,9 @@ void TpJanelaMonitorECG::ProcessaResultadoGas() {
   const int tipo = g.Tipo;
   TClientDataSet& erg = dm_.pTableErgometrias;
   const float peso = erg.Active() ? static_cast<float>(erg.FieldByName("PESO").AsFloat()) : 0.0f;
-  CalculaDerivadosGas(tipo, r, static_cast<float>(FCAtual), peso, config_.EspacoMorto);
+  // What the ECG measures now; NaN (stored empty) when it measures nothing, as in a silence.
+  const float fc = ValorMedido(FCAtual), st = NivelSTDoCanalRitmo();
+  CalculaDerivadosGas(tipo, r, fc, peso, config_.EspacoMorto);
   ++g.NumeroAmostraGas;
   const int borg = BorgDoPainel(TextoDe("pPanelBorg"));
   const float spo2 = SpO2DoPainel(TextoDe("pPanelSpO2"));
@@ -699,16 +702,16 @@ void TpJanelaMonitorECG::ProcessaResultadoGas() {
   ContextoAmostraGas x;
   x.NumeroExame = dm_.pTableExames.FieldByName("NUMEROEXAME").AsInteger();
   x.NumeroAmostra = g.NumeroAmostraGas;
-  x.FC = static_cast<float>(FCAtual);
+  x.FC = fc;
   x.Borg = borg;
   x.SpO2 = spo2;
   x.PAS = UltimaPAS;
   x.PAD = UltimaPAD;
   x.Potencia = ValoresGas.Potencia;
   x.PotenciaRel = ValoresGas.PotenciaRel;
-  x.STmm = STTendencia * 10.0f;
-  x.STmV = STTendencia;
-  x.DP = DuploProduto;
+  x.STmm = st * 10.0f;
+  x.STmV = st;
+  x.DP = ValorMedido(DuploProduto);
   float velocidade = 0, inclinacao = 0;
   PegaVelocidadeInclinacao(velocidade, inclinacao);
   x.Estagio = TextoDoEstagio(CodigoDoEstagio(), velocidade, inclinacao);

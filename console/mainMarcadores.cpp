@@ -117,7 +117,8 @@ void TpJanelaMonitorECG::MostraValoresAmostraGas(int registro) {
   a.SetRecNo(registro);
   const auto f = [&a](const char* campo) { return static_cast<float>(a.FieldByName(campo).AsFloat()); };
   TValoresGas& v = ValoresGas;
-  v.FC = static_cast<int>(Trunc(a.FieldByName("FC").AsFloat()));
+  // -1: the sample holds no heart rate (nor VO2/FC).
+  v.FC = a.FieldByName("FC").IsNull() ? -1 : static_cast<int>(Trunc(a.FieldByName("FC").AsFloat()));
   const double tempo = a.FieldByName("TEMPOMINUTOS").AsDateTime();
   v.VE = f("VE");
   v.VO2 = f("VO2");
@@ -127,7 +128,7 @@ void TpJanelaMonitorECG::MostraValoresAmostraGas(int registro) {
   v.VEVO2 = f("VEVO2");
   v.FeO2 = f("FEO2");
   v.QR = f("QR");
-  v.VO2FC = f("VO2HR");
+  v.VO2FC = a.FieldByName("VO2HR").IsNull() ? -1.0f : f("VO2HR");
   v.VEVCO2 = f("VEVCO2");
   v.FeCO2 = f("FECO2");
   v.Borg = f("BORG");
@@ -139,7 +140,7 @@ void TpJanelaMonitorECG::MostraValoresAmostraGas(int registro) {
   a.GotoBookmark(marca);
 
   const bool relativo = config_.Usar_ml_por_kg_por_min;
-  TextoControle("pPanelHR", TextoGas(static_cast<float>(v.FC), 0));
+  TextoControle("pPanelHR", TextoGas(static_cast<float>(v.FC), 0, true));
   TextoControle("pPanelCrono", TextoTempoAmostra(tempo));
   TextoControle("pPanelVE", TextoGas(v.VE, 1));
   TextoControle("pPanelVEVO2", TextoGas(v.VEVO2, 1));
@@ -150,7 +151,7 @@ void TpJanelaMonitorECG::MostraValoresAmostraGas(int registro) {
   TextoControle("pPanelVO2Graficos", TextoGas(relativo ? v.VO2Rel : v.VO2, 2));
   TextoControle("pPanelVCO2Graficos", TextoGas(relativo ? v.VCO2Rel : v.VCO2, 2));
   TextoControle("pPanelQR", TextoGas(v.QR, 2));
-  TextoControle("pPanelVO2FC", TextoGas(v.VO2FC, 1));
+  TextoControle("pPanelVO2FC", TextoGas(v.VO2FC, 1, true));
   TextoControle("pPanelBorg", TextoGas(v.Borg, 0));
   TextoControle("pPanelVO2XW", v.Potencia > 0 ? TextoGas(v.VO2 * 1000 / v.Potencia, 2) : QString("0.0"));
   TextoControle("pPanelSpO2", TextoGas(v.SpO2, 0, true));
@@ -295,11 +296,18 @@ void TpJanelaMonitorECG::GravaPosicaoMarcador(int n) {
       coluna("ESTAGIOMARCADOR").SetAsString(a.FieldByName("ESTAGIO").AsString());
       coluna("VO2RELMARCADOR").SetAsFloat(a.FieldByName("VO2REL").AsFloat());
       coluna("VO2ABSMARCADOR").SetAsFloat(a.FieldByName("VO2").AsFloat());
-      coluna("FCMARCADOR").SetAsInteger(static_cast<int>(Trunc(a.FieldByName("FC").AsFloat())));
+      // A heart rate or double product the sample holds none of leaves the marker's empty.
+      if (a.FieldByName("FC").IsNull())
+        coluna("FCMARCADOR").Clear();
+      else
+        coluna("FCMARCADOR").SetAsInteger(static_cast<int>(Trunc(a.FieldByName("FC").AsFloat())));
       coluna("POTENCIAMARCADOR").SetAsFloat(a.FieldByName("POTENCIA").AsFloat());
       coluna("POTENCIARELMARCADOR").SetAsFloat(a.FieldByName("POTENCIAREL").AsFloat());
       coluna("VEMARCADOR").SetAsFloat(a.FieldByName("VE").AsFloat());
-      coluna("DPMARCADOR").SetAsInteger(a.FieldByName("DP").AsInteger());
+      if (a.FieldByName("DP").IsNull())
+        coluna("DPMARCADOR").Clear();
+      else
+        coluna("DPMARCADOR").SetAsInteger(a.FieldByName("DP").AsInteger());
     }
     e.Post();
     if (a.Active() && a.BookmarkValid(marca)) a.GotoBookmark(marca);

@@ -623,7 +623,10 @@ void TpJanelaMonitorECG::GravaPressaoNaAmostra() {
     a.Edit();
     a.FieldByName("PAS").SetAsFloat(UltimaPAS);
     a.FieldByName("PAD").SetAsFloat(UltimaPAD);
-    a.FieldByName("DP").SetAsInteger(DuploProduto);
+    if (DuploProduto > 0)
+      a.FieldByName("DP").SetAsInteger(DuploProduto);
+    else
+      a.FieldByName("DP").Clear();
     a.Post();
   } catch (const std::exception& e) {
     dm_.MostraErroBD(e, &a, "main", 0);

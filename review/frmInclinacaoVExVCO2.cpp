@@ -31,6 +31,9 @@ class TCursorAmostrasGas : public ICursorDados {
   double AsFloat(const QString& campo) const override {
     return cursor_.IsEmpty() ? 0.0 : cursor_.FieldByName(campo).AsFloat();
   }
+  bool IsNull(const QString& campo) const override {
+    return !cursor_.IsEmpty() && cursor_.FieldByName(campo).IsNull();
+  }
 
  private:
   TClientDataSet cursor_;

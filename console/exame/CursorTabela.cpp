@@ -22,3 +22,8 @@ double TCursorTabela::AsFloat(const QString& campo) const {
   const TField* f = tabela_.FindField(campo);
   return f && !f->IsNull() ? f->AsFloat() : 0.0;
 }
+bool TCursorTabela::IsNull(const QString& campo) const {
+  if (RecordCount() == 0) return false;
+  const TField* f = tabela_.FindField(campo);
+  return f && f->IsNull();
+}

@@ -17,6 +17,7 @@ class TCursorTabela : public ICursorDados {
   void Prior() override;
   bool Eof() const override;
   double AsFloat(const QString& campo) const override;
+  bool IsNull(const QString& campo) const override;
 
  private:
   TClientDataSet& tabela_;

@@ -1,5 +1,7 @@
 #include "AmostraGasConsole.h"
 
+#include <cmath>
+
 #include "Numbers.h"
 #include "TClientDataSet.h"
 #include "TField.h"
@@ -7,7 +9,9 @@
 void AnexaAmostraGas(TClientDataSet& tabela, const ResultadoGas& r, const CaloriasMinuto& c,
                      const ContextoAmostraGas& x) {
   tabela.Append();
-  const auto poe = [&tabela](const char* campo, double valor) { tabela.FieldByName(campo).SetAsFloat(valor); };
+  const auto poe = [&tabela](const char* campo, double valor) {
+    if (!std::isnan(valor)) tabela.FieldByName(campo).SetAsFloat(valor);
+  };
   tabela.FieldByName("NUMEROEXAME").SetAsInteger(x.NumeroExame);
   tabela.FieldByName("NUMEROAMOSTRA").SetAsInteger(x.NumeroAmostra);
   poe("VO2", r.VO2);
@@ -35,7 +39,7 @@ void AnexaAmostraGas(TClientDataSet& tabela, const ResultadoGas& r, const Calori
   poe("CALTOT", c.CalTOT);
   poe("STMM", x.STmm);
   poe("STMV", x.STmV);
-  tabela.FieldByName("DP").SetAsInteger(x.DP);
+  if (!std::isnan(x.DP)) tabela.FieldByName("DP").SetAsInteger(static_cast<int>(x.DP));
   tabela.FieldByName("ESTAGIO").SetAsString(x.Estagio.left(18));
   tabela.FieldByName("TEMPOMINUTOS").SetAsDateTime(EncodeTime(0, x.MinutosCrono, x.SegundosCrono, 0));
   poe("TEMPO", TempoGas(x.MinutosGas, x.SegundosGas));
@@ -53,7 +57,7 @@ TextosPaineisGas FormataPaineisGas(const ResultadoGas& r, bool mlPorKg, float po
   t.VO2 = f(mlPorKg ? r.VO2Kg : r.VO2, 2);
   t.VCO2 = f(mlPorKg ? r.VCO2Kg : r.VCO2, 2);
   t.QR = f(r.RQ, 2);
-  t.VO2FC = f(r.VO2HR, 1);
+  t.VO2FC = std::isnan(r.VO2HR) ? QString() : f(r.VO2HR, 1);
   t.VO2XW = potencia > 0 ? f(r.VO2 * 1000.0 / potencia, 2) : QStringLiteral("0.0");
   t.FR = r.FR < 0 ? QString() : f(r.FR, 1);
   return t;

@@ -8,6 +8,7 @@ class TClientDataSet;
 
 // What the console adds to an analyzer result in its AMOSTRASGAS row.
 struct ContextoAmostraGas {
+  // FC, ST and DP are NaN when not measured: the row holds them empty (NULL).
   int NumeroExame = 0;
   int NumeroAmostra = 0;
   float FC = 0;
@@ -16,13 +17,14 @@ struct ContextoAmostraGas {
   float PAS = -1, PAD = -1;
   float Potencia = 0, PotenciaRel = 0;
   float STmm = 0, STmV = 0;
-  int DP = 0;
+  float DP = 0;
   QString Estagio;
   int MinutosCrono = 0, SegundosCrono = 0;
   int MinutosGas = 0, SegundosGas = 0;
 };
 
-// Appends the row to tabela and fills it (the caller posts). VMVC is not written.
+// Appends the row to tabela and fills it (the caller posts). VMVC is not written, nor a VO2/FC (NaN)
+// or a value of x not measured.
 void AnexaAmostraGas(TClientDataSet& tabela, const ResultadoGas& r, const CaloriasMinuto& c,
                      const ContextoAmostraGas& x);
 

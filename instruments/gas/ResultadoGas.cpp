@@ -1,11 +1,13 @@
 #include "ResultadoGas.h"
 
+#include <limits>
+
 #include "TClientDataSet.h"
 #include "TField.h"
 
 void CalculaDerivadosGas(int tipo, ResultadoGas& r, float fc, float peso, float espacoMorto) {
   r.RQ = r.VO2 > 0 ? r.VCO2 / r.VO2 : 1.0f;
-  r.VO2HR = fc > 0 ? r.VO2 * 1000.0f / fc : 0.0f;
+  r.VO2HR = fc > 0 ? r.VO2 * 1000.0f / fc : std::numeric_limits<float>::quiet_NaN();
   if (tipo <= 4) {
     r.VEVO2 = r.VO2 > 0 ? r.VE / r.VO2 : 0.0f;
     r.VEVCO2 = r.VCO2 > 0 ? r.VE / r.VCO2 : 0.0f;

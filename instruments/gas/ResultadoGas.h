@@ -8,7 +8,7 @@ struct ResultadoGas {
   float FR = -1;                    // breaths/min, -1 none
   float FEO2 = 0, FECO2 = 0;        // % (PetO2, PetCO2 for the analyzer program's types 5 and 7)
   float VT = -1;                    // l, -1 unknown
-  float VEVO2 = 0, VEVCO2 = 0, RQ = 1, VO2HR = 0, VO2Kg = 0, VCO2Kg = 0;
+  float VEVO2 = 0, VEVCO2 = 0, RQ = 1, VO2HR = 0, VO2Kg = 0, VCO2Kg = 0;  // VO2HR NaN without a heart rate
 };
 
 // Steps 2, 3 and 5 of the result processing for analyzer type tipo (0..7): ratios, VT,

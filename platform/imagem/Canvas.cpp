@@ -331,36 +331,55 @@ TCanvas::TracoFino TCanvas::PreparaTracoFino() {
   return t;
 }
 
-// Bresenham line without its end pixel; fase carries the style pattern across segments.
+// Bresenham line without its end pixel; fase carries the style pattern across segments. Only the steps
+// that can reach the drawing area are taken, each pixel placed from its step number (in 64 bits), so a
+// line to a point however far draws its part inside the area at once, pixel for pixel as stepping would.
 void TCanvas::LinhaFina(const TracoFino& t, QPoint de, QPoint para, int& fase) {
-  const auto plota = [&t](int x, int y, std::uint32_t cor) {
-    if (t.area.contains(x, y)) AplicaPixel(reinterpret_cast<QRgb*>(t.bits + y * t.bytesPorLinha)[x], cor, t.modo);
+  const std::int64_t x0 = de.x(), y0 = de.y(), dx = std::int64_t{para.x()} - x0, dy = std::int64_t{para.y()} - y0;
+  const std::int64_t largura = std::abs(dx), altura = std::abs(dy), passos = std::max(largura, altura);
+  if (passos == 0) return;
+  const int faseInicial = fase;
+  if (t.total != 0) fase = static_cast<int>((fase + passos) % t.total);
+
+  // The part of the segment within the area and a pixel around it (Liang-Barsky, in double).
+  double t0 = 0, t1 = 1;
+  const auto corta = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    return t0 <= t1;
   };
-  int x = de.x(), y = de.y();
-  const int dx = std::abs(para.x() - x), dy = -std::abs(para.y() - y);
-  const int sx = x < para.x() ? 1 : -1, sy = y < para.y() ? 1 : -1;
-  int erro = dx + dy;
-  while (x != para.x() || y != para.y()) {
-    if (t.total == 0) {
-      plota(x, y, t.pen);
-    } else {
-      int resto = fase % t.total, indice = 0;
+  const QRect& a = t.area;
+  if (!corta(-static_cast<double>(dx), static_cast<double>(x0 - (a.left() - 1))) ||
+      !corta(static_cast<double>(dx), static_cast<double>(a.right() + 1 - x0)) ||
+      !corta(-static_cast<double>(dy), static_cast<double>(y0 - (a.top() - 1))) ||
+      !corta(static_cast<double>(dy), static_cast<double>(a.bottom() + 1 - y0)))
+    return;
+  const auto n = static_cast<double>(passos);
+  const std::int64_t primeiro = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(t0 * n)) - 2);
+  const std::int64_t ultimo = std::min<std::int64_t>(passos, static_cast<std::int64_t>(std::ceil(t1 * n)) + 2);
+
+  const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  // Step k of the line: the major axis moves every step, the minor one as rounded here.
+  __extension__ using Largo = __int128;  // k x total reaches 2^64 on a line across the whole int range
+  const auto menor = [passos](std::int64_t k, std::int64_t total) {
+    return static_cast<std::int64_t>((2 * Largo{k} * total + passos) / (2 * Largo{passos}));
+  };
+  for (std::int64_t k = primeiro; k < ultimo; ++k) {
+    const std::int64_t x = x0 + sx * (largura >= altura ? k : menor(k, largura));
+    const std::int64_t y = y0 + sy * (largura >= altura ? menor(k, altura) : k);
+    if (x < a.left() || x > a.right() || y < a.top() || y > a.bottom()) continue;
+    std::uint32_t cor = t.pen;
+    if (t.total != 0) {
+      int resto = static_cast<int>((faseInicial + k) % t.total), indice = 0;
       while (resto >= t.padrao[indice]) resto -= t.padrao[indice++];
-      if (indice % 2 == 0)
-        plota(x, y, t.pen);
-      else if (t.fundo)
-        plota(x, y, t.corFundo);
-      ++fase;
+      if (indice % 2 != 0) {
+        if (!t.fundo) continue;
+        cor = t.corFundo;
+      }
     }
-    const int e2 = 2 * erro;
-    if (e2 >= dy) {
-      erro += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      erro += dx;
-      y += sy;
-    }
+    AplicaPixel(reinterpret_cast<QRgb*>(t.bits + y * t.bytesPorLinha)[x], cor, t.modo);
   }
 }
 

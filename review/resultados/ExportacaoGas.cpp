@@ -52,7 +52,8 @@ QString LinhaAmostraExportacao(const TClientDataSet& amostras) {
   for (const CampoNumericoExportacao& c : CamposNumericosExportacao) {
     const TField& campo = amostras.FieldByName(c.coluna);
     const double valor = c.inteiro ? campo.AsInteger() : campo.AsFloat();
-    campos << CampoExportacao(FormatFloat(c.formato, valor), c.largura);
+    // A value not measured is an empty field.
+    campos << CampoExportacao(campo.IsNull() ? QString() : FormatFloat(c.formato, valor), c.largura);
   }
   campos << QString();
   return campos.join(';');

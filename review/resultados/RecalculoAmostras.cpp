@@ -17,8 +17,12 @@ float QuocienteOu(float dividendo, float divisor, float padrao) { return divisor
 constexpr float FracaoO2Inspirada = 0.206f;
 constexpr float FracaoCO2Inspirada = 0.0003f;
 
+// Without a heart rate measured there is no VO2/FC.
 void GravaVO2HR(TClientDataSet& gas) {
-  GravaReal(gas, "VO2HR", QuocienteOu(LeReal(gas, "VO2") * 1000.0f, LeReal(gas, "FC"), 0.0f));
+  if (gas.FieldByName("FC").IsNull())
+    gas.FieldByName("VO2HR").Clear();
+  else
+    GravaReal(gas, "VO2HR", QuocienteOu(LeReal(gas, "VO2") * 1000.0f, LeReal(gas, "FC"), 0.0f));
 }
 void GravaFEO2(TClientDataSet& gas, bool pressoesExpiradas) {
   if (pressoesExpiradas) return;

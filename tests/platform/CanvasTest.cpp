@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <tuple>
 
 #include "Canvas.h"
 #include "CanvasWidget.h"
@@ -321,4 +324,49 @@ TEST(Canvas, WideLinesAtOnceMatchLinesDrawnOneByOne) {
     cb.LineTo(l.x2(), l.y2());
   }
   EXPECT_EQ(a, b);
+}
+
+// A thin line to or from a point far outside the image, up to the ends of the int range, draws at once
+// and puts in the image exactly the pixels of the same line cut short just outside it (a line's pixels
+// do not change when its run and rise are scaled by the same whole number), the style pattern included
+// when the line starts inside.
+TEST(Canvas, ThinLineToAFarPointDrawsItsPartInsideAtOnce) {
+  constexpr int Minimo = std::numeric_limits<int>::min(), Maximo = std::numeric_limits<int>::max();
+  struct Caso {
+    const char* nome;
+    QPoint de, para;          // the line drawn
+    QPoint curtoDe, curtoPara;  // the same line, ending just outside the image
+    TPenStyle estilo;
+  };
+  const Caso casos[] = {
+      {"longe a direita", {10, 20}, {10 + 1000000000, 20 + 300000000}, {10, 20}, {110, 50}, psDash},
+      {"longe acima", {30, 70}, {30 + 20000000, 70 - 100000000}, {30, 70}, {46, -10}, psDashDot},
+      {"ate INT_MIN", {64, 32}, {Minimo, Minimo / 2}, {64, 32}, {-16, -8}, psDot},
+      {"ate INT_MAX", {0, 0}, {Maximo, 0}, {0, 0}, {120, 0}, psDash},
+      {"de INT_MIN", {Minimo, 40}, {60, 40}, {-10, 40}, {60, 40}, psSolid},
+      {"de longe a longe", {50 - 700000000, 40 + 300000000}, {50 + 700000000, 40 - 300000000},
+       {50 - 70, 40 + 30}, {50 + 70, 40 - 30}, psSolid},
+      {"fora", {-500, -500}, {Minimo, Maximo}, {-500, -500}, {-501, -499}, psSolid},
+  };
+  for (const Caso& caso : casos) {
+    QImage longa = Branca(100, 80), curta = Branca(100, 80);
+    for (auto [img, de, para] : {std::tuple{&longa, caso.de, caso.para}, std::tuple{&curta, caso.curtoDe, caso.curtoPara}}) {
+      TCanvas c(img);
+      c.Pen.Style = caso.estilo;
+      c.Brush.Style = bsClear;
+      QElapsedTimer relogio;
+      relogio.start();
+      c.MoveTo(de.x(), de.y());
+      c.LineTo(para.x(), para.y());
+      EXPECT_LT(relogio.elapsed(), 1000) << caso.nome;
+      EXPECT_EQ(c.PenPos(), para) << caso.nome;
+    }
+    int pintados = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 100; ++x) {
+        pintados += curta.pixel(x, y) != QColor(Qt::white).rgb();
+        ASSERT_EQ(longa.pixel(x, y), curta.pixel(x, y)) << caso.nome << " " << x << "," << y;
+      }
+    EXPECT_EQ(pintados > 0, QString(caso.nome) != "fora") << caso.nome;
+  }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -170,6 +171,34 @@ TEST(TGrafico, MissingValueLeavesAGapButSTIsDrawnWithAnySign) {
   }
   EXPECT_EQ(linhasVe, 2);
   EXPECT_EQ(linhasSt, 4);
+}
+
+// A value not measured (an empty column, as a gas sample stores a heart rate or ST level of an ECG silence)
+// is a gap in the line series and in the point series, ST included.
+TEST(TGrafico, ValueNotMeasuredLeavesAGapEvenOnST) {
+  for (const bool pontos : {false, true}) {
+    Cenario s;
+    s.Var(*s.g->EixoX, "TEMPO", clBlack);
+    s.Var(*s.g->EixoY, "FC", clBlue);
+    s.Var(*s.g->EixoY, "STMM", clGreen);
+    const double fc[] = {100, 110, 0, 130, 140}, st[] = {-1, -1.5, 0, -0.5, 1};
+    for (int i = 0; i < 5; ++i) s.Linha(i + 1, fc[i], 0, 0, 0, 0, -1, -1, st[i]);
+    s.amostras.AlteraValor(3, "FC", QVariant());
+    s.amostras.AlteraValor(3, "STMM", QVariant());
+    pontos ? s.g->PlotaTodosMetabolicos(false) : s.g->PlotaTodos(false);
+    int fcs = 0, sts = 0;
+    for (const Segmento& seg : Segmentos(s.graph.DisplayList())) {
+      if (seg.cor != clBlue && seg.cor != clGreen) continue;
+      (seg.cor == clBlue ? fcs : sts) += 1;
+      for (const float v : {seg.x1, seg.y1, seg.x2, seg.y2}) EXPECT_TRUE(std::isfinite(v)) << pontos;
+      EXPECT_NE(seg.x1, 3) << pontos;
+      EXPECT_NE(seg.x2, 3) << pontos;
+    }
+    // Lines: 1-2 and 4-5. Points (none for the first sample): FC 2 and 5 (a heart rate after a gap waits
+    // for a second value, as after a negative one), ST 2, 4 and 5.
+    EXPECT_EQ(fcs, 2) << pontos;
+    EXPECT_EQ(sts, pontos ? 3 : 2) << pontos;
+  }
 }
 
 TEST(TGrafico, VO2OverVCO2KeepsTheSameScaleOnBothAxes) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <limits>
+#include <vector>
 
 #include "Numbers.h"
 #include "dvlGraph.h"
@@ -419,4 +421,47 @@ TEST(dvlGraph, NumbersOfASmallGraphDoNotOverlap) {
           << papel.Do("TextOut")[i].Texto.toStdString() << " " << numeros[i].x() << "," << numeros[i].y() << " "
           << numeros[i].width() << "x" << numeros[i].height() << " / " << papel.Do("TextOut")[j].Texto.toStdString()
           << " " << numeros[j].x() << "," << numeros[j].y() << " " << numeros[j].width() << "x" << numeros[j].height();
+}
+
+// A point that is not a number or is infinite has no place: the lines to and from it are not drawn, on the
+// screen nor at repaint, and the rest of the series is drawn as without it.
+TEST(dvlGraph, NoLineToOrFromAPointThatIsNotANumber) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Passo {
+    bool linha;
+    float x, y;
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<Passo> passos, semOsPontos;
+  };
+  const Caso casos[] = {
+      {"linha ate nan", {{false, 10, 10}, {true, nan, 20}, {true, 30, 30}}, {}},
+      {"linha ate infinito",
+       {{false, 10, 10}, {true, 20, inf}, {true, 30, 30}, {true, 40, 10}},
+       {{false, 30, 30}, {true, 40, 10}}},
+      {"inicio em nan", {{false, nan, nan}, {true, 10, 10}, {true, 20, 20}}, {{false, 10, 10}, {true, 20, 20}}},
+      {"menos infinito no meio",
+       {{false, 5, 5}, {true, 15, 25}, {true, -inf, 0}, {true, 50, 10}, {true, 55, 20}},
+       {{false, 5, 5}, {true, 15, 25}, {false, 50, 10}, {true, 55, 20}}},
+  };
+  for (const Caso& c : casos) {
+    TdvlGraph com, sem;
+    for (const auto& [g, passos] : {std::pair{&com, &c.passos}, std::pair{&sem, &c.semOsPontos}}) {
+      Configura(*g);
+      g->SetAtualizarControles(false);
+      g->Repinta();
+      g->SetPlotColor(clRed);
+      for (const Passo& p : *passos) p.linha ? g->LineScaledTo(p.x, p.y) : g->MoveScaledTo(p.x, p.y);
+      g->DrawSymbolScaled(nan, 10);
+      g->Repinta();
+    }
+    int vermelhos = 0;
+    for (int y = 0; y < com.Imagem().height(); ++y)
+      for (int x = 0; x < com.Imagem().width(); ++x) {
+        vermelhos += PixelTela(sem, x, y) == clRed;
+        ASSERT_EQ(PixelTela(com, x, y), PixelTela(sem, x, y)) << c.nome << " " << x << "," << y;
+      }
+    EXPECT_EQ(vermelhos > 0, !c.semOsPontos.empty()) << c.nome;
+  }
 }

@@ -133,7 +133,6 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
     AnexaFloat32(*janela.StreamST, 0.1f);
     janela.ContadorTendencia = 180;
     janela.FCAtual = 120;
-    janela.STTendencia = 0.1f;
     janela.AdicionaPontoTendencia(false);
     EXPECT_EQ(janela.pSLGgraphFC->XAxis()->ScalePerDivision(), 2);
     EXPECT_EQ(janela.pSLGgraphPA->XAxis()->ScalePerDivision(), 2);

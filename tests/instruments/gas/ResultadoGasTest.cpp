@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CriacaoBaseDeDados.h"
 #include "ResultadoGas.h"
 #include "TClientDataSet.h"
@@ -46,7 +48,7 @@ TEST(ResultadoGas, SemDivisoresNemFrequencia) {
   r.FR = -1;
   CalculaDerivadosGas(0, r, 0, 0, 0.15f);
   EXPECT_EQ(r.RQ, 1.0f);
-  EXPECT_EQ(r.VO2HR, 0.0f);
+  EXPECT_TRUE(std::isnan(r.VO2HR));  // no heart rate: not measured
   EXPECT_EQ(r.VEVO2, 0.0f);
   EXPECT_EQ(r.VEVCO2, 0.0f);
   EXPECT_EQ(r.VT, -1.0f);

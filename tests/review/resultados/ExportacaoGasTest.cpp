@@ -45,9 +45,10 @@ TEST_F(ExportacaoGasTest, LinhasByteAByte) {
   const QByteArray linha1 = QByteArray("Recupera\xE7\xE3o") + QByteArray(39, ' ') +
                             ";12:05 ;95  ;    ;    ;        ;13       ;45,3    ;1,50    ;21,43   ;1,20    ;17,14   ;"
                             "0,80    ;30,2   ;37,8   ;15,8   ;16,2   ;4,0    ;\r\n";
+  // The columns the second sample holds no value in (NULL) are empty fields.
   const QByteArray linha2 = QByteArray(18, 'x') + QByteArray(32, ' ') +
-                            ";00:00 ;1000;120 ;80  ;12000   ;0        ;0,0     ;0,00    ;0,00    ;0,00    ;0,00    ;"
-                            "0,00    ;0,0    ;0,0    ;0,0    ;0,0    ;0,0    ;\r\n";
+                            ";00:00 ;1000;120 ;80  ;12000   ;         ;        ;        ;        ;        ;        ;"
+                            "        ;       ;       ;       ;       ;       ;\r\n";
   EXPECT_EQ(Exporta(), Titulos() + linha1 + linha2);
   EXPECT_EQ(dm.pTableAmostrasGas.RecNo(), 2);  // the cursor goes back where it was
 

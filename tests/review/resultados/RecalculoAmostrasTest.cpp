@@ -87,6 +87,18 @@ TEST_F(RecalculoAmostrasTest, RelativosPotenciaECalorias) {
   EXPECT_EQ(G("VO2HR"), 0.0);
 }
 
+// A sample without a heart rate measured (FC NULL) keeps no VO2/FC through a new VO2 or heart rate.
+TEST_F(RecalculoAmostrasTest, SemFCMedidaSemVO2FC) {
+  CriaAmostra({{"VE", 30.0}, {"VO2", 1.5}, {"VCO2", 1.2}});
+  for (const auto& recalcula : {+[](TClientDataSet& g) { RecalculoAmostras::SaiVO2(g, 60, false); },
+                                +[](TClientDataSet& g) { RecalculoAmostras::SaiVO2Rel(g, 60, false); },
+                                +[](TClientDataSet& g) { RecalculoAmostras::SaiFC(g); }}) {
+    recalcula(gas());
+    EXPECT_TRUE(gas().FieldByName("VO2HR").IsNull()) << G("VO2HR");
+  }
+  EXPECT_NEAR(G("QR"), 0.8, 1e-6);
+}
+
 TEST_F(RecalculoAmostrasTest, SoEmEdicao) {
   CriaAmostra({{"VE", 30.0}, {"VO2", 1.5}, {"VCO2", 1.2}});
   gas().Cancel();
