@@ -201,7 +201,11 @@ void TpJanelaMonitorECG::CriaMenus() {
       a->setEnabled(!item.Desligado);
       a->setVisible(!item.Oculto);
       const QString nome = item.Nome;
-      connect(a, &QAction::triggered, this, [this, nome] { Executa(nome); });
+      connect(a, &QAction::triggered, this, [this, nome, a](bool marcado) {
+        // These handlers flip their item's check themselves: undo the flip the menu made.
+        if (nome == "pMenuItemGraficosMet" || nome == "pMenuItemMarcadores") a->setChecked(!marcado);
+        Executa(nome);
+      });
     }
   };
   for (const ItemMenuConsole& topo : MenuPrincipalConsole()) {

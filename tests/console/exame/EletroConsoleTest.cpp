@@ -361,9 +361,9 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
 
     // The screen switch lends the graphs lead's beat to the graphs page and takes it back.
     const int k = pFrmDialogoConfigGerais->CanalGrafico[0];
-    janela.pMenuItemGraficosMetClick();
+    janela.Acao("pMenuItemGraficosMet")->trigger();
     painelGraficos = janela.Media(k)->Painel()->objectName();
-    janela.pMenuItemGraficosMetClick();
+    janela.Acao("pMenuItemGraficosMet")->trigger();
     painelDeVolta = janela.Media(k)->Painel()->objectName();
 
     // Paint bucket: paper only, then screen only, then a cancelled choice.

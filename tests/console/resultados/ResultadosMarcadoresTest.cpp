@@ -390,7 +390,7 @@ TEST(ResultadosMarcadores, ResultadosSeguemOsMarcadores) {
     VerificaInclinacao(janela, "console after the exam");
 
     // Default markers; the maximum moved and moved back before saving.
-    janela.pMenuItemMarcadoresClick();
+    janela.Acao("pMenuItemMarcadores")->trigger();
     MoveMarcador(janela, 2, NumeroQuadros - 1);
     MoveMarcador(janela, 2, NumeroQuadros);
     Salva(janela);
@@ -404,12 +404,12 @@ TEST(ResultadosMarcadores, ResultadosSeguemOsMarcadores) {
     VerificaReferencias(janela, "stored exam under review");
     VerificaInclinacao(janela, "stored exam under review");
 
-    janela.pMenuItemMarcadoresClick();
+    janela.Acao("pMenuItemMarcadores")->trigger();
     MoveMarcador(janela, 2, NumeroQuadros - 1);
     Salva(janela);
     colunas("máximo movido", janela);
 
-    janela.pMenuItemMarcadoresClick();
+    janela.Acao("pMenuItemMarcadores")->trigger();
     MoveMarcador(janela, 0, 3);
     Salva(janela);
     colunas("limiar movido", janela);
