@@ -18,8 +18,8 @@ std::optional<Espirometria> CalculaMVVPrevista(int idade, float estatura, const 
   return Espirometria{mvv, mvv * 0.026666667f};
 }
 
-std::optional<float> CalculaVO2MaxPrevisto(int idade, const QString& sexo, const QString& condicionamento, float imc,
-                                           const QString& ergometro, const TermosVO2Max& termos) {
+std::optional<float> CalculaVO2MaxPrevisto(int idade, const QString& sexo, const QString& condicionamento,
+                                           float imc, const QString& ergometro, const TermosVO2Max& termos) {
   float vo2 = 0;
   if (termos.Configurada) {
     const float codigoSexo = Masculino(sexo) ? 1.0f : 2.0f;

@@ -26,8 +26,8 @@ struct TermosVO2Max {
 // female) and activity code (3 "Atleta", 2 "Ativo", 1 otherwise), or the default
 // formula by sex, × 1.11 on a treadmill ("Esteira"); none where the formula gives no positive
 // value (past the ages it holds for).
-std::optional<float> CalculaVO2MaxPrevisto(int idade, const QString& sexo, const QString& condicionamento, float imc,
-                            const QString& ergometro, const TermosVO2Max& termos);
+std::optional<float> CalculaVO2MaxPrevisto(int idade, const QString& sexo, const QString& condicionamento,
+                                           float imc, const QString& ergometro, const TermosVO2Max& termos);
 // Predicted VO2 at the anaerobic threshold from the predicted VO2max.
 float CalculaVO2LAPrevisto(float vo2Max, int idade, const QString& sexo);
 

@@ -393,9 +393,9 @@ void TpFrmAnamnese::CalculaVO2Previsto() {
                                               c.TermoVO2MaxAAConstante,   c.TermoVO2MaxAAIdade,
                                               c.TermoVO2MaxAAIMC,         c.TermoVO2MaxAAAtividadeFisica};
   const int idade = Ergo("IDADE").AsInteger();
-  const auto vo2 = CalculosAnamnese::CalculaVO2MaxPrevisto(idade, SexoPaciente(), Ergo("CONDICIONAMENTO").AsString(),
-                                                           static_cast<float>(Ergo("IMC").AsFloat()),
-                                                           Ergo("ERGOMETRO").AsString(), termos);
+  const auto vo2 = CalculosAnamnese::CalculaVO2MaxPrevisto(
+      idade, SexoPaciente(), Ergo("CONDICIONAMENTO").AsString(), static_cast<float>(Ergo("IMC").AsFloat()),
+      Ergo("ERGOMETRO").AsString(), termos);
   if (!vo2) {
     Ergo("VO2MAXRELPREV").Clear();
     Ergo("VO2LARELPREV").Clear();

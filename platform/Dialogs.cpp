@@ -167,7 +167,8 @@ bool DialogosEncerrados() { return fimDosDialogos != nullptr; }
 TJanelasAfastadas::TJanelasAfastadas(QWidget* dono) {
   const QWidget* propria = dono ? dono->window() : nullptr;
   for (QWidget* janela : QApplication::topLevelWidgets()) {
-    if (!janela->isVisible() || janela->isModal() || !(janela->windowFlags() & Qt::WindowStaysOnTopHint)) continue;
+    if (!janela->isVisible() || janela->isModal() || !(janela->windowFlags() & Qt::WindowStaysOnTopHint))
+      continue;
     if (janela->windowType() == Qt::Popup || janela->windowType() == Qt::ToolTip) continue;
     bool dela = false;
     for (const QWidget* w = propria; w && !dela; w = w->parentWidget()) dela = w->window() == janela;

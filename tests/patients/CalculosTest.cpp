@@ -23,7 +23,8 @@ TEST(CalculosAnamneseTest, PrevistosDaAnamnese) {
   EXPECT_NEAR(CalculaVO2LAPrevisto(38.0f, 40, "Masculino"), 38.0 * 0.55, 1e-4);
 
   const TermosVO2Max configurada{true, -8.140f, 53.394f, -0.253f, -0.424f, 6.781f};
-  EXPECT_NEAR(CalculaVO2MaxPrevisto(30, "Masculino", "Ativo", 25, "Esteira", configurada).value(), 40.626, 1e-3);
+  EXPECT_NEAR(CalculaVO2MaxPrevisto(30, "Masculino", "Ativo", 25, "Esteira", configurada).value(), 40.626,
+              1e-3);
   EXPECT_NEAR(CalculaVO2MaxPrevisto(30, "Feminino", "Atleta", 25, "Esteira", configurada).value(),
               53.394 - 16.28 - 7.59 - 10.6 + 20.343, 1e-3);
 
@@ -43,8 +44,8 @@ TEST(CalculosAnamneseTest, ForaDoQueAFormulaAlcancaNaoHaPrevisto) {
     const TermosVO2Max& termos;
     float imc;
     bool previsto;
-  } vo2[] = {{126, "Masculino", padrao, 22, false}, {109, "Masculino", padrao, 22, true},
-             {130, "Feminino", padrao, 22, false},  {100, "Feminino", padrao, 22, true},
+  } vo2[] = {{126, "Masculino", padrao, 22, false},      {109, "Masculino", padrao, 22, true},
+             {130, "Feminino", padrao, 22, false},       {100, "Feminino", padrao, 22, true},
              {30, "Masculino", configurada, 120, false}, {30, "Masculino", configurada, 25, true}};
   for (const auto& c : vo2) {
     SCOPED_TRACE(testing::Message() << c.idade << " " << c.sexo << " IMC " << c.imc);
@@ -59,8 +60,11 @@ TEST(CalculosAnamneseTest, ForaDoQueAFormulaAlcancaNaoHaPrevisto) {
     float estatura;
     const char* sexo;
     bool previsto;
-  } mvv[] = {{0, 50, "Masculino", false}, {0, 50, "Feminino", false}, {5, 110, "Masculino", true},
-             {126, 165, "Feminino", true}, {126, 120, "Masculino", false}};
+  } mvv[] = {{0, 50, "Masculino", false},
+             {0, 50, "Feminino", false},
+             {5, 110, "Masculino", true},
+             {126, 165, "Feminino", true},
+             {126, 120, "Masculino", false}};
   for (const auto& c : mvv) {
     SCOPED_TRACE(testing::Message() << c.idade << " anos " << c.estatura << " cm " << c.sexo);
     const auto valor = CalculaMVVPrevista(c.idade, c.estatura, c.sexo);

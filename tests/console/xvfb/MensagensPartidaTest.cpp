@@ -52,7 +52,8 @@ bool NoTopoDaPilha(const QWidget* janela) {
 // Where the X server has the window's top left corner on the screen.
 QPoint OrigemNaTela(const QWidget* janela) {
   const QString saida = SaidaFerramentaX("xwininfo", {"-id", QString::number(janela->winId())});
-  static const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)"), y("Absolute upper-left Y:\\s+(-?\\d+)");
+  static const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)"),
+      y("Absolute upper-left Y:\\s+(-?\\d+)");
   return {x.match(saida).captured(1).toInt(), y.match(saida).captured(1).toInt()};
 }
 
@@ -67,12 +68,13 @@ class GerenteDeJanelas {
  public:
   GerenteDeJanelas() {
     processo_.start("openbox", {"--sm-disable"});
-    pronto_ = processo_.waitForStarted(20000) &&
-              EsperaAte(
-                  [] {
-                    return SaidaFerramentaX("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-                  },
-                  30000);
+    pronto_ =
+        processo_.waitForStarted(20000) &&
+        EsperaAte(
+            [] {
+              return SaidaFerramentaX("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            30000);
   }
   ~GerenteDeJanelas() {
     processo_.terminate();
@@ -188,9 +190,10 @@ TEST(MensagensPartida, CadaMensagemNoTopoERespondidaPeloMouse) {
     EXPECT_TRUE(m.Respondida) << mensagem << "\nwas not reached by the mouse";
   }
   // The treadmill's port, the ECG module, the analyzer's port.
-  EXPECT_EQ(vistas.join(" | "), "Atenção!: A porta serial de comunicação com a esteira ( COM1 ) não pode ser aberta. | "
-                                "Atenção!: Erro na inicialização do eletrocardiógrafo | "
-                                "Analisador: Porta Serial não disponível!");
+  EXPECT_EQ(vistas.join(" | "),
+            "Atenção!: A porta serial de comunicação com a esteira ( COM1 ) não pode ser aberta. | "
+            "Atenção!: Erro na inicialização do eletrocardiógrafo | "
+            "Analisador: Porta Serial não disponível!");
   EXPECT_TRUE(habilitada);
   EXPECT_TRUE(principalNoTopo);
   EXPECT_TRUE(menuAberto);
