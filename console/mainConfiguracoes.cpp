@@ -8,6 +8,7 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "ServicosJanelas.h"
+#include "TDBGrid.h"
 #include "TEsteira.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
@@ -160,10 +161,15 @@ void TpJanelaMonitorECG::AplicaHabilitacaoConfiguracao() {
   for (const EstadoControle& e : HabilitacaoConfiguracaoPorModo(modo_, Contexto())) {
     QWidget* w = config_.findChild<QWidget*>(e.Nome);
     if (!w) continue;
-    if (e.Nome.startsWith("pTabSheet"))
+    if (e.Nome.startsWith("pTabSheet")) {
       config_.pPageControlConfig->setTabVisible(config_.pPageControlConfig->indexOf(w), e.Ligado);
-    else
+    } else if (auto* grade = qobject_cast<TDBGrid*>(w)) {
+      // A live exam chooses among the protocols without editing them: the selection still moves.
+      // Out of it the stage grids follow the editor's own rule for the current protocol.
+      if (!e.Ligado || e.Nome.startsWith("pDBGridNomes")) grade->DefineEditavel(e.Ligado);
+    } else {
       w->setEnabled(e.Ligado);
+    }
   }
   AplicaTravasProtocolo();
 }

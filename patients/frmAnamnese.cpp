@@ -377,8 +377,13 @@ void TpFrmAnamnese::CalculaIMC() {
 void TpFrmAnamnese::CalculaMVVPrevista() {
   const auto previstos = CalculosAnamnese::CalculaMVVPrevista(
       Ergo("IDADE").AsInteger(), static_cast<float>(Ergo("ESTATURA").AsFloat()), SexoPaciente());
-  Ergo("MVV").SetAsFloat(previstos.MVV);
-  Ergo("FEV1").SetAsFloat(previstos.FEV1);
+  if (previstos) {
+    Ergo("MVV").SetAsFloat(previstos->MVV);
+    Ergo("FEV1").SetAsFloat(previstos->FEV1);
+  } else {
+    Ergo("MVV").Clear();
+    Ergo("FEV1").Clear();
+  }
   MostraEspirometria();
 }
 
@@ -388,11 +393,29 @@ void TpFrmAnamnese::CalculaVO2Previsto() {
                                               c.TermoVO2MaxAAConstante,   c.TermoVO2MaxAAIdade,
                                               c.TermoVO2MaxAAIMC,         c.TermoVO2MaxAAAtividadeFisica};
   const int idade = Ergo("IDADE").AsInteger();
-  const float vo2 = CalculosAnamnese::CalculaVO2MaxPrevisto(idade, SexoPaciente(), Ergo("CONDICIONAMENTO").AsString(),
-                                                            static_cast<float>(Ergo("IMC").AsFloat()),
-                                                            Ergo("ERGOMETRO").AsString(), termos);
-  Ergo("VO2MAXRELPREV").SetAsFloat(vo2);
-  Ergo("VO2LARELPREV").SetAsFloat(CalculosAnamnese::CalculaVO2LAPrevisto(vo2, idade, SexoPaciente()));
+  const auto vo2 = CalculosAnamnese::CalculaVO2MaxPrevisto(
+      idade, SexoPaciente(), Ergo("CONDICIONAMENTO").AsString(), static_cast<float>(Ergo("IMC").AsFloat()),
+      Ergo("ERGOMETRO").AsString(), termos);
+  if (!vo2) {
+    Ergo("VO2MAXRELPREV").Clear();
+    Ergo("VO2LARELPREV").Clear();
+    return;
+  }
+  Ergo("VO2MAXRELPREV").SetAsFloat(*vo2);
+  Ergo("VO2LARELPREV").SetAsFloat(CalculosAnamnese::CalculaVO2LAPrevisto(*vo2, idade, SexoPaciente()));
+}
+
+// The predicted values the formulas could not give for this patient are empty: the user is told.
+void TpFrmAnamnese::AvisaPrevistosEmBranco() {
+  QStringList faltam;
+  if (Ergo("VO2MAXRELPREV").IsNull()) faltam << "VO2 máximo e VO2 no limiar anaeróbio";
+  if (Ergo("MVVALTERADO").AsInteger() == 0 && Ergo("MVV").IsNull()) faltam << "MVV e FEV1";
+  if (faltam.isEmpty()) return;
+  AvisoAnamnese(QString("Para este paciente (%1 anos, %2 cm) as fórmulas não dão valores previstos de %3.\n"
+                        "Esses valores previstos ficam em branco.")
+                    .arg(Ergo("IDADE").AsInteger())
+                    .arg(FormatFloat("#0.##", Ergo("ESTATURA").AsFloat()))
+                    .arg(faltam.join(" nem de ")));
 }
 
 // ---------------------------------------------------------------- entries
@@ -576,6 +599,7 @@ bool TpFrmAnamnese::FechaComOk() {
     if (!pEditPressao->text().trimmed().isEmpty()) Ergo("PRESSAO").SetAsInteger(StrToInt(pEditPressao->text().trimmed()));
     CalculaVO2Previsto();
     pErgometria->Grava();
+    AvisaPrevistosEmBranco();
   } else {
     pErgometria->Cancela();
   }

@@ -83,6 +83,7 @@ class TpFrmAnamnese : public QDialog {
   void MontaAntecedentes();
   void FormShow();
   bool FechaComOk();
+  void AvisaPrevistosEmBranco();
   void ConfirmaPeso();
   void SaiPeso();
   void ConfirmaEstatura();

@@ -163,7 +163,8 @@ void TpFrmProtocoloRampa::showEvent(QShowEvent* evento) {
                        static_cast<QWidget*>(pBotaoFormula)})
       w->setVisible(!Bicicleta);
     const float previsto = pErgometria ? pErgometria->Previstos->GetVO2MaxRelPrev() : 0;
-    pEditVO2Previsto->setText(FormatFloat("#0.00", previsto));
+    // An exam without a predicted VO2max (beyond what its formula holds) shows none.
+    pEditVO2Previsto->setText(previsto > 0 ? FormatFloat("#0.00", previsto) : QString());
     TpDataModuleTolvex& dm = *pDataModuleTolvex;
     if (AjusteDuranteExame) {
       pLabelDuracao->setText("Tempo restante");

@@ -164,6 +164,26 @@ void RetomaDialogos() { fimDosDialogos.reset(); }
 
 bool DialogosEncerrados() { return fimDosDialogos != nullptr; }
 
+TJanelasAfastadas::TJanelasAfastadas(QWidget* dono) {
+  const QWidget* propria = dono ? dono->window() : nullptr;
+  for (QWidget* janela : QApplication::topLevelWidgets()) {
+    if (!janela->isVisible() || janela->isModal() || !(janela->windowFlags() & Qt::WindowStaysOnTopHint))
+      continue;
+    if (janela->windowType() == Qt::Popup || janela->windowType() == Qt::ToolTip) continue;
+    bool dela = false;
+    for (const QWidget* w = propria; w && !dela; w = w->parentWidget()) dela = w->window() == janela;
+    if (dela) continue;
+    afastadas_.append(janela);
+    janela->hide();
+  }
+}
+
+TJanelasAfastadas::~TJanelasAfastadas() {
+  // A splash that gave way to a question has done its part: the program is up behind it.
+  for (const QPointer<QWidget>& janela : afastadas_)
+    if (janela && janela->windowType() != Qt::SplashScreen) janela->show();
+}
+
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes, IconeDialogo icone,
                    int padrao, QWidget* pai) {
   if (DialogosEncerrados()) {
@@ -181,6 +201,7 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
     return Pergunta(pergunta).botao;
   }
 
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   QMessageBox caixa(IconeQt(icone), titulo, texto, QMessageBox::NoButton, PaiOuAtiva(pai));
   caixa.setTextFormat(Qt::PlainText);
   const QList<Botao> lista = BotoesDe(botoes);
@@ -234,6 +255,7 @@ QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, co
     pergunta.pasta = PastaInicial(pasta);
     return Pergunta(pergunta).texto;
   }
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   return QFileDialog::getOpenFileName(PaiOuAtiva(pai), titulo, PastaInicial(pasta), FiltroQt(filtro));
 }
 
@@ -248,6 +270,7 @@ QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, c
     pergunta.pasta = PastaInicial(pasta);
     return Pergunta(pergunta).texto;
   }
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   QFileDialog dialogo(PaiOuAtiva(pai), titulo, PastaInicial(pasta), FiltroQt(filtro));
   dialogo.setAcceptMode(QFileDialog::AcceptSave);
   dialogo.setFileMode(QFileDialog::AnyFile);
@@ -265,6 +288,7 @@ QString EscolhePasta(const QString& titulo, const QString& pasta, QWidget* pai) 
     pergunta.pasta = pasta;
     return Pergunta(pergunta).texto;
   }
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   return QFileDialog::getExistingDirectory(PaiOuAtiva(pai), titulo, pasta);
 }
 
@@ -278,6 +302,7 @@ bool EscolheCor(TColor& cor, QWidget* pai) {
     if (resposta.aceito) cor = resposta.cor;
     return resposta.aceito;
   }
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   const QColor escolhida = QColorDialog::getColor(CorQt(cor), PaiOuAtiva(pai));
   if (!escolhida.isValid()) return false;
   cor = RGB(escolhida.red(), escolhida.green(), escolhida.blue());
@@ -291,6 +316,7 @@ bool EscolheImpressora(QPrinter& impressora, QWidget* pai) {
     pergunta.tipo = PerguntaDialogo::Tipo::Impressora;
     return Pergunta(pergunta).aceito;
   }
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   QPrintDialog dialogo(&impressora, PaiOuAtiva(pai));
   return dialogo.exec() == QDialog::Accepted;
 }
@@ -316,6 +342,7 @@ bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai) {
                {"Vermelho", clRed},      {"Verde-limão", clLime},    {"Amarelo", clYellow},
                {"Azul", clBlue},         {"Fúcsia", clFuchsia},      {"Azul-piscina", clAqua},
                {"Branco", clWhite}};
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   QDialog dialogo(PaiOuAtiva(pai));
   dialogo.setWindowTitle(QStringLiteral("Fonte"));
   auto* fontes = new QFontDialog(fonte, &dialogo);

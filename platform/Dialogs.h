@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -7,6 +9,7 @@
 #include "Types.h"
 
 class QWidget;
+
 class QPrinter;
 class QFont;
 
@@ -37,6 +40,21 @@ enum class IconeDialogo { Nenhum, Informacao, Aviso, Erro, Pergunta };
 // padrao: the default button's IDxxx, 0 for the first button.
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes = MB_OK,
                    IconeDialogo icone = IconeDialogo::Nenhum, int padrao = 0, QWidget* pai = nullptr);
+
+// While it lives, every window kept on top of all others (a splash, a progress form) that is shown,
+// not modal and not the window given (nor one it sits in) steps aside, so that a dialog opened over
+// that window is never under it; each but a splash comes back when it ends. Every dialog of this
+// layer does this.
+class TJanelasAfastadas {
+ public:
+  explicit TJanelasAfastadas(QWidget* dono);
+  ~TJanelasAfastadas();
+  TJanelasAfastadas(const TJanelasAfastadas&) = delete;
+  TJanelasAfastadas& operator=(const TJanelasAfastadas&) = delete;
+
+ private:
+  QList<QPointer<QWidget>> afastadas_;
+};
 
 // A program ending on a termination signal: every modal dialog open ends at once as if cancelled,
 // whatever its own rules allow (its reject() runs first, then its loop ends), a popup menu closes, and

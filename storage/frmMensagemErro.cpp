@@ -1,5 +1,6 @@
 #include "frmMensagemErro.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -9,6 +10,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <stdexcept>
+
+#include "Dialogs.h"
 
 TpFrmMensagemErro::TpFrmMensagemErro(QWidget* pai) : QDialog(pai) {
   setWindowTitle("Erro na Base de Dados");
@@ -39,6 +42,7 @@ void TpFrmMensagemErro::AbreArquivoLog(const QString& caminho) {
 
 void TpFrmMensagemErro::Mostra(const QStringList& linhas) {
   pMemoMensagem->setPlainText(linhas.join('\n'));
+  const TJanelasAfastadas afastadas(QApplication::activeWindow());
   exec();
 }
 

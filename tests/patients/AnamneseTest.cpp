@@ -227,6 +227,46 @@ TEST_F(AnamneseTest, MVVCongeladoAoPassarPeloEditECalcularDescongela) {
   EXPECT_EQ(Ergo("CV").AsFloat(), -1.0);
 }
 
+// Birth dates from a newborn's to 126 years: OK of a new exam's anamnesis never stores nor shows a
+// negative predicted value; one the formulas cannot give is left empty and the user is told.
+TEST_F(AnamneseTest, PrevistosNuncaNegativosEmQualquerIdade) {
+  const struct {
+    QDate nascimento;
+    int idade;
+    const char* estatura;
+    bool emBranco;  // some predicted value is left empty
+  } casos[] = {{QDate::currentDate().addMonths(-3), 0, "50", true},
+               {QDate::currentDate().addYears(-5), 5, "110", false},
+               {QDate::currentDate().addYears(-100), 100, "165", false},
+               {QDate::currentDate().addYears(-126), 126, "165", true}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.idade);
+    dm.pTablePacientes.Edit();
+    dm.pTablePacientes.FieldByName("DATANASCIMENTO").SetValue(caso.nascimento);
+    dm.pTablePacientes.Post();
+    dm.pTableExames.Edit();
+    dm.pTableExames.FieldByName("DATA").Clear();
+    dm.pTableExames.Post();
+    respostas.Limpa();
+    janela.show();
+    EXPECT_EQ(Ergo("IDADE").AsInteger(), caso.idade);
+    Entra(janela.pEditPeso, "20");
+    Entra(janela.pEditEstatura, caso.estatura);
+    janela.done(1);
+    EXPECT_FALSE(janela.isVisible());
+    for (const char* campo : {"VO2MAXRELPREV", "VO2LARELPREV", "MVV", "FEV1", "FCMAXPREV"}) {
+      SCOPED_TRACE(campo);
+      EXPECT_TRUE(Ergo(campo).IsNull() || Ergo(campo).AsFloat() > 0) << Ergo(campo).AsFloat();
+      EXPECT_FALSE(Ergo(campo).DisplayText().contains('-'));
+    }
+    for (QLineEdit* e : {janela.pEditMVV, janela.pEditFEV1}) EXPECT_FALSE(e->text().contains('-'));
+    EXPECT_EQ(respostas.Textos().size(), caso.emBranco ? 1 : 0) << respostas.Textos().join('|').toStdString();
+    if (caso.emBranco) {
+      EXPECT_TRUE(respostas.Textos().value(0).contains(QString("%1 anos").arg(caso.idade)));
+    }
+  }
+}
+
 TEST_F(AnamneseTest, CancelarDesabilitadoSoSaiPeloOk) {
   janela.pBotaoCancelar->setEnabled(false);
   janela.show();

@@ -9,27 +9,70 @@ namespace {
 using namespace CalculosAnamnese;
 
 TEST(CalculosAnamneseTest, PrevistosDaAnamnese) {
-  const Espirometria homem = CalculaMVVPrevista(40, 175.0f, "Masculino");
+  const Espirometria homem = CalculaMVVPrevista(40, 175.0f, "Masculino").value();
   EXPECT_NEAR(homem.MVV, 145.303, 1e-3);
   EXPECT_NEAR(homem.FEV1, 3.87475, 1e-5);
-  const Espirometria mulher = CalculaMVVPrevista(50, 160.0f, "Feminino");
+  const Espirometria mulher = CalculaMVVPrevista(50, 160.0f, "Feminino").value();
   EXPECT_NEAR(mulher.MVV, (0.03953 * 160 - 0.025 * 50 - 2.604) * 37.5, 1e-3);
 
   const TermosVO2Max padrao;
-  const float esteira = CalculaVO2MaxPrevisto(50, "Feminino", "Sedentário", 22, "Esteira", padrao);
+  const float esteira = CalculaVO2MaxPrevisto(50, "Feminino", "Sedentário", 22, "Esteira", padrao).value();
   EXPECT_NEAR(esteira, 32.745, 1e-4);
   EXPECT_NEAR(CalculaVO2LAPrevisto(esteira, 50, "Feminino"), 18.9921, 1e-4);
-  EXPECT_NEAR(CalculaVO2MaxPrevisto(40, "Masculino", "Ativo", 22, "Bicicleta", padrao), 38.0, 1e-4);
+  EXPECT_NEAR(CalculaVO2MaxPrevisto(40, "Masculino", "Ativo", 22, "Bicicleta", padrao).value(), 38.0, 1e-4);
   EXPECT_NEAR(CalculaVO2LAPrevisto(38.0f, 40, "Masculino"), 38.0 * 0.55, 1e-4);
 
   const TermosVO2Max configurada{true, -8.140f, 53.394f, -0.253f, -0.424f, 6.781f};
-  EXPECT_NEAR(CalculaVO2MaxPrevisto(30, "Masculino", "Ativo", 25, "Esteira", configurada), 40.626, 1e-3);
-  EXPECT_NEAR(CalculaVO2MaxPrevisto(30, "Feminino", "Atleta", 25, "Esteira", configurada),
+  EXPECT_NEAR(CalculaVO2MaxPrevisto(30, "Masculino", "Ativo", 25, "Esteira", configurada).value(), 40.626,
+              1e-3);
+  EXPECT_NEAR(CalculaVO2MaxPrevisto(30, "Feminino", "Atleta", 25, "Esteira", configurada).value(),
               53.394 - 16.28 - 7.59 - 10.6 + 20.343, 1e-3);
 
   EXPECT_NEAR(CalculaIMC(70, 175), 22.857, 1e-3);
   EXPECT_EQ(CalculaIMC(0, 175), 0.0f);
   EXPECT_EQ(CalculaIMC(70, 0), 0.0f);
+}
+
+// Past what a formula holds (ages, a newborn's height, a configured formula's body-mass index) it
+// gives no predicted value rather than a negative one; at its edge it still gives one.
+TEST(CalculosAnamneseTest, ForaDoQueAFormulaAlcancaNaoHaPrevisto) {
+  const TermosVO2Max padrao;
+  const TermosVO2Max configurada{true, -8.140f, 53.394f, -0.253f, -0.424f, 6.781f};
+  const struct {
+    int idade;
+    const char* sexo;
+    const TermosVO2Max& termos;
+    float imc;
+    bool previsto;
+  } vo2[] = {{126, "Masculino", padrao, 22, false},      {109, "Masculino", padrao, 22, true},
+             {130, "Feminino", padrao, 22, false},       {100, "Feminino", padrao, 22, true},
+             {30, "Masculino", configurada, 120, false}, {30, "Masculino", configurada, 25, true}};
+  for (const auto& c : vo2) {
+    SCOPED_TRACE(testing::Message() << c.idade << " " << c.sexo << " IMC " << c.imc);
+    const auto valor = CalculaVO2MaxPrevisto(c.idade, c.sexo, "Sedentário", c.imc, "Esteira", c.termos);
+    EXPECT_EQ(valor.has_value(), c.previsto);
+    if (valor) {
+      EXPECT_GT(*valor, 0.0f);
+    }
+  }
+  const struct {
+    int idade;
+    float estatura;
+    const char* sexo;
+    bool previsto;
+  } mvv[] = {{0, 50, "Masculino", false},
+             {0, 50, "Feminino", false},
+             {5, 110, "Masculino", true},
+             {126, 165, "Feminino", true},
+             {126, 120, "Masculino", false}};
+  for (const auto& c : mvv) {
+    SCOPED_TRACE(testing::Message() << c.idade << " anos " << c.estatura << " cm " << c.sexo);
+    const auto valor = CalculaMVVPrevista(c.idade, c.estatura, c.sexo);
+    EXPECT_EQ(valor.has_value(), c.previsto);
+    if (valor) {
+      EXPECT_GT(valor->FEV1, 0.0f);
+    }
+  }
 }
 
 TEST(CalculoRampaTest, PassosIntervalosERazoes) {

@@ -52,6 +52,15 @@ class RampaTest : public BasePacientes {
   TpFrmProtocoloRampa rampa;
 };
 
+// An exam whose predicted VO2max was left empty shows an empty box, not 0.
+TEST_F(RampaTest, SemVO2PrevistoACaixaFicaVazia) {
+  dm.pTableErgometrias.Edit();
+  dm.pTableErgometrias.FieldByName("VO2MAXRELPREV").Clear();
+  dm.pTableErgometrias.Post();
+  rampa.show();
+  EXPECT_EQ(rampa.pEditVO2Previsto->text(), "");
+}
+
 TEST_F(RampaTest, EsteiraMontadaPeloPrevistoEEntradas) {
   rampa.show();
   EXPECT_EQ(rampa.pLabelDuracao->text(), "Duração do teste");

@@ -13,6 +13,7 @@
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
 #include "../PassosExame.h"
+#include "RespostaModal.h"
 #include "../EntradaLimitada.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -27,6 +28,7 @@
 #include "TPaciente.h"
 #include "Numbers.h"
 #include "TEsteira.h"
+#include "TDBGrid.h"
 #include "TSQLConnection.h"
 #include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
@@ -38,7 +40,8 @@ namespace {
 // A new database whose active treadmill protocol "Regras" (stages in km/h) ends its stages at
 // the given times; no analyzer, no automatic records, no pressure with the records, no
 // confirmation of the phase button. The patient windows stand in for a new patient per exam.
-void PreparaRegras(const QStringList& tempos, bool controleAutomatico = false) {
+// The database's path.
+QString PreparaRegras(const QStringList& tempos, bool controleAutomatico = false) {
   const QString base = NovaBaseVoran();
   {
     ConexaoBase c(base);
@@ -69,6 +72,7 @@ void PreparaRegras(const QStringList& tempos, bool controleAutomatico = false) {
     pPaciente->Grava();
     return 9;
   };
+  return base;
 }
 
 QString TextoRegra(TpJanelaMonitorECG& janela, const char* nome) {
@@ -382,6 +386,89 @@ TEST(RegrasDoExameConsole, RegistroNoEsforcoFixaOProtocolo) {
   JanelasConsole() = {};
   EXPECT_EQ(antes, (QList<bool>{true, true, true, true}));
   EXPECT_EQ(depois, (QList<bool>{false, false, false, false}));
+}
+
+// In rest "Controles" -> "&Escolher protocolo" opens the protocols with their grids read-only but
+// their selection free: the protocol picked and marked with "&Marcar como protocolo padrão" is the
+// one whose stages the exercise runs; the record taken in exercise closes the choice.
+TEST(RegrasDoExameConsole, ProtocoloEscolhidoNoRepousoRodaNoEsforco) {
+  PastasNovas pastas;
+  const QString base = PreparaRegras({"00:03", "00:06"});
+  {
+    ConexaoBase c(base);
+    c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+              "VALUES ('Lento', 51, 'Esteira', 'Estagios', 'km/h')");
+    for (int n = 1; n <= 2; ++n)
+      c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
+                "VALUES (51, ?, ?, ?, 0)",
+                {n, n == 1 ? "00:05" : "00:10", 1.5 + n});
+    c.Close();
+  }
+  SimModuloUSB modulo(ModuloRapido());
+  modulo.TocaEcg({});
+  RespondedorFila respostas;
+  int fase = -1, ativo = -1, dialogos = 0;
+  bool editavel = true, marcar = false, escolhaFechada = false, editavelOcioso = false;
+  TDataSetState aoDigitar = TDataSetState::dsInactive;
+  QString selecionado, nome;
+  QList<int> estagios;  // after 4 and 5 seconds of exercise
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    NovoExameComModulo(janela);
+    fase = janela.Fase;
+    {
+      RoteiroModal roteiro({[](QWidget* w) { dynamic_cast<TpFrmControles&>(*w).pBotaoEscolheProtocolo->click(); },
+                            [&](QWidget* w) {
+                              auto& c = dynamic_cast<TpFrmDialogoConfigGerais&>(*w);
+                              TDBGrid* grade = c.pDBGridNomesProtocolosEsteira;
+                              editavel = grade->Editavel() || c.pDBGridProtocoloEsteira->Editavel();
+                              QModelIndex lento;
+                              for (int r = 0; r < grade->model()->rowCount(); ++r)
+                                if (grade->model()->index(r, 0).data().toString() == "Lento")
+                                  lento = grade->model()->index(r, 0);
+                              grade->scrollTo(lento);
+                              const QPoint celula = grade->visualRect(lento).center();
+                              QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula);
+                              QTest::keyClicks(grade, "X");
+                              aoDigitar = pDataModuleTolvex->pTableProtocolos.State();
+                              selecionado = pDataModuleTolvex->pTableProtocolos.FieldByName("NOME").AsString();
+                              marcar = c.pBotaoDefineProtocoloDefault->isEnabled();
+                              c.pBotaoDefineProtocoloDefault->click();
+                              // A new installation's settings need the clinic's name.
+                              QTest::keyClicks(c.findChild<QLineEdit*>("pDBEditNome"), "Clinica");
+                              c.pBotaoOk->click();
+                            }});
+      qobject_cast<QAbstractButton*>(janela.Controle("pBotaoControles"))->click();
+      dialogos = roteiro.Executados();
+    }
+    ativo = pFrmDialogoConfigGerais->ProtocoloAtivoEsteira;
+    nome = TextoRegra(janela, "pEditNomeProtocolo");
+    QTest::keyClick(&janela, Qt::Key_F5);
+    EsperaAte([&] { return TextoRegra(janela, "pPanelNumRegistros") == "1"; }, 15000);
+    QTest::keyClick(&janela, Qt::Key_F1);
+    for (int s = 1; s <= 5; ++s) {
+      Tica(janela);
+      if (s >= 4) estagios << janela.IndiceEstagio;
+    }
+    escolhaFechada = !janela.Habilitado("pMenuItemProtocolo") && !pFrmControles->pBotaoEscolheProtocolo->isEnabled();
+    respostas.Responde(IDNO);
+    janela.Acao("pMenuItemFechar")->trigger();
+    editavelOcioso = pFrmDialogoConfigGerais->pDBGridNomesProtocolosEsteira->Editavel();
+    SaiSemSalvar(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_EQ(fase, 10);
+  EXPECT_EQ(dialogos, 2);
+  EXPECT_FALSE(editavel);
+  EXPECT_EQ(aoDigitar, TDataSetState::dsBrowse) << "a protocol was edited in the exam";
+  EXPECT_EQ(selecionado, "Lento");
+  EXPECT_TRUE(marcar);
+  EXPECT_EQ(ativo, 51);
+  EXPECT_EQ(nome, "Lento");
+  EXPECT_EQ(estagios, (QList<int>{0, 1})) << "the stages of \"Lento\" end at 5 and 10 s";
+  EXPECT_TRUE(escolhaFechada);
+  EXPECT_TRUE(editavelOcioso) << "the protocols are edited again once the exam is closed";
 }
 
 // A tick counted before "Zerar" and handled after it leaves "00:00" on the display.
