@@ -1,4 +1,4 @@
-// voran-sim: the first USB acquisition module with a synthetic patient, one
+// voran-sim: an ECG acquisition module of the chosen kind with a synthetic patient, one
 // treadmill model on a pseudo-terminal linked as COMn and an idle TEEM 100 gas
 // analyzer on another, for running Voran without hardware. Prints one line when the devices are up and one per belt change;
 // ends on SIGINT or SIGTERM.
@@ -16,7 +16,9 @@
 #include "SimEsteiraKelvanor.h"
 #include "SimEsteiraRT300.h"
 #include "SimEsteiraTrackmaster.h"
+#include "SimModuloSemFio.h"
 #include "SimModuloUSB.h"
+#include "SimModuloUSBR2.h"
 #include "SimTeem.h"
 #include "UsbXpress.h"
 
@@ -47,6 +49,38 @@ std::unique_ptr<SimEsteira> CriaSimEsteira(int modelo) {
       return nullptr;
   }
 }
+
+template <class Modulo>
+std::shared_ptr<void> TocaPaciente(typename Modulo::Config config, const QString& serie, double velocidade,
+                                   const TParametrosEcg& paciente) {
+  if (!serie.isEmpty()) config.Serie = serie;
+  config.Velocidade = velocidade;
+  auto modulo = std::make_shared<Modulo>(config);
+  modulo->TocaEcg(paciente);
+  return modulo;
+}
+
+// The ECG module of a kind numbered as the settings' "Versao Eletro" (1 USB, 2 USB R2, 3 Bluetooth on
+// COM<porta>, 4 behind its USB receiver) playing the patient, or none when it cannot start. A serial
+// number given replaces the module's own (for the wireless module, its receiver's).
+std::shared_ptr<void> CriaSimEletro(int tipo, int porta, const QString& serie, double velocidade,
+                                    const TParametrosEcg& paciente) {
+  switch (tipo) {
+    case 1:
+      return TocaPaciente<SimModuloUSB>({}, serie, velocidade, paciente);
+    case 2:
+      return TocaPaciente<SimModuloUSBR2>({}, serie, velocidade, paciente);
+    case 3:
+    case 4: {
+      SimModuloSemFio::Config config;
+      config.Porta = tipo == 3 ? porta : 0;
+      auto modulo = TocaPaciente<SimModuloSemFio>(config, serie, velocidade, paciente);
+      return static_cast<SimModuloSemFio*>(modulo.get())->Valido() ? modulo : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +92,11 @@ int main(int argc, char** argv) {
   opcoes.addOption({"porta", "COM port number the treadmill is linked as.", "n", "1"});
   opcoes.addOption({"porta-analisador", "COM port number the gas analyzer (TEEM 100) is linked as.", "n", "2"});
   opcoes.addOption({"bpm", "Heart rate of the synthetic patient.", "n", "75"});
-  opcoes.addOption({"serie", "Serial number of the module.", "texto", "SIM0001"});
+  opcoes.addOption({"eletro",
+                    "ECG module kind as the settings' \"Versao Eletro\": 1 USB, 2 USB R2, 3 Bluetooth, 4 Skyvane.", "n",
+                    "1"});
+  opcoes.addOption({"porta-eletro", "COM port number the Bluetooth module (kind 3) is linked as.", "n", "3"});
+  opcoes.addOption({"serie", "Serial number of the module, in place of its own.", "texto"});
   opcoes.addOption({"velocidade", "The module's signal as a multiple of real time.", "x", "1"});
   opcoes.process(app);
 
@@ -74,20 +112,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "voran-sim: analisador em COM%d indisponível\n", portaAnalisador);
     return 2;
   }
-  SimModuloUSB::Config config;
-  config.Serie = opcoes.value("serie");
   bool velocidadeOk = false;
   const double velocidade = opcoes.value("velocidade").toDouble(&velocidadeOk);
-  config.Velocidade = velocidadeOk && velocidade > 0 ? velocidade : 1.0;
-  SimModuloUSB modulo(config);
   TParametrosEcg paciente;
   paciente.Bpm = opcoes.value("bpm").toDouble();
-  modulo.TocaEcg(paciente);
+  const int tipoEletro = opcoes.value("eletro").toInt(), portaEletro = opcoes.value("porta-eletro").toInt();
+  const bool portaLivre = tipoEletro != 3 || (portaEletro != porta && portaEletro != portaAnalisador);
+  const std::shared_ptr<void> modulo =
+      portaLivre ? CriaSimEletro(tipoEletro, portaEletro, opcoes.value("serie"),
+                                 velocidadeOk && velocidade > 0 ? velocidade : 1.0, paciente)
+                 : nullptr;
+  if (!modulo) {
+    std::fprintf(stderr, "voran-sim: eletro tipo %d indisponível\n", tipoEletro);
+    return 2;
+  }
 
   std::signal(SIGINT, PedeFim);
   std::signal(SIGTERM, PedeFim);
-  std::printf("voran-sim: modulo %s em %s; esteira modelo %d em COM%d; analisador em COM%d\n",
-              qPrintable(config.Serie), qPrintable(PastaUsbXpress()), modelo, porta, portaAnalisador);
+  std::printf("voran-sim: eletro tipo %d em %s; esteira modelo %d em COM%d; analisador em COM%d\n", tipoEletro,
+              qPrintable(tipoEletro == 3 ? QString("COM%1").arg(portaEletro) : PastaUsbXpress()), modelo, porta,
+              portaAnalisador);
   std::fflush(stdout);
 
   float velocidadeEsteira = 0, inclinacao = 0;
