@@ -361,7 +361,8 @@ void TpJanelaMonitorECG::CriaPaineis() {
 
   barraDetalhes_ = new QWidget(centro);
   barraDetalhes_->setObjectName("pPanelBarraDeDetalhes");
-  auto* detalhes = new QHBoxLayout(barraDetalhes_);
+  // Wraps like the control bar: the indicators of a wireless module never widen the window.
+  auto* detalhes = new TLayoutFluxo(barraDetalhes_);
   auto* registros = new QLabel("0", barraDetalhes_);
   Registra("pPanelNumRegistros", registros);
   detalhes->addWidget(registros);

@@ -93,16 +93,6 @@ bool MedidasDoInstantaneo(TpJanelaMonitorECG& j, TMediasEletro& s) {
   return false;
 }
 
-// The simulated USB bus in a short folder: a socket path longer than a Unix address allows leaves
-// the receiver's latch channel unconnected.
-struct BarramentoUsbCurto {
-  BarramentoUsbCurto() : antigo(qgetenv("VORAN_USBXPRESS")), pasta("/tmp/vu-XXXXXX") {
-    qputenv("VORAN_USBXPRESS", QFile::encodeName(pasta.path()));
-  }
-  ~BarramentoUsbCurto() { qputenv("VORAN_USBXPRESS", antigo); }
-  QByteArray antigo;
-  QTemporaryDir pasta;
-};
 }  // namespace
 
 TEST(EletroConsole, PartidaFrequenciaEletrodosFiltrosEInatividade) {

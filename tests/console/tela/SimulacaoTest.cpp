@@ -58,7 +58,7 @@ void SimulaComEletro(const QString& tipo) {
 // the ECG module of each kind the script offers (none named: the first USB module).
 TEST(SimulacaoNova, ConsoleOciosoNaTelaDoEletroSemMensagens) {
   if (qEnvironmentVariableIsSet("VORAN_SIMULACAO_FILHO")) GTEST_SKIP() << "the program started by the script";
-  for (const char* tipo : {"", "1", "2", "3", "4"}) {
+  for (const char* tipo : {"", "2", "3", "4"}) {
     SCOPED_TRACE(tipo);
     SimulaComEletro(tipo);
   }

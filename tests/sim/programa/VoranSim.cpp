@@ -16,9 +16,7 @@
 #include "SimEsteiraKelvanor.h"
 #include "SimEsteiraRT300.h"
 #include "SimEsteiraTrackmaster.h"
-#include "SimModuloSemFio.h"
-#include "SimModuloUSB.h"
-#include "SimModuloUSBR2.h"
+#include "SimEletro.h"
 #include "SimTeem.h"
 #include "UsbXpress.h"
 
@@ -45,38 +43,6 @@ std::unique_ptr<SimEsteira> CriaSimEsteira(int modelo) {
       return std::make_unique<SimEsteiraRT300>();
     case 10:
       return std::make_unique<SimEsteiraKR320>();
-    default:
-      return nullptr;
-  }
-}
-
-template <class Modulo>
-std::shared_ptr<void> TocaPaciente(typename Modulo::Config config, const QString& serie, double velocidade,
-                                   const TParametrosEcg& paciente) {
-  if (!serie.isEmpty()) config.Serie = serie;
-  config.Velocidade = velocidade;
-  auto modulo = std::make_shared<Modulo>(config);
-  modulo->TocaEcg(paciente);
-  return modulo;
-}
-
-// The ECG module of a kind numbered as the settings' "Versao Eletro" (1 USB, 2 USB R2, 3 Bluetooth on
-// COM<porta>, 4 behind its USB receiver) playing the patient, or none when it cannot start. A serial
-// number given replaces the module's own (for the wireless module, its receiver's).
-std::shared_ptr<void> CriaSimEletro(int tipo, int porta, const QString& serie, double velocidade,
-                                    const TParametrosEcg& paciente) {
-  switch (tipo) {
-    case 1:
-      return TocaPaciente<SimModuloUSB>({}, serie, velocidade, paciente);
-    case 2:
-      return TocaPaciente<SimModuloUSBR2>({}, serie, velocidade, paciente);
-    case 3:
-    case 4: {
-      SimModuloSemFio::Config config;
-      config.Porta = tipo == 3 ? porta : 0;
-      auto modulo = TocaPaciente<SimModuloSemFio>(config, serie, velocidade, paciente);
-      return static_cast<SimModuloSemFio*>(modulo.get())->Valido() ? modulo : nullptr;
-    }
     default:
       return nullptr;
   }
