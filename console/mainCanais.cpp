@@ -10,10 +10,10 @@
 #include "Canvas.h"
 #include "CoresRotulosCanais.h"
 #include "DataModuleTolvex.h"
+#include "LayoutFluxo.h"
 #include "TCanalECG.h"
 #include "TEletro.h"
 #include "frmDialogoConfigGerais.h"
-#include "LayoutFluxo.h"
 #include "main.h"
 
 namespace {

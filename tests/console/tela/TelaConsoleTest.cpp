@@ -180,10 +180,11 @@ QMap<QString, QRect> LugaresDosControles(QWidget* janela) {
   return lugares;
 }
 
-// The shown controls of the control bar and of the detail bar that are not wholly inside the screen.
+// The shown controls of the control bar and of the detail bar (or the upper bar in its place) that are
+// not wholly inside the screen.
 QStringList ControlesForaDaTela(QWidget* janela) {
   QStringList fora;
-  for (const char* area : {"pPanelControleGeral", "pPanelBarraDeDetalhes"})
+  for (const char* area : {"pPanelControleGeral", "pPanelBarraDeDetalhes", "pPanelBarraSuperior"})
     for (QWidget* w : janela->findChild<QWidget*>(area)->findChildren<QWidget*>())
       if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_") &&
           !AreaDaTela().contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
@@ -849,12 +850,15 @@ TEST(TelaConsole, BarrasDeControlesNaTelaComCadaModulo) {
       ConfirmaFaseExame(janela);
       Tica(janela);
       olha("exercise");
+      janela.Acao("pMenuItemBarradeDetalhes")->trigger();
+      olha("exercise, upper bar");
+      janela.Acao("pMenuItemBarradeDetalhes")->trigger();
       DescartaExameESai(janela, respostas);
     };
     EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
     JanelasConsole() = {};
     EXPECT_TRUE(eletro) << respostas.Textos().join("|").toStdString();
-    ASSERT_EQ(fora.size(), 3);
+    ASSERT_EQ(fora.size(), 4);
     for (auto f = fora.cbegin(); f != fora.cend(); ++f) {
       const QRect j = janelas.value(f.key());
       EXPECT_TRUE(AreaDaTela().contains(j)) << f.key().toStdString() << ": window " << j.width() << "x" << j.height();

@@ -10,13 +10,13 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "SimEletro.h"
 #include "SimEsteiraEG700X.h"
 #include "SimEsteiraKR320.h"
 #include "SimEsteiraKT.h"
 #include "SimEsteiraKelvanor.h"
 #include "SimEsteiraRT300.h"
 #include "SimEsteiraTrackmaster.h"
-#include "SimEletro.h"
 #include "SimTeem.h"
 #include "UsbXpress.h"
 
