@@ -36,6 +36,7 @@
 #include "TGrafico.h"
 #include "TPanel.h"
 #include "TeclasConsole.h"
+#include "TipoEletroExame.h"
 #include "TEletro.h"
 #include "TErgometria.h"
 #include "TEsteira.h"
@@ -64,7 +65,7 @@ class TpJanelaMonitorECG::TServicosDaJanela : public TServicosConsole {
   void FechaExame() override { janela_.FechaExame(); }
   int ModoDoExame() const override { return janela_.ModoDoExame(); }
   QString NumeroDeSerieEletro() const override {
-    return janela_.Eletro() ? janela_.Eletro()->GetNroDeSerie() : QString();
+    return janela_.Eletro() ? TextoEletroDoExame(janela_.Eletro()->GetNroDeSerie(), janela_.TipoDoEletro()) : QString();
   }
   QString PastaTemporaria() const override { return janela_.PastaTemporaria; }
 
@@ -365,7 +366,8 @@ void TpJanelaMonitorECG::CriaPaineis() {
 
   barraDetalhes_ = new QWidget(centro);
   barraDetalhes_->setObjectName("pPanelBarraDeDetalhes");
-  auto* detalhes = new QHBoxLayout(barraDetalhes_);
+  // Wraps like the control bar: the indicators of a wireless module never widen the window.
+  auto* detalhes = new TLayoutFluxo(barraDetalhes_);
   auto* registros = new QLabel("0", barraDetalhes_);
   Registra("pPanelNumRegistros", registros);
   detalhes->addWidget(registros);

@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "CoresRotulosCanais.h"
 #include "DataModuleTolvex.h"
+#include "LayoutFluxo.h"
 #include "TCanalECG.h"
 #include "TEletro.h"
 #include "frmDialogoConfigGerais.h"
@@ -61,11 +62,15 @@ void TpJanelaMonitorECG::CriaRotulosCanalFC() {
                  {"pPanelHR", "pLabelNomeCanalFCMediaGraficos"}};
   for (const auto& r : rotulos) {
     QWidget* display = Controle(r.display);
-    auto* linha = qobject_cast<QBoxLayout*>(display->parentWidget()->layout());
+    QLayout* linha = display->parentWidget()->layout();
     auto* nome = new QLabel(display->parentWidget());
     nome->setAlignment(Qt::AlignCenter);
     Registra(r.rotulo, nome);
-    linha->insertWidget(linha->indexOf(display) + 1, nome);
+    const int depois = linha->indexOf(display) + 1;
+    if (auto* fluxo = dynamic_cast<TLayoutFluxo*>(linha))
+      fluxo->InsereWidget(depois, nome);
+    else
+      qobject_cast<QBoxLayout*>(linha)->insertWidget(depois, nome);
   }
 }
 

@@ -10,6 +10,12 @@ int TipoEletroDoTexto(const QString& eletro) {
   return 0;
 }
 
+QString TextoEletroDoExame(const QString& serie, int tipoConectado) {
+  const bool semFio = tipoConectado == 3 || tipoConectado == 4;
+  if (!semFio || serie.contains("DVW-100M")) return serie;
+  return ("DVW-100M " + serie).left(21);  // the column's width
+}
+
 TipoEletroPorTamanho TipoEletroDasAmostras(qsizetype bytes, int L) {
   for (int n : {1, 3, 12, 13})
     if (bytes == qsizetype(n) * L) return {5, "SERIAL"};

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+// ERGOMETRIAS.ELETRO of a new exam: the module's serial number, which names the USB modules' kind;
+// a wireless module (kinds 3 and 4) numbers itself by digits alone, so its kind goes before them.
+QString TextoEletroDoExame(const QString& serie, int tipoConectado);
 // Module kind of a stored exam from ERGOMETRIAS.ELETRO; 0 when the text names none.
 int TipoEletroDoTexto(const QString& eletro);
 // Kind and text of an exam without ELETRO from the size of its current record's

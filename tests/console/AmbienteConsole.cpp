@@ -144,3 +144,9 @@ QString PreparaBaseEConfiguracao(bool falhaNaGravacao) {
   registro.WriteInteger("Geral", "Tipo Analisador", 0);
   return base;
 }
+
+BarramentoUsbCurto::BarramentoUsbCurto() : antigo(qgetenv("VORAN_USBXPRESS")), pasta("/tmp/vu-XXXXXX") {
+  qputenv("VORAN_USBXPRESS", QFile::encodeName(pasta.path()));
+}
+
+BarramentoUsbCurto::~BarramentoUsbCurto() { qputenv("VORAN_USBXPRESS", antigo); }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "SimModuloSemFio.h"
 
@@ -41,3 +42,12 @@ void ImprimeSoDadosDoExame();
 // A database with the protocol "Rapido" (stages of 3 s) active, the treadmill of model 3 on COM3 under
 // automatic control and no analyzer. With falhaNaGravacao every insert into ERGOMETRIAS fails.
 QString PreparaBaseEConfiguracao(bool falhaNaGravacao = false);
+
+// The simulated USB bus in a short folder: a socket path longer than a Unix address allows leaves
+// the receiver's latch channel unconnected.
+struct BarramentoUsbCurto {
+  BarramentoUsbCurto();
+  ~BarramentoUsbCurto();
+  QByteArray antigo;
+  QTemporaryDir pasta;
+};

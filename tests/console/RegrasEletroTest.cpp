@@ -350,6 +350,25 @@ TEST_F(RegrasEletro, EntradasDePressaoEBorg) {
   for (const char* t : {"5000", "12a", "-5", "1,5"}) EXPECT_FALSE(ValorDaEntrada(t, 300, valor)) << t;
 }
 
+// The text a new exam keeps of its module names the module's amplitude kind: the USB modules by their
+// serial strings, a wireless module, which numbers itself by digits, by its kind put before them.
+TEST_F(RegrasEletro, TextoDoEletroDoExameDizOTipo) {
+  struct Caso {
+    const char* Serie;
+    int TipoConectado;
+    const char* Texto;
+    int TipoAoRever;
+  };
+  for (const Caso& c : {Caso{"DVW USB 1001", 1, "DVW USB 1001", 1}, Caso{"DVW USBR2 2001", 2, "DVW USBR2 2001", 3},
+                        Caso{"12345", 3, "DVW-100M 12345", 3}, Caso{"12345", 4, "DVW-100M 12345", 3},
+                        Caso{"DVW-100M 77", 3, "DVW-100M 77", 3}, Caso{"A12345678901", 4, "DVW-100M A12345678901", 3},
+                        Caso{"A123456789012", 4, "DVW-100M A12345678901", 3}}) {
+    SCOPED_TRACE(c.Serie);
+    EXPECT_EQ(TextoEletroDoExame(c.Serie, c.TipoConectado), c.Texto);
+    EXPECT_EQ(TipoEletroDoTexto(TextoEletroDoExame(c.Serie, c.TipoConectado)), c.TipoAoRever);
+  }
+}
+
 TEST_F(RegrasEletro, TipoDoEletroDoExame) {
   EXPECT_EQ(TipoEletroDoTexto("ABC-USBR2-0012"), 3);
   EXPECT_EQ(TipoEletroDoTexto("USB-0001"), 1);

@@ -27,8 +27,8 @@ class SimModuloSemFio {
  public:
   struct Config {
     int Porta = 0;  // > 0: pseudo-terminal linked as COM<Porta>; 0: the USB receiver
-    QString Serie = "SF0001";
-    QByteArray RespostaW = "iii12345X";
+    QString Serie = "SF0001";            // the receiver's USB serial string
+    QByteArray RespostaW = "iii12345X";  // echoes, then the module's number: a byte and digits
     QString Versao = "SF2.1";
     double Velocidade = 1.0;  // multiple of real time
     int AmostrasPorBloco = 25;

@@ -18,9 +18,9 @@
 class SimModuloUSB {
  public:
   struct Config {
-    QString Serie = "SIM0001";
-    double Velocidade = 1.0;       // multiple of real time
-    std::array<int, 9> Offsets{};  // raw offset per received channel, frame order
+    QString Serie = "DVW USB 1001";  // the USB serial string, as the real module names itself
+    double Velocidade = 1.0;         // multiple of real time
+    std::array<int, 9> Offsets{};    // raw offset per received channel, frame order
     std::array<int, 9> D{200, 200, 200, 200, 200, 200, 200, 200, 200};  // calibration step per channel
     int Base = 60;                                                      // calibration base level
     int QuadrosEmTransito = 0;  // frames of the running signal still arriving after a stop ('P')

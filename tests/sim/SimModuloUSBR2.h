@@ -21,7 +21,7 @@
 class SimModuloUSBR2 {
  public:
   struct Config {
-    QString Serie = "R2SIM01";
+    QString Serie = "DVW USBR2 2001";  // the USB serial string, as the real module names itself
     QString Versao = "R2V1.3";
     double Velocidade = 1.0;  // multiple of real time
     std::array<int, 9> Offsets{3, -5, 7, 0, 11, -13, 17, 19, -23};

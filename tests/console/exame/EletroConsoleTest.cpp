@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <algorithm>
 
@@ -28,6 +29,7 @@
 #include "SettingsStore.h"
 #include "SimModuloSemFio.h"
 #include "SimModuloUSB.h"
+#include "SimModuloUSBR2.h"
 #include "TAmostraCor.h"
 #include "TCanalECG.h"
 #include "TCanalPanel.h"
@@ -42,6 +44,7 @@
 #include "frmDialogoConfigCanal.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmMensagemErro.h"
+#include "frmRegistros.h"
 #include "main.h"
 
 namespace {
@@ -90,16 +93,6 @@ bool MedidasDoInstantaneo(TpJanelaMonitorECG& j, TMediasEletro& s) {
   return false;
 }
 
-// The simulated USB bus in a short folder: a socket path longer than a Unix address allows leaves
-// the receiver's latch channel unconnected.
-struct BarramentoUsbCurto {
-  BarramentoUsbCurto() : antigo(qgetenv("VORAN_USBXPRESS")), pasta("/tmp/vu-XXXXXX") {
-    qputenv("VORAN_USBXPRESS", QFile::encodeName(pasta.path()));
-  }
-  ~BarramentoUsbCurto() { qputenv("VORAN_USBXPRESS", antigo); }
-  QByteArray antigo;
-  QTemporaryDir pasta;
-};
 }  // namespace
 
 TEST(EletroConsole, PartidaFrequenciaEletrodosFiltrosEInatividade) {
@@ -754,4 +747,92 @@ TEST(EletroConsole, BotoesDosCanaisAbremOCanalEAplicamODialogo) {
   EXPECT_TRUE(aberturas[2].FC);
   EXPECT_FALSE(aberturas[2].FCHabilitado);
   EXPECT_EQ(aberturas[2].Ganho, 2);
+}
+
+// An exam recorded on each kind of module, each with its own serial number, and reviewed on a
+// workstation without a module: the rest record is drawn at 10 mm per mV of that module.
+TEST(EletroConsole, ExameDeCadaModuloRevistoSemModuloA10mmPorMv) {
+  struct Caso {
+    const char* Nome;
+    int Versao, Porta;
+    int Unidades1mV;  // the simulated module's units per mV
+  };
+  const Caso casos[] = {
+      {"USB", 1, 1, 200}, {"USB R2", 2, 1, 384}, {"Bluetooth", 3, 5, 384}, {"Skyvane", 4, 1, 384}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    PastasNovas pastas;
+    BarramentoUsbCurto barramento;
+    const QString base = PreparaBaseEletro();
+    TSettingsStore registro(TSettingsStore::ChavePrincipal);
+    registro.WriteInteger("Geral", "Versao Eletro", caso.Versao);
+    registro.WriteInteger("Geral", "Versao Eletro Atual", caso.Versao);
+    registro.WriteInteger("Geral", "Porta Eletro", caso.Porta);
+    NovoPacienteEletro();
+    RespondedorFila respostas;
+    int exame = 0;
+    QString eletroDoExame;
+    {
+      std::unique_ptr<SimModuloUSB> usb;
+      std::unique_ptr<SimModuloUSBR2> r2;
+      std::unique_ptr<SimModuloSemFio> semFio;
+      if (caso.Versao == 1) usb = std::make_unique<SimModuloUSB>(ModuloRapido());
+      if (caso.Versao == 2) {
+        SimModuloUSBR2::Config c;
+        c.Velocidade = 10;
+        r2 = std::make_unique<SimModuloUSBR2>(c);
+      }
+      if (caso.Versao >= 3) semFio = std::make_unique<SimModuloSemFio>(ModuloSemFioConsole(caso.Versao == 3 ? 5 : 0));
+      OpcoesEntradaVoran opcoes;
+      opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+        ASSERT_NE(janela.Eletro(), nullptr) << respostas.Textos().join("|").toStdString();
+        janela.Acao("pMenuItemNovo")->trigger();
+        exame = pErgometria->GetNumeroExame();
+        eletroDoExame = pDataModuleTolvex->pTableErgometrias.FieldByName("ELETRO").AsString();
+        EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 30000);
+        janela.findChild<QPushButton*>("pBotaoRegistroDeRepouso")->click();
+        EsperaAte([&] { return RotuloDe(janela, "pPanelNumRegistros") == "1"; }, 30000);
+        respostas.Responde(IDYES);  // save the exam
+        janela.Acao("pMenuItemFechar")->trigger();
+        respostas.Responde(IDYES);
+        janela.close();
+      };
+      EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+      JanelasConsole() = {};
+    }
+    ASSERT_GT(exame, 0);
+    {
+      ConexaoBase c(base);
+      ASSERT_EQ(c.Consulta("SELECT 1 FROM REGISTROS WHERE NUMEROEXAME = ?", {exame}).size(), 1);
+      c.Close();
+    }
+    // The review workstation: no module, and the automatic module choice.
+    registro.WriteInteger("Geral", "Versao Eletro", 0);
+    registro.WriteInteger("Geral", "Versao Eletro Atual", 0);
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };  // the one exam of the database
+    bool semEletro = false;
+    int alturaMv = 0, pxPorCm = 0;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      semEletro = janela.SemEletro;
+      janela.Acao("pMenuItemAbrir")->trigger();
+      RoteiroModal roteiro({[&](QWidget* w) {
+        auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+        ASSERT_NE(registros, nullptr);
+        ASSERT_NE(registros->CanaisRegistro[1], nullptr);
+        const TCanalPanel& canal = *registros->CanaisRegistro[1];
+        alturaMv = canal.AlturaDe(0) - canal.AlturaDe(caso.Unidades1mV);
+        pxPorCm = qRound(pFrmDialogoConfigGerais->PegaPxPorCm_Altura());
+        registros->pToolbarButtonSair->click();
+      }});
+      janela.Acao("pMenuItemRegistros")->trigger();
+      for (int i = 0; i < 3; ++i) respostas.Responde(IDYES);
+      janela.Acao("pMenuItemSair")->trigger();
+    };
+    EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+    JanelasConsole() = {};
+    EXPECT_TRUE(semEletro);
+    EXPECT_GT(pxPorCm, 20);
+    EXPECT_NEAR(alturaMv, pxPorCm, 1) << "ELETRO \"" << eletroDoExame.toStdString() << "\"";
+  }
 }

@@ -29,6 +29,7 @@
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "Espera.h"
+#include "SimEletro.h"
 #include "SimEsteiraKT.h"
 #include "SimEsteiraKelvanor.h"
 #include "SimModuloUSB.h"
@@ -177,6 +178,18 @@ QMap<QString, QRect> LugaresDosControles(QWidget* janela) {
       if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
         lugares.insert(w->objectName(), QRect(w->mapTo(janela, QPoint(0, 0)), w->size()));
   return lugares;
+}
+
+// The shown controls of the control bar and of the detail bar (or the upper bar in its place) that are
+// not wholly inside the screen.
+QStringList ControlesForaDaTela(QWidget* janela) {
+  QStringList fora;
+  for (const char* area : {"pPanelControleGeral", "pPanelBarraDeDetalhes", "pPanelBarraSuperior"})
+    for (QWidget* w : janela->findChild<QWidget*>(area)->findChildren<QWidget*>())
+      if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_") &&
+          !AreaDaTela().contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+        fora << w->objectName();
+  return fora;
 }
 }  // namespace
 
@@ -797,4 +810,59 @@ TEST(TelaConsole, BotoesDasVistasLateraisSeguemOPainel) {
   JanelasConsole() = {};
   EXPECT_TRUE(desencontros.isEmpty()) << desencontros.join(", ").toStdString();
   EXPECT_GE(vistas, 3);
+}
+
+// The console with each kind of ECG module, through an exam: the window inside the screen and every
+// control of the control bar and of the detail bar within reach (they wrap instead of widening it).
+TEST(TelaConsole, BarrasDeControlesNaTelaComCadaModulo) {
+  for (const int tipo : {1, 2, 3, 4}) {
+    SCOPED_TRACE(tipo);
+    PastasNovas pastas;
+    BarramentoUsbCurto barramento;
+    PreparaBaseEConfiguracao();
+    {
+      TSettingsStore registro(TSettingsStore::ChavePrincipal);
+      registro.WriteInteger("Geral", "Versao Eletro", tipo);
+      registro.WriteInteger("Geral", "Versao Eletro Atual", tipo);
+      registro.WriteInteger("Geral", "Porta Eletro", 5);
+    }
+    SimEsteiraKT esteira(3);
+    ASSERT_TRUE(esteira.LigaPorta(3));
+    const std::shared_ptr<void> modulo = CriaSimEletro(tipo, 5, {}, 10, {});
+    ASSERT_TRUE(modulo);
+    RespondedorFila respostas;
+    bool eletro = false;
+    QMap<QString, QStringList> fora;
+    QMap<QString, QRect> janelas;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      eletro = janela.Eletro() != nullptr;
+      janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+      const auto olha = [&](const QString& momento) {
+        QCoreApplication::processEvents();
+        fora.insert(momento, ControlesForaDaTela(&janela));
+        janelas.insert(momento, janela.frameGeometry());
+      };
+      olha("idle");
+      SubstituiJanelasPaciente("Paciente Modulo", 70);
+      janela.Acao("pMenuItemNovo")->trigger();
+      olha("rest");
+      ConfirmaFaseExame(janela);
+      Tica(janela);
+      olha("exercise");
+      janela.Acao("pMenuItemBarradeDetalhes")->trigger();
+      olha("exercise, upper bar");
+      janela.Acao("pMenuItemBarradeDetalhes")->trigger();
+      DescartaExameESai(janela, respostas);
+    };
+    EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+    JanelasConsole() = {};
+    EXPECT_TRUE(eletro) << respostas.Textos().join("|").toStdString();
+    ASSERT_EQ(fora.size(), 4);
+    for (auto f = fora.cbegin(); f != fora.cend(); ++f) {
+      const QRect j = janelas.value(f.key());
+      EXPECT_TRUE(AreaDaTela().contains(j)) << f.key().toStdString() << ": window " << j.width() << "x" << j.height();
+      EXPECT_TRUE(f.value().isEmpty()) << f.key().toStdString() << ": " << f.value().join(", ").toStdString();
+    }
+  }
 }

@@ -225,7 +225,7 @@ TEST(EletroUSBR2, LinkComPulsoDeLatchEReinicio) {
       },
       10);
   ASSERT_EQ(link.Abre(), 0);
-  EXPECT_EQ(link.NumeroDeSerie(), "R2SIM01");
+  EXPECT_EQ(link.NumeroDeSerie(), "DVW USBR2 2001");
   EXPECT_EQ(sim->Reinicios(), 1);
   EXPECT_EQ(link.Reconecta(), 0);
   EXPECT_EQ(sim->Reinicios(), 2);

@@ -79,7 +79,7 @@ TEST(EletroUSB, ConectaECalibraComOffsetsEGanhos) {
   ColetorEventos janela;
   auto e = Conecta(janela);
   ASSERT_EQ(e->CodigoErro(), 0);
-  EXPECT_EQ(e->GetNroDeSerie(), "SIM0001");
+  EXPECT_EQ(e->GetNroDeSerie(), "DVW USB 1001");
   ProgressoVisto progresso;
   e->Calibra();
   EXPECT_EQ(e->CodigoErro(), 0) << e->GetMensagemErro().toStdString();

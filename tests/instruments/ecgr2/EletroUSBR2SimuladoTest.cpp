@@ -50,7 +50,7 @@ TEST_F(EletroUSBR2Simulado, ConexaoCalibracaoEMinutoDeEcg) {
     CorridaEletro corrida;
     CorridaEletro::Conecta(*e);
     ASSERT_EQ(e->CodigoErro(), 0) << e->GetMensagemErro().toStdString();
-    EXPECT_EQ(e->GetNroDeSerie(), "R2SIM01");
+    EXPECT_EQ(e->GetNroDeSerie(), "DVW USBR2 2001");
     EXPECT_EQ(e->GetFWVersion(), "R2V1.3");
     EXPECT_EQ(e->Ganho(12), 131072);
     EXPECT_EQ(e->Ganho(7), 65536);

@@ -1,4 +1,4 @@
-// voran-sim: the first USB acquisition module with a synthetic patient, one
+// voran-sim: an ECG acquisition module of the chosen kind with a synthetic patient, one
 // treadmill model on a pseudo-terminal linked as COMn and a TEEM 100 gas analyzer
 // on another that measures while the belt moves, for running Voran without hardware. Prints one line when the devices are up and one per belt change;
 // ends on SIGINT or SIGTERM.
@@ -10,13 +10,13 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "SimEletro.h"
 #include "SimEsteiraEG700X.h"
 #include "SimEsteiraKR320.h"
 #include "SimEsteiraKT.h"
 #include "SimEsteiraKelvanor.h"
 #include "SimEsteiraRT300.h"
 #include "SimEsteiraTrackmaster.h"
-#include "SimModuloUSB.h"
 #include "SimTeem.h"
 #include "UsbXpress.h"
 
@@ -58,7 +58,11 @@ int main(int argc, char** argv) {
   opcoes.addOption({"porta", "COM port number the treadmill is linked as.", "n", "1"});
   opcoes.addOption({"porta-analisador", "COM port number the gas analyzer (TEEM 100) is linked as.", "n", "2"});
   opcoes.addOption({"bpm", "Heart rate of the synthetic patient.", "n", "75"});
-  opcoes.addOption({"serie", "Serial number of the module.", "texto", "SIM0001"});
+  opcoes.addOption({"eletro",
+                    "ECG module kind as the settings' \"Versao Eletro\": 1 USB, 2 USB R2, 3 Bluetooth, 4 Skyvane.", "n",
+                    "1"});
+  opcoes.addOption({"porta-eletro", "COM port number the Bluetooth module (kind 3) is linked as.", "n", "3"});
+  opcoes.addOption({"serie", "Serial number of the module, in place of its own.", "texto"});
   opcoes.addOption({"velocidade", "The module's signal as a multiple of real time.", "x", "1"});
   opcoes.process(app);
 
@@ -74,20 +78,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "voran-sim: analisador em COM%d indisponível\n", portaAnalisador);
     return 2;
   }
-  SimModuloUSB::Config config;
-  config.Serie = opcoes.value("serie");
   bool velocidadeOk = false;
   const double velocidade = opcoes.value("velocidade").toDouble(&velocidadeOk);
-  config.Velocidade = velocidadeOk && velocidade > 0 ? velocidade : 1.0;
-  SimModuloUSB modulo(config);
   TParametrosEcg paciente;
   paciente.Bpm = opcoes.value("bpm").toDouble();
-  modulo.TocaEcg(paciente);
+  const int tipoEletro = opcoes.value("eletro").toInt(), portaEletro = opcoes.value("porta-eletro").toInt();
+  const bool portaLivre = tipoEletro != 3 || (portaEletro != porta && portaEletro != portaAnalisador);
+  const std::shared_ptr<void> modulo =
+      portaLivre ? CriaSimEletro(tipoEletro, portaEletro, opcoes.value("serie"),
+                                 velocidadeOk && velocidade > 0 ? velocidade : 1.0, paciente)
+                 : nullptr;
+  if (!modulo) {
+    std::fprintf(stderr, "voran-sim: eletro tipo %d indisponível\n", tipoEletro);
+    return 2;
+  }
 
   std::signal(SIGINT, PedeFim);
   std::signal(SIGTERM, PedeFim);
-  std::printf("voran-sim: modulo %s em %s; esteira modelo %d em COM%d; analisador em COM%d\n",
-              qPrintable(config.Serie), qPrintable(PastaUsbXpress()), modelo, porta, portaAnalisador);
+  std::printf("voran-sim: eletro tipo %d em %s; esteira modelo %d em COM%d; analisador em COM%d\n", tipoEletro,
+              qPrintable(tipoEletro == 3 ? QString("COM%1").arg(portaEletro) : PastaUsbXpress()), modelo, porta,
+              portaAnalisador);
   std::fflush(stdout);
 
   float velocidadeEsteira = 0, inclinacao = 0;
