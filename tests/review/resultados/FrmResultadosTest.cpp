@@ -205,7 +205,9 @@ TEST_F(FrmResultadosTest, OKSemAlteracaoECancelaPreservamOutrasEdicoes) {
     EXPECT_EQ(ergo().State(), TDataSetState::dsBrowse);
     EXPECT_EQ(ergo().FieldByName("PESO").AsFloat(), 80.0);
     EXPECT_EQ(ergo().FieldByName("VARIACAOPAS").IsNull(), !ok);
-    if (ok) EXPECT_DOUBLE_EQ(ergo().FieldByName("VARIACAOPAS").AsFloat(), 6.0);
+    if (ok) {
+      EXPECT_DOUBLE_EQ(ergo().FieldByName("VARIACAOPAS").AsFloat(), 6.0);
+    }
   }
   GravaERele();
   EXPECT_EQ(ergo().FieldByName("PESO").AsFloat(), 80.0);
