@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QLabel>
-#include <QPushButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRect>
 #include <QStackedWidget>
 #include <QTest>
@@ -26,8 +26,8 @@
 #include "Dialogs.h"
 #include "Espera.h"
 #include "Impressoras.h"
-#include "ServicosJanelas.h"
 #include "RespostaModal.h"
+#include "ServicosJanelas.h"
 #include "TEletro.h"
 #include "TErgometria.h"
 #include "TGrafico.h"
@@ -77,7 +77,9 @@ QList<int> SimulacaoTintaNosGraficos(const QImage& impressa) {
   };
   const auto papel = [](QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; };
   std::vector<char> visto(static_cast<std::size_t>(largura) * static_cast<std::size_t>(altura), 0);
-  const auto indice = [&](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(largura) + static_cast<std::size_t>(x); };
+  const auto indice = [&](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(largura) + static_cast<std::size_t>(x);
+  };
   QList<int> tintas;
   for (int y0 = 0; y0 < altura; ++y0)
     for (int x0 = 0; x0 < largura; ++x0) {
@@ -92,14 +94,16 @@ QList<int> SimulacaoTintaNosGraficos(const QImage& impressa) {
         for (int dy = -3; dy <= 3; ++dy)
           for (int dx = -3; dx <= 3; ++dx) {
             const int x = p.x() + dx, y = p.y() + dy;
-            if (x < 0 || y < 0 || x >= largura || y >= altura || visto[indice(x, y)] || !grade(cor(x, y))) continue;
+            if (x < 0 || y < 0 || x >= largura || y >= altura || visto[indice(x, y)] || !grade(cor(x, y)))
+              continue;
             visto[indice(x, y)] = 1;
             pilha << QPoint(x, y);
           }
       }
       if (caixa.width() < largura / 10 || caixa.height() < largura / 10) continue;
       const auto tinta = [&](int x, int y) { return !papel(cor(x, y)) && !grade(cor(x, y)); };
-      std::vector<char> linha(static_cast<std::size_t>(altura), 0), coluna(static_cast<std::size_t>(largura), 0);
+      std::vector<char> linha(static_cast<std::size_t>(altura), 0),
+          coluna(static_cast<std::size_t>(largura), 0);
       for (int y = caixa.top(); y <= caixa.bottom(); ++y) {
         int n = 0;
         for (int x = caixa.left(); x <= caixa.right(); ++x) n += tinta(x, y);
@@ -113,7 +117,8 @@ QList<int> SimulacaoTintaNosGraficos(const QImage& impressa) {
       int pontos = 0;
       for (int y = caixa.top() + 2; y <= caixa.bottom() - 2; ++y)
         for (int x = caixa.left() + 2; x <= caixa.right() - 2; ++x)
-          pontos += tinta(x, y) && !linha[static_cast<std::size_t>(y)] && !coluna[static_cast<std::size_t>(x)];
+          pontos +=
+              tinta(x, y) && !linha[static_cast<std::size_t>(y)] && !coluna[static_cast<std::size_t>(x)];
       tintas << pontos;
     }
   return tintas;
@@ -121,7 +126,7 @@ QList<int> SimulacaoTintaNosGraficos(const QImage& impressa) {
 
 }  // namespace
 
-// scripts/simulate with this program (on the test below) in place of Voran: the console reaches idle
+// scripts/simulate with this program (on SimulacaoNova.Programa) in place of Voran: the console reaches idle
 // on the simulated devices with no message box, on the ECG screen.
 TEST(SimulacaoNova, ConsoleOciosoNaTelaDoEletroSemMensagens) {
   if (qEnvironmentVariableIsSet("VORAN_SIMULACAO_FILHO")) GTEST_SKIP() << "the program started by the script";
@@ -139,7 +144,8 @@ TEST(SimulacaoNova, ExameMostraEImprimeDadosMetabolicos) {
   const SimulacaoSaida saida = SimulacaoRoda("SimulacaoNova.ProgramaExame");
   ASSERT_TRUE(saida.terminou) << saida.texto.toStdString();
   EXPECT_EQ(saida.codigo, 0) << saida.texto.toStdString();
-  EXPECT_TRUE(saida.texto.contains("exame com dados metabolicos na tela e no papel")) << saida.texto.toStdString();
+  EXPECT_TRUE(saida.texto.contains("exame com dados metabolicos na tela e no papel"))
+      << saida.texto.toStdString();
 }
 
 // The program that scripts/simulate starts for SimulacaoNova.ConsoleOciosoNaTelaDoEletroSemMensagens.
@@ -160,7 +166,8 @@ TEST(SimulacaoNova, Programa) {
   bool eletro = false, telaEletro = false;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    eletro = QTest::qWaitFor([&] { return janela.Eletro() && janela.Eletro()->AmostrasProcessadas() >= 600; }, 20000);
+    eletro = QTest::qWaitFor([&] { return janela.Eletro() && janela.Eletro()->AmostrasProcessadas() >= 600; },
+                             20000);
     antesDoOcioso = respostas.Textos() + janelas;
     modo = janela.ModoDoExame();
     telaEletro = janela.findChild<QStackedWidget*>("pPageControlTelas")->currentIndex() == 0 &&
@@ -173,7 +180,8 @@ TEST(SimulacaoNova, Programa) {
   EXPECT_EQ(modo, 0);
   EXPECT_TRUE(eletro);
   EXPECT_TRUE(telaEletro);
-  if (antesDoOcioso.isEmpty() && modo == 0 && eletro && telaEletro) std::printf("console ocioso, tela do eletro\n");
+  if (antesDoOcioso.isEmpty() && modo == 0 && eletro && telaEletro)
+    std::printf("console ocioso, tela do eletro\n");
   std::fflush(stdout);
   std::quick_exit(::testing::Test::HasFailure() ? 1 : 0);
 }
@@ -201,7 +209,8 @@ TEST(SimulacaoNova, ProgramaExame) {
   };
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    ASSERT_TRUE(EsperaAte([&] { return janela.Eletro() && janela.Eletro()->AmostrasProcessadas() >= 600; }, 20000));
+    ASSERT_TRUE(
+        EsperaAte([&] { return janela.Eletro() && janela.Eletro()->AmostrasProcessadas() >= 600; }, 20000));
     janela.Acao("pMenuItemNovo")->trigger();
     ConfirmaFaseExame(janela);
     if (!janela.CronometroRodando()) QTest::keyClick(&janela, Qt::Key_F1);
@@ -232,7 +241,8 @@ TEST(SimulacaoNova, ProgramaExame) {
                                   [](QWidget* w) {
                                     auto* d = dynamic_cast<TpFrmImpressao*>(w);
                                     if (!d->pBotaoImprimir->isEnabled()) return;
-                                    for (QCheckBox* caixa : d->findChildren<QCheckBox*>()) caixa->setChecked(false);
+                                    for (QCheckBox* caixa : d->findChildren<QCheckBox*>())
+                                      caixa->setChecked(false);
                                     d->pCheckBoxGraficosMetabolicos->setChecked(true);
                                     d->pCheckBoxGraficoMetabolicoGrande->setChecked(true);
                                     d->pBotaoImprimir->click();
@@ -249,8 +259,8 @@ TEST(SimulacaoNova, ProgramaExame) {
   // Nothing said but the questions of saving and leaving: the script's analyzer, treadmill and
   // protocol are found.
   for (const QString& texto : respostas.Textos())
-    EXPECT_TRUE(texto.startsWith("O exame atual não foi salvo!") || texto.startsWith("Deseja gravar o Ritmo") ||
-                texto.startsWith("Deseja realmente sair"))
+    EXPECT_TRUE(texto.startsWith("O exame atual não foi salvo!") ||
+                texto.startsWith("Deseja gravar o Ritmo") || texto.startsWith("Deseja realmente sair"))
         << texto.toStdString();
   EXPECT_EQ(paineisVazios, QStringList());
   EXPECT_TRUE(comLinhasNoExame.contains("pSLGgraphVEFRMet")) << comLinhasNoExame.join(" ").toStdString();
@@ -262,14 +272,17 @@ TEST(SimulacaoNova, ProgramaExame) {
   QList<int> tintas;
   for (const QString& trabalho : trabalhos) {
     QProcess p;
-    p.start("pdftoppm", {"-r", "150", "-aa", "no", "-aaVector", "no", "-png", trabalho, trabalho + "-pagina"});
+    p.start("pdftoppm",
+            {"-r", "150", "-aa", "no", "-aaVector", "no", "-png", trabalho, trabalho + "-pagina"});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QFileInfo info(trabalho);
-    for (const QString& png : info.dir().entryList({info.fileName() + "-pagina*.png"}, QDir::Files, QDir::Name))
+    for (const QString& png :
+         info.dir().entryList({info.fileName() + "-pagina*.png"}, QDir::Files, QDir::Name))
       tintas += SimulacaoTintaNosGraficos(QImage(info.dir().filePath(png)));
   }
   EXPECT_EQ(tintas.size(), 16);
-  EXPECT_EQ(std::count_if(tintas.begin(), tintas.end(), [](int t) { return t > 20; }), comLinhasNaRevisao.size());
+  EXPECT_EQ(std::count_if(tintas.begin(), tintas.end(), [](int t) { return t > 20; }),
+            comLinhasNaRevisao.size());
   if (!::testing::Test::HasFailure()) std::printf("exame com dados metabolicos na tela e no papel\n");
   std::fflush(stdout);
   std::quick_exit(::testing::Test::HasFailure() ? 1 : 0);
