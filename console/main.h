@@ -77,6 +77,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void SalvaExame();
   // Enables the save button and menu item (a review window changed the exam).
   void HabilitaSalvar();
+  // Enables them when the exam's tables hold a change of the user's, not only the defaults a stored
+  // exam is shown with (see GuardaPadroesDoExame); without comDicom DICOMDATA is not looked at.
+  void HabilitaSalvarComPendencias(bool comDicom = true);
   void AtualizaPreEsforcoEMaximos();
 
   // Review windows of the open exam, entered with a navigation code (100 records,
@@ -436,7 +439,6 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool GravaNomeDerivacaoNoExame();
   bool GravaNomesCanaisNoExame();
   void AplicaControlesConfigurados();
-  void HabilitaSalvarComPendencias(bool comDicom = true);
   // The defaults a stored exam was opened with (report title, module kind, physician) are pending
   // for display only: the rows that hold them are kept as shown, and only a change past them is the user's.
   void GuardaPadroesDoExame();
