@@ -66,7 +66,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void FormActivate();
   bool FormCloseQuery();
   // A termination signal: the window closes as "Sair" would, without a question; an exam in
-  // progress is saved as "Salvar" would (rhythm included).
+  // progress is saved as "Salvar" would (rhythm included). A close refused (the save failed) brings
+  // the questions back and shows why.
   void EncerraPorSinal();
   void FormClose();
 
@@ -311,6 +312,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaFCMaximaPrevista();
   // After the anamnesis window's OK: save, heart-rate bars and, when its data changed, the gas graphs.
   void AnamneseConfirmada(bool dadosAlterados);
+  // The anamnesis of a new exam ended without its OK (a termination signal): the exam is not kept.
+  void AnamneseRecusada();
   void AtualizaCargaBicicleta();
   void AjustaEixoST();
   void AjustaEixoPotencia();
@@ -485,6 +488,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void EntraModoRevisao();
   void EntraModoFinalizado();
   void NovoExame(int resultado);
+  // The anamnesis of a new exam; false when it ended without its OK and the exam was let go.
+  bool AnamneseDoNovoExame();
+  void AbandonaNovoExame();
   void DescartaExame();
   bool GravaRitmoEAplica();
 
@@ -588,6 +594,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool avisoRR_ = false;
   TMudancasEmSerie mudancasFase_;
   bool ritmoCopiado_ = false;  // the strips are pending in RITMO after a failed apply
+  bool anamneseRecusada_ = false;  // see AnamneseRecusada
   QHash<const TClientDataSet*, QVariantList> padroesDoExame_;  // see GuardaPadroesDoExame
   bool semPerguntas_ = false;  // closing on a termination signal: every question answered Yes
   bool emFechamento_ = false;       // inside closeEvent

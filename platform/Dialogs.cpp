@@ -141,6 +141,8 @@ class TFimDosDialogos : public QObject {
 };
 
 std::unique_ptr<TFimDosDialogos> fimDosDialogos;
+// The notices passed over while the dialogs are ended.
+QList<std::function<void()>> avisosRetidos;
 
 }  // namespace
 
@@ -160,14 +162,27 @@ void EncerraDialogos() {
     if (janela && janela->isVisible()) EncerraModal(janela);
 }
 
-void RetomaDialogos() { fimDosDialogos.reset(); }
+void RetomaDialogos(bool mostraAvisos) {
+  fimDosDialogos.reset();
+  const QList<std::function<void()>> avisos = std::exchange(avisosRetidos, {});
+  if (mostraAvisos)
+    for (const std::function<void()>& mostra : avisos) mostra();
+}
 
 bool DialogosEncerrados() { return fimDosDialogos != nullptr; }
+
+void MostraAoRetomar(std::function<void()> mostra) {
+  if (DialogosEncerrados()) avisosRetidos.append(std::move(mostra));
+}
 
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes, IconeDialogo icone,
                    int padrao, QWidget* pai) {
   if (DialogosEncerrados()) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), texto.toUtf8().constData());
+    if (botoes == MB_OK)
+      MostraAoRetomar([texto, titulo, icone, padrao, dono = QPointer<QWidget>(pai)] {
+        MostraMensagem(texto, titulo, MB_OK, icone, padrao, dono);
+      });
     return RespostaEscape(botoes);
   }
   if (RespondedorAtual()) {

@@ -42,10 +42,15 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
 // whatever its own rules allow (its reject() runs first, then its loop ends), a popup menu closes, and
 // a modal dialog opened later ends as it opens. Messages and file, colour and print dialogs are not
 // asked meanwhile: messages go to the standard error and answer as Escape would; the others cancel.
-// Lasts until RetomaDialogos.
+// A notice (a message with only OK) is also kept. Lasts until RetomaDialogos.
 void EncerraDialogos();
-void RetomaDialogos();
+// The dialogs are asked again. With mostraAvisos the notices kept while they were ended are shown
+// now, in order (the program did not end after all, and the user is to know why); without, they go.
+void RetomaDialogos(bool mostraAvisos = false);
 bool DialogosEncerrados();
+// While the dialogs are ended, keeps a notice of a window of the program's own (one that is not a
+// message) to show as RetomaDialogos shows the others.
+void MostraAoRetomar(std::function<void()> mostra);
 
 // Qt's own dialogs (files, colours, fonts, printing) and buttons in Portuguese, the program's only
 // language, whatever the system's language; false when Qt's Portuguese translation is not installed.

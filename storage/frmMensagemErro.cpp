@@ -3,12 +3,16 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <utility>
+
+#include "Dialogs.h"
 
 TpFrmMensagemErro::TpFrmMensagemErro(QWidget* pai) : QDialog(pai) {
   setWindowTitle("Erro na Base de Dados");
@@ -39,10 +43,27 @@ void TpFrmMensagemErro::AbreArquivoLog(const QString& caminho) {
 
 void TpFrmMensagemErro::Mostra(const QStringList& linhas) {
   pMemoMensagem->setPlainText(linhas.join('\n'));
-  exec();
+  if (!DialogosEncerrados()) {
+    exec();
+    return;
+  }
+  // Ending on a termination signal: the report goes to the log now and shows should the program
+  // not end after all.
+  Registra();
+  MostraAoRetomar([janela = QPointer<TpFrmMensagemErro>(this), linhas] {
+    if (!janela) return;
+    janela->pMemoMensagem->setPlainText(linhas.join('\n'));
+    janela->registrada_ = true;
+    janela->exec();
+  });
 }
 
 void TpFrmMensagemErro::done(int resultado) {
+  if (!std::exchange(registrada_, false)) Registra();
+  QDialog::done(resultado);
+}
+
+void TpFrmMensagemErro::Registra() {
   const QString texto = pMemoMensagem->toPlainText();
   if (!texto.isEmpty() && arquivoLog_.isOpen()) {
     QByteArray dados;
@@ -50,7 +71,6 @@ void TpFrmMensagemErro::done(int resultado) {
     arquivoLog_.write(dados);
     arquivoLog_.flush();
   }
-  QDialog::done(resultado);
 }
 
 void TpFrmMensagemErro::pBotaoImprimirClick() {
