@@ -369,6 +369,7 @@ RespondedorFila::RespondedorFila() : anterior_(RespondedorAtual()) {
     // not foresee leaves the answers to the questions it did.
     const bool soOk = pergunta.tipo == PerguntaDialogo::Tipo::Mensagem && pergunta.botoes == MB_OK;
     if (!fila_.isEmpty() && !(soOk && fila_.first().botao != IDOK)) return fila_.takeFirst();
+    if (soOk) avisos_.append(pergunta);
     RespostaTeste resposta;
     resposta.cor = pergunta.cor;
     return resposta;

@@ -103,7 +103,8 @@ using Respondedor = std::function<RespostaTeste(const PerguntaDialogo&)>;
 void InstalaRespondedor(Respondedor respondedor);
 
 // A responder for tests: answers from a queue in order and records every
-// question. A message with only OK takes a queued answer only when it is IDOK.
+// question. A message with only OK (a notice) takes a queued answer only when it
+// is IDOK; otherwise it answers IDOK itself and records the notice in Avisos().
 // With the queue empty it answers IDOK, cancels file and folder dialogs, and
 // accepts colour (keeping the preset) and print dialogs.
 class RespondedorFila {
@@ -117,10 +118,16 @@ class RespondedorFila {
   void Responde(const RespostaTeste& resposta);
   const QList<PerguntaDialogo>& Perguntas() const { return perguntas_; }
   QStringList Textos() const;
-  void Limpa() { perguntas_.clear(); }
+  // The notices it answered itself, not from the queue.
+  const QList<PerguntaDialogo>& Avisos() const { return avisos_; }
+  void Limpa() {
+    perguntas_.clear();
+    avisos_.clear();
+  }
 
  private:
   Respondedor anterior_;  // restored by the destructor
   QList<RespostaTeste> fila_;
   QList<PerguntaDialogo> perguntas_;
+  QList<PerguntaDialogo> avisos_;
 };

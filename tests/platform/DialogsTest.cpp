@@ -40,9 +40,17 @@ TEST(RespondedorFila, AnswersInOrderAndRecordsEveryQuestion) {
   EXPECT_EQ(primeira.padrao, IDNO);
   EXPECT_EQ(respondedor.Textos(), QStringList({"Deseja salvá-lo?", "Não gravado", "Falha;\nrepetir?", "Pronto"}));
   EXPECT_EQ(respondedor.Perguntas()[3].titulo, "Aviso");
+  // The notices it answered itself, for a test to tell the foreseen ones.
+  ASSERT_EQ(respondedor.Avisos().size(), 2);
+  EXPECT_EQ(respondedor.Avisos()[0].texto, "Não gravado");
+  EXPECT_EQ(respondedor.Avisos()[1].titulo, "Aviso");
+  respondedor.Responde(IDOK);
+  EXPECT_EQ(MostraMensagem("Gravado", "Aviso"), IDOK);
+  EXPECT_EQ(respondedor.Avisos().size(), 2) << "a notice that takes its queued OK is foreseen";
 
   respondedor.Limpa();
   EXPECT_TRUE(respondedor.Perguntas().isEmpty());
+  EXPECT_TRUE(respondedor.Avisos().isEmpty());
 }
 
 TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
