@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "Dialogs.h"
@@ -49,7 +50,8 @@ void PassoDeFechamento(RespondedorFila& respostas, int resposta, const QStringLi
   fecha();
   const QList<PerguntaDialogo>& avisos = respostas.Avisos();
   for (qsizetype i = antes; i < avisos.size(); ++i)
-    if (!previstos.contains(avisos[i].texto))
+    if (std::none_of(previstos.cbegin(), previstos.cend(),
+                     [&](const QString& previsto) { return avisos[i].texto.contains(previsto); }))
       ADD_FAILURE() << "a notice not foreseen while closing: " << avisos[i].titulo.toStdString() << ": "
                     << avisos[i].texto.toStdString();
 }

@@ -23,7 +23,7 @@ void ConfirmaFaseExame(TpJanelaMonitorECG& janela);
 void ComecaExame(TpJanelaMonitorECG& janela);
 
 // The closing steps below fail the test on a notice (a message with only OK, which the responder
-// answers itself) shown while they run, unless its text is among avisosPrevistos.
+// answers itself) shown while they run, unless its text holds one of avisosPrevistos.
 
 // Closes the exam without saving it ("Não" to the question).
 void DescartaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas, const QStringList& avisosPrevistos = {});

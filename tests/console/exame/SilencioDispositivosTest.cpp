@@ -484,7 +484,7 @@ TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
       if (porSinal)
         janela.EncerraPorSinal();
       else
-        SalvaExameESai(janela, respostas);
+        SalvaExameESai(janela, respostas, {aviso});
     };
     EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
     JanelasConsole() = {};
