@@ -177,7 +177,8 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
       paciente.PermiteNovoExame = permiteNovoExame;
       return paciente.AbrirExame();
     };
-  // The anamnesis opens on the exam data with the weight focused; a new exam leaves through OK only.
+  // The anamnesis opens on the exam data with the weight focused; a new exam leaves through OK only
+  // (or a termination signal that OK's checks refuse, and then no exam is kept).
   if (!janelas.Anamnese)
     janelas.Anamnese = [](QWidget* dono, bool novoExame) {
       TpFrmAnamnese anamnese;
@@ -187,7 +188,12 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
       anamnese.pPageControl->setCurrentWidget(anamnese.pTabSheetDados);
       anamnese.pBotaoCancelar->setEnabled(!novoExame);
       anamnese.pEditPeso->setFocus();
-      if (anamnese.exec() == QDialog::Accepted && principal) principal->AnamneseConfirmada(anamnese.AnamneseAlterada);
+      const bool confirmada = anamnese.exec() == QDialog::Accepted;
+      if (!principal) return;
+      if (confirmada)
+        principal->AnamneseConfirmada(anamnese.AnamneseAlterada);
+      else if (novoExame)
+        principal->AnamneseRecusada();
     };
   // The phrase and list libraries, for the anamnesis and the results window.
   TBibliotecasRelatorio bibliotecas;

@@ -775,7 +775,11 @@ void TpJanelaMonitorECG::EncerraPorSinal() {
     sinalNoFechamento_ = true;
     return;
   }
-  if (!close()) semPerguntas_ = false;
+  if (close()) return;
+  // Refused (a save that failed): the questions and dialogs come back, and what stopped the close,
+  // passed over while they were ended, is shown.
+  semPerguntas_ = false;
+  RetomaDialogos(true);
 }
 
 bool TpJanelaMonitorECG::event(QEvent* e) {

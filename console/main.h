@@ -66,7 +66,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void FormActivate();
   bool FormCloseQuery();
   // A termination signal: the window closes as "Sair" would, without a question; an exam in
-  // progress is saved as "Salvar" would (rhythm included).
+  // progress is saved as "Salvar" would (rhythm included). A close refused (the save failed) brings
+  // the questions back and shows why.
   void EncerraPorSinal();
   void FormClose();
 
@@ -77,6 +78,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void SalvaExame();
   // Enables the save button and menu item (a review window changed the exam).
   void HabilitaSalvar();
+  // Enables them when the exam's tables hold a change of the user's, not only the defaults a stored
+  // exam is shown with (see GuardaPadroesDoExame); without comDicom DICOMDATA is not looked at.
+  void HabilitaSalvarComPendencias(bool comDicom = true);
   void AtualizaPreEsforcoEMaximos();
 
   // Review windows of the open exam, entered with a navigation code (100 records,
@@ -307,6 +311,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AplicaFCMaximaPrevista();
   // After the anamnesis window's OK: save, heart-rate bars and, when its data changed, the gas graphs.
   void AnamneseConfirmada(bool dadosAlterados);
+  // The anamnesis of a new exam ended without its OK (a termination signal): the exam is not kept.
+  void AnamneseRecusada();
   void AtualizaCargaBicicleta();
   void AjustaEixoST();
   void AjustaEixoPotencia();
@@ -435,7 +441,6 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool GravaNomeDerivacaoNoExame();
   bool GravaNomesCanaisNoExame();
   void AplicaControlesConfigurados();
-  void HabilitaSalvarComPendencias(bool comDicom = true);
   // The defaults a stored exam was opened with (report title, module kind, physician) are pending
   // for display only: the rows that hold them are kept as shown, and only a change past them is the user's.
   void GuardaPadroesDoExame();
@@ -482,6 +487,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void EntraModoRevisao();
   void EntraModoFinalizado();
   void NovoExame(int resultado);
+  // The anamnesis of a new exam; false when it ended without its OK and the exam was let go.
+  bool AnamneseDoNovoExame();
+  void AbandonaNovoExame();
   void DescartaExame();
   bool GravaRitmoEAplica();
 
@@ -585,6 +593,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   bool avisoRR_ = false;
   TMudancasEmSerie mudancasFase_;
   bool ritmoCopiado_ = false;  // the strips are pending in RITMO after a failed apply
+  bool anamneseRecusada_ = false;  // see AnamneseRecusada
   QHash<const TClientDataSet*, QVariantList> padroesDoExame_;  // see GuardaPadroesDoExame
   bool semPerguntas_ = false;  // closing on a termination signal: every question answered Yes
   bool emFechamento_ = false;       // inside closeEvent

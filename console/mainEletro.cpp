@@ -307,8 +307,9 @@ TConexaoEletro TpJanelaMonitorECG::NovaConexao(TpFrmProgresso* progresso) {
   TConexaoEletro c(GanchosConexao(progresso));
   c.ReconectandoEletro = ReconectandoEletro;
   c.PortasOcupadas = {config_.PortaSerial};
-  if (config_.TipoAnalisador != 0) c.PortasOcupadas << config_.PortaAnalisador;
-  if (config_.TipoOximetro != 0) c.PortasOcupadas << config_.PortaOximetro;
+  // Analyzers 0 to 4 (TEEM 100 included) are read on their serial port; the others have none.
+  if (config_.TipoAnalisador <= 4) c.PortasOcupadas << config_.PortaAnalisador;
+  if (config_.UtilizarOximetro) c.PortasOcupadas << config_.PortaOximetro;
   return c;
 }
 

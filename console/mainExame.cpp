@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <utility>
 
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -93,16 +94,30 @@ void TpJanelaMonitorECG::NovoExame(int resultado) {
     }
   } catch (const EDatabaseError& erro) {
     dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", resultado == 9 ? 6705 : 6529);
-    // Nothing of the new exam stays pending: its rows and its number go back.
-    CancelaPendentesDoExame(dm_);
-    dm_.DesfazNumeroExame();
-    modo_ = -1;
-    MudaModo(MODO_OCIOSO);
-    return;
+    return AbandonaNovoExame();
   }
-  if (resultado == 9 && JanelasConsole().Anamnese) JanelasConsole().Anamnese(this, true);
+  if (resultado == 9 && !AnamneseDoNovoExame()) return;
   MudaModo(MODO_EXAME);
 }
+
+bool TpJanelaMonitorECG::AnamneseDoNovoExame() {
+  if (!JanelasConsole().Anamnese) return true;
+  anamneseRecusada_ = false;
+  JanelasConsole().Anamnese(this, true);
+  if (!std::exchange(anamneseRecusada_, false)) return true;
+  AbandonaNovoExame();
+  return false;
+}
+
+void TpJanelaMonitorECG::AbandonaNovoExame() {
+  // Nothing of the new exam stays pending: its rows and its number go back.
+  CancelaPendentesDoExame(dm_);
+  dm_.DesfazNumeroExame();
+  modo_ = -1;
+  MudaModo(MODO_OCIOSO);
+}
+
+void TpJanelaMonitorECG::AnamneseRecusada() { anamneseRecusada_ = true; }
 
 void TpJanelaMonitorECG::PressionaMonitor() {
   if (auto* monitor = qobject_cast<QPushButton*>(Controle("pSpeedButtonMonitor"));

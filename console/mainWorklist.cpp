@@ -54,7 +54,10 @@ void TpJanelaMonitorECG::pToolbarButtonWorklistClick() {
       delete w.pFrmPaciente.data();
       return;
     }
-    if (escolha == 9 && JanelasConsole().Anamnese) JanelasConsole().Anamnese(this, true);
+    if (escolha == 9 && !AnamneseDoNovoExame()) {
+      delete w.pFrmPaciente.data();
+      return;
+    }
     // A resting ECG (11) takes 12 leads and its predicted maximum heart rate on entering the mode.
     MudaModo(MODO_EXAME);
   } else if (escolha == 10) {

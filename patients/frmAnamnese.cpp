@@ -619,7 +619,19 @@ void TpFrmAnamnese::done(int resultado) {
     if (!fecha) return;
     return QDialog::done(1);
   }
-  if (!pBotaoCancelar->isEnabled()) return;  // a new exam leaves through OK only
+  if (!pBotaoCancelar->isEnabled()) {
+    // A new exam leaves through OK only. Ended by a termination signal, it is kept as OK would keep
+    // it, with the weight and height as typed; what OK refuses ends without it.
+    if (!DialogosEncerrados()) return;
+    bool fecha = false;
+    DMAnamnese().Protege(this, [&] {
+      SaiPeso();
+      SaiEstatura();
+      fecha = FechaComOk();
+    });
+    if (fecha) QDialog::done(1);
+    return;
+  }
   DMAnamnese().Protege(this, [] { pErgometria->Cancela(); });
   AnamneseAlterada = false;
   QDialog::done(resultado);

@@ -141,6 +141,8 @@ class TFimDosDialogos : public QObject {
 };
 
 std::unique_ptr<TFimDosDialogos> fimDosDialogos;
+// The notices passed over while the dialogs are ended.
+QList<std::function<void()>> avisosRetidos;
 
 }  // namespace
 
@@ -160,7 +162,12 @@ void EncerraDialogos() {
     if (janela && janela->isVisible()) EncerraModal(janela);
 }
 
-void RetomaDialogos() { fimDosDialogos.reset(); }
+void RetomaDialogos(bool mostraAvisos) {
+  fimDosDialogos.reset();
+  const QList<std::function<void()>> avisos = std::exchange(avisosRetidos, {});
+  if (mostraAvisos)
+    for (const std::function<void()>& mostra : avisos) mostra();
+}
 
 bool DialogosEncerrados() { return fimDosDialogos != nullptr; }
 
@@ -184,10 +191,18 @@ TJanelasAfastadas::~TJanelasAfastadas() {
     if (janela && janela->windowType() != Qt::SplashScreen) janela->show();
 }
 
+void MostraAoRetomar(std::function<void()> mostra) {
+  if (DialogosEncerrados()) avisosRetidos.append(std::move(mostra));
+}
+
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes, IconeDialogo icone,
                    int padrao, QWidget* pai) {
   if (DialogosEncerrados()) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), texto.toUtf8().constData());
+    if (botoes == MB_OK)
+      MostraAoRetomar([texto, titulo, icone, padrao, dono = QPointer<QWidget>(pai)] {
+        MostraMensagem(texto, titulo, MB_OK, icone, padrao, dono);
+      });
     return RespostaEscape(botoes);
   }
   if (RespondedorAtual()) {
@@ -381,6 +396,7 @@ RespondedorFila::RespondedorFila() : anterior_(RespondedorAtual()) {
     // not foresee leaves the answers to the questions it did.
     const bool soOk = pergunta.tipo == PerguntaDialogo::Tipo::Mensagem && pergunta.botoes == MB_OK;
     if (!fila_.isEmpty() && !(soOk && fila_.first().botao != IDOK)) return fila_.takeFirst();
+    if (soOk) avisos_.append(pergunta);
     RespostaTeste resposta;
     resposta.cor = pergunta.cor;
     return resposta;

@@ -60,10 +60,15 @@ class TJanelasAfastadas {
 // whatever its own rules allow (its reject() runs first, then its loop ends), a popup menu closes, and
 // a modal dialog opened later ends as it opens. Messages and file, colour and print dialogs are not
 // asked meanwhile: messages go to the standard error and answer as Escape would; the others cancel.
-// Lasts until RetomaDialogos.
+// A notice (a message with only OK) is also kept. Lasts until RetomaDialogos.
 void EncerraDialogos();
-void RetomaDialogos();
+// The dialogs are asked again. With mostraAvisos the notices kept while they were ended are shown
+// now, in order (the program did not end after all, and the user is to know why); without, they go.
+void RetomaDialogos(bool mostraAvisos = false);
 bool DialogosEncerrados();
+// While the dialogs are ended, keeps a notice of a window of the program's own (one that is not a
+// message) to show as RetomaDialogos shows the others.
+void MostraAoRetomar(std::function<void()> mostra);
 
 // Qt's own dialogs (files, colours, fonts, printing) and buttons in Portuguese, the program's only
 // language, whatever the system's language; false when Qt's Portuguese translation is not installed.
@@ -116,7 +121,8 @@ using Respondedor = std::function<RespostaTeste(const PerguntaDialogo&)>;
 void InstalaRespondedor(Respondedor respondedor);
 
 // A responder for tests: answers from a queue in order and records every
-// question. A message with only OK takes a queued answer only when it is IDOK.
+// question. A message with only OK (a notice) takes a queued answer only when it
+// is IDOK; otherwise it answers IDOK itself and records the notice in Avisos().
 // With the queue empty it answers IDOK, cancels file and folder dialogs, and
 // accepts colour (keeping the preset) and print dialogs.
 class RespondedorFila {
@@ -130,10 +136,16 @@ class RespondedorFila {
   void Responde(const RespostaTeste& resposta);
   const QList<PerguntaDialogo>& Perguntas() const { return perguntas_; }
   QStringList Textos() const;
-  void Limpa() { perguntas_.clear(); }
+  // The notices it answered itself, not from the queue.
+  const QList<PerguntaDialogo>& Avisos() const { return avisos_; }
+  void Limpa() {
+    perguntas_.clear();
+    avisos_.clear();
+  }
 
  private:
   Respondedor anterior_;  // restored by the destructor
   QList<RespostaTeste> fila_;
   QList<PerguntaDialogo> perguntas_;
+  QList<PerguntaDialogo> avisos_;
 };

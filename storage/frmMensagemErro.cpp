@@ -4,12 +4,14 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <utility>
 
 #include "Dialogs.h"
 
@@ -42,11 +44,29 @@ void TpFrmMensagemErro::AbreArquivoLog(const QString& caminho) {
 
 void TpFrmMensagemErro::Mostra(const QStringList& linhas) {
   pMemoMensagem->setPlainText(linhas.join('\n'));
-  const TJanelasAfastadas afastadas(QApplication::activeWindow());
-  exec();
+  if (!DialogosEncerrados()) {
+    const TJanelasAfastadas afastadas(QApplication::activeWindow());
+    exec();
+    return;
+  }
+  // Ending on a termination signal: the report goes to the log now and shows should the program
+  // not end after all.
+  Registra();
+  MostraAoRetomar([janela = QPointer<TpFrmMensagemErro>(this), linhas] {
+    if (!janela) return;
+    janela->pMemoMensagem->setPlainText(linhas.join('\n'));
+    janela->registrada_ = true;
+    const TJanelasAfastadas afastadas(QApplication::activeWindow());
+    janela->exec();
+  });
 }
 
 void TpFrmMensagemErro::done(int resultado) {
+  if (!std::exchange(registrada_, false)) Registra();
+  QDialog::done(resultado);
+}
+
+void TpFrmMensagemErro::Registra() {
   const QString texto = pMemoMensagem->toPlainText();
   if (!texto.isEmpty() && arquivoLog_.isOpen()) {
     QByteArray dados;
@@ -54,7 +74,6 @@ void TpFrmMensagemErro::done(int resultado) {
     arquivoLog_.write(dados);
     arquivoLog_.flush();
   }
-  QDialog::done(resultado);
 }
 
 void TpFrmMensagemErro::pBotaoImprimirClick() {

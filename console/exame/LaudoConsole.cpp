@@ -12,7 +12,7 @@ constexpr const char* SecaoLaudoConsole = "Laudo";
 TLaudoConsole::TLaudoConsole(TpJanelaMonitorECG& janela, TSettingsStore* registro)
     : laudo_(std::make_unique<TpFrmLaudo>()), registro_(registro) {
   pFrmLaudo = laudo_.get();
-  laudo_->HabilitaSalvarConsole = [&janela] { janela.HabilitaSalvar(); };
+  laudo_->HabilitaSalvarConsole = [&janela] { janela.HabilitaSalvarComPendencias(); };
   TJanelasConsole& j = JanelasConsole();
   j.Laudo = [this](QWidget*) {
     laudo_->show();

@@ -8,7 +8,8 @@ class TpJanelaMonitorECG;
 
 // The report editor for the program's whole run: created with the console, it
 // answers the console's report commands (show, visible, close, tree refresh)
-// and enables the console's save commands when it closes leaving changes. Its
+// and enables the console's save commands when it closes leaving changes of the
+// user's (not only the defaults a stored exam is shown with). Its
 // geometry lives in section "Laudo" of the settings key: read at the main
 // window's first activation, written when the program ends.
 class TLaudoConsole {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 #include "Dialogs.h"
 #include "DvlTimer.h"
@@ -38,26 +40,40 @@ void ComecaExame(TpJanelaMonitorECG& janela) {
   ConfirmaFaseExame(janela);
 }
 
-void DescartaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
-  respostas.Responde(IDNO);
-  janela.Acao("pMenuItemFechar")->trigger();
+namespace {
+// Answers the question of a closing step and takes it: a notice the responder answered itself
+// meanwhile fails the test unless it is foreseen.
+void PassoDeFechamento(RespondedorFila& respostas, int resposta, const QStringList& previstos,
+                       const std::function<void()>& fecha) {
+  const qsizetype antes = respostas.Avisos().size();
+  respostas.Responde(resposta);
+  fecha();
+  const QList<PerguntaDialogo>& avisos = respostas.Avisos();
+  for (qsizetype i = antes; i < avisos.size(); ++i)
+    if (std::none_of(previstos.cbegin(), previstos.cend(),
+                     [&](const QString& previsto) { return avisos[i].texto.contains(previsto); }))
+      ADD_FAILURE() << "a notice not foreseen while closing: " << avisos[i].titulo.toStdString() << ": "
+                    << avisos[i].texto.toStdString();
+}
+}  // namespace
+
+void DescartaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas, const QStringList& avisosPrevistos) {
+  PassoDeFechamento(respostas, IDNO, avisosPrevistos, [&] { janela.Acao("pMenuItemFechar")->trigger(); });
 }
 
-void DescartaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
-  DescartaExame(janela, respostas);
-  respostas.Responde(IDYES);
-  janela.close();
+void DescartaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas,
+                       const QStringList& avisosPrevistos) {
+  DescartaExame(janela, respostas, avisosPrevistos);
+  PassoDeFechamento(respostas, IDYES, avisosPrevistos, [&] { janela.close(); });
 }
 
-void SalvaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
-  respostas.Responde(IDYES);
-  janela.Acao("pMenuItemFechar")->trigger();
+void SalvaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas, const QStringList& avisosPrevistos) {
+  PassoDeFechamento(respostas, IDYES, avisosPrevistos, [&] { janela.Acao("pMenuItemFechar")->trigger(); });
 }
 
-void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
-  SalvaExame(janela, respostas);
-  respostas.Responde(IDYES);
-  janela.close();
+void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas, const QStringList& avisosPrevistos) {
+  SalvaExame(janela, respostas, avisosPrevistos);
+  PassoDeFechamento(respostas, IDYES, avisosPrevistos, [&] { janela.close(); });
 }
 
 void EsperaRegistroDeRepouso(TpJanelaMonitorECG& janela) {

@@ -2,6 +2,8 @@
 
 // Steps of an exam in the console, as a user takes them.
 
+#include <QStringList>
+
 #include "SimModuloUSB.h"
 
 class RespondedorFila;
@@ -20,17 +22,21 @@ void ConfirmaFaseExame(TpJanelaMonitorECG& janela);
 // stopped, the test fires its ticks (Tica).
 void ComecaExame(TpJanelaMonitorECG& janela);
 
+// The closing steps below fail the test on a notice (a message with only OK, which the responder
+// answers itself) shown while they run, unless its text holds one of avisosPrevistos.
+
 // Closes the exam without saving it ("Não" to the question).
-void DescartaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
+void DescartaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas, const QStringList& avisosPrevistos = {});
 
 // Closes the exam without saving it and leaves the program ("Sim" to the exit question).
-void DescartaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
+void DescartaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas,
+                       const QStringList& avisosPrevistos = {});
 
 // Closes the exam saving it ("Sim" to "O exame atual não foi salvo!").
-void SalvaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
+void SalvaExame(TpJanelaMonitorECG& janela, RespondedorFila& respostas, const QStringList& avisosPrevistos = {});
 
 // Closes the exam saving it and leaves the program ("Sim" to the exit question).
-void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas);
+void SalvaExameESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas, const QStringList& avisosPrevistos = {});
 
 // The baseline strip asked on leaving rest, stored once the module has sent a whole strip since it
 // started. Waited for before a test silences the module, so that the strip is neither stored nor

@@ -40,9 +40,17 @@ TEST(RespondedorFila, AnswersInOrderAndRecordsEveryQuestion) {
   EXPECT_EQ(primeira.padrao, IDNO);
   EXPECT_EQ(respondedor.Textos(), QStringList({"Deseja salvá-lo?", "Não gravado", "Falha;\nrepetir?", "Pronto"}));
   EXPECT_EQ(respondedor.Perguntas()[3].titulo, "Aviso");
+  // The notices it answered itself, for a test to tell the foreseen ones.
+  ASSERT_EQ(respondedor.Avisos().size(), 2);
+  EXPECT_EQ(respondedor.Avisos()[0].texto, "Não gravado");
+  EXPECT_EQ(respondedor.Avisos()[1].titulo, "Aviso");
+  respondedor.Responde(IDOK);
+  EXPECT_EQ(MostraMensagem("Gravado", "Aviso"), IDOK);
+  EXPECT_EQ(respondedor.Avisos().size(), 2) << "a notice that takes its queued OK is foreseen";
 
   respondedor.Limpa();
   EXPECT_TRUE(respondedor.Perguntas().isEmpty());
+  EXPECT_TRUE(respondedor.Avisos().isEmpty());
 }
 
 TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
@@ -389,4 +397,30 @@ TEST(Dialogs, SinalDeTerminoEncerraTodoDialogoModal) {
   QDialog outro;
   QTimer::singleShot(0, &outro, [&outro] { outro.accept(); });
   EXPECT_EQ(outro.exec(), QDialog::Accepted);
+}
+
+// While the dialogs are ended, the notices passed over are kept (a message with only OK, and a window
+// of the program's own handed to MostraAoRetomar): they show once the dialogs come back because the
+// program did not end, and go unseen when it does. Questions are not kept.
+TEST(Dialogs, AvisosRetidosNoEncerramentoMostradosAoRetomar) {
+  for (const bool mostra : {true, false}) {
+    SCOPED_TRACE(mostra ? "retoma" : "encerra");
+    RespondedorFila respostas;
+    EncerraDialogos();
+    EXPECT_EQ(MostraMensagem("Falha na gravação", "Erro", MB_OK, IconeDialogo::Erro), IDOK);
+    EXPECT_EQ(MostraMensagem("Deseja sair?", "Atenção", MB_YESNO, IconeDialogo::Pergunta), IDNO);
+    int janelaPropria = 0;
+    MostraAoRetomar([&janelaPropria] { ++janelaPropria; });
+    EXPECT_TRUE(respostas.Perguntas().isEmpty());
+    RetomaDialogos(mostra);
+    EXPECT_FALSE(DialogosEncerrados());
+    EXPECT_EQ(respostas.Textos(), mostra ? QStringList{"Falha na gravação"} : QStringList{});
+    if (mostra) {
+      EXPECT_EQ(respostas.Perguntas()[0].icone, IconeDialogo::Erro);
+    }
+    EXPECT_EQ(janelaPropria, mostra ? 1 : 0);
+    MostraAoRetomar([&janelaPropria] { ++janelaPropria; });
+    RetomaDialogos(true);
+    EXPECT_EQ(janelaPropria, mostra ? 1 : 0) << "nothing is kept while the dialogs are asked";
+  }
 }

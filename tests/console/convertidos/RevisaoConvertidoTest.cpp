@@ -19,6 +19,7 @@
 #include "ServicosJanelas.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "frmLaudo20.h"
 #include "frmRegistros.h"
 #include "frmRitmo.h"
 #include "frmTabela.h"
@@ -115,9 +116,10 @@ QStringList LinhasDosExames(const QString& base) {
 
 }  // namespace
 
-// Each review window looked at and left without a change, on exams made by the converter and on exams
-// stored by Voran, with and without a report title: Save stays off, closing the exam asks nothing, and
-// the exams' rows stay as stored (no CRM, physician, title or module written for them).
+// Each review window and the report editor looked at and left without a change, on exams made by the
+// converter and on exams stored by Voran, with and without a report title: Save stays off, closing the
+// exam asks nothing, and the exams' rows stay as stored (no CRM, physician, title or module written for
+// them).
 TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
   PastasNovas pastas;
   const QString base = BaseComExamesConvertidosENativos();
@@ -125,7 +127,8 @@ TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
   ASSERT_EQ(antes.size(), 8);
   const struct Janela {
     const char* Comando;
-    std::function<void(QWidget*)> Sai;
+    std::function<void(QWidget*)> Sai;  // on the modal window; the report editor is not modal
+    bool Modal = true;
   } janelas[] = {
       {"pMenuItemRegistros",
        [](QWidget* w) {
@@ -148,6 +151,12 @@ TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
          ASSERT_NE(tabela, nullptr);
          tabela->pBotaoOK->click();
        }},
+      {"pMenuItemEmissaoLaudo",
+       [](QWidget*) {
+         ASSERT_TRUE(pFrmLaudo && pFrmLaudo->isVisible());
+         pFrmLaudo->pToolbarButtonSair->click();
+       },
+       false},
   };
   // Questions are kept; the exit question gets "Sim", any other "Não".
   QStringList perguntas;
@@ -175,10 +184,13 @@ TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
           falhas << caso + ": não abriu";
           continue;
         }
-        {
+        if (j.Modal) {
           RoteiroModal roteiro({j.Sai});
           janela.Acao(j.Comando)->trigger();
           if (roteiro.Executados() != 1) falhas << caso + ": a janela não apareceu";
+        } else {
+          janela.Acao(j.Comando)->trigger();
+          j.Sai(nullptr);
         }
         if (janela.Habilitado("pMenuItemSalvar")) falhas << caso + ": Salvar ligado";
         perguntas.clear();

@@ -317,7 +317,8 @@ TEST(EletroConsole, MediasMedidasSTFiduciaisEBalde) {
   QString legendaCongelado;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found: "
+                                        << respostas.Textos().join("|").toStdString();
     TMediasEletro s;
     medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 30000);
     janela.Acao("pMenuItemMedias")->trigger();
@@ -670,7 +671,8 @@ TEST(EletroConsole, BotoesDosCanaisAbremOCanalEAplicamODialogo) {
   QStringList rotulos;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found";
+    ASSERT_NE(janela.Eletro(), nullptr) << "the simulated module was not found: "
+                                        << respostas.Textos().join("|").toStdString();
     TMediasEletro s;
     medias = EsperaAte([&] { return janela.Eletro()->PegaMedias(s); }, 30000);
     janela.DesenhaMedias();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../EntradaLimitada.h"
 #include "../PassosExame.h"
 #include "RespostaModal.h"
 #include "CommonFolders.h"
@@ -33,6 +35,7 @@
 #include "TravaMotor.h"
 #include "frmAnamnese.h"
 #include "frmLaudo20.h"
+#include "frmMensagemErro.h"
 #include "main.h"
 
 namespace {
@@ -183,9 +186,10 @@ TEST(Interrupcao, FilhoNoExame) {
 }
 
 // Voran's entry in a child process, in a new exam, taken as a user would to the window named by
-// VORAN_JANELA: the anamnesis of the new exam ("anamnese"), its error box after OK without a weight
-// ("erro na anamnese") or the report editor ("laudo"). It writes "pronto" once there and waits for
-// its parent's signal.
+// VORAN_JANELA: the anamnesis of the new exam ("anamnese"; with "anamnese 82" or "anamnese 82 176"
+// that weight, and height, typed and not left), its error box after OK without a weight ("erro na
+// anamnese") or the report editor ("laudo"). It writes "pronto" once there and waits for its
+// parent's signal.
 TEST(Interrupcao, FilhoNaJanela) {
   const QString janelaAlvo = qEnvironmentVariable("VORAN_JANELA");
   if (janelaAlvo.isEmpty()) GTEST_SKIP() << "run by SinalEmCadaJanelaDoExame";
@@ -197,12 +201,21 @@ TEST(Interrupcao, FilhoNaJanela) {
     std::printf("pronto\n");
     std::fflush(stdout);
   };
+  const QStringList digitados = janelaAlvo.split(' ').mid(1);
   bool confirmada = false;
   const RespostaModal naAnamnese([](QWidget* w) { return dynamic_cast<TpFrmAnamnese*>(w) != nullptr; },
                                  [&](QWidget* w) {
-                                   if (janelaAlvo == "anamnese") return pronto();
-                                   if (!std::exchange(confirmada, true))
-                                     dynamic_cast<TpFrmAnamnese*>(w)->pBotaoOk->click();
+                                   auto* anamnese = dynamic_cast<TpFrmAnamnese*>(w);
+                                   if (janelaAlvo.startsWith("anamnese")) {
+                                     if (avisado) return;
+                                     const QList<QLineEdit*> campos{anamnese->pEditPeso, anamnese->pEditEstatura};
+                                     for (qsizetype i = 0; i < digitados.size(); ++i) {
+                                       QTest::keyClick(campos[i], Qt::Key_A, Qt::ControlModifier);
+                                       QTest::keyClicks(campos[i], digitados[i]);
+                                     }
+                                     return pronto();
+                                   }
+                                   if (!std::exchange(confirmada, true)) anamnese->pBotaoOk->click();
                                  });
   const RespostaModal erro([&confirmada](QWidget* w) { return confirmada && qobject_cast<QMessageBox*>(w); }, pronto);
   // The notices of the start are answered; the exam's windows are real.
@@ -313,21 +326,80 @@ TEST(Interrupcao, SinalTratadoDentroDaPerguntaAindaFecha) {
   }
 }
 
-// SIGTERM with a window of a new exam open: its anamnesis (which leaves through OK only), an error
-// box over it, the report editor. Voran ends by itself with 0 and the new exam's patient and exam
-// are stored.
+// SIGTERM with a window of a new exam open: its anamnesis (which leaves through OK only) with nothing,
+// a weight, or a weight and height typed, an error box over it, the report editor. Voran ends by
+// itself with 0 and the new exam's patient is stored; its exam only with the anamnesis as typed when
+// OK would take it, never with no weight and height.
 TEST(Interrupcao, SinalEmCadaJanelaDoExame) {
-  for (const char* janela : {"anamnese", "erro na anamnese", "laudo"}) {
-    SCOPED_TRACE(janela);
-    ExameNoFilho filho("", false, janela);
+  const struct {
+    const char* janela;
+    QStringList exames;  // "PESO ESTATURA" of the exams stored
+  } casos[] = {
+      {"anamnese", {}},
+      {"anamnese 82", {}},
+      {"anamnese 82 176", {"82 176"}},
+      {"erro na anamnese", {}},
+      {"laudo", {"70 170"}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.janela);
+    ExameNoFilho filho("", false, caso.janela);
     ASSERT_TRUE(filho.EsperaSaida("pronto")) << filho.saida.toStdString();
     ASSERT_TRUE(TerminaPorSinal(filho.voran)) << "Voran did not end by itself";
     EXPECT_EQ(filho.voran.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(filho.voran.exitCode(), 0);
     ConexaoBase banco(filho.base);
     EXPECT_EQ(banco.Consulta("SELECT COUNT(*) FROM PACIENTES WHERE NOME = 'Paciente Interrompido'").value(0).value(0).toInt(), 1);
-    EXPECT_EQ(banco.Consulta("SELECT COUNT(*) FROM ERGOMETRIAS").value(0).value(0).toInt(), 1);
+    QStringList exames;
+    for (const QVariantList& linha : banco.Consulta("SELECT PESO, ESTATURA FROM ERGOMETRIAS"))
+      exames << linha.value(0).toString() + " " + linha.value(1).toString();
+    EXPECT_EQ(exames, caso.exames) << exames.join(" | ").toStdString();
   }
+}
+
+// SIGTERM in an exam whose save fails: Voran does not end, the save's error is shown, and the
+// questions come back: "Sair" asks again (answered "Não", Voran stays), and once the fault is gone the
+// exam is saved and Voran left through the usual questions.
+TEST(Interrupcao, SinalComGravacaoRecusadaMostraOErroEVoltaAsPerguntas) {
+  PastasNovas pastas;
+  const QString base = PreparaBaseEConfiguracao(true);
+  SubstituiJanelasPaciente("Paciente Interrompido", 70);
+  RespondedorFila respostas;
+  QString erroMostrado;
+  bool abertaAposSinal = false, abertaAposSair = false;
+  int exame = 0, modoAposSinal = -1;
+  QStringList perguntasAoSair;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.Acao("pMenuItemNovo")->trigger();
+    exame = pErgometria->GetNumeroExame();
+    {
+      const RespostaModal erro = RespondeA<TpFrmMensagemErro>([&erroMostrado](TpFrmMensagemErro* f) {
+        erroMostrado = f->pMemoMensagem->toPlainText();
+        f->pBotaoSair->click();
+      });
+      raise(SIGTERM);
+      EsperaAte([&] { return erro.Respondidas() > 0 && !QApplication::activeModalWidget(); }, 30000);
+    }
+    abertaAposSinal = janela.isVisible();
+    modoAposSinal = janela.ModoDoExame();
+    respostas.Limpa();
+    respostas.Responde(IDNO);
+    janela.Acao("pMenuItemSair")->trigger();
+    perguntasAoSair = respostas.Textos();
+    abertaAposSair = janela.isVisible();
+    pDataModuleTolvex->pDatabaseTolvex->ExecSQL("DELETE FROM FALHA");
+    SalvaExameESai(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_TRUE(abertaAposSinal);
+  EXPECT_EQ(modoAposSinal, 30);
+  EXPECT_TRUE(erroMostrado.contains("falha forcada")) << erroMostrado.toStdString();
+  EXPECT_EQ(perguntasAoSair, QStringList{"Deseja realmente sair do Voran?"});
+  EXPECT_TRUE(abertaAposSair);
+  ConexaoBase banco(base);
+  EXPECT_EQ(banco.Consulta("SELECT COUNT(*) FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame}).value(0).value(0).toInt(), 1);
 }
 
 // A kill in the middle of an exam, before its commit: the next start reaches the idle console on

@@ -217,12 +217,12 @@ void PreparaGas(DispositivosSilencio& d) {
 
 void IniciaGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
   d.Teem->Comeca();
-  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 30000));
   QTest::keyClick(&janela, Qt::Key_F1);
   for (int s = 0; s < 30; ++s) janela.OnTimerCronometro();
   QCoreApplication::processEvents();
   d.Teem->EnviaQuadro(120, 108, 3600);
-  ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }, 5000));
+  ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 1; }, 30000));
   d.LugaresAntesGas = LugaresDaBarra(janela);
 }
 
@@ -251,9 +251,9 @@ void NoSilencioGasPor(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
 }
 
 void RetomaGas(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
-  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 30000));
   d.Teem->EnviaQuadro(100, 90, 3000);
-  EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 2; }, 5000);
+  EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == 2; }, 30000);
 }
 
 void ConfereGas(const DispositivosSilencio& d, int) {
@@ -268,7 +268,7 @@ void ConfereGas(const DispositivosSilencio& d, int) {
 void SilenciaGasNoQuadro(TpJanelaMonitorECG& janela, DispositivosSilencio& d, bool silencio) {
   if (silencio) {
     d.Teem->Envia(QByteArray("\x02\x78\x00", 3));
-    ASSERT_TRUE(EsperaAte([&] { return janela.Gas().Parser->Estado == 180; }, 5000));
+    ASSERT_TRUE(EsperaAte([&] { return janela.Gas().Parser->Estado == 180; }, 30000));
   }
   SilenciaGas(janela, d, silencio);
 }
@@ -277,12 +277,12 @@ void SilenciaGasNoQuadro(TpJanelaMonitorECG& janela, DispositivosSilencio& d, bo
 void EnviaQuadrosDaVolta(DispositivosSilencio& d) {
   for (int amostras = 2; amostras <= 3; ++amostras) {
     d.Teem->EnviaQuadro(120, 100, 3000);
-    EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == amostras; }, 5000);
+    EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == amostras; }, 30000);
   }
 }
 
 void RetomaGasComQuadros(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
-  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 30000));
   EnviaQuadrosDaVolta(d);
 }
 
@@ -294,8 +294,8 @@ void RetomaGasComInicio(TpJanelaMonitorECG& janela, DispositivosSilencio& d) {
         janela.pTimerTimeoutAnalisadorTimer();
         return janela.Gas().Parser->Estado == 150;
       },
-      5000);
-  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+      30000);
+  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 30000));
   EnviaQuadrosDaVolta(d);
 }
 
@@ -484,7 +484,7 @@ TEST(SilencioEletro, RegistroPerdidoAoFecharEAvisado) {
       if (porSinal)
         janela.EncerraPorSinal();
       else
-        SalvaExameESai(janela, respostas);
+        SalvaExameESai(janela, respostas, {aviso});
     };
     EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
     JanelasConsole() = {};

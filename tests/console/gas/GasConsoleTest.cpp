@@ -436,6 +436,37 @@ TEST(GasConsole, OximetroDesligadoNaoFazNada) {
   EXPECT_FALSE(timer);
 }
 
+// A start with no ECG module searches for one, the Bluetooth module's port trial included. The ports
+// of the analyzer (a TEEM 100, type 0) and of the oximeter in use (an OxiScan, model 0) are never
+// tried: their devices hear nothing, and the analyzer's port is the console's from the start.
+TEST(GasConsole, BuscaDoEletroNaoAbreAsPortasDoAnalisadorEDoOximetro) {
+  PastasNovas pastas;
+  GasFimTeste fim;
+  PreparaBaseGas(0, 6, true, 0, 7);
+  SimTeem teem(false);
+  ASSERT_TRUE(teem.LigaPorta(6));
+  SimOximetro oximetro;
+  ASSERT_TRUE(oximetro.LigaPorta(7));
+  RespondedorFila respostas;
+  QStringList portas;
+  bool semEletro = false, portaDoAnalisador = false;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.ListaPortasCOM(portas);
+    semEletro = janela.SemEletro;
+    portaDoAnalisador = janela.Gas().pComAnalisador->Active();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  EXPECT_TRUE(portas.contains("COM6:") && portas.contains("COM7:")) << portas.join(" ").toStdString();
+  EXPECT_TRUE(semEletro);
+  EXPECT_TRUE(teem.Recebidos().isEmpty()) << teem.Recebidos().toHex().toStdString();
+  EXPECT_TRUE(oximetro.Recebidos().isEmpty()) << oximetro.Recebidos().toHex().toStdString();
+  EXPECT_TRUE(portaDoAnalisador);
+  EXPECT_FALSE(respostas.Textos().contains("Porta Serial não disponível!")) << respostas.Textos().join("|").toStdString();
+}
+
 // The settings dialog's VO 2000 page over the analyzer's pseudo-terminal: "Visualizar
 // Display" asks for the display, the answer fills the memo; typed hexadecimal keys go out
 // as bytes, others do not.

@@ -248,7 +248,9 @@ TEST(TelaConsole, JanelaEDialogosCabemNaTelaETextosDoExameSaoLegiveis) {
       if (!w || !w->isVisible() || !TemTextoVisivel(&janela, w)) ilegiveis << nome;
     }
     cortadasRecuperacao = EdicoesCortadas(&janela);
-    DescartaExameESai(janela, respostas);
+    // The clock's ticks outrun the module: the records asked on the way wait for samples it has not
+    // sent yet, and the close says they were not stored.
+    DescartaExameESai(janela, respostas, {"o eletrocardiógrafo não enviou amostras novas."});
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
