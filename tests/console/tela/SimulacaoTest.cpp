@@ -287,8 +287,10 @@ TEST(SimulacaoNova, ProgramaExame) {
   EXPECT_TRUE(comLinhasNoExame.contains("pSLGgraphCentro")) << comLinhasNoExame.join(" ").toStdString();
   EXPECT_EQ(modoRevisao, 20);
   EXPECT_EQ(comLinhasNaRevisao, comLinhasNoExame);
-  // The printed pages: every graph frame, and lines in at least as many frames as the console has graphs
-  // with lines (a graph without data may still print the exam's reference lines).
+  // The printed pages: every graph frame, in the console's order, and lines in the frames of the graphs
+  // of the analyzer's own values (VE, VO2 and VCO2 over time and against each other, R, the central
+  // graph). Those of values the simulated devices never measure (VC; ST before an averaged beat) may
+  // hold no more than the exam's reference lines.
   ASSERT_FALSE(trabalhos.isEmpty());
   QList<int> tintas;
   for (const QString& trabalho : trabalhos) {
@@ -301,9 +303,17 @@ TEST(SimulacaoNova, ProgramaExame) {
          info.dir().entryList({info.fileName() + "-pagina*.png"}, QDir::Files, QDir::Name))
       tintas += SimulacaoTintaNosGraficos(QImage(info.dir().filePath(png)));
   }
-  EXPECT_EQ(tintas.size(), 16);
-  EXPECT_GE(std::count_if(tintas.begin(), tintas.end(), [](int t) { return t > 20; }),
-            comLinhasNaRevisao.size());
+  ASSERT_EQ(tintas.size(), 16);
+  const struct {
+    int quadro;
+    const char* grafico;
+  } doAnalisador[] = {{1, "pSLGgraphVEFRMet"},  {2, "pSLGgraphVO2VCO2Met"},   {3, "pSLGgraphVEVO2VEVCO2Met"},
+                      {4, "pSLGgraphRMet"},     {8, "pSLGgraphVEVCO2"},       {12, "pSLGgraphVCO2xVO2Met"},
+                      {15, "pSLGgraphCentro"}};
+  for (const auto& g : doAnalisador) {
+    EXPECT_TRUE(comLinhasNaRevisao.contains(g.grafico)) << g.grafico;
+    EXPECT_GT(tintas[g.quadro], 20) << g.grafico;
+  }
   if (!::testing::Test::HasFailure()) std::printf("exame com dados metabolicos na tela e no papel\n");
   std::fflush(stdout);
   std::quick_exit(::testing::Test::HasFailure() ? 1 : 0);
