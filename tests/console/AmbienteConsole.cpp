@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTime>
 
 #include "../storage/AmbienteBase.h"
@@ -13,6 +14,7 @@
 #include "TPaciente.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "dvlGraph.h"
 
 namespace {
 const char* const VariaveisPastas[] = {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"};
@@ -93,6 +95,33 @@ void GravaBaseExameSimples(const QString& paciente, double peso) {
   registro.WriteBool("Registro", "RegistroAutomaticoAtivo", false);
   registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
   SubstituiJanelasPaciente(paciente, peso);
+}
+
+void GravaBaseAnalisador(int tipoAnalisador, int portaAnalisador, bool mlPorKg) {
+  const QString base = NovaBaseVoran();
+  GravaDBCLocal(base);
+  ConexaoBase c(base);
+  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+            "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
+  c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
+            "VALUES (50, 1, '30:00', 5, 2)");
+  c.Close();
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Ergometro", "ControleAutomatico", 0);
+  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
+  registro.WriteInteger("Geral", "Tipo Analisador", tipoAnalisador);
+  registro.WriteInteger("Geral", "Porta Analisador", portaAnalisador);
+  registro.WriteBool("Geral", "Usar_ml_por_kg_por_min", mlPorKg);
+}
+
+QList<double> XDesenhados(TdvlGraph* g) {
+  static const QRegularExpression ponto(R"(->(?:MoveTo|LineTo)\((-?[\d,]+|-?nan|-?inf), )");
+  QStringList comandos;
+  g->getComandos(comandos);
+  QList<double> xs;
+  for (const QString& c : comandos)
+    if (const auto m = ponto.match(c); m.hasMatch()) xs << m.captured(1).replace(',', '.').toDouble();
+  return xs;
 }
 
 void ImprimeSoDadosDoExame() {

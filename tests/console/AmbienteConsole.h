@@ -7,6 +7,8 @@
 
 #include "SimModuloSemFio.h"
 
+class TdvlGraph;
+
 // Fresh data, settings and temporary folders for one start of the program,
 // with the treadmill's COM1 linked to nothing; the previous ones come back at the end.
 struct PastasNovas {
@@ -35,6 +37,14 @@ QString BaseExameEmRevisao(int registros);
 // The wireless module on COM<porta> (0: behind its receiver) at 10x real time, with a firmware
 // that asks for no update.
 SimModuloSemFio::Config ModuloSemFioConsole(int porta);
+
+// A new database and settings for a cardiopulmonary exam: one long treadmill stage (protocol 50, 5 km/h
+// at 2 %) under manual control, the gas analyzer of that type on COM<porta>, oxygen uptake per
+// kilogram on the graphs or not.
+void GravaBaseAnalisador(int tipoAnalisador, int portaAnalisador, bool mlPorKg);
+
+// The X of every point a graph drew to, not-a-number and infinite ones included.
+QList<double> XDesenhados(TdvlGraph* g);
 
 // The report prints only the exam data page.
 void ImprimeSoDadosDoExame();

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 #include <algorithm>
@@ -33,17 +32,6 @@
 #include "main.h"
 
 namespace {
-
-// The X (minutes) of every point a graph drew to.
-QList<double> XDesenhados(TdvlGraph* g) {
-  static const QRegularExpression ponto(R"(->(?:MoveTo|LineTo)\((-?[\d,]+|-?nan), )");
-  QStringList comandos;
-  g->getComandos(comandos);
-  QList<double> xs;
-  for (const QString& c : comandos)
-    if (const auto m = ponto.match(c); m.hasMatch()) xs << m.captured(1).replace(',', '.').toDouble();
-  return xs;
-}
 
 // Whether a graph drew to any of the X given.
 QString PontosEm(TdvlGraph* g, const QList<double>& lacunas) {

@@ -49,17 +49,6 @@ QList<QVariantList> NaoMedidoLinhas(int exame) {
       {exame});
 }
 
-// The X (minutes) of every point a graph drew to.
-QList<double> NaoMedidoXDesenhados(TdvlGraph* g) {
-  static const QRegularExpression ponto(R"(->(?:MoveTo|LineTo)\((-?[\d,]+|-?nan|-?inf), )");
-  QStringList comandos;
-  g->getComandos(comandos);
-  QList<double> xs;
-  for (const QString& c : comandos)
-    if (const auto m = ponto.match(c); m.hasMatch()) xs << m.captured(1).replace(',', '.').toDouble();
-  return xs;
-}
-
 bool NaoMedidoSemEletro(TpJanelaMonitorECG& janela) {
   janela.pWatchdogTimer();
   return janela.findChild<QLabel*>("pLabelEletroSemDados")->isVisibleTo(&janela);
@@ -142,7 +131,7 @@ TEST(AmostrasNaoMedidas, SoOQueOEletroMediuVaiParaAAmostra) {
       for (const auto& [nome, lacunas] : series) {
         if (g->objectName() != nome) continue;
         QStringList achados;
-        for (const double x : NaoMedidoXDesenhados(g))
+        for (const double x : XDesenhados(g))
           for (const int n : *lacunas)
             if (std::abs(x - tempos[n - 1]) < 1e-4) achados << QString::number(x);
         graficos[nome] = achados.join(' ');

@@ -47,23 +47,11 @@ namespace {
 // under manual control.
 void PreparaBaseGas(int tipoAnalisador, int portaAnalisador, bool oximetro = false, int tipoOximetro = 0,
                     int portaOximetro = 7) {
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  ConexaoBase c(base);
-  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
-            "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
-  c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
-            "VALUES (50, 1, '30:00', 5, 2)");
-  c.Close();
+  GravaBaseAnalisador(tipoAnalisador, portaAnalisador, false);
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
-  registro.WriteInteger("Ergometro", "ControleAutomatico", 0);
-  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
-  registro.WriteInteger("Geral", "Tipo Analisador", tipoAnalisador);
-  registro.WriteInteger("Geral", "Porta Analisador", portaAnalisador);
   registro.WriteBool("Geral", "Utilizar Oximetro", oximetro);
   registro.WriteInteger("Geral", "Tipo Oximetro", tipoOximetro);
   registro.WriteInteger("Geral", "Porta Oximetro", portaOximetro);
-  registro.WriteBool("Geral", "Usar_ml_por_kg_por_min", false);
 }
 
 // Stands in for the patient and anamnesis windows: a new patient and exam, weight 75 kg.

@@ -65,20 +65,7 @@ std::array<QStringList, 3> CamposDe(const TGrafico& g) {
 // A cardiopulmonary exam: one long stage under manual control, the TEEM 100 on COM6, oxygen
 // uptake per kilogram on the graphs.
 void PreparaExameCardiopulmonar() {
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  ConexaoBase c(base);
-  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
-            "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
-  c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
-            "VALUES (50, 1, '30:00', 5, 2)");
-  c.Close();
-  TSettingsStore registro(TSettingsStore::ChavePrincipal);
-  registro.WriteInteger("Ergometro", "ControleAutomatico", 0);
-  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
-  registro.WriteInteger("Geral", "Tipo Analisador", 0);
-  registro.WriteInteger("Geral", "Porta Analisador", 6);
-  registro.WriteBool("Geral", "Usar_ml_por_kg_por_min", true);
+  GravaBaseAnalisador(0, 6, true);
 }
 
 // What one print job drew: the axes of each metabolic graph when it was put on the page.

@@ -49,20 +49,8 @@ constexpr int NumeroQuadros = static_cast<int>(std::size(Quadros));
 // A database with one long treadmill stage under manual control, the TEEM 100 on COM6, no automatic
 // records, and a report of the results sections only.
 void PreparaBaseResultados() {
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  ConexaoBase c(base);
-  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
-            "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
-  c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
-            "VALUES (50, 1, '30:00', 5, 2)");
-  c.Close();
+  GravaBaseAnalisador(0, 6, false);
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
-  registro.WriteInteger("Ergometro", "ControleAutomatico", 0);
-  registro.WriteInteger("Protocolo", "ProtocoloAtivoEsteira", 50);
-  registro.WriteInteger("Geral", "Tipo Analisador", 0);
-  registro.WriteInteger("Geral", "Porta Analisador", 6);
-  registro.WriteBool("Geral", "Usar_ml_por_kg_por_min", false);
   registro.WriteBool("Registro", "RegistroAutomaticoAtivo", false);
   registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
   ImprimeSoDadosDoExame();
