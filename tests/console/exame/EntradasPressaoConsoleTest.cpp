@@ -55,6 +55,18 @@ struct ResultadoDigitacao {
   int Gravado = -1;  // the value the next F6 stored
   int Recusas = 0;   // "O valor digitado deve estar entre 0 e 300." shown
 };
+
+// What the entry shows and the refusals said, then what F6 stores in the pressure column.
+ResultadoDigitacao MostradoEGravado(QLineEdit* entrada, const RespondedorFila& respostas, const QString& coluna) {
+  ResultadoDigitacao r;
+  r.Mostrado = entrada->text();
+  r.Recusas = static_cast<int>(respostas.Textos().count("O valor digitado deve estar entre 0 e 300."));
+  QTest::keyClick(entrada, Qt::Key_F6);
+  TClientDataSet& pressoes = pDataModuleTolvex->pTableRegistrosPressao;
+  pressoes.Last();
+  r.Gravado = pressoes.FieldByName(coluna).AsInteger();
+  return r;
+}
 }  // namespace
 
 // A refused pressure digit gives back what the entry showed before that typing began, whatever came between
@@ -76,7 +88,6 @@ TEST_P(EntradasPressaoConsole, DigitoRecusadoDevolveOQueAEntradaMostrava) {
     janela.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, 5000));
     auto* entrada = janela.findChild<QLineEdit*>(nome);
-    TClientDataSet& pressoes = pDataModuleTolvex->pTableRegistrosPressao;
     inicial = entrada->text();
     for (const LinhaDigitacao& linha : Linhas) {
       SCOPED_TRACE(linha.Nome);
@@ -85,14 +96,8 @@ TEST_P(EntradasPressaoConsole, DigitoRecusadoDevolveOQueAEntradaMostrava) {
         linha.Entre(janela, entrada);
       }
       respostas.Limpa();
-      ResultadoDigitacao r;
       Digita(entrada, "1600");
-      r.Mostrado = entrada->text();
-      r.Recusas = static_cast<int>(respostas.Textos().count("O valor digitado deve estar entre 0 e 300."));
-      QTest::keyClick(entrada, Qt::Key_F6);
-      pressoes.Last();
-      r.Gravado = pressoes.FieldByName(coluna).AsInteger();
-      resultados << r;
+      resultados << MostradoEGravado(entrada, respostas, coluna);
     }
     DescartaExameESai(janela, respostas);
   };
@@ -150,7 +155,6 @@ TEST_P(EntradasPressaoConsole, DigitoRecusadoDepoisDeEdicaoNaoDeixaNumeroParcial
     janela.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, 5000));
     auto* entrada = janela.findChild<QLineEdit*>(nome);
-    TClientDataSet& pressoes = pDataModuleTolvex->pTableRegistrosPressao;
     for (LinhaEdicao& linha : linhas) {
       SCOPED_TRACE(linha.Nome);
       Digita(entrada, "150");
@@ -159,13 +163,7 @@ TEST_P(EntradasPressaoConsole, DigitoRecusadoDepoisDeEdicaoNaoDeixaNumeroParcial
       QTest::mouseClick(entrada, Qt::LeftButton);
       SelecionaTudo(entrada);
       linha.Teclas.simulate(entrada);
-      ResultadoDigitacao r;
-      r.Mostrado = entrada->text();
-      r.Recusas = static_cast<int>(respostas.Textos().count("O valor digitado deve estar entre 0 e 300."));
-      QTest::keyClick(entrada, Qt::Key_F6);
-      pressoes.Last();
-      r.Gravado = pressoes.FieldByName(coluna).AsInteger();
-      resultados << r;
+      resultados << MostradoEGravado(entrada, respostas, coluna);
     }
     DescartaExameESai(janela, respostas);
   };
