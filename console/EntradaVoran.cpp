@@ -34,6 +34,7 @@
 #include "TransferenciaExame.h"
 #include "frmConfirmacao.h"
 #include "frmNota.h"
+#include "frmProgresso.h"
 #include "frmGraficos.h"
 #include "frmImpressao.h"
 #include "frmInclinacaoVExVCO2.h"
@@ -111,6 +112,7 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
 
   // The splash stays up while the forms of the run are created.
   auto splash = std::make_unique<TpFrmSplashTolvex>();
+  pFrmSplashTolvex = splash.get();  // a progress form shown meanwhile sits on it
   splash->show();
   splash->repaint();
 
