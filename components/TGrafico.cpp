@@ -94,11 +94,15 @@ TGrafico::Par TGrafico::ParDeReferencia() const {
   return Par::Nenhum;
 }
 
-double TGrafico::Referencia(const char* campo) const { return ReferenciasGrafico().Exame->AsFloat(campo); }
+// A reference the exam does not give (empty, or the -1 of CV and CI not set) reads 0: no line, no scale.
+double TGrafico::Referencia(const char* campo) const {
+  const double valor = ReferenciasGrafico().Exame->AsFloat(campo);
+  return valor > 0 ? valor : 0;
+}
 
 void TGrafico::AplicaReferencias(double& mX, double& mY, bool& mudouX, bool& mudouY) const {
   auto sobe = [](double valor, double& m, bool& mudou) {
-    if (valor > m) {
+    if (valor > 0 && valor > m) {
       m = valor;
       mudou = true;
     }
@@ -212,6 +216,7 @@ void TGrafico::LinhasDeReferencia() {
   const TReferenciasGrafico& r = ReferenciasGrafico();
   TAxis &x = *Grafico->XAxis(), &y = *Grafico->YAxis();
   auto horizontal = [&](double valor, TColor cor) {
+    if (!(valor > 0)) return;
     Grafico->SetPlotColor(cor);
     Grafico->MoveScaledTo(static_cast<float>(x.OriginValue()), static_cast<float>(valor));
     Grafico->LineScaledTo(static_cast<float>(x.Maximo()), static_cast<float>(valor));
@@ -223,15 +228,15 @@ void TGrafico::LinhasDeReferencia() {
     case Par::VExTempo:
       horizontal(Referencia("MVV"), r.CorMVV);
       break;
-    case Par::VCxVE: {
-      const auto mvv = static_cast<float>(Referencia("MVV"));
-      Grafico->SetPlotColor(r.CorMVV);
-      Grafico->MoveScaledTo(mvv, static_cast<float>(y.OriginValue()));
-      Grafico->LineScaledTo(mvv, static_cast<float>(y.Maximo()));
-      if (Referencia("CV") > 0) horizontal(Referencia("CV"), r.CorCV);
-      if (Referencia("CI") > 0) horizontal(Referencia("CI"), r.CorCI);
+    case Par::VCxVE:
+      if (const auto mvv = static_cast<float>(Referencia("MVV")); mvv > 0) {
+        Grafico->SetPlotColor(r.CorMVV);
+        Grafico->MoveScaledTo(mvv, static_cast<float>(y.OriginValue()));
+        Grafico->LineScaledTo(mvv, static_cast<float>(y.Maximo()));
+      }
+      horizontal(Referencia("CV"), r.CorCV);
+      horizontal(Referencia("CI"), r.CorCI);
       break;
-    }
     case Par::Nenhum:
       break;
   }
@@ -250,21 +255,26 @@ void TGrafico::PontosDeReferencia() {
     Grafico->SetPlotColor(r.CorFCMaxPrev);
     Ponto(xMax, PrimeiraY()->Valor());
   }
-  auto ponto = [&](float x, double y, TColor cor) {
+  auto ponto = [&](double referencia, float x, float y, TColor cor) {
+    if (!(referencia > 0)) return;
     Grafico->SetPlotColor(cor);
-    Ponto(x, static_cast<float>(y));
+    Ponto(x, y);
+  };
+  auto nivel = [&](const char* campo, TColor cor) {
+    const double valor = Referencia(campo);
+    ponto(valor, xMax, static_cast<float>(valor), cor);
   };
   switch (ParDeReferencia()) {
     case Par::FCxTempo:
-      ponto(xMax, Referencia("FCMAXPREV"), r.CorFCMaxPrev);
+      nivel("FCMAXPREV", r.CorFCMaxPrev);
       break;
     case Par::VExTempo:
-      ponto(xMax, Referencia("MVV"), r.CorMVV);
+      nivel("MVV", r.CorMVV);
       break;
     case Par::VCxVE:
-      ponto(static_cast<float>(Referencia("MVV")), yMax, r.CorMVV);
-      if (Referencia("CV") > 0) ponto(xMax, Referencia("CV"), r.CorCV);
-      if (Referencia("CI") > 0) ponto(xMax, Referencia("CI"), r.CorCI);
+      ponto(Referencia("MVV"), static_cast<float>(Referencia("MVV")), yMax, r.CorMVV);
+      nivel("CV", r.CorCV);
+      nivel("CI", r.CorCI);
       break;
     case Par::Nenhum:
       break;

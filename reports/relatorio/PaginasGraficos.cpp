@@ -81,6 +81,8 @@ TDadosGraficosExame TDadosGraficosExame::DoExame() {
   if (erg.Active() && !erg.IsEmpty()) {
     d.AmostrasFC = erg.FieldByName("AMOSTRASFC").AsBytes();
     d.AmostrasST = erg.FieldByName("AMOSTRASST").AsBytes();
+    d.FCMaxPrev = erg.FieldByName("FCMAXPREV").AsFloat();
+    d.MVV = erg.FieldByName("MVV").AsFloat();
     d.CV = erg.FieldByName("CV").AsFloat();
     d.CI = erg.FieldByName("CI").AsFloat();
   }
@@ -360,11 +362,12 @@ bool TPaginasGraficos::PaginaMetabolica(const TDadosGraficosExame& dados, TBloco
   };
   const TColor mvv = PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMVV, 16711935);
   if (primeiro == 0) {
-    referencia("pShapeGraficosMarcadorMVV", "pLabelMarcadorMVV", mvv, true);
+    referencia("pShapeGraficosMarcadorMVV", "pLabelMarcadorMVV", mvv, dados.MVV > 0);
     referencia("pShapeGraficosMarcadorFCMaxPrev", "pLabelMarcadorFCMaxPrev",
-               PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoFCMaxPrev, 255), true);
+               PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoFCMaxPrev, 255),
+               dados.FCMaxPrev > 0);
   } else {
-    referencia("pShapeGraficosMarcadorContMVV", "pLabelMarcadorContMVV", mvv, true);
+    referencia("pShapeGraficosMarcadorContMVV", "pLabelMarcadorContMVV", mvv, dados.MVV > 0);
     referencia("pShapeGraficosMarcadorContCV", "pLabelMarcadorContCV",
                PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoCV, 255), dados.CV > 0);
     referencia("pShapeGraficosMarcadorContCI", "pLabelMarcadorContCI",
@@ -436,11 +439,12 @@ bool TPaginasGraficos::ImprimeGraficoMetabolicoGrande(const TDadosGraficosExame&
   const TColor mvv = PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoMVV, 16711935);
   if (vx && vy) {
     if (vx->Campo.E("TEMPO") && vy->Campo.E("FC")) {
-      chave(1, "FC Máxima Prevista", PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoFCMaxPrev, 255), true);
+      chave(1, "FC Máxima Prevista",
+            PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoFCMaxPrev, 255), dados.FCMaxPrev > 0);
     } else if (vx->Campo.E("TEMPO") && vy->Campo.E("VE")) {
-      chave(1, "MVV", mvv, true);
+      chave(1, "MVV", mvv, dados.MVV > 0);
     } else if (vx->Campo.E("VE") && vy->Campo.E("VC")) {
-      chave(1, "MVV", mvv, true);
+      chave(1, "MVV", mvv, dados.MVV > 0);
       if (dados.CV > 0) chave(2, "CV", PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoCV, 255), true);
       if (dados.CI > 0) chave(3, "CI", PaginasGraficosCor(&TpFrmDialogoConfigGerais::CorImpressaoCI, 16711680), true);
     }

@@ -26,7 +26,8 @@ struct TDadosGraficosExame {
   QByteArray AmostrasFC;  // 32-bit integers, bpm, a point every 15 s; 0: not measured
   QByteArray AmostrasST;  // 32-bit floats, mV, in step with the heart rate; NaN: not measured
   std::vector<TPontoPressao> Pressao;
-  double CV = 0, CI = 0;  // ERGOMETRIAS.CV, ERGOMETRIAS.CI
+  // ERGOMETRIAS.FCMAXPREV, MVV, CV, CI: a reference not given (empty, or -1) has no line and no key.
+  double FCMaxPrev = 0, MVV = 0, CV = 0, CI = 0;
   // The current exam's values from the data module.
   static TDadosGraficosExame DoExame();
 };

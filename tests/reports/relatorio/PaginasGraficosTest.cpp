@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QLineF>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <functional>
 #include <limits>
 
 #include "Impressoras.h"
+#include "Numbers.h"
 #include "PaginasGraficos.h"
 #include "TGrafico.h"
 #include "TValoresProporcionaisAAmostragem.h"
@@ -28,6 +31,29 @@ QByteArray Reais(const std::vector<float>& v) {
     qToLittleEndian(bits, b.data() + 4 * i);
   }
   return b;
+}
+
+// The segments a graph control holds, in axis values, with their pen colours.
+struct LinhaDoGrafico {
+  TColor cor;
+  QLineF linha;
+};
+std::vector<LinhaDoGrafico> LinhasDoGrafico(const TdvlGraph& g) {
+  static const QRegularExpression ponto(R"(pCanvas->(MoveTo|LineTo)\((.*), (.*)\);)");
+  QStringList comandos;
+  g.getComandos(comandos);
+  std::vector<LinhaDoGrafico> linhas;
+  TColor cor = clBlack;
+  QPointF de;
+  for (const QString& c : comandos) {
+    if (c.startsWith("pCanvas->Pen->Color = ")) cor = static_cast<TColor>(c.mid(22).chopped(1).toInt());
+    const QRegularExpressionMatch m = ponto.match(c);
+    if (!m.hasMatch()) continue;
+    const QPointF p(StrToFloat(m.captured(2)), StrToFloat(m.captured(3)));
+    if (m.captured(1) == "LineTo") linhas.push_back({cor, QLineF(de, p)});
+    de = p;
+  }
+  return linhas;
 }
 
 class PaginasGraficosTest : public ::testing::Test {
@@ -325,5 +351,126 @@ TEST_F(PaginasGraficosTest, EachPrintStartsFromItsOwnExamsAxes) {
       EXPECT_DOUBLE_EQ(eixo->OriginValue(), esperado->OriginValue()) << nome;
       EXPECT_DOUBLE_EQ(eixo->Maximo(), esperado->Maximo()) << nome;
     }
+  }
+}
+
+// The exam's reference lines on a console graph and on both its printed copies: each reference the
+// exam gives spans the graph inside its frame (the axes widen to hold it) on screen and on paper, with
+// its printed key; one it does not give (an MVV never entered, a predicted heart rate not known, CV and
+// CI not set) draws no line, not even on the frame's edge, and prints no key.
+TEST_F(PaginasGraficosTest, ReferenceLinesLieInsideTheFrameOnScreenAndPaper) {
+  struct Referencia {
+    bool vertical;
+    double valor;
+    TColor tela, papel;
+    const char* chave;
+  };
+  const Referencia fc{false, 190, clTeal, 255, "FC Máxima Prevista"},
+      mvvVE{false, 150, clOlive, 16711935, "MVV"}, mvvVC{true, 150, clOlive, 16711935, "MVV"},
+      cv{false, 4.5, clPurple, 255, "CV"}, ci{false, 3.2, clNavy, 16711680, "CI"};
+  const QVariant nulo;
+  const struct Caso {
+    const char *x, *y;
+    int quadro;                      // the graph's place on the metabolic pages
+    QVariant fcMax, mvv, cv, ci;     // ERGOMETRIAS
+    std::vector<Referencia> linhas;  // the lines to draw
+  } casos[] = {
+      {"TEMPO", "FC", 0, 190, nulo, -1, -1, {fc}},
+      {"TEMPO", "FC", 0, nulo, 150, -1, -1, {}},
+      {"TEMPO", "VE", 1, 190, 150, -1, -1, {mvvVE}},
+      {"TEMPO", "VE", 1, 190, nulo, -1, -1, {}},
+      {"VE", "VC", 10, 190, 150, 4.5, 3.2, {mvvVC, cv, ci}},
+      {"VE", "VC", 10, 190, nulo, -1, -1, {}},
+      {"VE", "VC", 10, 190, 0, 0, 4.5, {{false, 4.5, clNavy, 16711680, "CI"}}},
+  };
+  struct Restaura {
+    ~Restaura() { ReferenciasGrafico() = TReferenciasGrafico(); }
+  } restaura;
+  TReferenciasGrafico& cores = ReferenciasGrafico();
+  cores.CorFCMaxPrev = clTeal, cores.CorMVV = clOlive, cores.CorCV = clPurple, cores.CorCI = clNavy;
+  // VC never measured, as the simulated analyzer leaves it.
+  TCursorMemoria gas({"TEMPO", "FC", "VE", "VC"});
+  for (int i = 0; i < 20; ++i) gas.AdicionaLinha({i * 0.25, 80.0 + i * 4, 10.0 + i * 3, nulo});
+  graficos->MarcadoresNosGraficos = false;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.y) + " x " + c.x + ", MVV " + c.mvv.toString().toStdString());
+    TCursorMemoria exame({"FCMAXPREV", "MVV", "CV", "CI"});
+    exame.AdicionaLinha({c.fcMax, c.mvv, c.cv, c.ci});
+    cores.Exame = &exame;
+    TdvlGraph tela;
+    for (TAxis* eixo : {tela.XAxis(), tela.YAxis()}) {
+      eixo->SetNumberOfDivisions(4);
+      eixo->SetNumberOfDecimals(1);
+      eixo->SetScalePerDivision(1);
+    }
+    TGrafico console(&tela);
+    console.EixoX->Add()->Campo = {&gas, c.x};
+    console.EixoY->Add()->Campo = {&gas, c.y};
+    console.PlotaTodos(false);
+    // The reference lines of a graph, as the colours of the screen or of the paper give them.
+    const auto confere = [&](TdvlGraph& g, bool papel, const char* onde) {
+      SCOPED_TRACE(onde);
+      const TAxis &x = *g.XAxis(), &y = *g.YAxis();
+      std::vector<QLineF> esperadas, achadas;
+      for (const Referencia& r : c.linhas) {
+        const TAxis& eixo = r.vertical ? x : y;
+        EXPECT_GT(r.valor, eixo.OriginValue());
+        EXPECT_LT(r.valor, eixo.Maximo());
+        esperadas.push_back(r.vertical ? QLineF(r.valor, y.OriginValue(), r.valor, y.Maximo())
+                                       : QLineF(x.OriginValue(), r.valor, x.Maximo(), r.valor));
+      }
+      for (const LinhaDoGrafico& l : LinhasDoGrafico(g))
+        for (const Referencia& r : {fc, mvvVE, cv, ci})
+          if (l.cor == (papel ? r.papel : r.tela)) {
+            achadas.push_back(l.linha);
+            break;
+          }
+      const auto texto = [](const std::vector<QLineF>& l) {
+        QStringList t;
+        for (const QLineF& s : l)
+          t << QString("(%1, %2)-(%3, %4)").arg(s.x1()).arg(s.y1()).arg(s.x2()).arg(s.y2());
+        return t.join(" ").toStdString();
+      };
+      ASSERT_EQ(achadas.size(), esperadas.size()) << texto(achadas);
+      for (std::size_t i = 0; i < esperadas.size(); ++i) {
+        EXPECT_NEAR(achadas[i].x1(), esperadas[i].x1(), 1e-3) << texto(achadas);
+        EXPECT_NEAR(achadas[i].y1(), esperadas[i].y1(), 1e-3) << texto(achadas);
+        EXPECT_NEAR(achadas[i].x2(), esperadas[i].x2(), 1e-3) << texto(achadas);
+        EXPECT_NEAR(achadas[i].y2(), esperadas[i].y2(), 1e-3) << texto(achadas);
+      }
+    };
+    confere(tela, false, "screen");
+
+    TDadosGraficosExame dados;
+    dados.FCMaxPrev = c.fcMax.toDouble(), dados.MVV = c.mvv.toDouble();
+    dados.CV = c.cv.toDouble(), dados.CI = c.ci.toDouble();
+    QStringList chaves;
+    for (const Referencia& r : c.linhas) chaves << r.chave;
+    graficos->GraficosConsole = {};
+    graficos->GraficosConsole[15] = &console;
+    ASSERT_TRUE(graficos->ImprimeGraficoMetabolicoGrande(dados));
+    confere(*graficos->pGraficoMetabolicoGrande, true, "central graph on paper");
+    TBloco* grande = rel->Bloco("pPanelGraficoMetabolicoGrande");
+    QStringList impressas;
+    for (int i = 1; i <= 3; ++i) {
+      auto* r =
+          static_cast<TRotuloBloco*>(grande->Controle(QString("pLabelMarcadorGrandeVariavel%1").arg(i)));
+      if (r->Visible) impressas << r->Caption;
+    }
+    EXPECT_EQ(impressas.join(", ").toStdString(), chaves.join(", ").toStdString());
+
+    graficos->GraficosConsole = {};
+    graficos->GraficosConsole[static_cast<std::size_t>(c.quadro)] = &console;
+    ASSERT_TRUE(graficos->ImprimeGraficosMetabolicos(dados));
+    confere(*graficos->pSLGgraphMetabolico, true, "metabolic page");
+    // The keys of the graph's page: only for the references the lines of its graphs show.
+    const bool pagina1 = c.quadro < 9;
+    TBloco* pagina = rel->Bloco(pagina1 ? "pPanelGraficosMetabolicos" : "pPanelGraficosMetabolicosCont");
+    const std::pair<const char*, bool> rotulos[] = {
+        {pagina1 ? "pLabelMarcadorFCMaxPrev" : "pLabelMarcadorContCV",
+         pagina1 ? c.fcMax.toDouble() > 0 : c.cv.toDouble() > 0},
+        {pagina1 ? "pLabelMarcadorMVV" : "pLabelMarcadorContMVV", c.mvv.toDouble() > 0}};
+    for (const auto& [rotulo, visivel] : rotulos)
+      EXPECT_EQ(pagina->Controle(rotulo)->Visible, visivel) << rotulo;
   }
 }
