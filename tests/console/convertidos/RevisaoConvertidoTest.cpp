@@ -19,6 +19,7 @@
 #include "ServicosJanelas.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "frmAnamnese.h"
 #include "frmLaudo20.h"
 #include "frmRegistros.h"
 #include "frmRitmo.h"
@@ -37,7 +38,7 @@ void RevisaoConvertidoSai(TpJanelaMonitorECG& janela, RespondedorFila& respostas
 // one-lead exams of patient "Ana": 40 by "Dr. Lima", whose CRM text differs from his row's, with a
 // record of one lead at 300/s; 41 with no physician and a record without samples. Neither has a
 // report title or a module text. Then two exams as Voran stores them, of patient "Bia": 7 with its
-// title, 8 without. Every exam has one rhythm strip.
+// title, 8 without. Every exam has one rhythm strip, a weight and a height, and no IMC, MVV or FEV1.
 QString BaseComExamesConvertidosENativos() {
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
@@ -76,6 +77,8 @@ QString BaseComExamesConvertidosENativos() {
          {{"NumeroExame", 41}, {"NumeroAmostra", 1}, {"Ritmo_1", ritmo}}}}});
   EXPECT_EQ(EntradaConversor([](Conversor::TpFrmPrincipal& janela) { janela.ButtonTransporta->click(); }), 0);
   ConexaoBase c(base);
+  // The legacy tables here have no height; the anamnesis takes OK only with one.
+  c.ExecSQL("UPDATE ERGOMETRIAS SET ESTATURA = 165 WHERE NUMEROEXAME IN (40, 41)");
   c.ExecSQL("INSERT INTO RESPONSAVEIS (ID, NOME, CRM) VALUES (9, 'Dra. Reis', '555')");
   c.ExecSQL("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO) VALUES ('Bia', ?, 9, 'Feminino')",
             {QDate(1980, 6, 15)});
@@ -116,10 +119,10 @@ QStringList LinhasDosExames(const QString& base) {
 
 }  // namespace
 
-// Each review window and the report editor looked at and left without a change, on exams made by the
-// converter and on exams stored by Voran, with and without a report title: Save stays off, closing the
-// exam asks nothing, and the exams' rows stay as stored (no CRM, physician, title or module written for
-// them).
+// Each review window, the anamnesis (left with OK) and the report editor looked at and left without a
+// change, on exams made by the converter and on exams stored by Voran, with and without a report title:
+// Save stays off, closing the exam asks nothing, and the exams' rows stay as stored (no CRM, physician,
+// title, module or predicted value written for them).
 TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
   PastasNovas pastas;
   const QString base = BaseComExamesConvertidosENativos();
@@ -150,6 +153,12 @@ TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
          auto* tabela = dynamic_cast<TpFrmTabela*>(w);
          ASSERT_NE(tabela, nullptr);
          tabela->pBotaoOK->click();
+       }},
+      {"pMenuItemAnamneseIndicacao",
+       [](QWidget* w) {
+         auto* anamnese = dynamic_cast<TpFrmAnamnese*>(w);
+         ASSERT_NE(anamnese, nullptr);
+         anamnese->pBotaoOk->click();
        }},
       {"pMenuItemEmissaoLaudo",
        [](QWidget*) {
