@@ -420,7 +420,7 @@ void TpJanelaMonitorECG::AplicaFCMaximaPrevista() {
 void TpJanelaMonitorECG::AnamneseConfirmada(bool dadosAlterados) {
   if (modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO)
     for (TClientDataSet* t : {&dm_.pTableErgometrias, &dm_.pTableExames})
-      if (t->UpdatesPending()) {
+      if (AlteradaNaRevisao(*t)) {
         HabilitaSalvar();
         break;
       }

@@ -288,7 +288,8 @@ void TErgometria::Grava() {
 
 void TErgometria::Cancela() {
   TpDataModuleTolvex& dm = DM();
-  for (TClientDataSet* tabela : {&dm.pTableExames, &dm.pTableErgometrias})
+  // The exam data first: leaving the exam's edit would post the exam data's pending edit.
+  for (TClientDataSet* tabela : {&dm.pTableErgometrias, &dm.pTableExames})
     if (tabela->Active()) tabela->Cancel();
 }
 

@@ -4,7 +4,9 @@
 #include <QDate>
 #include <QDialog>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTime>
 #include <QToolButton>
 
@@ -19,6 +21,7 @@
 #include "ServicosJanelas.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "frmAnamnese.h"
 #include "frmLaudo20.h"
 #include "frmRegistros.h"
 #include "frmRitmo.h"
@@ -37,7 +40,7 @@ void RevisaoConvertidoSai(TpJanelaMonitorECG& janela, RespondedorFila& respostas
 // one-lead exams of patient "Ana": 40 by "Dr. Lima", whose CRM text differs from his row's, with a
 // record of one lead at 300/s; 41 with no physician and a record without samples. Neither has a
 // report title or a module text. Then two exams as Voran stores them, of patient "Bia": 7 with its
-// title, 8 without. Every exam has one rhythm strip.
+// title, 8 without. Every exam has one rhythm strip, a weight and a height, and no IMC, MVV or FEV1.
 QString BaseComExamesConvertidosENativos() {
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
@@ -76,6 +79,8 @@ QString BaseComExamesConvertidosENativos() {
          {{"NumeroExame", 41}, {"NumeroAmostra", 1}, {"Ritmo_1", ritmo}}}}});
   EXPECT_EQ(EntradaConversor([](Conversor::TpFrmPrincipal& janela) { janela.ButtonTransporta->click(); }), 0);
   ConexaoBase c(base);
+  // The legacy tables here have no height; the anamnesis takes OK only with one.
+  c.ExecSQL("UPDATE ERGOMETRIAS SET ESTATURA = 165 WHERE NUMEROEXAME IN (40, 41)");
   c.ExecSQL("INSERT INTO RESPONSAVEIS (ID, NOME, CRM) VALUES (9, 'Dra. Reis', '555')");
   c.ExecSQL("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO) VALUES ('Bia', ?, 9, 'Feminino')",
             {QDate(1980, 6, 15)});
@@ -114,12 +119,28 @@ QStringList LinhasDosExames(const QString& base) {
   return texto;
 }
 
+// Questions are kept in perguntas; the exit question gets "Sim", any other "Não". "Abrir" opens exam
+// abrir (of "Bia" below 10, else of "Ana").
+void RespondeEAbre(QStringList& perguntas, int& abrir) {
+  InstalaRespondedor([&perguntas](const PerguntaDialogo& p) {
+    perguntas << p.texto;
+    RespostaTeste r;
+    r.botao = p.texto == "Deseja realmente sair do Voran?" ? IDYES : IDNO;
+    return r;
+  });
+  JanelasConsole().AbrirExame = [&abrir](QWidget*, bool) {
+    EXPECT_TRUE(pDataModuleTolvex->pTablePacientes.Locate("NOME", abrir < 10 ? "Bia" : "Ana"));
+    EXPECT_TRUE(pDataModuleTolvex->pTableExames.Locate("NUMEROEXAME", abrir));
+    return 10;
+  };
+}
+
 }  // namespace
 
-// Each review window and the report editor looked at and left without a change, on exams made by the
-// converter and on exams stored by Voran, with and without a report title: Save stays off, closing the
-// exam asks nothing, and the exams' rows stay as stored (no CRM, physician, title or module written for
-// them).
+// Each review window, the anamnesis (left with OK) and the report editor looked at and left without a
+// change, on exams made by the converter and on exams stored by Voran, with and without a report title:
+// Save stays off, closing the exam asks nothing, and the exams' rows stay as stored (no CRM, physician,
+// title, module or predicted value written for them).
 TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
   PastasNovas pastas;
   const QString base = BaseComExamesConvertidosENativos();
@@ -151,6 +172,12 @@ TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
          ASSERT_NE(tabela, nullptr);
          tabela->pBotaoOK->click();
        }},
+      {"pMenuItemAnamneseIndicacao",
+       [](QWidget* w) {
+         auto* anamnese = dynamic_cast<TpFrmAnamnese*>(w);
+         ASSERT_NE(anamnese, nullptr);
+         anamnese->pBotaoOk->click();
+       }},
       {"pMenuItemEmissaoLaudo",
        [](QWidget*) {
          ASSERT_TRUE(pFrmLaudo && pFrmLaudo->isVisible());
@@ -158,20 +185,9 @@ TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
        },
        false},
   };
-  // Questions are kept; the exit question gets "Sim", any other "Não".
   QStringList perguntas;
-  InstalaRespondedor([&](const PerguntaDialogo& p) {
-    perguntas << p.texto;
-    RespostaTeste r;
-    r.botao = p.texto == "Deseja realmente sair do Voran?" ? IDYES : IDNO;
-    return r;
-  });
   int abrir = 0;
-  JanelasConsole().AbrirExame = [&](QWidget*, bool) {
-    EXPECT_TRUE(pDataModuleTolvex->pTablePacientes.Locate("NOME", abrir < 10 ? "Bia" : "Ana"));
-    EXPECT_TRUE(pDataModuleTolvex->pTableExames.Locate("NUMEROEXAME", abrir));
-    return 10;
-  };
+  RespondeEAbre(perguntas, abrir);
   QStringList falhas;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
@@ -206,4 +222,59 @@ TEST(RevisaoConvertido, JanelasSemAlteracaoNaoMarcamOExame) {
   EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
   const QStringList depois = LinhasDosExames(base);
   EXPECT_EQ(depois, antes) << depois.join('\n').toStdString();
+}
+
+// A weight typed in the anamnesis of a stored exam, converted or not, and OK: Save turns on, and saving
+// stores the weight with the body-mass index worked out from it; closing then asks nothing.
+TEST(RevisaoConvertido, PesoDigitadoNaAnamneseMarcaEGravaOExame) {
+  PastasNovas pastas;
+  const QString base = BaseComExamesConvertidosENativos();
+  QStringList perguntas;
+  int abrir = 0;
+  RespondeEAbre(perguntas, abrir);
+  const int exames[] = {41, 8};
+  QStringList falhas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    for (const int exame : exames) {
+      const QString caso = QString("exame %1").arg(exame);
+      abrir = exame;
+      janela.Acao("pMenuItemAbrir")->trigger();
+      if (janela.ModoDoExame() != 20) {
+        falhas << caso + ": não abriu";
+        continue;
+      }
+      {
+        RoteiroModal roteiro({[](QWidget* w) {
+          auto* anamnese = dynamic_cast<TpFrmAnamnese*>(w);
+          ASSERT_NE(anamnese, nullptr);
+          anamnese->pEditPeso->clear();
+          QTest::keyClicks(anamnese->pEditPeso, "80");
+          QTest::keyClick(anamnese->pEditPeso, Qt::Key_Return);
+          anamnese->pBotaoOk->click();
+        }});
+        janela.Acao("pMenuItemAnamneseIndicacao")->trigger();
+        if (roteiro.Executados() != 1) falhas << caso + ": a anamnese não apareceu";
+      }
+      if (!janela.Habilitado("pMenuItemSalvar")) falhas << caso + ": Salvar desligado";
+      perguntas.clear();
+      janela.Acao("pMenuItemSalvar")->trigger();
+      janela.Acao("pMenuItemFechar")->trigger();
+      if (!perguntas.isEmpty()) falhas << caso + ": " + perguntas.join(" | ");
+    }
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  InstalaRespondedor(nullptr);
+  JanelasConsole() = {};
+  EXPECT_TRUE(falhas.isEmpty()) << falhas.join('\n').toStdString();
+  ConexaoBase c(base);
+  for (const int exame : exames) {
+    const auto linhas = c.Consulta("SELECT PESO, IMC FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame});
+    ASSERT_EQ(linhas.size(), 1) << exame;
+    EXPECT_DOUBLE_EQ(linhas[0][0].toDouble(), 80) << exame;
+    const double estatura = exame == 8 ? 170 : 165;
+    EXPECT_NEAR(linhas[0][1].toDouble(), 80 / (estatura * 0.01 * estatura * 0.01), 1e-4) << exame;
+  }
+  c.Close();
 }
