@@ -271,11 +271,13 @@ void TGrafico::PontosDeReferencia() {
     case Par::VExTempo:
       nivel("MVV", r.CorMVV);
       break;
-    case Par::VCxVE:
-      ponto(Referencia("MVV"), static_cast<float>(Referencia("MVV")), yMax, r.CorMVV);
+    case Par::VCxVE: {
+      const double mvv = Referencia("MVV");
+      ponto(mvv, static_cast<float>(mvv), yMax, r.CorMVV);
       nivel("CV", r.CorCV);
       nivel("CI", r.CorCI);
       break;
+    }
     case Par::Nenhum:
       break;
   }

@@ -35,6 +35,7 @@
 #include "TEletroUSB.h"
 #include "TipoEletroExame.h"
 #include "TPanel.h"
+#include "TParserAnalisador.h"
 #include "TRitmo.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
@@ -307,8 +308,7 @@ TConexaoEletro TpJanelaMonitorECG::NovaConexao(TpFrmProgresso* progresso) {
   TConexaoEletro c(GanchosConexao(progresso));
   c.ReconectandoEletro = ReconectandoEletro;
   c.PortasOcupadas = {config_.PortaSerial};
-  // Analyzers 0 to 4 (TEEM 100 included) are read on their serial port; the others have none.
-  if (config_.TipoAnalisador <= 4) c.PortasOcupadas << config_.PortaAnalisador;
+  if (AnalisadorNaPortaSerial(config_.TipoAnalisador)) c.PortasOcupadas << config_.PortaAnalisador;
   if (config_.UtilizarOximetro) c.PortasOcupadas << config_.PortaOximetro;
   return c;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Dialogs.h"
+#include "TParserAnalisador.h"
 
 namespace {
 void PoeModo(QList<EstadoControle>& l, std::initializer_list<const char*> nomes, bool ligado) {
@@ -70,7 +71,7 @@ QList<EstadoControle> HabilitacaoConfiguracaoPorModo(int modo, const ContextoMod
           !m10);
   PoeModo(l, {"pTabSheetProtocolos"}, m0 || (m10 && !c.Repouso));
   PoeModo(l, {"pTabSheetErgometros"}, m0);
-  PoeModo(l, {"pComboBoxPortaSerialAnalisador"}, m0 && c.TipoAnalisador < 5);
+  PoeModo(l, {"pComboBoxPortaSerialAnalisador"}, m0 && AnalisadorNaPortaSerial(c.TipoAnalisador));
   PoeModo(l, {"pComboBoxIntervaloAnalisador"}, m0 && c.TipoAnalisador > 3);
   PoeModo(l, {"pComboBoxPortaSerialOximetro", "pComboBoxTipoOximetro"}, m0 && c.UtilizarOximetro);
   return l;

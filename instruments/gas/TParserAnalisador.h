@@ -15,6 +15,10 @@ enum EventoAnalisador {
   EV_ANALISADOR_DISPLAY = 80,
 };
 
+// Whether the console reads an analyzer of that type ("Tipo Analisador") on its own serial port:
+// types 0 to 4; the others go through their maker's program or driver.
+inline bool AnalisadorNaPortaSerial(int tipo) { return tipo >= 0 && tipo < 5; }
+
 // The stream parser of a serial analyzer read by the console: bytes in; commands, events
 // and the result fields out. The time-out counts ticks of 100 ms.
 class TParserAnalisador {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -14,6 +15,7 @@
 #include "TPaciente.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "frmDialogoConfigGerais.h"
 #include "dvlGraph.h"
 
 namespace {
@@ -122,6 +124,14 @@ QList<double> XDesenhados(TdvlGraph* g) {
   for (const QString& c : comandos)
     if (const auto m = ponto.match(c); m.hasMatch()) xs << m.captured(1).replace(',', '.').toDouble();
   return xs;
+}
+
+void EnviaDicomAoArquivoLocal(int porta) {
+  TpFrmDialogoConfigGerais& config = *pFrmDialogoConfigGerais;
+  config.pEditLocalAEEnvio->setText("VORAN");
+  config.pEditCalledAEEnvio->setText("ARQUIVO");
+  config.pEditServidorEnvio->setText("127.0.0.1");
+  config.pEditPortaServidorEnvio->setText(QString::number(porta));
 }
 
 void ImprimeSoDadosDoExame() {

@@ -46,6 +46,9 @@ void GravaBaseAnalisador(int tipoAnalisador, int portaAnalisador, bool mlPorKg);
 // The X of every point a graph drew to, not-a-number and infinite ones included.
 QList<double> XDesenhados(TdvlGraph* g);
 
+// The settings dialog sends to a DICOM archive on this machine (AE "ARQUIVO") at that port.
+void EnviaDicomAoArquivoLocal(int porta);
+
 // The report prints only the exam data page.
 void ImprimeSoDadosDoExame();
 

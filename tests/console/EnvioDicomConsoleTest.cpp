@@ -127,10 +127,7 @@ TEST(EnvioDicomConsole, EnvioDeixaDeForaOsRegistrosQueAImpressoraDeixa) {
   opcoes.PausaFinalEnvioMs = 0;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     TpFrmDialogoConfigGerais& config = *pFrmDialogoConfigGerais;
-    config.pEditLocalAEEnvio->setText("VORAN");
-    config.pEditCalledAEEnvio->setText("ARQUIVO");
-    config.pEditServidorEnvio->setText("127.0.0.1");
-    config.pEditPortaServidorEnvio->setText(QString::number(scp.Porta()));
+    EnviaDicomAoArquivoLocal(scp.Porta());
     janela.Acao("pMenuItemAbrir")->trigger();
     // The printer's job of the same sections.
     TpFrmCentralDeImpressao& central = *pFrmCentralDeImpressao;

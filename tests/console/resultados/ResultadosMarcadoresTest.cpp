@@ -354,11 +354,7 @@ TEST(ResultadosMarcadores, ResultadosSeguemOsMarcadores) {
   OpcoesEntradaVoran opcoes;
   opcoes.PausaFinalEnvioMs = 0;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    TpFrmDialogoConfigGerais& config = *pFrmDialogoConfigGerais;
-    config.pEditLocalAEEnvio->setText("VORAN");
-    config.pEditCalledAEEnvio->setText("ARQUIVO");
-    config.pEditServidorEnvio->setText("127.0.0.1");
-    config.pEditPortaServidorEnvio->setText(QString::number(scp.Porta()));
+    EnviaDicomAoArquivoLocal(scp.Porta());
 
     ComecaExame(janela);
     exame = pErgometria->GetNumeroExame();
