@@ -468,6 +468,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void EntraFase(int fase);
   void ReexprimeVelocidadeTreino();
   void RetomaEstagio();
+  // The power of a stage: the cycle's load, or the belt's speed and grade.
+  void CalculaPotenciaEstagio(const EstagioProtocolo& e);
   void EntraEsforco(int faseAnterior);
   void IniciaParaCrono(bool comandaEstagio);
   void AvisaFalhaRR();

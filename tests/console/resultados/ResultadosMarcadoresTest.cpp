@@ -100,22 +100,31 @@ QString Aptidao(float vo2) {
 QString Grupo(float vo2) { return vo2 >= 22 ? "I" : vo2 >= 16 ? "II" : vo2 >= 10 ? "III" : "IV"; }
 
 // What the results must be for the maximum and threshold markers stored now: computed here from the
-// stored samples at those markers. Heart rate, power and pressure were not measured: their indices are empty.
+// stored samples at those markers and the exam's minimum VO2. Heart rate and pressure were not
+// measured: their indices are empty.
 QStringList Esperados(int exame) {
-  const QList<QVariantList> m = Consulta("SELECT POSICAOMARCADOR1, POSICAOMARCADOR3 FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
-  const QList<QVariantList> a = Consulta("SELECT VO2REL, VE FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", exame);
+  const QList<QVariantList> m =
+      Consulta("SELECT POSICAOMARCADOR1, POSICAOMARCADOR3, VO2MINIMO FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
+  const QList<QVariantList> a =
+      Consulta("SELECT VO2REL, VE, VO2, POTENCIA FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", exame);
   if (m.size() != 1 || a.size() != NumeroQuadros) return {"?"};
   const int la = m[0][0].toInt(), maximo = m[0][1].toInt();
   if (la < 1 || maximo < 1 || la > a.size() || maximo > a.size()) return {"?"};
   const auto vo2Max = static_cast<float>(a[maximo - 1][0].toDouble());
   const auto vo2La = static_cast<float>(a[la - 1][0].toDouble());
   const auto ve = static_cast<float>(a[maximo - 1][1].toDouble());
+  const auto vo2Abs = static_cast<float>(a[maximo - 1][2].toDouble());
+  const auto potencia = static_cast<float>(a[maximo - 1][3].toDouble());
+  const auto vo2Minimo = static_cast<float>(m[0][2].toDouble());
   const auto previsto = static_cast<float>(VO2Previsto), mvv = static_cast<float>(MVVExame);
+  if (!(potencia > 0)) return {"?"};
   return {FormatFloat("##0.00", vo2Max),
           FormatFloat("##0.0", vo2Max / previsto * 100.0f),
           FormatFloat("##0.0", vo2La / previsto * 100.0f),
           FormatFloat("##0.0", (1.0f - ve / mvv) * 100.0f),
-          "", "", "", "", "", Aptidao(vo2Max), Grupo(vo2Max)};
+          "", "",
+          FormatFloat("##0.0", (vo2Abs - vo2Minimo) * 1000.0f / potencia),
+          "", "", Aptidao(vo2Max), Grupo(vo2Max)};
 }
 
 QStringList Armazenados(int exame) {
