@@ -344,7 +344,10 @@ class TpJanelaMonitorECG : public QMainWindow {
   void AtualizaNomesMarcadores();
   void CopiaMarcadorParaMaxAval();
   void CopiaMarcadorParaLAAval();
-  void GravaPosicaoMarcador(int n);
+  // Stores marker n; true when it is the maximum or threshold marker. The derived results follow
+  // unless recalcula is false (the caller then recomputes them once for all it stored).
+  bool GravaPosicaoMarcador(int n, bool recalcula = true);
+  void RecalculaIndicesDerivados();
   void AtualizaMarcadoresGas();
   void pPaintBoxGCMouseDown(Qt::MouseButton botao, int x, int y);
   bool pPaintBoxGCDragOver(int x, int y);
@@ -468,6 +471,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void EntraFase(int fase);
   void ReexprimeVelocidadeTreino();
   void RetomaEstagio();
+  // The power of a stage: the cycle's load, or the belt's speed and grade.
+  void CalculaPotenciaEstagio(const EstagioProtocolo& e);
   void EntraEsforco(int faseAnterior);
   void IniciaParaCrono(bool comandaEstagio);
   void AvisaFalhaRR();

@@ -327,7 +327,7 @@ void TpJanelaMonitorECG::EntraModoFinalizado() {
     } catch (const EDatabaseError& erro) {
       dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "main.cpp", 2691);
     }
-    if (JanelasConsole().CalculaIndicesDerivados) JanelasConsole().CalculaIndicesDerivados();
+    RecalculaIndicesDerivados();
     if (JanelasConsole().AtualizarArvoreLaudo) JanelasConsole().AtualizarArvoreLaudo(true);
   }
   AvisaRegistrosNaoGravados();

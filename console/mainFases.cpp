@@ -182,6 +182,10 @@ void TpJanelaMonitorECG::RetomaEstagio() {
   Habilita("pBotaoProximoEstagio", !ultimo);
   Habilita("pBotaoEstagioAnterior", false);
   TextoControle("pEditManobraEstagio", TextoEstagio(e, config_.TipoErgometro == 1, EstagioEmMph(), ExibeMph()));
+  CalculaPotenciaEstagio(e);
+}
+
+void TpJanelaMonitorECG::CalculaPotenciaEstagio(const EstagioProtocolo& e) {
   if (config_.TipoErgometro == 1)
     CalculaPotencia(e.Velocidade, 0);
   else
@@ -213,10 +217,7 @@ void TpJanelaMonitorECG::AvancaEstagio() {
   if (!EsteiraAutomatica()) {
     const EstagioProtocolo& e = estagios_[IndiceEstagio];
     TextoControle("pEditManobraEstagio", TextoEstagio(e, config_.TipoErgometro == 1, EstagioEmMph(), ExibeMph()));
-    if (config_.TipoErgometro == 1)
-      CalculaPotencia(e.Velocidade, 0);
-    else
-      CalculaPotencia(VelocidadeKmh(e.Velocidade, EstagioEmMph()), e.Elevacao);
+    CalculaPotenciaEstagio(e);
     if (ultimo) Habilita("pBotaoProximoEstagio", false);
   } else {
     ComandaEstagio();
@@ -434,7 +435,7 @@ void TpJanelaMonitorECG::EntraEsforco(int faseAnterior) {
     Habilita("pBotaoEstagioAnterior", false);
     TextoControle("pEditManobraEstagio", TextoEstagio(estagios_[IndiceEstagio], config_.TipoErgometro == 1,
                                                       EstagioEmMph(), ExibeMph(), " %"));
-    CalculaPotencia(0, 0);
+    CalculaPotenciaEstagio(estagios_[IndiceEstagio]);
   }
   fimComum();
 }

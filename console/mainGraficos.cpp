@@ -412,6 +412,8 @@ void TpJanelaMonitorECG::AplicaConfiguracoesGraficos(const TInstantaneoConfigura
   if (modo_ == MODO_OCIOSO || !e.Active() || e.RecordCount() == 0) return;
   for (int k = 1; k <= 3; ++k)
     if (e.FieldByName(QString("POSICAOMARCADOR%1").arg(k)).AsInteger() <= 0) return;
-  if (antes.MarcadorMaximo != depois.MarcadorMaximo) CopiaMarcadorParaMaxAval();
-  if (antes.MarcadorLA != depois.MarcadorLA) CopiaMarcadorParaLAAval();
+  const bool maximo = antes.MarcadorMaximo != depois.MarcadorMaximo, limiar = antes.MarcadorLA != depois.MarcadorLA;
+  if (maximo) CopiaMarcadorParaMaxAval();
+  if (limiar) CopiaMarcadorParaLAAval();
+  if (maximo || limiar) RecalculaIndicesDerivados();
 }

@@ -201,7 +201,9 @@ void TpJanelaMonitorECG::pMenuItemMarcadoresClick() {
     if (nenhum) {
       if (ModoDeRevisao(modo_)) HabilitaSalvar();
       for (auto& g : graficos_) g->PosicionaMarcadoresIniciais();
-      for (int k = 0; k < 3; ++k) GravaPosicaoMarcador(k);
+      bool avaliados = false;
+      for (int k = 0; k < 3; ++k) avaliados = GravaPosicaoMarcador(k, false) || avaliados;
+      if (avaliados) RecalculaIndicesDerivados();
     }
   }
   c.MostraMarcadores(liga);
@@ -271,7 +273,11 @@ void MainMarcadoresCopia(TpDataModuleTolvex& dm, int marcador, bool maximo) {
 void TpJanelaMonitorECG::CopiaMarcadorParaMaxAval() { MainMarcadoresCopia(dm_, config_.MarcadorMaximo, true); }
 void TpJanelaMonitorECG::CopiaMarcadorParaLAAval() { MainMarcadoresCopia(dm_, config_.MarcadorLA, false); }
 
-void TpJanelaMonitorECG::GravaPosicaoMarcador(int n) {
+void TpJanelaMonitorECG::RecalculaIndicesDerivados() {
+  if (JanelasConsole().CalculaIndicesDerivados) JanelasConsole().CalculaIndicesDerivados();
+}
+
+bool TpJanelaMonitorECG::GravaPosicaoMarcador(int n, bool recalcula) {
   TClientDataSet& e = dm_.pTableErgometrias;
   TClientDataSet& a = dm_.pTableAmostrasGas;
   const int k = n + 1;
@@ -313,13 +319,14 @@ void TpJanelaMonitorECG::GravaPosicaoMarcador(int n) {
     if (a.Active() && a.BookmarkValid(marca)) a.GotoBookmark(marca);
   } catch (const std::exception& erro) {
     dm_.MostraErroBD(erro, &e, "main", 0);
-    return;
+    return false;
   }
   if (n == config_.MarcadorMaximo) CopiaMarcadorParaMaxAval();
   if (n == config_.MarcadorLA) CopiaMarcadorParaLAAval();
   // The derived indices and classes follow the maximum and threshold values.
-  if ((n == config_.MarcadorMaximo || n == config_.MarcadorLA) && JanelasConsole().CalculaIndicesDerivados)
-    JanelasConsole().CalculaIndicesDerivados();
+  const bool avaliado = n == config_.MarcadorMaximo || n == config_.MarcadorLA;
+  if (avaliado && recalcula) RecalculaIndicesDerivados();
+  return avaliado;
 }
 
 void TpJanelaMonitorECG::AtualizaMarcadoresGas() {

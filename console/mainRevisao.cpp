@@ -43,8 +43,7 @@ void TpJanelaMonitorECG::RegistrosCortadosDoRitmo() {
   const bool revisao = modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO;
   if (!revisao || dm_.pTableRegistros.UpdatesPending() || dm_.pTableRegistrosPressao.UpdatesPending())
     AtualizaPreEsforcoEMaximos();
-  if ((!revisao || AlteradaNaRevisao(dm_.pTableErgometrias)) && JanelasConsole().CalculaIndicesDerivados)
-    JanelasConsole().CalculaIndicesDerivados();
+  if (!revisao || AlteradaNaRevisao(dm_.pTableErgometrias)) RecalculaIndicesDerivados();
 }
 
 // The rhythm command goes when the rhythm is gone; the count shows the records left.
@@ -67,7 +66,7 @@ void TpJanelaMonitorECG::pMenuItemTabelasClick() {
   const bool revisao = modo_ == MODO_REVISAO || modo_ == MODO_FINALIZADO;
   if (!revisao || registros.UpdatesPending() || dm_.pTableRegistrosPressao.UpdatesPending())
     AtualizaPreEsforcoEMaximos();
-  if ((!revisao || AlteradaNaRevisao(dm_.pTableErgometrias)) && j.CalculaIndicesDerivados) j.CalculaIndicesDerivados();
+  if (!revisao || AlteradaNaRevisao(dm_.pTableErgometrias)) RecalculaIndicesDerivados();
   if (registros.Active() && registros.RecordCount() != antes) {
     if (!RenumeraRegistros(dm_)) return;
     if (registros.IsEmpty()) {

@@ -93,20 +93,32 @@ void TpDataModuleTolvex::LigaRegrasExames() {
         for (const char* parte : {"FAT", "CHO", "TOT"})
           if (TField* campo = ds.FindField(grupo + parte))
             campo->OnGetText = [total](TField& c, QString& t, bool) { TextoCalorimetria(c, t, *total); };
-    // A marker's time is shown and typed as mm:ss; a marker that was never placed (no position, the
-    // time left at zero) has no time.
+    // A marker's time is shown as mm:ss, with its hours before them past an hour (h:mm:ss), and typed
+    // as m:ss, mm:ss or h:mm:ss; a marker that was never placed (no position, the time left at zero)
+    // has no time.
     for (int m = 1; ds.FindField(QString("TEMPOMARCADOR%1").arg(m)); ++m)
       if (TField* posicao = ds.FindField(QString("POSICAOMARCADOR%1").arg(m))) {
         TField& tempo = ds.FieldByName(QString("TEMPOMARCADOR%1").arg(m));
         tempo.OnGetText = [posicao](TField& c, QString& t, bool) {
-          if (c.IsNull() || (c.AsDateTime() == 0.0 && (posicao->IsNull() || posicao->AsInteger() < 1)))
+          if (c.IsNull() || (c.AsDateTime() == 0.0 && (posicao->IsNull() || posicao->AsInteger() < 1))) {
             t.clear();
-          else
-            t = FormatDateTime("nn:ss", c.AsDateTime());
+            return;
+          }
+          int horas = 0, minutos = 0, segundos = 0, ms = 0;
+          DecodeTime(c.AsDateTime(), horas, minutos, segundos, ms);
+          t = FormatDateTime(horas > 0 ? "h:nn:ss" : "nn:ss", c.AsDateTime());
         };
         tempo.OnSetText = [](TField& c, const QString& t) {
-          static const QRegularExpression minutos("^[0-9]{2}:[0-9]{2}$");
-          c.SetAsString(minutos.match(t.trimmed()).hasMatch() ? "00:" + t.trimmed() : t);
+          static const QRegularExpression forma("^(?:([0-9]{1,2}):)?([0-9]{1,2}):([0-9]{2})$");
+          const QRegularExpressionMatch partes = forma.match(t.trimmed());
+          const QTime hora = partes.hasMatch() ? QTime(partes.captured(1).toInt(), partes.captured(2).toInt(),
+                                                       partes.captured(3).toInt())
+                                               : QTime();
+          // Anything else is refused by the field as a time it can't take.
+          if (hora.isValid())
+            c.SetValue(hora);
+          else
+            c.SetAsString(t);
         };
       }
     // The cardiac vagal index follows its two R-R intervals: B / C when both are above 0.

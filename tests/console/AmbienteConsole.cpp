@@ -99,7 +99,7 @@ void GravaBaseExameSimples(const QString& paciente, double peso) {
   SubstituiJanelasPaciente(paciente, peso);
 }
 
-void GravaBaseAnalisador(int tipoAnalisador, int portaAnalisador, bool mlPorKg) {
+QString GravaBaseAnalisador(int tipoAnalisador, int portaAnalisador, bool mlPorKg) {
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
   ConexaoBase c(base);
@@ -114,6 +114,7 @@ void GravaBaseAnalisador(int tipoAnalisador, int portaAnalisador, bool mlPorKg) 
   registro.WriteInteger("Geral", "Tipo Analisador", tipoAnalisador);
   registro.WriteInteger("Geral", "Porta Analisador", portaAnalisador);
   registro.WriteBool("Geral", "Usar_ml_por_kg_por_min", mlPorKg);
+  return base;
 }
 
 QList<double> XDesenhados(TdvlGraph* g) {

@@ -40,8 +40,8 @@ SimModuloSemFio::Config ModuloSemFioConsole(int porta);
 
 // A new database and settings for a cardiopulmonary exam: one long treadmill stage (protocol 50, 5 km/h
 // at 2 %) under manual control, the gas analyzer of that type on COM<porta>, oxygen uptake per
-// kilogram on the graphs or not.
-void GravaBaseAnalisador(int tipoAnalisador, int portaAnalisador, bool mlPorKg);
+// kilogram on the graphs or not; the database's path.
+QString GravaBaseAnalisador(int tipoAnalisador, int portaAnalisador, bool mlPorKg);
 
 // The X of every point a graph drew to, not-a-number and infinite ones included.
 QList<double> XDesenhados(TdvlGraph* g);

@@ -100,22 +100,31 @@ QString Aptidao(float vo2) {
 QString Grupo(float vo2) { return vo2 >= 22 ? "I" : vo2 >= 16 ? "II" : vo2 >= 10 ? "III" : "IV"; }
 
 // What the results must be for the maximum and threshold markers stored now: computed here from the
-// stored samples at those markers. Heart rate, power and pressure were not measured: their indices are empty.
+// stored samples at those markers and the exam's minimum VO2. Heart rate and pressure were not
+// measured: their indices are empty.
 QStringList Esperados(int exame) {
-  const QList<QVariantList> m = Consulta("SELECT POSICAOMARCADOR1, POSICAOMARCADOR3 FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
-  const QList<QVariantList> a = Consulta("SELECT VO2REL, VE FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", exame);
+  const QList<QVariantList> m =
+      Consulta("SELECT POSICAOMARCADOR1, POSICAOMARCADOR3, VO2MINIMO FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
+  const QList<QVariantList> a =
+      Consulta("SELECT VO2REL, VE, VO2, POTENCIA FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", exame);
   if (m.size() != 1 || a.size() != NumeroQuadros) return {"?"};
   const int la = m[0][0].toInt(), maximo = m[0][1].toInt();
   if (la < 1 || maximo < 1 || la > a.size() || maximo > a.size()) return {"?"};
   const auto vo2Max = static_cast<float>(a[maximo - 1][0].toDouble());
   const auto vo2La = static_cast<float>(a[la - 1][0].toDouble());
   const auto ve = static_cast<float>(a[maximo - 1][1].toDouble());
+  const auto vo2Abs = static_cast<float>(a[maximo - 1][2].toDouble());
+  const auto potencia = static_cast<float>(a[maximo - 1][3].toDouble());
+  const auto vo2Minimo = static_cast<float>(m[0][2].toDouble());
   const auto previsto = static_cast<float>(VO2Previsto), mvv = static_cast<float>(MVVExame);
+  if (!(potencia > 0)) return {"?"};
   return {FormatFloat("##0.00", vo2Max),
           FormatFloat("##0.0", vo2Max / previsto * 100.0f),
           FormatFloat("##0.0", vo2La / previsto * 100.0f),
           FormatFloat("##0.0", (1.0f - ve / mvv) * 100.0f),
-          "", "", "", "", "", Aptidao(vo2Max), Grupo(vo2Max)};
+          "", "",
+          FormatFloat("##0.0", (vo2Abs - vo2Minimo) * 1000.0f / potencia),
+          "", "", Aptidao(vo2Max), Grupo(vo2Max)};
 }
 
 QStringList Armazenados(int exame) {
@@ -415,4 +424,166 @@ TEST(ResultadosMarcadores, ResultadosSeguemOsMarcadores) {
   // The three rows hold three different states.
   EXPECT_NE(celulas[0].esperados, celulas[3].esperados);
   EXPECT_NE(celulas[3].esperados, celulas[6].esperados);
+}
+
+namespace {
+
+// The derived results as stored, and as the calculator makes them from the stored row.
+const char* const Indices[] = {"RESERVACRONO", "VARIACAOPAS", "VARIACAOPAD", "CT", "RLA", "RR", "RFC",
+                               "RELACAOVO2POTENCIA", "APTIDAOCARDIORESPIRATORIA", "GRUPOFUNCIONAL"};
+
+QString TextoIndice(const QVariant& v) {
+  if (v.isNull()) return {};
+  return v.typeId() == QMetaType::QString ? v.toString() : Numero(v, "##0.00");
+}
+
+QStringList IndicesArmazenados(int exame) {
+  QStringList colunas;
+  for (const char* c : Indices) colunas << c;
+  const QList<QVariantList> l = Consulta("SELECT " + colunas.join(", ") + " FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", exame);
+  if (l.size() != 1) return {"?"};
+  QStringList r;
+  for (const QVariant& v : l[0]) r << TextoIndice(v);
+  return r;
+}
+
+QStringList IndicesCalculados() {
+  TClientDataSet& e = pDataModuleTolvex->pTableErgometrias;
+  e.Edit();
+  TpFrmCalculos(*pDataModuleTolvex).CalculaIndicesDerivados(false);
+  QStringList r;
+  for (const char* c : Indices) r << TextoIndice(e.FieldByName(c).Value());
+  e.Cancel();
+  return r;
+}
+
+// The evaluated VO2 of the maximum and of the threshold as stored, and those of the markers the settings name.
+QStringList Avaliados(int exame) {
+  const TpFrmDialogoConfigGerais& c = *pFrmDialogoConfigGerais;
+  const QList<QVariantList> l = Consulta(QString("SELECT VO2RELMAXAVAL, VO2RELLAAVAL, VO2RELMARCADOR%1, VO2RELMARCADOR%2 "
+                                                 "FROM ERGOMETRIAS WHERE NUMEROEXAME = ?")
+                                             .arg(c.MarcadorMaximo + 1)
+                                             .arg(c.MarcadorLA + 1),
+                                         exame);
+  if (l.size() != 1) return {"?"};
+  QStringList r;
+  for (const QVariant& v : l[0]) r << Numero(v, "##0.00");
+  return r;
+}
+
+}  // namespace
+
+// Every way the maximum or the threshold changes on a finished or stored exam (the markers placed at
+// their defaults, dragging each marker, the choice of the settings' "Marcadores" page, both choices at
+// once, a marker's values typed on the results window's "Marcadores" page) recomputes the derived results once: after saving and opening the exam
+// again the stored indices are those the calculator makes from the stored row.
+TEST(ResultadosMarcadores, IndicesSeguemCadaMudancaDoMaximoOuDoLimiar) {
+  PastasNovas pastas;
+  FimTeste fim;
+  PreparaBaseResultados();
+  RegistraJanelas();
+  SimTeem teem(false);
+  ASSERT_TRUE(teem.LigaPorta(6));
+  RespondedorFila respostas;
+  int exame = 0, recalculos = 0;
+  struct Resultado {
+    QString caminho;
+    int recalculos, esperados;  // by the console; -1: the window computes them itself
+    QStringList armazenados, calculados, avaliados;
+  };
+  QList<Resultado> resultados;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    const std::function<void()> calculo = JanelasConsole().CalculaIndicesDerivados;
+    ASSERT_TRUE(calculo);
+    JanelasConsole().CalculaIndicesDerivados = [&recalculos, calculo] {
+      ++recalculos;
+      calculo();
+    };
+    ComecaExame(janela);
+    exame = pErgometria->GetNumeroExame();
+    teem.Comeca();
+    ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+    QTest::keyClick(&janela, Qt::Key_F1);
+    for (int k = 0; k < NumeroQuadros; ++k) {
+      for (int s = 0; s < 60; ++s) janela.OnTimerCronometro();
+      QCoreApplication::processEvents();
+      teem.EnviaQuadro(Quadros[k][0], Quadros[k][1], Quadros[k][2]);
+      ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == k + 1; }, 5000));
+    }
+    teem.EnviaParada();
+    ASSERT_TRUE(EsperaAte([&] { return !janela.RelogioGasAtivo; }, 5000));
+    janela.MudaModo(MODO_FINALIZADO);
+
+    const auto configuracao = [&janela](int maximo, int limiar) {
+      JanelasConsole().Configuracoes = [maximo, limiar](QWidget*, const QString&) {
+        pFrmDialogoConfigGerais->MarcadorMaximo = maximo;
+        pFrmDialogoConfigGerais->MarcadorLA = limiar;
+        pFrmDialogoConfigGerais->AlteracoesPendentes = true;
+      };
+      janela.Acao("pMenuItemConfigMarcadores")->trigger();
+    };
+    const auto arrasta = [&janela](int marcador, int registro) {
+      if (!janela.Grafico(TpJanelaMonitorECG::GraficoCentral)->MarcadoresMostrados)
+        janela.Acao("pMenuItemMarcadores")->trigger();
+      MoveMarcador(janela, marcador, registro);
+    };
+    const struct {
+      const char* caminho;
+      std::function<void()> muda;
+      int recalculos;
+    } caminhos[] = {
+        // Threshold on row 2, marker 2 on row 3, maximum on the last row.
+        {"markers placed at their defaults", [&] { janela.Acao("pMenuItemMarcadores")->trigger(); }, 1},
+        {"maximum dragged", [&] { arrasta(2, NumeroQuadros - 1); }, 1},
+        {"threshold dragged", [&] { arrasta(0, 4); }, 1},
+        {"maximum chosen in the settings", [&] { configuracao(1, 0); }, 1},
+        {"threshold chosen in the settings", [&] { configuracao(1, 2); }, 1},
+        {"both chosen in the settings", [&] { configuracao(2, 1); }, 1},
+        {"marker typed in the results window",
+         [&] {
+           RoteiroModal roteiro({[](QWidget* w) {
+             auto* calculos = dynamic_cast<TpFrmCalculos*>(w);
+             ASSERT_NE(calculos, nullptr);
+             TDBEdit* vo2 = calculos->Edit("VO2RELMARCADOR3");
+             calculos->pPageControl->setCurrentWidget(calculos->pPageControl->widget(3));
+             vo2->setFocus();
+             vo2->clear();
+             QTest::keyClicks(vo2, "41,5");
+             calculos->Edit("FCMARCADOR3")->setFocus();
+             calculos->pBotaoOK->click();
+           }});
+           janela.Acao("pMenuItemCalculos")->trigger();
+           EXPECT_EQ(roteiro.Executados(), 1);
+         },
+         -1},
+    };
+    for (const auto& c : caminhos) {
+      recalculos = 0;
+      c.muda();
+      const int feitos = recalculos;
+      Fecha(janela, respostas);
+      Abre(janela);
+      resultados << Resultado{c.caminho,          c.recalculos < 0 ? -1 : feitos, c.recalculos,
+                              IndicesArmazenados(exame), IndicesCalculados(), Avaliados(exame)};
+    }
+    Fecha(janela, respostas);
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  ASSERT_EQ(resultados.size(), 7);
+  for (int i = 0; i < resultados.size(); ++i) {
+    const Resultado& r = resultados[i];
+    SCOPED_TRACE(r.caminho.toStdString());
+    EXPECT_EQ(r.recalculos, r.esperados);
+    EXPECT_EQ(r.armazenados.join(" | ").toStdString(), r.calculados.join(" | ").toStdString());
+    ASSERT_EQ(r.avaliados.size(), 4);
+    EXPECT_EQ(r.avaliados[0], r.avaliados[2]) << "maximum";
+    EXPECT_EQ(r.avaliados[1], r.avaliados[3]) << "threshold";
+    // Each way changed what was evaluated.
+    if (i > 0) {
+      EXPECT_NE(r.armazenados, resultados[i - 1].armazenados);
+    }
+  }
 }

@@ -190,6 +190,45 @@ TEST_F(FrmResultadosTest, TempoDoMarcadorEmMinutosESegundos) {
   EXPECT_EQ(j->Edit("TEMPOMARCADOR1")->text(), "01:30");
 }
 
+// A marker's time is typed as m:ss, mm:ss or h:mm:ss and shows its hours past an hour: what it shows,
+// typed back, is the same time. A minute or second past 59 is refused as a time.
+TEST_F(FrmResultadosTest, TempoDoMarcadorDigitadoEMostradoDeVolta) {
+  CriaExame({{"PESO", 70.0}, {"POSICAOMARCADOR1", 3}, {"TEMPOMARCADOR1", QTime(0, 0, 7)}});
+  auto j = Janela();
+  const auto texto = [](const QTime& t) { return t.toString("H:mm:ss").toStdString(); };
+  const auto tempo = [this, texto] { return texto(ergo().FieldByName("TEMPOMARCADOR1").Value().toTime()); };
+  const struct {
+    const char* digitado;
+    QTime tempo;
+    const char* mostrado;
+  } casos[] = {
+      {"1:30", QTime(0, 1, 30), "01:30"},      {"01:30", QTime(0, 1, 30), "01:30"},
+      {"59:59", QTime(0, 59, 59), "59:59"},    {"1:05:30", QTime(1, 5, 30), "1:05:30"},
+      {"01:30:00", QTime(1, 30, 0), "1:30:00"}, {"12:00:05", QTime(12, 0, 5), "12:00:05"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    Digita(*j, "TEMPOMARCADOR1", c.digitado);
+    EXPECT_EQ(tempo(), texto(c.tempo));
+    const QString mostrado = j->Edit("TEMPOMARCADOR1")->text();
+    EXPECT_EQ(mostrado.toStdString(), c.mostrado);
+    Digita(*j, "TEMPOMARCADOR1", "0:01");
+    Digita(*j, "TEMPOMARCADOR1", mostrado);
+    EXPECT_EQ(tempo(), texto(c.tempo));
+  }
+  for (const char* recusado : {"1:75", "75:00", "1:60:00", "1:30:"}) {
+    SCOPED_TRACE(recusado);
+    respostas.Limpa();
+    Digita(*j, "TEMPOMARCADOR1", recusado);
+    EXPECT_EQ(tempo(), "12:00:05");
+    EXPECT_FALSE(respostas.Avisos().isEmpty());
+    for (const PerguntaDialogo& aviso : respostas.Avisos())
+      EXPECT_TRUE(aviso.texto.startsWith(QString(recusado) + " não é um tempo válido!")) << aviso.texto.toStdString();
+    j->Edit("TEMPOMARCADOR1")->setFocus();
+    QTest::keyClick(j->Edit("TEMPOMARCADOR1"), Qt::Key_Escape);
+  }
+}
+
 // Unchanged OK and Cancel undo only this window's edits: what another window left
 // pending, even an inserted row, is kept. Cancel discards what the window computed at show;
 // OK keeps it.

@@ -128,6 +128,10 @@ TEST_F(RegrasExamesTest, TextosDosValoresNaoMedidosFicamVazios) {
       // A marker's time is mm:ss, as its unit says.
       {"TEMPOMARCADOR1", QTime(0, 0, 7), "00:07"},
       {"TEMPOMARCADOR3", QTime(0, 12, 34), "12:34"},
+      {"TEMPOMARCADOR2", QTime(0, 59, 59), "59:59"},
+      // Past an hour its hours come first.
+      {"TEMPOMARCADOR2", QTime(1, 5, 30), "1:05:30"},
+      {"TEMPOMARCADOR3", QTime(10, 0, 0), "10:00:00"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE((QString(caso.coluna) + " " + caso.valor.toString()).toStdString());
