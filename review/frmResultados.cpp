@@ -402,10 +402,9 @@ TDBEdit* TpFrmCalculos::Edit(const QString& coluna) const {
 void TpFrmCalculos::Liga(const QString& coluna, std::function<void()> aoSair) {
   for (TDBEdit* e : edits_) {
     if (e->objectName() != "pDBEdit" + coluna) continue;
+    // The edit has written its text, or refused it and said so, before this runs.
     connect(e, &QLineEdit::editingFinished, this, [this, e, aoSair] {
-      Protege([e, aoSair] {
-        if (e->GravaTexto()) aoSair();
-      });
+      if (!e->Pendente()) Protege(aoSair);
     });
   }
 }

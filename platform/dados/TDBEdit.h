@@ -25,6 +25,8 @@ class TDBEdit : public QLineEdit {
   // Writes a typed text into the field; false (after the invalid-text handler
   // ran and the focus came back) when the field refuses it.
   bool GravaTexto();
+  // A typed text that the field has not taken yet.
+  bool Pendente() const { return vinculo_->Modificado(); }
 
  signals:
   void Alterado();  // the text changed, typed or loaded

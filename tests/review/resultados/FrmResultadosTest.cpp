@@ -221,9 +221,9 @@ TEST_F(FrmResultadosTest, TempoDoMarcadorDigitadoEMostradoDeVolta) {
     respostas.Limpa();
     Digita(*j, "TEMPOMARCADOR1", recusado);
     EXPECT_EQ(tempo(), "12:00:05");
-    EXPECT_FALSE(respostas.Avisos().isEmpty());
-    for (const PerguntaDialogo& aviso : respostas.Avisos())
-      EXPECT_TRUE(aviso.texto.startsWith(QString(recusado) + " não é um tempo válido!")) << aviso.texto.toStdString();
+    ASSERT_EQ(respostas.Avisos().size(), 1);
+    EXPECT_TRUE(respostas.Avisos()[0].texto.startsWith(QString(recusado) + " não é um tempo válido!"))
+        << respostas.Avisos()[0].texto.toStdString();
     j->Edit("TEMPOMARCADOR1")->setFocus();
     QTest::keyClick(j->Edit("TEMPOMARCADOR1"), Qt::Key_Escape);
   }
