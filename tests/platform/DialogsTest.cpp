@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -451,19 +451,25 @@ TEST(Dialogs, JanelaNoTopoAfastadaEDevolvidaComoEstava) {
     const char* nome;
     std::function<void(QWidget*)> pergunta;
   } dialogos[] = {
-      {"mensagem", [](QWidget* pai) { MostraMensagem("Deseja sair?", "Atenção!", MB_YESNO, IconeDialogo::Pergunta, 0, pai); }},
+      {"mensagem",
+       [](QWidget* pai) {
+         MostraMensagem("Deseja sair?", "Atenção!", MB_YESNO, IconeDialogo::Pergunta, 0, pai);
+       }},
       {"abrir", [](QWidget* pai) { EscolheArquivoParaAbrir("Abrir", "Todos (*)", {}, pai); }},
       {"salvar", [](QWidget* pai) { EscolheArquivoParaSalvar("Salvar", "Todos (*)", {}, pai); }},
       {"pasta", [](QWidget* pai) { EscolhePasta("Pasta", {}, pai); }},
-      {"cor", [](QWidget* pai) {
+      {"cor",
+       [](QWidget* pai) {
          TColor cor = clRed;
          EscolheCor(cor, pai);
        }},
-      {"impressora", [](QWidget* pai) {
+      {"impressora",
+       [](QWidget* pai) {
          QPrinter impressora;
          EscolheImpressora(impressora, pai);
        }},
-      {"fonte", [](QWidget* pai) {
+      {"fonte",
+       [](QWidget* pai) {
          QFont fonte;
          TColor cor = clBlack;
          EscolheFonte(fonte, cor, pai);

@@ -526,8 +526,8 @@ TEST_F(LaudoTest, EscondidoEMostradoDeNovoGuardaODigitado) {
                {"pergunta de outra janela", [&outra](TpFrmLaudo&) {
                   Mostra(outra);
                   RespondedorFila respostas;
-                  MostraMensagem("Deseja realmente sair do Voran?", "Atenção!", MB_YESNO, IconeDialogo::Pergunta,
-                                 IDNO, &outra);
+                  MostraMensagem("Deseja realmente sair do Voran?", "Atenção!", MB_YESNO,
+                                 IconeDialogo::Pergunta, IDNO, &outra);
                 }}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);

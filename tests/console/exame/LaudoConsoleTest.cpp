@@ -159,10 +159,11 @@ TEST(LaudoConsole, TextoDigitadoSobreviveAosDialogos) {
           case Caminho::Fechar:
             break;
           case Caminho::Aviso:
-            MostraMensagem("A bateria pode estar com problemas.", "Alerta", MB_OK, IconeDialogo::Nenhum, 0, &janela);
+            MostraMensagem("A bateria pode estar com problemas.", "Alerta", MB_OK, IconeDialogo::Nenhum, 0,
+                           &janela);
             break;
           case Caminho::Exportar:
-            if (novo) respostas.Responde(IDNO);  // not saved before the export
+            if (novo) respostas.Responde(IDNO);                // not saved before the export
             janela.Acao("pMenuItemExportarExame")->trigger();  // its file dialog cancelled
             break;
           case Caminho::Imprimir:
@@ -178,12 +179,16 @@ TEST(LaudoConsole, TextoDigitadoSobreviveAosDialogos) {
       };
       EXPECT_EQ(EntradaVoran(opcoes), 0);
       JanelasConsole() = {};
-      const QString pergunta = novo ? "O exame atual não foi salvo!\nDeseja salvá-lo?"
-                                    : "As alterações feitas para o exame atual não foram salvas!\nDeseja salvá-las?";
+      const QString pergunta =
+          novo ? "O exame atual não foi salvo!\nDeseja salvá-lo?"
+               : "As alterações feitas para o exame atual não foram salvas!\nDeseja salvá-las?";
       EXPECT_TRUE(perguntas.contains(pergunta)) << perguntas.join('|').toStdString();
       ConexaoBase conexao(base);
       const QByteArray laudo =
-          conexao.Consulta("SELECT LAUDO FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame}).value(0).value(0).toByteArray();
+          conexao.Consulta("SELECT LAUDO FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame})
+              .value(0)
+              .value(0)
+              .toByteArray();
       conexao.Close();
       EXPECT_TRUE(laudo.contains("Laudo digitado")) << laudo.toStdString();
     }
