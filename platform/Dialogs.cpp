@@ -180,15 +180,19 @@ TJanelasAfastadas::TJanelasAfastadas(QWidget* dono) {
     bool dela = false;
     for (const QWidget* w = propria; w && !dela; w = w->parentWidget()) dela = w->window() == janela;
     if (dela) continue;
-    afastadas_.append(janela);
+    afastadas_.append({janela, janela->pos()});
     janela->hide();
   }
 }
 
 TJanelasAfastadas::~TJanelasAfastadas() {
   // A splash that gave way to a question has done its part: the program is up behind it.
-  for (const QPointer<QWidget>& janela : afastadas_)
-    if (janela && janela->windowType() != Qt::SplashScreen) janela->show();
+  for (const Afastada& a : afastadas_) {
+    if (!a.janela || a.janela->windowType() == Qt::SplashScreen) continue;
+    a.janela->show();
+    // A window that places itself as it shows stays where it was.
+    if (a.janela->pos() != a.posicao) a.janela->move(a.posicao);
+  }
 }
 
 void MostraAoRetomar(std::function<void()> mostra) {
@@ -205,6 +209,7 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
       });
     return RespostaEscape(botoes);
   }
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
@@ -216,7 +221,6 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
     return Pergunta(pergunta).botao;
   }
 
-  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   QMessageBox caixa(IconeQt(icone), titulo, texto, QMessageBox::NoButton, PaiOuAtiva(pai));
   caixa.setTextFormat(Qt::PlainText);
   const QList<Botao> lista = BotoesDe(botoes);
@@ -262,6 +266,7 @@ QString FiltroQt(const QString& filtro) {
 QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, const QString& pasta,
                                 QWidget* pai) {
   if (DialogosEncerrados()) return {};
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::AbrirArquivo;
@@ -270,13 +275,13 @@ QString EscolheArquivoParaAbrir(const QString& titulo, const QString& filtro, co
     pergunta.pasta = PastaInicial(pasta);
     return Pergunta(pergunta).texto;
   }
-  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   return QFileDialog::getOpenFileName(PaiOuAtiva(pai), titulo, PastaInicial(pasta), FiltroQt(filtro));
 }
 
 QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, const QString& pasta,
                                  QWidget* pai, const QString& extensaoPadrao) {
   if (DialogosEncerrados()) return {};
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::SalvarArquivo;
@@ -285,7 +290,6 @@ QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, c
     pergunta.pasta = PastaInicial(pasta);
     return Pergunta(pergunta).texto;
   }
-  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   QFileDialog dialogo(PaiOuAtiva(pai), titulo, PastaInicial(pasta), FiltroQt(filtro));
   dialogo.setAcceptMode(QFileDialog::AcceptSave);
   dialogo.setFileMode(QFileDialog::AnyFile);
@@ -296,6 +300,7 @@ QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, c
 
 QString EscolhePasta(const QString& titulo, const QString& pasta, QWidget* pai) {
   if (DialogosEncerrados()) return {};
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Pasta;
@@ -303,12 +308,12 @@ QString EscolhePasta(const QString& titulo, const QString& pasta, QWidget* pai) 
     pergunta.pasta = pasta;
     return Pergunta(pergunta).texto;
   }
-  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   return QFileDialog::getExistingDirectory(PaiOuAtiva(pai), titulo, pasta);
 }
 
 bool EscolheCor(TColor& cor, QWidget* pai) {
   if (DialogosEncerrados()) return false;
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Cor;
@@ -317,7 +322,6 @@ bool EscolheCor(TColor& cor, QWidget* pai) {
     if (resposta.aceito) cor = resposta.cor;
     return resposta.aceito;
   }
-  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   const QColor escolhida = QColorDialog::getColor(CorQt(cor), PaiOuAtiva(pai));
   if (!escolhida.isValid()) return false;
   cor = RGB(escolhida.red(), escolhida.green(), escolhida.blue());
@@ -326,18 +330,19 @@ bool EscolheCor(TColor& cor, QWidget* pai) {
 
 bool EscolheImpressora(QPrinter& impressora, QWidget* pai) {
   if (DialogosEncerrados()) return false;
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Impressora;
     return Pergunta(pergunta).aceito;
   }
-  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   QPrintDialog dialogo(&impressora, PaiOuAtiva(pai));
   return dialogo.exec() == QDialog::Accepted;
 }
 
 bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai) {
   if (DialogosEncerrados()) return false;
+  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Fonte;
@@ -357,7 +362,6 @@ bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai) {
                {"Vermelho", clRed},      {"Verde-limão", clLime},    {"Amarelo", clYellow},
                {"Azul", clBlue},         {"Fúcsia", clFuchsia},      {"Azul-piscina", clAqua},
                {"Branco", clWhite}};
-  const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   QDialog dialogo(PaiOuAtiva(pai));
   dialogo.setWindowTitle(QStringLiteral("Fonte"));
   auto* fontes = new QFontDialog(fonte, &dialogo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,8 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
 
 // While it lives, every window kept on top of all others (a splash, a progress form) that is shown,
 // not modal and not the window given (nor one it sits in) steps aside, so that a dialog opened over
-// that window is never under it; each but a splash comes back when it ends. Every dialog of this
-// layer does this.
+// that window is never under it; each but a splash comes back when it ends, where it was. Every
+// dialog of this layer does this, also while a test responder answers it.
 class TJanelasAfastadas {
  public:
   explicit TJanelasAfastadas(QWidget* dono);
@@ -53,7 +54,11 @@ class TJanelasAfastadas {
   TJanelasAfastadas& operator=(const TJanelasAfastadas&) = delete;
 
  private:
-  QList<QPointer<QWidget>> afastadas_;
+  struct Afastada {
+    QPointer<QWidget> janela;
+    QPoint posicao;
+  };
+  QList<Afastada> afastadas_;
 };
 
 // A program ending on a termination signal: every modal dialog open ends at once as if cancelled,

@@ -475,6 +475,10 @@ void TpFrmLaudo::Protege(int linha, const std::function<void()>& passos, TClient
 
 void TpFrmLaudo::showEvent(QShowEvent* evento) {
   QMainWindow::showEvent(evento);
+  // Shown again without having been closed (it stepped aside for a dialog, or was minimized):
+  // the editing goes on as it was.
+  if (editando_) return;
+  editando_ = true;
   TpDataModuleTolvex& dm = *pDataModuleTolvex;
   setWindowTitle("Laudo - " + dm.pTablePacientes.FieldByName("NOME").AsString());
   arvore_.AtivaFiltro();
@@ -516,6 +520,7 @@ void TpFrmLaudo::changeEvent(QEvent* evento) {
 }
 
 bool TpFrmLaudo::Fecha() {
+  editando_ = false;
   TpDataModuleTolvex& dm = *pDataModuleTolvex;
   TClientDataSet& ergometrias = dm.pTableErgometrias;
   TClientDataSet& dicom = dm.pTableDICOMData;

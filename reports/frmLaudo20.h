@@ -107,6 +107,8 @@ class TpFrmLaudo : public QMainWindow {
   bool Fecha();
 
   TArvoreFrases arvore_;
+  // Between a show that puts the exam rows into edit and the closing that posts or cancels them.
+  bool editando_ = false;
   int rolagem_ = 0;
   bool sincronizandoVertical_ = false;
 };

@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
-#include <QLabel>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -423,4 +424,78 @@ TEST(Dialogs, AvisosRetidosNoEncerramentoMostradosAoRetomar) {
     RetomaDialogos(true);
     EXPECT_EQ(janelaPropria, mostra ? 1 : 0) << "nothing is kept while the dialogs are asked";
   }
+}
+
+namespace {
+
+// A window kept on top that places itself every time it shows, as the progress forms do.
+class JanelaNoTopo : public QWidget {
+ public:
+  JanelaNoTopo() : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), texto(new QLineEdit(this)) {}
+  QLineEdit* texto;
+
+ protected:
+  void showEvent(QShowEvent* evento) override {
+    QWidget::showEvent(evento);
+    move(40, 40);
+  }
+};
+
+}  // namespace
+
+// Every dialog of the layer, answered by a test responder as by the user, steps a window kept on top
+// aside while it is asked (not the one it is asked over) and brings it back as it was: where it
+// stood, with what was typed in it.
+TEST(Dialogs, JanelaNoTopoAfastadaEDevolvidaComoEstava) {
+  const struct {
+    const char* nome;
+    std::function<void(QWidget*)> pergunta;
+  } dialogos[] = {
+      {"mensagem",
+       [](QWidget* pai) {
+         MostraMensagem("Deseja sair?", "Atenção!", MB_YESNO, IconeDialogo::Pergunta, 0, pai);
+       }},
+      {"abrir", [](QWidget* pai) { EscolheArquivoParaAbrir("Abrir", "Todos (*)", {}, pai); }},
+      {"salvar", [](QWidget* pai) { EscolheArquivoParaSalvar("Salvar", "Todos (*)", {}, pai); }},
+      {"pasta", [](QWidget* pai) { EscolhePasta("Pasta", {}, pai); }},
+      {"cor",
+       [](QWidget* pai) {
+         TColor cor = clRed;
+         EscolheCor(cor, pai);
+       }},
+      {"impressora",
+       [](QWidget* pai) {
+         QPrinter impressora;
+         EscolheImpressora(impressora, pai);
+       }},
+      {"fonte",
+       [](QWidget* pai) {
+         QFont fonte;
+         TColor cor = clBlack;
+         EscolheFonte(fonte, cor, pai);
+       }},
+  };
+  QWidget principal;
+  principal.show();
+  JanelaNoTopo noTopo;
+  noTopo.show();
+  noTopo.move(300, 200);
+  const QPoint onde = noTopo.pos();
+  noTopo.texto->setText("digitado");
+  bool visivelNaPergunta = false;
+  InstalaRespondedor([&](const PerguntaDialogo&) {
+    visivelNaPergunta = noTopo.isVisible();
+    return RespostaTeste{};
+  });
+  for (const auto& d : dialogos) {
+    SCOPED_TRACE(d.nome);
+    d.pergunta(&principal);
+    EXPECT_FALSE(visivelNaPergunta);
+    EXPECT_TRUE(noTopo.isVisible());
+    EXPECT_EQ(noTopo.pos(), onde);
+    EXPECT_EQ(noTopo.texto->text(), "digitado");
+    d.pergunta(noTopo.texto);
+    EXPECT_TRUE(visivelNaPergunta) << "a question over the window itself leaves it in place";
+  }
+  InstalaRespondedor(nullptr);
 }

@@ -14,11 +14,13 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "ArvoreFrases.h"
 #include "BaseRelatorio.h"
 #include "BlocosSecoes.h"
 #include "DBRichEditDVL.h"
+#include "Dialogs.h"
 #include "FormatacaoTexto.h"
 #include "FrmFraseLaudo20.h"
 #include "Impressoras.h"
@@ -505,6 +507,53 @@ TEST_F(LaudoTest, FraseInseridaPelaSetaEGravadaAoSair) {
   EXPECT_EQ(TextoGravado(LaudoGravado()).toStdString(),
             "Teste máximo sem alterações.Teste máximo sem alterações.");
   EXPECT_EQ(Conta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = 1"), 1);
+}
+
+// The editor that leaves the screen without being closed (hidden and shown again, or stepping aside
+// for a question asked over another window) comes back as it was: the typing, its modified state
+// and the focus in the tree are kept, and closing it posts the text.
+TEST_F(LaudoTest, EscondidoEMostradoDeNovoGuardaODigitado) {
+  Frase("Grupo1", "Frase1");
+  QWidget outra;
+  const struct {
+    const char* nome;
+    std::function<void(TpFrmLaudo&)> passo;
+  } casos[] = {{"escondido e mostrado",
+                [](TpFrmLaudo& laudo) {
+                  laudo.hide();
+                  laudo.show();
+                }},
+               {"pergunta de outra janela", [&outra](TpFrmLaudo&) {
+                  Mostra(outra);
+                  RespondedorFila respostas;
+                  MostraMensagem("Deseja realmente sair do Voran?", "Atenção!", MB_YESNO,
+                                 IconeDialogo::Pergunta, IDNO, &outra);
+                }}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Executa("DELETE FROM ERGOMETRIAS");
+    Executa("DELETE FROM EXAMES");
+    Executa("DELETE FROM PACIENTES");
+    CriaExame();
+    console.modo = 20;
+    bool salvar = false;
+    TpFrmLaudo laudo;
+    laudo.HabilitaSalvarConsole = [&salvar] { salvar = true; };
+    Mostra(laudo);
+    DigitaLaudo(laudo.pDBRichEditLaudo, "Exame normal");
+    laudo.pArvoreFrases->setFocus();
+    c.passo(laudo);
+    EXPECT_TRUE(laudo.isVisible());
+    EXPECT_EQ(laudo.pDBRichEditLaudo->toPlainText(), "Exame normal");
+    EXPECT_TRUE(laudo.pDBRichEditLaudo->Modified());
+    EXPECT_EQ(laudo.focusWidget(), laudo.pArvoreFrases);
+    laudo.close();
+    outra.hide();
+    EXPECT_TRUE(salvar);
+    EXPECT_EQ(dm.pTableErgometrias.ChangeCount(), 1);
+    dm.pTableErgometrias.ApplyUpdates(0);
+    EXPECT_EQ(TextoGravado(LaudoGravado()).toStdString(), "Exame normal");
+  }
 }
 
 // Text typed and then left for the tree by a click is stored on closing.

@@ -10,11 +10,13 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EntradaVoran.h"
+#include "ModosConsole.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "TErgometria.h"
 #include "TPaciente.h"
+#include "TSQLConnection.h"
 #include "frmLaudo20.h"
 #include "main.h"
 
@@ -106,4 +108,88 @@ TEST(LaudoConsole, FecharOExamePostaOLaudoEGeometriaNoRegistro) {
   EXPECT_EQ(registro.ReadInteger("Laudo", "Width", -1), 800);
   EXPECT_EQ(registro.ReadInteger("Laudo", "Height", -1), 300);
   EXPECT_EQ(registro.ReadInteger("Laudo", "Top", -1), 120);
+}
+
+// Report text typed in the editor survives every way out of it that passes a dialog (the dialogs
+// step the editor aside and back as they do for the user): it is stored, or the save question
+// comes and its Yes stores it. A stored exam is reviewed; a new one is still running, or finished
+// where only a finished exam offers the command.
+TEST(LaudoConsole, TextoDigitadoSobreviveAosDialogos) {
+  enum class Caminho { Sair, Fechar, Aviso, Exportar, Imprimir };
+  const struct {
+    const char* nome;
+    Caminho caminho;
+  } caminhos[] = {{"Sair", Caminho::Sair},
+                  {"Fechar", Caminho::Fechar},
+                  {"aviso do console", Caminho::Aviso},
+                  {"Exportar Exame cancelado", Caminho::Exportar},
+                  {"Imprimir sem impressora", Caminho::Imprimir}};
+  for (const auto& c : caminhos)
+    for (const bool novo : {false, true}) {
+      SCOPED_TRACE(std::string(c.nome) + (novo ? ", exame novo" : ", exame gravado"));
+      PastasNovas pastas;
+      const QString base = NovaBaseVoran();
+      GravaDBCLocal(base);
+      RespondedorFila respostas;
+      int exame = 0;
+      QStringList perguntas;
+      OpcoesEntradaVoran opcoes;
+      opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+        RegistraPacienteLaudo();
+        JanelasConsole().ExisteImpressora = [] { return false; };
+        janela.Acao("pMenuItemNovo")->trigger();
+        exame = pErgometria->GetNumeroExame();
+        if (!novo) {
+          respostas.Responde(IDYES);  // save the exam
+          janela.Acao("pMenuItemFechar")->trigger();
+          janela.Acao("pMenuItemAbrir")->trigger();
+        } else if (c.caminho == Caminho::Exportar) {
+          janela.MudaModo(MODO_FINALIZADO);
+        }
+        janela.Acao("pMenuItemEmissaoLaudo")->trigger();
+        QTest::keyClicks(pFrmLaudo->pDBRichEditLaudo, "Laudo digitado");
+        respostas.Limpa();
+        switch (c.caminho) {
+          case Caminho::Sair:
+            respostas.Responde(IDYES);  // exit
+            respostas.Responde(IDYES);  // save
+            janela.Acao("pMenuItemSair")->trigger();
+            perguntas = respostas.Textos();
+            return;
+          case Caminho::Fechar:
+            break;
+          case Caminho::Aviso:
+            MostraMensagem("A bateria pode estar com problemas.", "Alerta", MB_OK, IconeDialogo::Nenhum, 0,
+                           &janela);
+            break;
+          case Caminho::Exportar:
+            if (novo) respostas.Responde(IDNO);                // not saved before the export
+            janela.Acao("pMenuItemExportarExame")->trigger();  // its file dialog cancelled
+            break;
+          case Caminho::Imprimir:
+            janela.Acao("pMenuItemImprimir")->trigger();
+            break;
+        }
+        if (c.caminho != Caminho::Fechar) pFrmLaudo->pToolbarButtonSair->click();
+        respostas.Responde(IDYES);  // save
+        janela.Acao("pMenuItemFechar")->trigger();
+        perguntas = respostas.Textos();
+        respostas.Responde(IDYES);  // exit
+        janela.close();
+      };
+      EXPECT_EQ(EntradaVoran(opcoes), 0);
+      JanelasConsole() = {};
+      const QString pergunta =
+          novo ? "O exame atual não foi salvo!\nDeseja salvá-lo?"
+               : "As alterações feitas para o exame atual não foram salvas!\nDeseja salvá-las?";
+      EXPECT_TRUE(perguntas.contains(pergunta)) << perguntas.join('|').toStdString();
+      ConexaoBase conexao(base);
+      const QByteArray laudo =
+          conexao.Consulta("SELECT LAUDO FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", {exame})
+              .value(0)
+              .value(0)
+              .toByteArray();
+      conexao.Close();
+      EXPECT_TRUE(laudo.contains("Laudo digitado")) << laudo.toStdString();
+    }
 }
