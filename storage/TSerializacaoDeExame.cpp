@@ -10,7 +10,6 @@
 #include "Dialogs.h"
 #include "EDatabaseError.h"
 #include "TSQLConnection.h"
-#include "frmProgresso.h"
 #include "frmResolucaoDeConflitoDePaciente.h"
 
 namespace {
@@ -22,7 +21,7 @@ constexpr int LinhasPorLeitura = 16;
 // A message of the transfer, never under the progress form that may be showing.
 int SerializacaoMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes,
                          IconeDialogo icone = IconeDialogo::Nenhum) {
-  const TProgressoAfastado afastado;
+  const TJanelasAfastadas afastadas(nullptr);
   return MostraMensagem(texto, titulo, botoes, icone);
 }
 
@@ -457,7 +456,7 @@ void TSerializacaoDeExame::ResolveConflitoPaciente(TClientDataSet& ds, const EDa
 TSerializacaoDeExame::Conflito TSerializacaoDeExame::EscolheConflito(const QString& nome, const QDate& nascimento,
                                                                      QString& novoNome) {
   for (;;) {
-    const TProgressoAfastado afastado;
+    const TJanelasAfastadas afastadas(nullptr);
     TfrmResolucaoDeConflitoDePaciente dialogo(QApplication::activeWindow(), nome);
     if (dialogo.exec() != QDialog::Accepted) {
       MostraCancelamentoImportacao();

@@ -47,13 +47,3 @@ void TpFrmProgresso::showEvent(QShowEvent* evento) {
   move(p.left() + p.width() / 2 - frameGeometry().width() / 2,
        p.top() + p.height() / 2 - frameGeometry().height() / 2);
 }
-
-TProgressoAfastado::TProgressoAfastado() {
-  if (!pFrmProgresso || !pFrmProgresso->isVisible()) return;
-  progresso_ = pFrmProgresso;
-  progresso_->hide();
-}
-
-TProgressoAfastado::~TProgressoAfastado() {
-  if (progresso_) progresso_->show();
-}

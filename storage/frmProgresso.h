@@ -26,16 +26,3 @@ class TpFrmProgresso : public QDialog {
 };
 
 extern TpFrmProgresso* pFrmProgresso;
-
-// While a question is open the progress form, which stays on top of every window, steps
-// aside so that it never covers the question; it shows again when the question is closed.
-class TProgressoAfastado {
- public:
-  TProgressoAfastado();
-  ~TProgressoAfastado();
-  TProgressoAfastado(const TProgressoAfastado&) = delete;
-  TProgressoAfastado& operator=(const TProgressoAfastado&) = delete;
-
- private:
-  QPointer<TpFrmProgresso> progresso_;
-};

@@ -1,8 +1,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <limits>
 
 #include "BaseTransferencia.h"
+#include "frmProgresso.h"
 #include "frmResolucaoDeConflitoDePaciente.h"
 
 namespace {
@@ -307,6 +309,33 @@ TEST_F(ImportacaoTest, VincularAoPacienteExistente) {
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM EXAMES WHERE NUMEROPACIENTE = 1"), 2);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM EXAMES WHERE NUMEROPACIENTE = 0"), 0);
   SemPendencias();
+}
+
+// The progress form, on top of every window, steps aside for the conflict dialog and the closing
+// notice and comes back where it was, not where it places itself when first shown.
+TEST_F(ImportacaoTest, FormaDeProgressoSaiDaFrenteEVoltaOndeEstava) {
+  const QString caminho = ConflitoMaria();
+  QWidget principal;
+  principal.setGeometry(100, 100, 800, 600);
+  principal.show();
+  TpFrmProgresso forma(&principal);
+  pFrmProgresso = &forma;
+  const auto restaura = qScopeGuard([] { pFrmProgresso = nullptr; });
+  forma.show();
+  forma.move(forma.pos() + QPoint(-70, 150));
+  const QPoint lugar = forma.pos();
+  bool vistaNoConflito = true;
+  const auto responde = Responde(0);
+  RoteiroModal roteiro({[&](QWidget* w) {
+    vistaNoConflito = forma.isVisible();
+    responde(w);
+  }});
+  Roda(1, caminho);
+  EXPECT_EQ(roteiro.Executados(), 1);
+  EXPECT_EQ(respostas.Textos(), QStringList{"Importacao realizada com sucesso."});
+  EXPECT_FALSE(vistaNoConflito);
+  EXPECT_TRUE(forma.isVisible());
+  EXPECT_EQ(forma.pos(), lugar);
 }
 
 TEST_F(ImportacaoTest, RenomearParaNomeLivreCriaPaciente) {
