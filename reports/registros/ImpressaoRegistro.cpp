@@ -184,8 +184,8 @@ void ImpressaoRegistroTracados(const DefinicaoLayout& d, bool media, const std::
   for (const TracadoLayout& t : d.Tracados) {
     if (t.Media != media) continue;
     const int bloco = e.Canal(t.Bloco);
-    const float velocidade = t.Ampliado ? 50.0f : static_cast<float>(r.Velocidade);
-    if (bloco < 0 || bloco >= blocos || velocidade <= 0) continue;
+    const float velocidade = t.Ampliado ? 50.0f : static_cast<float>(VelocidadeDoRegistro(r.Velocidade));
+    if (bloco < 0 || bloco >= blocos) continue;
     const int ganho = e.Ganho(bloco, t.Ampliado);
     const int n = media ? e.Comprimento : tamanho;
     const std::int16_t* amostras =

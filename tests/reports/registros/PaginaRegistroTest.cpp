@@ -181,6 +181,53 @@ TEST_F(PaginaRegistroTest, BlocoCurtoCentradoEAmostraSemDadosTerminaOTracado) {
   EXPECT_NEAR(frame.right() - cortado.right(), 500 / 2.032, 4);
 }
 
+// The 12-, 3- and 1-lead record pages draw a record at the speed the review window draws it:
+// 50 mm/s when stored as 50, else 25 (a speed never stored, as converted and imported records
+// may carry, included). Measured on the page from a 1 mV pulse every 0.4 s in channel 0.
+TEST_F(PaginaRegistroTest, TracadoNaVelocidadeDaTela) {
+  const struct {
+    LayoutRegistro layout;
+    int derivacoes;
+    const char* quadro;
+  } layouts[] = {{LayoutRegistro::Longo, 12, "pShapeCanais0a5"},
+                 {LayoutRegistro::LongoSemMedias, 12, "pShapeCanais0a5SM"},
+                 {LayoutRegistro::TresDerivacoes, 3, "pShape3DCM5"},
+                 {LayoutRegistro::TresDerivacoesSemMedias, 3, "pShape3DCM5SM"},
+                 {LayoutRegistro::UmaDerivacao, 1, "pShapeCM51Der"},
+                 {LayoutRegistro::UmaDerivacaoSemMedias, 1, "pShapeCM5SM1Der"}};
+  const struct {
+    int gravada, naTela;
+  } velocidades[] = {{25, 25}, {50, 50}, {0, 25}, {100, 25}};
+  std::vector<std::int16_t> pulsos(static_cast<std::size_t>(s), 0);
+  for (std::size_t i = 0; i < pulsos.size(); ++i) pulsos[i] = i % 240 < 24 ? 384 : 0;
+  for (const auto& l : layouts)
+    for (const auto& v : velocidades) {
+      SCOPED_TRACE(QString("%1, %2 mm/s stored").arg(l.quadro).arg(v.gravada).toStdString());
+      RegistroImpressao r = Registro(l.derivacoes, pulsos, v.gravada);
+      r.CanalRitmo = 4;
+      const QRect vermelhos = Imprime(l.layout, r, l.quadro);
+      ASSERT_FALSE(vermelhos.isEmpty());
+      const QImage* p = relatorio->PaginasImagem.Atual();
+      // The columns of the frame that reach a pulse's top; a pulse starts where one follows a low column.
+      std::vector<int> inicios;
+      bool antes = false;
+      for (int x = frame.left(); x <= frame.right(); ++x) {
+        bool alto = false;
+        for (int y = vermelhos.top(); y <= vermelhos.top() + 20 && !alto; ++y) {
+          const QRgb c = p->pixel(x, y);
+          alto = qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+        }
+        if (alto && !antes) inicios.push_back(x);
+        antes = alto;
+      }
+      ASSERT_GE(inicios.size(), 3u);
+      const double pixelsPorMm = relatorio->PixelsPorCmY / 10.0;
+      const double mm = static_cast<double>(inicios.back() - inicios.front()) /
+                        static_cast<double>(inicios.size() - 1) / pixelsPorMm;
+      EXPECT_NEAR(mm / 0.4, v.naTela, 0.5);
+    }
+}
+
 // Every layout, at each lead count it serves, stored sensitivity and speed: each
 // gain a label prints is the one its trace measures on the 300-dpi page (a 1 mV
 // square wave in every block, each trace in its own colour); no painted text comes
