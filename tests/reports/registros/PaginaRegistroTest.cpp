@@ -5,6 +5,7 @@
 #include <climits>
 #include <optional>
 
+#include "BlocosRegistro.h"
 #include "Canvas.h"
 #include "ComposicaoRelatorio.h"
 #include "Numbers.h"
@@ -406,6 +407,54 @@ TEST_F(PaginaRegistroTest, RegistroSemAmostrasImprimeOAvisoSemTracado) {
       for (int x = 0; x < p->width(); ++x) vermelhos += qRed(linha[x]) > 200 && qGreen(linha[x]) < 60;
     }
     EXPECT_EQ(vermelhos, 0);
+  }
+}
+
+// A record whose samples were cut short in a block says "Registro incompleto no canal N" on every
+// layout, readable, apart from every other text and frame line, with no ink of the traces it still
+// has (each a 2 mV square wave, all red) under it.
+TEST_F(PaginaRegistroTest, RegistroIncompletoDitoForaDosTracados) {
+  for (int l = 0; l < 10; ++l) {
+    const auto layout = static_cast<LayoutRegistro>(l);
+    const DefinicaoLayout& d = DefinicaoDoLayout(layout);
+    SCOPED_TRACE(d.Bloco.toStdString());
+    RegistroImpressao r = Registro(d.Derivacoes, {});
+    r.CanalRitmo = 4;
+    std::vector<std::int16_t> onda(static_cast<std::size_t>(13 * s));
+    for (std::size_t i = 0; i < onda.size(); ++i) onda[i] = (i % 240) < 120 ? -768 : 768;
+    // A block and a half of samples; a 1-lead record half of its only block.
+    const int blocos = d.Derivacoes == 1 ? 0 : 1;
+    r.Amostras = QByteArray(reinterpret_cast<const char*>(onda.data()), (blocos * s + s / 2) * 2);
+    r.Cores.clear();
+    for (int k = 0; k < 13; ++k) r.Cores += QByteArray("\xFF\x00\x00\x00", 4);
+    r.ComprimentoMedias = m;
+    r.Medias = QByteArray(reinterpret_cast<const char*>(onda.data()), 13 * m * 2);
+    ASSERT_NO_FATAL_FAILURE(ImprimeNaPagina(layout, r, OpcoesRegistro{}));
+    const TBloco* bloco = relatorio->Bloco(d.Bloco);
+    const auto* aviso = dynamic_cast<const TRotuloBloco*>(bloco->Controle(d.AvisoIncompleto));
+    ASSERT_NE(aviso, nullptr);
+    const int canal = BlocosDoRegistro(r.NumeroDerivacoes, r.CanalRitmo).Amostras[static_cast<std::size_t>(blocos)];
+    EXPECT_EQ(aviso->Texto(), TextoRegistroIncompleto(canal));
+    TCanvas& canvas = *relatorio->CanvasPagina();
+    EXPECT_EQ(aviso->AlturaQueCabe(canvas, aviso->Texto()), aviso->Font.Height);
+    RotulosSeparados(*bloco, canvas);
+    const QString linha = d.Dados == LinhaDados::Repouso
+                              ? QString("pPanelCabecalhoRepouso")
+                              : "pPanelDadosRegistro" + QString(d.Dados == LinhaDados::Paisagem ? "Paisagem" : "");
+    const int topoBloco = 59 + relatorio->Bloco(linha)->Height;
+    const QImage* p = relatorio->PaginasImagem.Atual();
+    int vermelhos = 0, sob = 0;
+    const QRect caixa(aviso->Left, topoBloco + aviso->Top, aviso->Width, aviso->Height);
+    for (int y = 0; y < p->height(); ++y) {
+      const QRgb* l = reinterpret_cast<const QRgb*>(p->constScanLine(y));
+      for (int x = 0; x < p->width(); ++x)
+        if (qRed(l[x]) > 200 && qGreen(l[x]) < 60) {
+          ++vermelhos;
+          sob += caixa.contains(x, y);
+        }
+    }
+    EXPECT_GT(vermelhos, 0);
+    EXPECT_EQ(sob, 0);
   }
 }
 
