@@ -54,8 +54,8 @@ QStringList ColunasValoresMedidos() {
     for (const char* nome :
          {"VO2RELMARCADOR", "VO2ABSMARCADOR", "FCMARCADOR", "POTENCIAMARCADOR", "POTENCIARELMARCADOR", "VEMARCADOR"})
       colunas << nome + QString::number(m);
-  // A systolic pressure of 0 is an exam without that pressure.
-  colunas << "VO2MINIMO" << "PSMAX";
+  // A pressure of 0 was never taken (a new exam starts them at 0).
+  colunas << "VO2MINIMO" << "PSMAX" << "PSPREESF" << "PDMAX" << "PDPREESF";
   return colunas;
 }
 

@@ -32,3 +32,5 @@ int CanalIncompleto(const BlocosRegistro& blocos, int bytesAmostras, int bytesMe
 QString TextoRegistroIncompleto(int canal) { return QString("Registro incompleto no canal %1").arg(canal + 1); }
 
 QString TextoRegistroSemAmostras() { return QStringLiteral("Registro sem amostras"); }
+
+int VelocidadeDoRegistro(int velocidade) { return velocidade == 50 ? 50 : 25; }

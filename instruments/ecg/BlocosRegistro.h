@@ -20,3 +20,6 @@ int CanalIncompleto(const BlocosRegistro& blocos, int bytesAmostras, int bytesMe
 QString TextoRegistroIncompleto(int canal);
 // How a record without samples is said, on screen and on paper.
 QString TextoRegistroSemAmostras();
+// The paper speed (mm/s) a record is drawn at, on screen and on paper, from its stored VELOCIDADE:
+// 50 when 50, 25 for any other value (0 when it was never stored).
+int VelocidadeDoRegistro(int velocidade);

@@ -184,8 +184,8 @@ void ImpressaoRegistroTracados(const DefinicaoLayout& d, bool media, const std::
   for (const TracadoLayout& t : d.Tracados) {
     if (t.Media != media) continue;
     const int bloco = e.Canal(t.Bloco);
-    const float velocidade = t.Ampliado ? 50.0f : static_cast<float>(r.Velocidade);
-    if (bloco < 0 || bloco >= blocos || velocidade <= 0) continue;
+    const float velocidade = t.Ampliado ? 50.0f : static_cast<float>(VelocidadeDoRegistro(r.Velocidade));
+    if (bloco < 0 || bloco >= blocos) continue;
     const int ganho = e.Ganho(bloco, t.Ampliado);
     const int n = media ? e.Comprimento : tamanho;
     const std::int16_t* amostras =
@@ -258,17 +258,14 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
   }
   const auto& nomes = c.NomesCanais();
   for (const RotuloLayout& l : d.Rotulos) c.DefineTexto(l.Nome, ImpressaoRegistroTexto(l, e, o, nomes));
-  // A record without samples, or with its blobs cut short, is said in the words of the screen.
-  QString aviso;
-  if (e.SemAmostras) {
-    aviso = TextoRegistroSemAmostras();
-  } else if (const int canal = CanalIncompleto(BlocosDoRegistro(r.NumeroDerivacoes, r.CanalRitmo),
-                                               static_cast<int>(r.Amostras.size()),
-                                               static_cast<int>(r.Medias.size()), s, m);
-             canal >= 0) {
-    aviso = TextoRegistroIncompleto(canal);
-  }
-  c.DefineTexto(d.AvisoSemAmostras, aviso);
+  // A record without samples, or with its blobs cut short, is said in the words of the screen; the
+  // cut one in its note line, clear of the traces it still has.
+  const int canal = e.SemAmostras ? -1
+                                  : CanalIncompleto(BlocosDoRegistro(r.NumeroDerivacoes, r.CanalRitmo),
+                                                    static_cast<int>(r.Amostras.size()),
+                                                    static_cast<int>(r.Medias.size()), s, m);
+  c.DefineTexto(d.AvisoSemAmostras, e.SemAmostras ? TextoRegistroSemAmostras() : QString());
+  c.DefineTexto(d.AvisoIncompleto, canal >= 0 ? TextoRegistroIncompleto(canal) : QString());
   c.ProcessaEventos();
 
   if (c.AtualizaProgresso(30)) return false;

@@ -66,16 +66,22 @@ ElementoBloco LayoutsRegistroForma(const QString& nome, int x, int y, int w, int
   return e;
 }
 
-// The framed note line of a block.
+QString LayoutsRegistroNomeAviso(const QString& bloco) { return "pLabelSemAmostras" + bloco.mid(6); }
+QString LayoutsRegistroNomeIncompleto(const QString& bloco) { return "pLabelIncompleto" + bloco.mid(6); }
+
+// The framed note line of a block. Its right end holds the label that says a record was cut short,
+// apart from every trace; the note (60 characters at most) takes the rest.
 void LayoutsRegistroNota(BlocoRegistro& b, int x, int y, int w, int h = 12, int wTexto = 0, int hTexto = 0) {
+  constexpr int LarguraIncompleto = 140;
   b.Elementos.push_back(LayoutsRegistroForma("pShapeNota" + b.Nome, x, y, w, h));
-  ElementoBloco t = LayoutsRegistroForma("pDBTextNota" + b.Nome, x + 2, y + 2, wTexto ? wTexto : w - 4,
-                                         hTexto ? hTexto : h - 4, TipoElemento::TextoDados);
+  ElementoBloco t = LayoutsRegistroForma("pDBTextNota" + b.Nome, x + 2, y + 2,
+                                         (wTexto ? wTexto : w - 4) - LarguraIncompleto - 4, hTexto ? hTexto : h - 4,
+                                         TipoElemento::TextoDados);
   t.Texto = "NOTA";
   b.Elementos.push_back(t);
+  b.Elementos.push_back(LayoutsRegistroCampo(LayoutsRegistroNomeIncompleto(b.Nome), x + w - 2 - LarguraIncompleto,
+                                             y + 2, LarguraIncompleto, 7, AlinhaDireita));
 }
-
-QString LayoutsRegistroNomeAviso(const QString& bloco) { return "pLabelSemAmostras" + bloco.mid(6); }
 
 // The label that says a record has no samples, centred in a frame between its label rows.
 void LayoutsRegistroAviso(BlocoRegistro& b, int x, int y, int w) {
@@ -342,6 +348,7 @@ DefinicaoLayout LayoutsRegistroNova(LayoutRegistro layout, const QString& bloco)
   d.Layout = layout;
   d.Bloco = bloco;
   d.AvisoSemAmostras = LayoutsRegistroNomeAviso(bloco);
+  d.AvisoIncompleto = LayoutsRegistroNomeIncompleto(bloco);
   return d;
 }
 

@@ -113,6 +113,7 @@ struct DefinicaoLayout {
   std::vector<TracadoLayout> Tracados;
   QString Rodape;            // footer strip and page break; empty: half-page record
   QString AvisoSemAmostras;  // label that says the record has no samples
+  QString AvisoIncompleto;   // label that says the record was cut short
 };
 
 const DefinicaoLayout& DefinicaoDoLayout(LayoutRegistro layout);

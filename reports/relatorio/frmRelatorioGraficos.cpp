@@ -24,24 +24,24 @@ TFormaBloco* RelatorioGraficosCaixa(TBloco* b, const QString& nome, int left, in
   return caixa;
 }
 
-// The marker key and the reference keys along the block's bottom.
-void RelatorioGraficosChaves(TBloco* b, const QString& sufixo, const QStringList& referencias) {
-  for (int i = 1; i <= 3; ++i) {
-    auto* s = b->Adiciona<TFormaBloco>(QString("pShapeGraficosMarcador%1%2").arg(sufixo).arg(i), 14 + (i - 1) * 70,
-                                       478, 10, 10);
-    s->Pen.Style = psClear;
-    b->Rotulo(QString("pLabelMarcador%1%2").arg(sufixo).arg(i), 27 + (i - 1) * 70, 477, 55, 12,
-              QString("Marcador %1").arg(i), 9);
-  }
-  b->Rotulo(QString("pLabelMarcador%1LA").arg(sufixo), 224, 477, 30, 12, "L.A.", 9);
-  b->Rotulo(QString("pLabelMarcador%1Maximo").arg(sufixo), 256, 477, 40, 12, "Máximo", 9);
-  int x = 300;
+// The marker key and the reference keys in three rows from `topo` along the block's bottom: a marker
+// per row with its name, the "L.A." and "Máximo" tags beside the row of their marker (moved there per
+// job), a reference key per row to the right. Names shrink to their width.
+void RelatorioGraficosChaves(TBloco* b, const QString& sufixo, const QStringList& referencias, int topo) {
+  const auto chave = [b](const QString& forma, const QString& rotulo, int x, int y, int largura, const QString& texto) {
+    b->Adiciona<TFormaBloco>(forma, x, y + 1, 10, 10)->Pen.Style = psClear;
+    b->Rotulo(rotulo, x + 13, y, largura, 12, texto, 9)->Ajuste = atEncolhe;
+  };
+  for (int i = 1; i <= 3; ++i)
+    chave(QString("pShapeGraficosMarcador%1%2").arg(sufixo).arg(i), QString("pLabelMarcador%1%2").arg(sufixo).arg(i),
+          14, topo + (i - 1) * 12, 150, QString("Marcador %1").arg(i));
+  b->Rotulo(QString("pLabelMarcador%1LA").arg(sufixo), 180, topo, 24, 12, "L.A.", 9);
+  b->Rotulo(QString("pLabelMarcador%1Maximo").arg(sufixo), 206, topo, 44, 12, "Máximo", 9);
+  int y = topo;
   for (const QString& ref : referencias) {
     const QStringList partes = ref.split('|');  // shape name | label name | caption
-    auto* s = b->Adiciona<TFormaBloco>(partes[0], x, 478, 10, 10);
-    s->Pen.Style = psClear;
-    b->Rotulo(partes[1], x + 13, 477, 80, 12, partes[2], 9);
-    x += 66;
+    chave(partes[0], partes[1], 262, y, 120, partes[2]);
+    y += 12;
   }
 }
 
@@ -63,29 +63,41 @@ void TpFrmRelatorio::CriaAbaGraficos() {
     const int left = 14 + (i % 3) * 164, top = 48 + (i / 3) * 142;
     RelatorioGraficosCaixa(b, t.Caixa, left, top, 147, 118);
     b->Rotulo(t.RotuloX, left, top + 118, 147, 10, "t", 8, taCentro);
+    // The legends share the width above the frame: the Y axis's from the left, the second's at the right.
+    const auto legendas = t.RotulosY.size() + t.RotulosY2.size();
+    const int largura = 147 / static_cast<int>(legendas);
     int x = left;
     for (const QString& y : t.RotulosY) {
-      b->Rotulo(y, x, top - 11, 46, 10, QString(), 8);
-      x += 46;
+      b->Rotulo(y, x, top - 11, largura, 10, QString(), 8)->Ajuste = atEncolhe;
+      x += largura;
     }
-    for (const QString& y2 : t.RotulosY2) b->Rotulo(y2, left + 101, top - 11, 46, 10, QString(), 8, taDireita);
+    x = left + 147 - largura * static_cast<int>(t.RotulosY2.size());
+    for (const QString& y2 : t.RotulosY2) {
+      b->Rotulo(y2, x, top - 11, largura, 10, QString(), 8, taDireita)->Ajuste = atEncolhe;
+      x += largura;
+    }
   }
   RelatorioGraficosChaves(m1, QString(),
                           {"pShapeGraficosMarcadorMVV|pLabelMarcadorMVV|MVV",
-                           "pShapeGraficosMarcadorFCMaxPrev|pLabelMarcadorFCMaxPrev|FC Máxima Prevista"});
+                           "pShapeGraficosMarcadorFCMaxPrev|pLabelMarcadorFCMaxPrev|FC Máxima Prevista"},
+                          463);
   RelatorioGraficosChaves(m2, "Cont",
                           {"pShapeGraficosMarcadorContMVV|pLabelMarcadorContMVV|MVV",
                            "pShapeGraficosMarcadorContCV|pLabelMarcadorContCV|CV",
-                           "pShapeGraficosMarcadorContCI|pLabelMarcadorContCI|CI"});
+                           "pShapeGraficosMarcadorContCI|pLabelMarcadorContCI|CI"},
+                          463);
 
   TBloco* grande = RelatorioGraficosBloco(*this, "pPanelGraficoMetabolicoGrande", "Gráfico Metabólico Central");
-  RelatorioGraficosCaixa(grande, "pPaintBoxGraficoMetabolicoGrande", 37, 50, 430, 406);
-  grande->Rotulo("pLabelGraficoGrandeX", 37, 458, 430, 12, QString(), 10, taCentro);
-  for (int i = 1; i <= 3; ++i) grande->Rotulo(QString("pLabelGraficoY1_%1").arg(i), 37 + (i - 1) * 60, 36, 58, 12, {}, 10);
+  RelatorioGraficosCaixa(grande, "pPaintBoxGraficoMetabolicoGrande", 37, 42, 430, 406);
+  grande->Rotulo("pLabelGraficoGrandeX", 37, 449, 430, 12, QString(), 10, taCentro);
+  for (int i = 1; i <= 3; ++i)
+    grande->Rotulo(QString("pLabelGraficoY1_%1").arg(i), 37 + (i - 1) * 60, 28, 58, 12, {}, 10)->Ajuste = atEncolhe;
   for (int i = 1; i <= 2; ++i)
-    grande->Rotulo(QString("pLabelGraficoY2_%1").arg(i), 347 + (i - 1) * 60, 36, 58, 12, {}, 10, taDireita);
+    grande->Rotulo(QString("pLabelGraficoY2_%1").arg(i), 347 + (i - 1) * 60, 28, 58, 12, {}, 10, taDireita)->Ajuste =
+        atEncolhe;
   RelatorioGraficosChaves(grande, "Grande",
                           {"pShapeGraficosMarcadorGrandeVariavel1|pLabelMarcadorGrandeVariavel1|",
                            "pShapeGraficosMarcadorGrandeVariavel2|pLabelMarcadorGrandeVariavel2|",
-                           "pShapeGraficosMarcadorGrandeVariavel3|pLabelMarcadorGrandeVariavel3|"});
+                           "pShapeGraficosMarcadorGrandeVariavel3|pLabelMarcadorGrandeVariavel3|"},
+                          463);
 }

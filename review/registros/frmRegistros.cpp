@@ -327,7 +327,7 @@ void TpFrmRegistros::MostraRegistro() {
   const auto* v = TValoresProporcionaisAAmostragem::PegaInstancia();
   const int s = v->PegaAmostrasRegistro(), m = v->PegaAmostrasMedia();
   pPanelRegistro->setText(QString::number(Posicao()) + "/" + QString::number(r.RecordCount()));
-  const int velocidade = r.FieldByName("VELOCIDADE").AsInteger() == 50 ? 50 : 25;
+  const int velocidade = VelocidadeDoRegistro(r.FieldByName("VELOCIDADE").AsInteger());
   pStatusBarRegistro[0]->setText("Vel: " + r.FieldByName("VELOCIDADE").AsString() + " mm/s");
   CoresCanais.fill(0);
   dm.LeBlob(reinterpret_cast<char*>(CoresCanais.data()), 52, r.FieldByName("CORES"));

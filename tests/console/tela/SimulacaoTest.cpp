@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRect>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <algorithm>
@@ -136,6 +138,42 @@ QList<int> SimulacaoTintaNosGraficos(const QImage& impressa) {
   return tintas;
 }
 
+// The words of the legends and keys of a PDF (those holding a letter, not the axes' numbers) that
+// overlap another such word of their page, as "word / word (page n)".
+QStringList SimulacaoLegendasSobrepostas(const QString& pdf) {
+  QProcess p;
+  p.start("pdftotext", {"-bbox", pdf, "-"});
+  if (!p.waitForFinished(60000)) return {"pdftotext did not finish"};
+  static const QRegularExpression pagina("<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+                                         "yMax=\"([-0-9.]+)\">([^<]*)</word>");
+  QStringList sobrepostas;
+  std::vector<std::pair<QString, QRectF>> palavras;
+  int numero = 0;
+  const auto confere = [&] {
+    for (std::size_t i = 0; i < palavras.size(); ++i)
+      for (std::size_t j = i + 1; j < palavras.size(); ++j)
+        if (palavras[i].second.intersects(palavras[j].second))
+          sobrepostas << QString("%1 / %2 (page %3)").arg(palavras[i].first, palavras[j].first).arg(numero);
+    palavras.clear();
+  };
+  const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+  for (auto m = pagina.globalMatch(texto); m.hasNext();) {
+    const QRegularExpressionMatch w = m.next();
+    if (w.captured(0).startsWith("<page")) {
+      confere();
+      ++numero;
+      continue;
+    }
+    // A word's box less a tenth of a point on each side: words that only touch do not overlap.
+    const QRectF caixa(QPointF(w.captured(1).toDouble() + 0.1, w.captured(2).toDouble() + 0.1),
+                       QPointF(w.captured(3).toDouble() - 0.1, w.captured(4).toDouble() - 0.1));
+    static const QRegularExpression letra("[A-Za-zÀ-ÿ]");
+    if (w.captured(5).contains(letra)) palavras.emplace_back(w.captured(5), caixa);
+  }
+  confere();
+  return sobrepostas;
+}
+
 }  // namespace
 
 // scripts/simulate with this program (on SimulacaoNova.Programa) in place of Voran: the console reaches idle
@@ -209,7 +247,7 @@ TEST(SimulacaoNova, Programa) {
 // The program that scripts/simulate starts for SimulacaoNova.ExameMostraEImprimeDadosMetabolicos: a
 // new exam leaves rest and the clock starts the belt on the protocol; once the analyzer has sent
 // samples the metabolic screen is looked at, the exam is saved, opened again and its metabolic pages
-// printed from "Impressão".
+// printed from "Impressão" with the markers on the graphs.
 TEST(SimulacaoNova, ProgramaExame) {
   if (!qEnvironmentVariableIsSet("VORAN_SIMULACAO_FILHO")) GTEST_SKIP() << "started by scripts/simulate";
   RespondedorFila respostas;
@@ -265,6 +303,7 @@ TEST(SimulacaoNova, ProgramaExame) {
                                       caixa->setChecked(false);
                                     d->pCheckBoxGraficosMetabolicos->setChecked(true);
                                     d->pCheckBoxGraficoMetabolicoGrande->setChecked(true);
+                                    d->pCheckBoxMarcadoresNosGraficos->setChecked(true);
                                     d->pBotaoImprimir->click();
                                   });
       janela.Acao("pMenuItemImprimir")->trigger();
@@ -287,13 +326,17 @@ TEST(SimulacaoNova, ProgramaExame) {
   EXPECT_TRUE(comLinhasNoExame.contains("pSLGgraphCentro")) << comLinhasNoExame.join(" ").toStdString();
   EXPECT_EQ(modoRevisao, 20);
   EXPECT_EQ(comLinhasNaRevisao, comLinhasNoExame);
-  // The printed pages: every graph frame, in the console's order, and lines in the frames of the graphs
-  // of the analyzer's own values (VE, VO2 and VCO2 over time and against each other, R, the central
-  // graph). Those of values the simulated devices never measure (VC; ST before an averaged beat) may
-  // hold no more than the exam's reference lines.
+  // The printed pages: every graph frame, in the console's order, and lines in the frame of every graph
+  // whose values the simulated devices give or the console derives from them: the module's heart rate,
+  // the analyzer's VE, VO2 and VCO2 and what follows from them (R, equivalents, fractions, O2 pulse,
+  // calories), the belt's power, the central graph. Those of values the simulated devices never measure
+  // (VC; ST before an averaged beat) may hold no more than the exam's reference lines.
   ASSERT_FALSE(trabalhos.isEmpty());
   QList<int> tintas;
   for (const QString& trabalho : trabalhos) {
+    // Every word of the legends and keys readable: none printed over another.
+    const QStringList sobrepostas = SimulacaoLegendasSobrepostas(trabalho);
+    EXPECT_TRUE(sobrepostas.isEmpty()) << sobrepostas.join("; ").toStdString();
     QProcess p;
     p.start("pdftoppm",
             {"-r", "150", "-aa", "no", "-aaVector", "no", "-png", trabalho, trabalho + "-pagina"});
@@ -307,10 +350,12 @@ TEST(SimulacaoNova, ProgramaExame) {
   const struct {
     int quadro;
     const char* grafico;
-  } doAnalisador[] = {{1, "pSLGgraphVEFRMet"},  {2, "pSLGgraphVO2VCO2Met"},   {3, "pSLGgraphVEVO2VEVCO2Met"},
-                      {4, "pSLGgraphRMet"},     {8, "pSLGgraphVEVCO2"},       {12, "pSLGgraphVCO2xVO2Met"},
-                      {15, "pSLGgraphCentro"}};
-  for (const auto& g : doAnalisador) {
+  } medidos[] = {{0, "pSLGgraphFCPAMet"},        {1, "pSLGgraphVEFRMet"},         {2, "pSLGgraphVO2VCO2Met"},
+                 {3, "pSLGgraphVEVO2VEVCO2Met"}, {4, "pSLGgraphRMet"},            {5, "pSLGgraphVO2FCMet"},
+                 {7, "pSLGgraphFeO2FeCO2Met"},   {8, "pSLGgraphVEVCO2"},          {9, "pSLGgraphPotenciaBorgMet"},
+                 {11, "pSLGgraphVO2xPotenciaMet"}, {12, "pSLGgraphVCO2xVO2Met"}, {13, "pSLGgraphFCxVO2Met"},
+                 {14, "pSLGgraphCalMet"},        {15, "pSLGgraphCentro"}};
+  for (const auto& g : medidos) {
     EXPECT_TRUE(comLinhasNaRevisao.contains(g.grafico)) << g.grafico;
     EXPECT_GT(tintas[g.quadro], 20) << g.grafico;
   }

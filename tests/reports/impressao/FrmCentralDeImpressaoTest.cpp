@@ -817,6 +817,38 @@ TEST_F(FrmCentralDeImpressaoTest, ExameSemAnalisadorDeGasesNaoImprimeCondicionam
   }
 }
 
+// An exam whose rest pressure was never taken (as a new exam stores it, 0) printed from the dialog
+// (which computes the results first): the pre-exercise pressures and both variations print empty,
+// the pressures taken print; with a rest pressure all print as numbers.
+TEST_F(FrmCentralDeImpressaoTest, PressaoDeRepousoNaoMedidaImpressaVazia) {
+  const struct {
+    int psPre, pdPre;
+    QString pas, pad;
+  } casos[] = {{120, 80, "PAS pré-esf.: 120 mmHg Variação da PAS: 5,0 mmHg/MET",
+                "PAD pré-esf.: 80 mmHg Variação da PAD: 0,5 mmHg/MET"},
+               {0, 0, "PAS pré-esf.: mmHg Variação da PAS: mmHg/MET", "PAD pré-esf.: mmHg Variação da PAD: mmHg/MET"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.psPre);
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    Exame(12, {{"ERGOMETRO", "Esteira"}, {"IDADE", 45}, {"PESO", 80.0}, {"VO2RELMAXAVAL", 35.0}, {"PSMAX", 170},
+               {"PDMAX", 85}, {"PSPREESF", c.psPre}, {"PDPREESF", c.pdPre}});
+    Abre();
+    Central();
+    TpFrmImpressao dialogo(dm, *central);
+    dialogo.ResultadosDisponiveis = true;
+    QTimer::singleShot(0, [&] {
+      dialogo.pCheckBoxComportamentoPressao->setChecked(true);
+      dialogo.pBotaoImprimir->click();
+    });
+    const auto trabalhos = pdf->Arquivos().size();
+    EXPECT_EQ(dialogo.ExecutaImprimir(), QDialog::Accepted);
+    ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
+    EXPECT_TRUE(impresso.contains("PAS máx.: 170 mmHg " + c.pas)) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains("PAD máx.: 85 mmHg " + c.pad)) << impresso.toStdString();
+  }
+}
+
 // Each line typed in a memo of the anamnesis prints as a line of its own, whatever
 // ends it (CR LF, LF, CR), on paper and as painted on a page image.
 TEST_F(FrmCentralDeImpressaoTest, LinhasDigitadasNasMemoriasImpressasComoLinhas) {

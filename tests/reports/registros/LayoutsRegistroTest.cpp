@@ -270,11 +270,13 @@ TEST_F(LayoutsRegistroTest, BlobCurtoEComprimentoForaDaFaixa) {
   ASSERT_TRUE(Imprime(LayoutRegistro::LongoSemMedias, Registro(1)));
   EXPECT_EQ(c.Tracados[0].Amostras[0], 1);
   EXPECT_EQ(c.Tracados[1].Amostras[0], 32767);
-  RegistroImpressao parado = Registro(13);
-  parado.Velocidade = 0;
+  // A speed never stored draws every strip and beat at 25 mm/s, as the review window does.
+  RegistroImpressao semVelocidade = Registro(13);
+  semVelocidade.Velocidade = 0;
   c.Tracados.clear();
-  ASSERT_TRUE(Imprime(LayoutRegistro::Longo, parado));
-  EXPECT_TRUE(c.Tracados.empty());
+  ASSERT_TRUE(Imprime(LayoutRegistro::Longo, semVelocidade));
+  ASSERT_FALSE(c.Tracados.empty());
+  for (const TracadoGravado& t : c.Tracados) EXPECT_EQ(t.Velocidade, 25.0f);
 }
 
 // A record whose samples blob is empty says so in its block and draws no trace, not

@@ -5,6 +5,7 @@
 #include <climits>
 #include <optional>
 
+#include "BlocosRegistro.h"
 #include "Canvas.h"
 #include "ComposicaoRelatorio.h"
 #include "Numbers.h"
@@ -179,6 +180,53 @@ TEST_F(PaginaRegistroTest, BlocoCurtoCentradoEAmostraSemDadosTerminaOTracado) {
   a[static_cast<std::size_t>(s - 500)] = 32767;
   const QRect cortado = Imprime(LayoutRegistro::UmaDerivacaoSemMedias, Registro(1, a), "pShapeCM5SM1Der");
   EXPECT_NEAR(frame.right() - cortado.right(), 500 / 2.032, 4);
+}
+
+// The 12-, 3- and 1-lead record pages draw a record at the speed the review window draws it:
+// 50 mm/s when stored as 50, else 25 (a speed never stored, as converted and imported records
+// may carry, included). Measured on the page from a 1 mV pulse every 0.4 s in channel 0.
+TEST_F(PaginaRegistroTest, TracadoNaVelocidadeDaTela) {
+  const struct {
+    LayoutRegistro layout;
+    int derivacoes;
+    const char* quadro;
+  } layouts[] = {{LayoutRegistro::Longo, 12, "pShapeCanais0a5"},
+                 {LayoutRegistro::LongoSemMedias, 12, "pShapeCanais0a5SM"},
+                 {LayoutRegistro::TresDerivacoes, 3, "pShape3DCM5"},
+                 {LayoutRegistro::TresDerivacoesSemMedias, 3, "pShape3DCM5SM"},
+                 {LayoutRegistro::UmaDerivacao, 1, "pShapeCM51Der"},
+                 {LayoutRegistro::UmaDerivacaoSemMedias, 1, "pShapeCM5SM1Der"}};
+  const struct {
+    int gravada, naTela;
+  } velocidades[] = {{25, 25}, {50, 50}, {0, 25}, {100, 25}};
+  std::vector<std::int16_t> pulsos(static_cast<std::size_t>(s), 0);
+  for (std::size_t i = 0; i < pulsos.size(); ++i) pulsos[i] = i % 240 < 24 ? 384 : 0;
+  for (const auto& l : layouts)
+    for (const auto& v : velocidades) {
+      SCOPED_TRACE(QString("%1, %2 mm/s stored").arg(l.quadro).arg(v.gravada).toStdString());
+      RegistroImpressao r = Registro(l.derivacoes, pulsos, v.gravada);
+      r.CanalRitmo = 4;
+      const QRect vermelhos = Imprime(l.layout, r, l.quadro);
+      ASSERT_FALSE(vermelhos.isEmpty());
+      const QImage* p = relatorio->PaginasImagem.Atual();
+      // The columns of the frame that reach a pulse's top; a pulse starts where one follows a low column.
+      std::vector<int> inicios;
+      bool antes = false;
+      for (int x = frame.left(); x <= frame.right(); ++x) {
+        bool alto = false;
+        for (int y = vermelhos.top(); y <= vermelhos.top() + 20 && !alto; ++y) {
+          const QRgb c = p->pixel(x, y);
+          alto = qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+        }
+        if (alto && !antes) inicios.push_back(x);
+        antes = alto;
+      }
+      ASSERT_GE(inicios.size(), 3u);
+      const double pixelsPorMm = relatorio->PixelsPorCmY / 10.0;
+      const double mm = static_cast<double>(inicios.back() - inicios.front()) /
+                        static_cast<double>(inicios.size() - 1) / pixelsPorMm;
+      EXPECT_NEAR(mm / 0.4, v.naTela, 0.5);
+    }
 }
 
 // Every layout, at each lead count it serves, stored sensitivity and speed: each
@@ -359,6 +407,54 @@ TEST_F(PaginaRegistroTest, RegistroSemAmostrasImprimeOAvisoSemTracado) {
       for (int x = 0; x < p->width(); ++x) vermelhos += qRed(linha[x]) > 200 && qGreen(linha[x]) < 60;
     }
     EXPECT_EQ(vermelhos, 0);
+  }
+}
+
+// A record whose samples were cut short in a block says "Registro incompleto no canal N" on every
+// layout, readable, apart from every other text and frame line, with no ink of the traces it still
+// has (each a 2 mV square wave, all red) under it.
+TEST_F(PaginaRegistroTest, RegistroIncompletoDitoForaDosTracados) {
+  for (int l = 0; l < 10; ++l) {
+    const auto layout = static_cast<LayoutRegistro>(l);
+    const DefinicaoLayout& d = DefinicaoDoLayout(layout);
+    SCOPED_TRACE(d.Bloco.toStdString());
+    RegistroImpressao r = Registro(d.Derivacoes, {});
+    r.CanalRitmo = 4;
+    std::vector<std::int16_t> onda(static_cast<std::size_t>(13 * s));
+    for (std::size_t i = 0; i < onda.size(); ++i) onda[i] = (i % 240) < 120 ? -768 : 768;
+    // A block and a half of samples; a 1-lead record half of its only block.
+    const int blocos = d.Derivacoes == 1 ? 0 : 1;
+    r.Amostras = QByteArray(reinterpret_cast<const char*>(onda.data()), (blocos * s + s / 2) * 2);
+    r.Cores.clear();
+    for (int k = 0; k < 13; ++k) r.Cores += QByteArray("\xFF\x00\x00\x00", 4);
+    r.ComprimentoMedias = m;
+    r.Medias = QByteArray(reinterpret_cast<const char*>(onda.data()), 13 * m * 2);
+    ASSERT_NO_FATAL_FAILURE(ImprimeNaPagina(layout, r, OpcoesRegistro{}));
+    const TBloco* bloco = relatorio->Bloco(d.Bloco);
+    const auto* aviso = dynamic_cast<const TRotuloBloco*>(bloco->Controle(d.AvisoIncompleto));
+    ASSERT_NE(aviso, nullptr);
+    const int canal = BlocosDoRegistro(r.NumeroDerivacoes, r.CanalRitmo).Amostras[static_cast<std::size_t>(blocos)];
+    EXPECT_EQ(aviso->Texto(), TextoRegistroIncompleto(canal));
+    TCanvas& canvas = *relatorio->CanvasPagina();
+    EXPECT_EQ(aviso->AlturaQueCabe(canvas, aviso->Texto()), aviso->Font.Height);
+    RotulosSeparados(*bloco, canvas);
+    const QString linha = d.Dados == LinhaDados::Repouso
+                              ? QString("pPanelCabecalhoRepouso")
+                              : "pPanelDadosRegistro" + QString(d.Dados == LinhaDados::Paisagem ? "Paisagem" : "");
+    const int topoBloco = 59 + relatorio->Bloco(linha)->Height;
+    const QImage* p = relatorio->PaginasImagem.Atual();
+    int vermelhos = 0, sob = 0;
+    const QRect caixa(aviso->Left, topoBloco + aviso->Top, aviso->Width, aviso->Height);
+    for (int y = 0; y < p->height(); ++y) {
+      const QRgb* l = reinterpret_cast<const QRgb*>(p->constScanLine(y));
+      for (int x = 0; x < p->width(); ++x)
+        if (qRed(l[x]) > 200 && qGreen(l[x]) < 60) {
+          ++vermelhos;
+          sob += caixa.contains(x, y);
+        }
+    }
+    EXPECT_GT(vermelhos, 0);
+    EXPECT_EQ(sob, 0);
   }
 }
 

@@ -69,6 +69,27 @@ TEST_F(FrmResultadosTest, MostraECalcula) {
   EXPECT_FALSE(j->pBotaoRespostaPAS->isEnabled());
 }
 
+// An exam whose rest pressure was never taken (0, as a new exam stores it): the window, which computes
+// the results on opening, shows the pre-exercise pressures and both variations empty and the pressures
+// taken as numbers; with a rest pressure all show.
+TEST_F(FrmResultadosTest, PressaoDeRepousoNaoMedidaMostradaVazia) {
+  const struct {
+    int psPre, pdPre;
+    QStringList textos;  // PSMAX, PSPREESF, PDMAX, PDPREESF, VARIACAOPAS, VARIACAOPAD
+  } casos[] = {{120, 80, {"170", "120", "85", "80", "5,0", "0,5"}}, {0, 0, {"170", "", "85", "", "", ""}}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.psPre);
+    ApagaExame();
+    CriaExame({{"VO2RELMAXAVAL", 35.0}, {"PESO", 70.0}, {"PSMAX", 170}, {"PDMAX", 85}, {"PSPREESF", c.psPre},
+               {"PDPREESF", c.pdPre}});
+    auto j = Janela();
+    QStringList mostrados;
+    for (const char* coluna : {"PSMAX", "PSPREESF", "PDMAX", "PDPREESF", "VARIACAOPAS", "VARIACAOPAD"})
+      mostrados << j->Edit(coluna)->text();
+    EXPECT_EQ(mostrados.join(" | ").toStdString(), c.textos.join(" | ").toStdString());
+  }
+}
+
 // A cycle exam without a gas analyzer (its values at the maximum and the markers as a new exam
 // starts them, pressures, predictions and the classes of a new exam stored): what comes from the
 // gas analyzer, the indices computed from it and both classes show empty, not 0 nor a class of 0.

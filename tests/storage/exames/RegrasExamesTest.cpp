@@ -122,9 +122,15 @@ TEST_F(RegrasExamesTest, TextosDosValoresNaoMedidosFicamVazios) {
       {"POTENCIARELMARCADOR3", 0.0, ""},
       {"CALORIASTOT", 0.0, ""},
       {"CALORIASTOT", 12.34, "12,3"},
-      // A systolic pressure of 0 is an exam without that pressure.
+      // A pressure of 0 was never taken.
       {"PSMAX", 0, ""},
       {"PSMAX", 172, "172"},
+      {"PSPREESF", 0, ""},
+      {"PSPREESF", 118, "118"},
+      {"PDMAX", 0, ""},
+      {"PDMAX", 86, "86"},
+      {"PDPREESF", 0, ""},
+      {"PDPREESF", 78, "78"},
       // A marker's time is mm:ss, as its unit says.
       {"TEMPOMARCADOR1", QTime(0, 0, 7), "00:07"},
       {"TEMPOMARCADOR3", QTime(0, 12, 34), "12:34"},
