@@ -331,10 +331,52 @@ TCanvas::TracoFino TCanvas::PreparaTracoFino() {
   return t;
 }
 
-// Bresenham line without its end pixel; fase carries the style pattern across segments. Only the steps
-// that can reach the drawing area are taken, each pixel placed from its step number (in 64 bits), so a
-// line to a point however far draws its part inside the area at once, pixel for pixel as stepping would.
+// Bresenham line without its end pixel; fase carries the style pattern across segments. With both ends
+// inside the drawing area every pixel is, so the line is stepped without testing any of them.
 void TCanvas::LinhaFina(const TracoFino& t, QPoint de, QPoint para, int& fase) {
+  if (!t.area.contains(de) || !t.area.contains(para)) {
+    LinhaFinaRecortada(t, de, para, fase);
+    return;
+  }
+  const int dx = std::abs(para.x() - de.x()), dy = -std::abs(para.y() - de.y()), passos = std::max(dx, -dy);
+  if (passos == 0) return;
+  const qsizetype sx = de.x() < para.x() ? 4 : -4, sy = de.y() < para.y() ? t.bytesPorLinha : -t.bytesPorLinha;
+  uchar* p = t.bits + de.y() * t.bytesPorLinha + de.x() * qsizetype{4};
+  int erro = dx + dy;
+  // The style pattern is followed run by run: resto is the place in the run indice.
+  int resto = t.total != 0 ? fase % t.total : 0, indice = 0;
+  if (t.total != 0)
+    while (resto >= t.padrao[indice]) resto -= t.padrao[indice++];
+  for (int k = 0; k < passos; ++k) {
+    if (t.total == 0) {
+      AplicaPixel(*reinterpret_cast<QRgb*>(p), t.pen, t.modo);
+    } else {
+      if (indice % 2 == 0)
+        AplicaPixel(*reinterpret_cast<QRgb*>(p), t.pen, t.modo);
+      else if (t.fundo)
+        AplicaPixel(*reinterpret_cast<QRgb*>(p), t.corFundo, t.modo);
+      if (++resto == t.padrao[indice]) {
+        resto = 0;
+        if (++indice == t.padrao.size()) indice = 0;
+      }
+    }
+    const int e2 = 2 * erro;
+    if (e2 >= dy) {
+      erro += dy;
+      p += sx;
+    }
+    if (e2 <= dx) {
+      erro += dx;
+      p += sy;
+    }
+  }
+  if (t.total != 0) fase = (fase + passos) % t.total;
+}
+
+// The same line with an end outside the area. Only the steps that can reach the area are taken, each
+// pixel placed from its step number (in 64 bits), so a line to a point however far draws its part
+// inside the area at once, pixel for pixel as stepping would.
+void TCanvas::LinhaFinaRecortada(const TracoFino& t, QPoint de, QPoint para, int& fase) {
   const std::int64_t x0 = de.x(), y0 = de.y(), dx = std::int64_t{para.x()} - x0, dy = std::int64_t{para.y()} - y0;
   const std::int64_t largura = std::abs(dx), altura = std::abs(dy), passos = std::max(largura, altura);
   if (passos == 0) return;
