@@ -331,35 +331,14 @@ TCanvas::TracoFino TCanvas::PreparaTracoFino() {
   return t;
 }
 
-// Bresenham line without its end pixel; fase carries the style pattern across segments. With both ends
-// inside the drawing area every pixel is, so the line is stepped without testing any of them.
-void TCanvas::LinhaFina(const TracoFino& t, QPoint de, QPoint para, int& fase) {
-  if (!t.area.contains(de) || !t.area.contains(para)) {
-    LinhaFinaRecortada(t, de, para, fase);
-    return;
-  }
-  const int dx = std::abs(para.x() - de.x()), dy = -std::abs(para.y() - de.y()), passos = std::max(dx, -dy);
-  if (passos == 0) return;
-  const qsizetype sx = de.x() < para.x() ? 4 : -4, sy = de.y() < para.y() ? t.bytesPorLinha : -t.bytesPorLinha;
-  uchar* p = t.bits + de.y() * t.bytesPorLinha + de.x() * qsizetype{4};
+namespace {
+
+// Plain Bresenham stepping of passos pixels from p, sx and sy being the byte steps along x and y.
+template <typename Pinta>
+void Passos(uchar* p, int dx, int dy, qsizetype sx, qsizetype sy, int passos, Pinta pinta) {
   int erro = dx + dy;
-  // The style pattern is followed run by run: resto is the place in the run indice.
-  int resto = t.total != 0 ? fase % t.total : 0, indice = 0;
-  if (t.total != 0)
-    while (resto >= t.padrao[indice]) resto -= t.padrao[indice++];
   for (int k = 0; k < passos; ++k) {
-    if (t.total == 0) {
-      AplicaPixel(*reinterpret_cast<QRgb*>(p), t.pen, t.modo);
-    } else {
-      if (indice % 2 == 0)
-        AplicaPixel(*reinterpret_cast<QRgb*>(p), t.pen, t.modo);
-      else if (t.fundo)
-        AplicaPixel(*reinterpret_cast<QRgb*>(p), t.corFundo, t.modo);
-      if (++resto == t.padrao[indice]) {
-        resto = 0;
-        if (++indice == t.padrao.size()) indice = 0;
-      }
-    }
+    pinta(*reinterpret_cast<QRgb*>(p));
     const int e2 = 2 * erro;
     if (e2 >= dy) {
       erro += dy;
@@ -370,7 +349,42 @@ void TCanvas::LinhaFina(const TracoFino& t, QPoint de, QPoint para, int& fase) {
       p += sy;
     }
   }
-  if (t.total != 0) fase = (fase + passos) % t.total;
+}
+
+}  // namespace
+
+// Bresenham line without its end pixel; fase carries the style pattern across segments. With both ends
+// inside the drawing area every pixel is, so the line is stepped without testing any of them.
+void TCanvas::LinhaFina(const TracoFino& t, QPoint de, QPoint para, int& fase) {
+  if (!t.area.contains(de) || !t.area.contains(para)) {
+    LinhaFinaRecortada(t, de, para, fase);
+    return;
+  }
+  const int dx = std::abs(para.x() - de.x()), dy = -std::abs(para.y() - de.y()), passos = std::max(dx, -dy);
+  if (passos == 0) return;
+  const qsizetype sx = de.x() < para.x() ? 4 : -4, sy = de.y() < para.y() ? t.bytesPorLinha : -t.bytesPorLinha;
+  uchar* inicio = t.bits + de.y() * t.bytesPorLinha + de.x() * qsizetype{4};
+  if (t.total == 0) {
+    if (t.modo == pmCopy)
+      Passos(inicio, dx, dy, sx, sy, passos, [cor = 0xFF000000u | t.pen](QRgb& pixel) { pixel = cor; });
+    else
+      Passos(inicio, dx, dy, sx, sy, passos, [&t](QRgb& pixel) { AplicaPixel(pixel, t.pen, t.modo); });
+    return;
+  }
+  // The style pattern is followed run by run: resto is the place in the run indice.
+  int resto = fase % t.total, indice = 0;
+  while (resto >= t.padrao[indice]) resto -= t.padrao[indice++];
+  Passos(inicio, dx, dy, sx, sy, passos, [&](QRgb& pixel) {
+    if (indice % 2 == 0)
+      AplicaPixel(pixel, t.pen, t.modo);
+    else if (t.fundo)
+      AplicaPixel(pixel, t.corFundo, t.modo);
+    if (++resto == t.padrao[indice]) {
+      resto = 0;
+      if (++indice == t.padrao.size()) indice = 0;
+    }
+  });
+  fase = (fase + passos) % t.total;
 }
 
 // The same line with an end outside the area. Only the steps that can reach the area are taken, each
