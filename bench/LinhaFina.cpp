@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +28,8 @@ QImage Pagina() {
 double PixelsDe(const QVector<QPoint>& pontos) {
   double total = 0;
   for (int i = 1; i < pontos.size(); ++i)
-    total += std::max(std::abs(pontos[i].x() - pontos[i - 1].x()), std::abs(pontos[i].y() - pontos[i - 1].y()));
+    total +=
+        std::max(std::abs(pontos[i].x() - pontos[i - 1].x()), std::abs(pontos[i].y() - pontos[i - 1].y()));
   return total;
 }
 
@@ -45,8 +47,8 @@ double Batimento(double t) {
   const auto onda = [t](double centro, double largura, double altura) {
     return altura * std::exp(-0.5 * std::pow((t - centro) / largura, 2));
   };
-  return onda(0.20, 0.025, 0.15) + onda(0.34, 0.008, -0.15) + onda(0.36, 0.010, 1.6) + onda(0.38, 0.008, -0.3) +
-         onda(0.60, 0.040, 0.35);
+  return onda(0.20, 0.025, 0.15) + onda(0.34, 0.008, -0.15) + onda(0.36, 0.010, 1.6) +
+         onda(0.38, 0.008, -0.3) + onda(0.60, 0.040, 0.35);
 }
 
 // 25 mm/s and 10 mm/mV at 300 dpi across the page's width.
@@ -75,8 +77,8 @@ void BM_TracadoECG(benchmark::State& state) {
   }
   for (auto _ : state)
     for (const auto& tracado : tracados) c.Polyline(tracado);
-  state.counters["ns_por_pixel"] =
-      benchmark::Counter(pixels / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_por_pixel"] = benchmark::Counter(
+      pixels / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   QImage uma = Pagina();
   TCanvas(&uma).Polyline(tracados.front());
   state.counters["soma"] = Soma(uma);
@@ -97,8 +99,8 @@ void BM_SegmentosCurtos(benchmark::State& state) {
   }
   const double pixels = PixelsDe(pontos);
   for (auto _ : state) c.Polyline(pontos);
-  state.counters["ns_por_pixel"] =
-      benchmark::Counter(pixels / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_por_pixel"] = benchmark::Counter(
+      pixels / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   QImage uma = Pagina();
   TCanvas(&uma).Polyline(pontos);
   state.counters["soma"] = Soma(uma);
@@ -122,12 +124,13 @@ void BM_PontasLonge(benchmark::State& state) {
     for (int dx = -2; dx <= 2; ++dx)
       for (int dy = -2; dy <= 2; ++dy)
         if (dx != 0 || dy != 0)
-          linhas.append(QLine(meio, meio + QPoint(static_cast<int>(dx * distancia), static_cast<int>(dy * distancia))));
+          linhas.append(
+              QLine(meio, meio + QPoint(static_cast<int>(dx * distancia), static_cast<int>(dy * distancia))));
   }
   for (auto _ : state) c.Linhas(linhas);
-  state.counters["ns_por_linha"] = benchmark::Counter(
-      static_cast<double>(linhas.size()) / 1e9,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_por_linha"] =
+      benchmark::Counter(static_cast<double>(linhas.size()) / 1e9,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   QImage uma = Pagina();
   TCanvas(&uma).Linhas(linhas);
   state.counters["soma"] = Soma(uma);

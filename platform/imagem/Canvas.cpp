@@ -362,7 +362,8 @@ void TCanvas::LinhaFina(const TracoFino& t, QPoint de, QPoint para, int& fase) {
   }
   const int dx = std::abs(para.x() - de.x()), dy = -std::abs(para.y() - de.y()), passos = std::max(dx, -dy);
   if (passos == 0) return;
-  const qsizetype sx = de.x() < para.x() ? 4 : -4, sy = de.y() < para.y() ? t.bytesPorLinha : -t.bytesPorLinha;
+  const qsizetype sx = de.x() < para.x() ? 4 : -4,
+                  sy = de.y() < para.y() ? t.bytesPorLinha : -t.bytesPorLinha;
   uchar* inicio = t.bits + de.y() * t.bytesPorLinha + de.x() * qsizetype{4};
   if (t.total == 0) {
     if (t.modo == pmCopy)

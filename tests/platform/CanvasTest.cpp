@@ -434,8 +434,8 @@ TEST(Canvas, ThinLinePixelsDoNotDependOnWhereItsEndsLie) {
           int pintados = 0;
           for (int y = 0; y < Altura; ++y)
             for (int x = 0; x < Largura; ++x) {
-              const QRgb esperado =
-                  !recorte || recorte->contains(x, y) ? grande.pixel(origem + QPoint(x, y)) : QColor(Qt::white).rgb();
+              const QRgb esperado = !recorte || recorte->contains(x, y) ? grande.pixel(origem + QPoint(x, y))
+                                                                        : QColor(Qt::white).rgb();
               pintados += pequena.pixel(x, y) != QColor(Qt::white).rgb();
               ASSERT_EQ(pequena.pixel(x, y), esperado)
                   << caso.nome << " estilo " << int{estilo} << " pincel " << int{pincel} << " recorte "
