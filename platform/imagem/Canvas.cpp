@@ -365,27 +365,31 @@ void TCanvas::LinhaFina(const TracoFino& t, QPoint de, QPoint para, int& fase) {
   const qsizetype sx = de.x() < para.x() ? 4 : -4,
                   sy = de.y() < para.y() ? t.bytesPorLinha : -t.bytesPorLinha;
   uchar* inicio = t.bits + de.y() * t.bytesPorLinha + de.x() * qsizetype{4};
-  if (t.total == 0) {
-    if (t.modo == pmCopy)
-      Passos(inicio, dx, dy, sx, sy, passos, [cor = 0xFF000000u | t.pen](QRgb& pixel) { pixel = cor; });
-    else
-      Passos(inicio, dx, dy, sx, sy, passos, [&t](QRgb& pixel) { AplicaPixel(pixel, t.pen, t.modo); });
-    return;
-  }
-  // The style pattern is followed run by run: resto is the place in the run indice.
-  int resto = fase % t.total, indice = 0;
-  while (resto >= t.padrao[indice]) resto -= t.padrao[indice++];
-  Passos(inicio, dx, dy, sx, sy, passos, [&](QRgb& pixel) {
-    if (indice % 2 == 0)
-      AplicaPixel(pixel, t.pen, t.modo);
-    else if (t.fundo)
-      AplicaPixel(pixel, t.corFundo, t.modo);
-    if (++resto == t.padrao[indice]) {
-      resto = 0;
-      if (++indice == t.padrao.size()) indice = 0;
+  const std::uint32_t pen = t.pen, corFundo = t.corFundo;
+  const auto passa = [&](auto aplica) {
+    if (t.total == 0) {
+      Passos(inicio, dx, dy, sx, sy, passos, [&](QRgb& pixel) { aplica(pixel, pen); });
+      return;
     }
-  });
-  fase = (fase + passos) % t.total;
+    // The style pattern is followed run by run: resto is the place in the run indice.
+    int resto = fase % t.total, indice = 0;
+    while (resto >= t.padrao[indice]) resto -= t.padrao[indice++];
+    Passos(inicio, dx, dy, sx, sy, passos, [&](QRgb& pixel) {
+      if (indice % 2 == 0)
+        aplica(pixel, pen);
+      else if (t.fundo)
+        aplica(pixel, corFundo);
+      if (++resto == t.padrao[indice]) {
+        resto = 0;
+        if (++indice == t.padrao.size()) indice = 0;
+      }
+    });
+    fase = (fase + passos) % t.total;
+  };
+  if (t.modo == pmCopy)
+    passa([](QRgb& pixel, std::uint32_t cor) { pixel = 0xFF000000u | cor; });
+  else
+    passa([modo = t.modo](QRgb& pixel, std::uint32_t cor) { AplicaPixel(pixel, cor, modo); });
 }
 
 // The same line with an end outside the area. Only the steps that can reach the area are taken, each

@@ -373,9 +373,10 @@ TEST(Canvas, ThinLineToAFarPointDrawsItsPartInsideAtOnce) {
 
 // A thin line's pixels inside the drawing area do not depend on where its ends lie: the same polyline
 // drawn on a small image, where its ends fall outside the image or the clip rectangle, puts exactly
-// the pixels it puts on a larger image holding it whole, its style pattern carried across the
-// segments. A line to a far point is held whole as the same line cut short (scaling a line's run and
-// rise by a whole number keeps its pixels), only solid when it starts far, as its pattern starts there.
+// the pixels it puts on a larger image holding it whole, in copy and exclusive-or modes, its style
+// pattern carried across the segments. A line to a far point is held whole as the same line cut short
+// (scaling a line's run and rise by a whole number keeps its pixels), only solid when it starts far,
+// as its pattern starts there.
 TEST(Canvas, ThinLinePixelsDoNotDependOnWhereItsEndsLie) {
   constexpr int Minimo = std::numeric_limits<int>::min(), Maximo = std::numeric_limits<int>::max();
   constexpr int Largura = 100, Altura = 80;
@@ -417,10 +418,13 @@ TEST(Canvas, ThinLinePixelsDoNotDependOnWhereItsEndsLie) {
     }
     for (TPenStyle estilo : {psSolid, psDash, psDot, psDashDot, psDashDotDot}) {
       if (caso.soSolida && estilo != psSolid) continue;
-      for (TBrushStyle pincel : {bsClear, bsSolid}) {
+      for (auto [pincel, modo] :
+           {std::pair{bsClear, pmCopy}, std::pair{bsSolid, pmCopy}, std::pair{bsSolid, pmXor}}) {
         const auto desenha = [&](QImage& img, const QVector<QPoint>& pontos, std::optional<QRect> recorte) {
           TCanvas c(&img);
           c.Pen.Style = estilo;
+          c.Pen.Color = clRed;
+          c.Pen.Mode = modo;
           c.Brush.Style = pincel;
           c.Brush.Color = clYellow;
           if (recorte) c.SetClipRect(*recorte);
@@ -438,8 +442,8 @@ TEST(Canvas, ThinLinePixelsDoNotDependOnWhereItsEndsLie) {
                                                                         : QColor(Qt::white).rgb();
               pintados += pequena.pixel(x, y) != QColor(Qt::white).rgb();
               ASSERT_EQ(pequena.pixel(x, y), esperado)
-                  << caso.nome << " estilo " << int{estilo} << " pincel " << int{pincel} << " recorte "
-                  << (recorte ? recorte->x() : -1) << " em " << x << "," << y;
+                  << caso.nome << " estilo " << int{estilo} << " pincel " << int{pincel} << " modo "
+                  << int{modo} << " recorte " << (recorte ? recorte->x() : -1) << " em " << x << "," << y;
             }
           if (!recorte) {
             EXPECT_EQ(pintados > 0, QString(caso.nome) != "fora") << caso.nome;
