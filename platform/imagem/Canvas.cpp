@@ -331,10 +331,71 @@ TCanvas::TracoFino TCanvas::PreparaTracoFino() {
   return t;
 }
 
-// Bresenham line without its end pixel; fase carries the style pattern across segments. Only the steps
-// that can reach the drawing area are taken, each pixel placed from its step number (in 64 bits), so a
-// line to a point however far draws its part inside the area at once, pixel for pixel as stepping would.
+namespace {
+
+// Plain Bresenham stepping of passos pixels from p, sx and sy being the byte steps along x and y.
+template <typename Pinta>
+void Passos(uchar* p, int dx, int dy, qsizetype sx, qsizetype sy, int passos, Pinta pinta) {
+  int erro = dx + dy;
+  for (int k = 0; k < passos; ++k) {
+    pinta(*reinterpret_cast<QRgb*>(p));
+    const int e2 = 2 * erro;
+    if (e2 >= dy) {
+      erro += dy;
+      p += sx;
+    }
+    if (e2 <= dx) {
+      erro += dx;
+      p += sy;
+    }
+  }
+}
+
+}  // namespace
+
+// Bresenham line without its end pixel; fase carries the style pattern across segments. With both ends
+// inside the drawing area every pixel is, so the line is stepped without testing any of them.
 void TCanvas::LinhaFina(const TracoFino& t, QPoint de, QPoint para, int& fase) {
+  if (!t.area.contains(de) || !t.area.contains(para)) {
+    LinhaFinaRecortada(t, de, para, fase);
+    return;
+  }
+  const int dx = std::abs(para.x() - de.x()), dy = -std::abs(para.y() - de.y()), passos = std::max(dx, -dy);
+  if (passos == 0) return;
+  const qsizetype sx = de.x() < para.x() ? 4 : -4,
+                  sy = de.y() < para.y() ? t.bytesPorLinha : -t.bytesPorLinha;
+  uchar* inicio = t.bits + de.y() * t.bytesPorLinha + de.x() * qsizetype{4};
+  const std::uint32_t pen = t.pen, corFundo = t.corFundo;
+  const auto passa = [&](auto aplica) {
+    if (t.total == 0) {
+      Passos(inicio, dx, dy, sx, sy, passos, [&](QRgb& pixel) { aplica(pixel, pen); });
+      return;
+    }
+    // The style pattern is followed run by run: resto is the place in the run indice.
+    int resto = fase % t.total, indice = 0;
+    while (resto >= t.padrao[indice]) resto -= t.padrao[indice++];
+    Passos(inicio, dx, dy, sx, sy, passos, [&](QRgb& pixel) {
+      if (indice % 2 == 0)
+        aplica(pixel, pen);
+      else if (t.fundo)
+        aplica(pixel, corFundo);
+      if (++resto == t.padrao[indice]) {
+        resto = 0;
+        if (++indice == t.padrao.size()) indice = 0;
+      }
+    });
+    fase = (fase + passos) % t.total;
+  };
+  if (t.modo == pmCopy)
+    passa([](QRgb& pixel, std::uint32_t cor) { pixel = 0xFF000000u | cor; });
+  else
+    passa([modo = t.modo](QRgb& pixel, std::uint32_t cor) { AplicaPixel(pixel, cor, modo); });
+}
+
+// The same line with an end outside the area. Only the steps that can reach the area are taken, each
+// pixel placed from its step number (in 64 bits), so a line to a point however far draws its part
+// inside the area at once, pixel for pixel as stepping would.
+void TCanvas::LinhaFinaRecortada(const TracoFino& t, QPoint de, QPoint para, int& fase) {
   const std::int64_t x0 = de.x(), y0 = de.y(), dx = std::int64_t{para.x()} - x0, dy = std::int64_t{para.y()} - y0;
   const std::int64_t largura = std::abs(dx), altura = std::abs(dy), passos = std::max(largura, altura);
   if (passos == 0) return;

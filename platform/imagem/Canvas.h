@@ -156,6 +156,7 @@ class TCanvas {
   void Plota(int x, int y, std::uint32_t cor24, TPenMode modo, const QRect& area);
   TracoFino PreparaTracoFino();
   void LinhaFina(const TracoFino& traco, QPoint de, QPoint para, int& fase);
+  void LinhaFinaRecortada(const TracoFino& traco, QPoint de, QPoint para, int& fase);
   void LinhaLarga(QPoint de, QPoint para);
   void CarimbaLinhas(const QVector<QLine>& linhas);
   template <typename F>

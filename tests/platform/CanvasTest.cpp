@@ -370,3 +370,86 @@ TEST(Canvas, ThinLineToAFarPointDrawsItsPartInsideAtOnce) {
     EXPECT_EQ(pintados > 0, QString(caso.nome) != "fora") << caso.nome;
   }
 }
+
+// A thin line's pixels inside the drawing area do not depend on where its ends lie: the same polyline
+// drawn on a small image, where its ends fall outside the image or the clip rectangle, puts exactly
+// the pixels it puts on a larger image holding it whole, in copy and exclusive-or modes, its style
+// pattern carried across the segments. A line to a far point is held whole as the same line cut short
+// (scaling a line's run and rise by a whole number keeps its pixels), only solid when it starts far,
+// as its pattern starts there.
+TEST(Canvas, ThinLinePixelsDoNotDependOnWhereItsEndsLie) {
+  constexpr int Minimo = std::numeric_limits<int>::min(), Maximo = std::numeric_limits<int>::max();
+  constexpr int Largura = 100, Altura = 80;
+  const QPoint origem(200, 200);  // where the small image lies in the large one
+  const QImage fundo = Branca(600, 500);
+  struct Caso {
+    const char* nome;
+    QVector<QPoint> pontos;
+    QVector<QPoint> inteiro;  // the same line held whole in the large image; empty when pontos is
+    bool soSolida = false;
+  };
+  const Caso casos[] = {
+      {"dentro",
+       {{5, 60}, {12, 58}, {14, 10}, {16, 75}, {19, 55}, {40, 55}, {44, 53}, {48, 55}, {90, 57}, {99, 79}},
+       {}},
+      {"cruzando as bordas",
+       {{-30, 50}, {10, -20}, {25, 95}, {40, 40}, {44, 42}, {70, -5}, {130, 70}, {60, 79}, {99, 0}, {-1, 81}},
+       {}},
+      {"rente as bordas", {{0, 0}, {99, 0}, {99, 79}, {0, 79}, {0, 0}, {-1, -1}, {100, 80}, {-1, 40}}, {}},
+      {"empates", {{0, 0}, {4, 2}, {10, 5}, {8, 9}, {2, 6}, {-2, 8}, {20, 30}, {26, 27}, {29, 33}}, {}},
+      {"fora", {{-50, -10}, {150, -1}, {101, 90}, {-3, 200}}, {}},
+      {"longe a direita", {{10, 20}, {10 + 1000000000, 20 + 300000000}}, {{10, 20}, {310, 110}}},
+      {"ate INT_MIN", {{64, 32}, {48 - (1 << 30), Minimo}}, {{64, 32}, {4, -88}}},
+      {"ate INT_MAX", {{0, 40}, {Maximo, 40}}, {{0, 40}, {120, 40}}},
+      {"de INT_MIN", {{Minimo, -715827863}, {61, 40}, {90, 10}}, {{-119, -20}, {61, 40}, {90, 10}}, true},
+      {"de longe a longe",
+       {{50 - 700000000, 40 + 300000000}, {50 + 700000000, 40 - 300000000}},
+       {{50 - 140, 40 + 60}, {50 + 140, 40 - 60}},
+       true},
+  };
+  const std::optional<QRect> recortes[] = {std::nullopt, QRect(20, 15, 50, 40), QRect(37, 0, 1, Altura),
+                                           QRect(0, 41, Largura, 1)};
+  for (const Caso& caso : casos) {
+    const QVector<QPoint>& inteiro = caso.inteiro.isEmpty() ? caso.pontos : caso.inteiro;
+    QVector<QPoint> noGrande;
+    for (const QPoint& p : inteiro) {
+      ASSERT_TRUE(fundo.rect().contains(p + origem)) << caso.nome;
+      noGrande.append(p + origem);
+    }
+    for (TPenStyle estilo : {psSolid, psDash, psDot, psDashDot, psDashDotDot}) {
+      if (caso.soSolida && estilo != psSolid) continue;
+      for (auto [pincel, modo] :
+           {std::pair{bsClear, pmCopy}, std::pair{bsSolid, pmCopy}, std::pair{bsSolid, pmXor}}) {
+        const auto desenha = [&](QImage& img, const QVector<QPoint>& pontos, std::optional<QRect> recorte) {
+          TCanvas c(&img);
+          c.Pen.Style = estilo;
+          c.Pen.Color = clRed;
+          c.Pen.Mode = modo;
+          c.Brush.Style = pincel;
+          c.Brush.Color = clYellow;
+          if (recorte) c.SetClipRect(*recorte);
+          c.Polyline(pontos);
+        };
+        QImage grande = fundo;
+        desenha(grande, noGrande, std::nullopt);
+        for (const std::optional<QRect>& recorte : recortes) {
+          QImage pequena = Branca(Largura, Altura);
+          desenha(pequena, caso.pontos, recorte);
+          int pintados = 0;
+          for (int y = 0; y < Altura; ++y)
+            for (int x = 0; x < Largura; ++x) {
+              const QRgb esperado = !recorte || recorte->contains(x, y) ? grande.pixel(origem + QPoint(x, y))
+                                                                        : QColor(Qt::white).rgb();
+              pintados += pequena.pixel(x, y) != QColor(Qt::white).rgb();
+              ASSERT_EQ(pequena.pixel(x, y), esperado)
+                  << caso.nome << " estilo " << int{estilo} << " pincel " << int{pincel} << " modo "
+                  << int{modo} << " recorte " << (recorte ? recorte->x() : -1) << " em " << x << "," << y;
+            }
+          if (!recorte) {
+            EXPECT_EQ(pintados > 0, QString(caso.nome) != "fora") << caso.nome;
+          }
+        }
+      }
+    }
+  }
+}
