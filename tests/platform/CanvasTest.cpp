@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -326,11 +325,11 @@ TEST(Canvas, WideLinesAtOnceMatchLinesDrawnOneByOne) {
   EXPECT_EQ(a, b);
 }
 
-// A thin line to or from a point far outside the image, up to the ends of the int range, draws at once
-// and puts in the image exactly the pixels of the same line cut short just outside it (a line's pixels
+// A thin line to or from a point far outside the image, up to the ends of the int range, puts in the
+// image exactly the pixels of the same line cut short just outside it (a line's pixels
 // do not change when its run and rise are scaled by the same whole number), the style pattern included
-// when the line starts inside.
-TEST(Canvas, ThinLineToAFarPointDrawsItsPartInsideAtOnce) {
+// when the line starts inside. How soon it returns is measured by bench_LinhaFina.
+TEST(Canvas, ThinLineToAFarPointDrawsItsPartInside) {
   constexpr int Minimo = std::numeric_limits<int>::min(), Maximo = std::numeric_limits<int>::max();
   struct Caso {
     const char* nome;
@@ -354,11 +353,8 @@ TEST(Canvas, ThinLineToAFarPointDrawsItsPartInsideAtOnce) {
       TCanvas c(img);
       c.Pen.Style = caso.estilo;
       c.Brush.Style = bsClear;
-      QElapsedTimer relogio;
-      relogio.start();
       c.MoveTo(de.x(), de.y());
       c.LineTo(para.x(), para.y());
-      EXPECT_LT(relogio.elapsed(), 1000) << caso.nome;
       EXPECT_EQ(c.PenPos(), para) << caso.nome;
     }
     int pintados = 0;
