@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +65,9 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   cancelada.cor = clRed;
   respondedor.Responde(cancelada);
   respondedor.Responde(cancelada);
+  RespostaTeste segunda;
+  segunda.texto = "Jato Ergometria";
+  respondedor.Responde(segunda);
 
   EXPECT_EQ(EscolheArquivoParaSalvar("Exportando", "Provas (*.tcp)|*.tcp", "/home/x/Maria", nullptr, "tcp"),
             "/tmp/prova.tcp");
@@ -74,8 +76,11 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   EXPECT_EQ(escolhida, clLime);
   EXPECT_FALSE(EscolheCor(escolhida));
   EXPECT_EQ(escolhida, clLime) << "a cancelled colour dialog leaves the colour alone";
-  QPrinter impressora;
+  QString impressora = "Laser Recepção";
   EXPECT_FALSE(EscolheImpressora(impressora));
+  EXPECT_EQ(impressora, "Laser Recepção") << "a cancelled print dialog keeps the printer";
+  EXPECT_TRUE(EscolheImpressora(impressora));
+  EXPECT_EQ(impressora, "Jato Ergometria") << "the printer answered is the one chosen";
 
   // Empty queue: file and folder dialogs cancel; colour accepts the preset; printing accepts.
   EXPECT_EQ(EscolheArquivoParaAbrir("Abrir", "Base (FDB)|*.FDB"), QString());
@@ -83,9 +88,10 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   EXPECT_TRUE(EscolheCor(escolhida));
   EXPECT_EQ(escolhida, clLime);
   EXPECT_TRUE(EscolheImpressora(impressora));
+  EXPECT_EQ(impressora, "Jato Ergometria") << "accepted without a printer named: the preset stays";
 
   const auto& p = respondedor.Perguntas();
-  ASSERT_EQ(p.size(), 8);
+  ASSERT_EQ(p.size(), 9);
   EXPECT_EQ(p[0].tipo, PerguntaDialogo::Tipo::SalvarArquivo);
   EXPECT_EQ(p[0].titulo, "Exportando");
   EXPECT_EQ(p[0].texto, "Provas (*.tcp)|*.tcp");
@@ -93,9 +99,11 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   EXPECT_EQ(p[1].tipo, PerguntaDialogo::Tipo::Cor);
   EXPECT_EQ(p[1].cor, clBlue) << "the colour dialog is preset with the current colour";
   EXPECT_EQ(p[3].tipo, PerguntaDialogo::Tipo::Impressora);
-  EXPECT_EQ(p[4].tipo, PerguntaDialogo::Tipo::AbrirArquivo);
-  EXPECT_EQ(p[5].tipo, PerguntaDialogo::Tipo::Pasta);
-  EXPECT_EQ(p[5].pasta, "/srv");
+  EXPECT_EQ(p[3].texto, "Laser Recepção") << "the print dialog is preset with the current printer";
+  EXPECT_EQ(p[4].texto, "Laser Recepção");
+  EXPECT_EQ(p[5].tipo, PerguntaDialogo::Tipo::AbrirArquivo);
+  EXPECT_EQ(p[6].tipo, PerguntaDialogo::Tipo::Pasta);
+  EXPECT_EQ(p[6].pasta, "/srv");
 }
 
 TEST(RespondedorFila, NestedRespondersRestoreTheOuterOne) {
