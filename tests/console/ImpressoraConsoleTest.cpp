@@ -94,11 +94,13 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
     janela.Acao("pMenuItemImprimir")->trigger();
     impressoes << Impressao{caso, novos(antes)};
   };
+  // The set-up answered by a responder of its own: an answer it does not take is not left to the
+  // questions that follow.
   const auto configura = [&](const RespostaTeste& resposta, TpJanelaMonitorECG& janela) {
-    respostas.Limpa();
-    respostas.Responde(resposta);
+    RespondedorFila configuracao;
+    configuracao.Responde(resposta);
     janela.Acao("pMenuItemConfigurarImpressao")->trigger();
-    configuracoes << respostas.Perguntas();
+    configuracoes << configuracao.Perguntas();
   };
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
@@ -133,12 +135,12 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
 
-  ASSERT_EQ(configuracoes.size(), 2);
+  EXPECT_EQ(configuracoes.size(), 2);
   for (const PerguntaDialogo& p : configuracoes) {
     EXPECT_EQ(p.tipo, PerguntaDialogo::Tipo::Impressora);
-    EXPECT_EQ(p.texto, "Laser Recepção") << "the set-up opens on the current printer";
+    EXPECT_EQ(p.texto.toStdString(), "Laser Recepção") << "the set-up opens on the current printer";
   }
-  EXPECT_EQ(contexto, "Jato Ergometria");
+  EXPECT_EQ(contexto.toStdString(), "Jato Ergometria");
   EXPECT_EQ(resolucaoContexto, 600);
   const struct {
     const char* caso;
@@ -150,9 +152,9 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
   ASSERT_EQ(impressoes.size(), std::size(esperadas));
   for (std::size_t i = 0; i < std::size(esperadas); ++i) {
     SCOPED_TRACE(esperadas[i].caso);
-    EXPECT_EQ(impressoes[i].caso, esperadas[i].caso);
+    EXPECT_EQ(impressoes[i].caso.toStdString(), esperadas[i].caso);
     ASSERT_EQ(impressoes[i].trabalhos.size(), 1);
-    EXPECT_EQ(QFileInfo(impressoes[i].trabalhos[0]).absolutePath(), esperadas[i].pasta);
+    EXPECT_EQ(QFileInfo(impressoes[i].trabalhos[0]).absolutePath().toStdString(), esperadas[i].pasta.toStdString());
   }
   // The same page on either printer: its first word on the same spot of the paper.
   const QPointF primeira = PrimeiraPalavra(impressoes[0].trabalhos[0]);
@@ -181,7 +183,7 @@ TEST(ImpressoraConsole, ConfigurarImpressaoSemImpressora) {
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   ASSERT_EQ(perguntas.size(), 1);
   EXPECT_EQ(perguntas[0].tipo, PerguntaDialogo::Tipo::Mensagem);
-  EXPECT_EQ(perguntas[0].texto, "Não há impressora instalada.");
-  EXPECT_EQ(perguntas[0].titulo, "Atenção!");
+  EXPECT_EQ(perguntas[0].texto.toStdString(), "Não há impressora instalada.");
+  EXPECT_EQ(perguntas[0].titulo.toStdString(), "Atenção!");
   EXPECT_EQ(perguntas[0].icone, IconeDialogo::Aviso);
 }
