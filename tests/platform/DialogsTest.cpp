@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -284,6 +285,35 @@ TEST(Dialogs, RealColourDialogKeepsTheSystemColourLayout) {
   const auto cancela = RespondeA<QColorDialog>([](QColorDialog* d) { d->reject(); });
   EXPECT_FALSE(EscolheCor(cor));
   EXPECT_EQ(cor, 0x003264C8u);
+}
+
+// The printer set-up is the platform's print dialog over the window given, with no file output to
+// choose; with no printer of the system here, it names none.
+TEST(Dialogs, RealPrinterSetUpIsThePrintDialogOverItsWindow) {
+  InstalaRespondedor(nullptr);
+  QWidget dono;
+  dono.show();
+  QWidget* pai = nullptr;
+  bool comArquivo = true;
+  QString impressora = "Jato Ergometria";
+  bool aceito = false;
+  {
+    const auto resposta = RespondeA<QPrintDialog>([&](QPrintDialog* d) {
+      pai = d->parentWidget();
+      comArquivo = d->testOption(QAbstractPrintDialog::PrintToFile);
+      d->accept();
+    });
+    aceito = EscolheImpressora(impressora, &dono);
+  }
+  EXPECT_TRUE(aceito);
+  EXPECT_EQ(pai, &dono);
+  EXPECT_FALSE(comArquivo);
+  EXPECT_EQ(impressora.toStdString(), "");
+
+  impressora = "Jato Ergometria";
+  const auto cancela = RespondeA<QPrintDialog>([](QPrintDialog* d) { d->reject(); });
+  EXPECT_FALSE(EscolheImpressora(impressora, &dono));
+  EXPECT_EQ(impressora.toStdString(), "Jato Ergometria");
 }
 
 // File dialogs start in the data folder: with no folder, or a proposed name without a folder of its
