@@ -153,7 +153,7 @@ QString TImpressora::Atual() const {
 bool TImpressora::Configura(QWidget* pai) {
   QString nome = Atual();
   if (!EscolheImpressora(nome, pai)) return false;
-  // A printer the backend does not list (the dialog's file output) leaves the choice as it was.
+  // No printer named, or one not installed, leaves the choice as it was.
   if (!backend_->Lista().contains(nome)) return false;
   escolhida_ = nome;
   return true;
