@@ -116,13 +116,22 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
     relatorio("report", janela);
     int antes = static_cast<int>(pdf->Arquivos().size());
     {
-      RoteiroModal roteiro({[](QWidget* w) { dynamic_cast<TpFrmRegistros*>(w)->pToolbarButtonImprimir->click(); },
+      RoteiroModal roteiro({[](QWidget* w) {
+                              auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+                              ASSERT_NE(registros, nullptr);
+                              registros->pToolbarButtonImprimir->click();
+                            },
                             [](QWidget* w) {
                               auto* dialogo = dynamic_cast<TpFrmImpressaoRegistros*>(w);
+                              ASSERT_NE(dialogo, nullptr);
                               dialogo->pRadioAtual->click();
                               dialogo->pBotaoOK->click();
                             },
-                            [](QWidget* w) { dynamic_cast<TpFrmRegistros*>(w)->pToolbarButtonSair->click(); }});
+                            [](QWidget* w) {
+                              auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+                              ASSERT_NE(registros, nullptr);
+                              registros->pToolbarButtonSair->click();
+                            }});
       janela.Acao("pMenuItemRegistros")->trigger();
       EXPECT_EQ(roteiro.Executados(), 3);
     }
