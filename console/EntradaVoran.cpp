@@ -26,6 +26,7 @@
 #include "NavegacaoRevisao.h"
 #include "Dialogs.h"
 #include "EntradaPrograma.h"
+#include "Impressoras.h"
 #include "ServicosJanelas.h"
 #include "ImpressaoRevisaoCentral.h"
 #include "ServicosRevisao.h"
@@ -211,6 +212,7 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
   TpFrmImpressao impressao(dm, central);
   pFrmImpressao = &impressao;
   janelas.ExisteImpressora = [&central] { return central.ExisteImpressora(); };
+  janelas.ConfiguraImpressora = [](QWidget* dono) { TImpressora::Instancia().Configura(dono); };
   janelas.RotuloRelatorio = [&relatorio](const QString& nome, const QString& texto) {
     if (TRotuloBloco* rotulo = relatorio.Rotulo(nome)) rotulo->Caption = texto;
   };
@@ -247,6 +249,7 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
     TJanelasConsole& j;
     ~DesregistraImpressao() {
       j.ExisteImpressora = {};
+      j.ConfiguraImpressora = {};
       j.RotuloRelatorio = {};
       j.ModoAlterado = {};
       j.Imprimir = {};

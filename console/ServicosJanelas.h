@@ -57,6 +57,7 @@ struct TJanelasConsole {
   std::function<void(QWidget* dono, int modo)> Imprimir;
   // Every change of the console's mode (0, 10, 20, 30).
   std::function<void(int modo)> ModoAlterado;
+  // Printer set-up dialog over the main window; the printer chosen takes the later prints.
   std::function<void(QWidget* dono)> ConfiguraImpressora;
   // On-line printing of records: the section (SecaoOnLine) under a title; a one-lead
   // batch prints the given number of most recent records.

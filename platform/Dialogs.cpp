@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
@@ -328,16 +329,23 @@ bool EscolheCor(TColor& cor, QWidget* pai) {
   return true;
 }
 
-bool EscolheImpressora(QPrinter& impressora, QWidget* pai) {
+bool EscolheImpressora(QString& impressora, QWidget* pai) {
   if (DialogosEncerrados()) return false;
   const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   if (RespondedorAtual()) {
     PerguntaDialogo pergunta;
     pergunta.tipo = PerguntaDialogo::Tipo::Impressora;
-    return Pergunta(pergunta).aceito;
+    pergunta.texto = impressora;
+    const RespostaTeste resposta = Pergunta(pergunta);
+    if (resposta.aceito && !resposta.texto.isEmpty()) impressora = resposta.texto;
+    return resposta.aceito;
   }
-  QPrintDialog dialogo(&impressora, PaiOuAtiva(pai));
-  return dialogo.exec() == QDialog::Accepted;
+  QPrinter qprinter(QPrinterInfo::printerInfo(impressora), QPrinter::HighResolution);
+  QPrintDialog dialogo(&qprinter, PaiOuAtiva(pai));
+  dialogo.setOption(QAbstractPrintDialog::PrintToFile, false);
+  if (dialogo.exec() != QDialog::Accepted) return false;
+  impressora = qprinter.outputFormat() == QPrinter::NativeFormat ? qprinter.printerName() : QString();
+  return true;
 }
 
 bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai) {

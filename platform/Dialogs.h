@@ -11,7 +11,6 @@
 
 class QWidget;
 
-class QPrinter;
 class QFont;
 
 // Every message box of the program goes through MostraMensagem. Buttons and
@@ -93,7 +92,9 @@ QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, c
 QString FiltroQt(const QString& filtro);
 QString EscolhePasta(const QString& titulo, const QString& pasta = {}, QWidget* pai = nullptr);
 bool EscolheCor(TColor& cor, QWidget* pai = nullptr);
-bool EscolheImpressora(QPrinter& impressora, QWidget* pai = nullptr);
+// Printer set-up: the platform's print dialog preset with the printer named impressora, which on
+// OK takes the name of the printer chosen (empty when the dialog chose no printer of the system).
+bool EscolheImpressora(QString& impressora, QWidget* pai = nullptr);
 // Font dialog (scalable faces, with effects: underline, strike-out and the text
 // colour among the 16 basic ones) starting at fonte and cor; both take the choice.
 bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai = nullptr);
@@ -102,7 +103,7 @@ bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai = nullptr);
 struct PerguntaDialogo {
   enum class Tipo { Mensagem, AbrirArquivo, SalvarArquivo, Pasta, Cor, Impressora, Fonte };
   Tipo tipo = Tipo::Mensagem;
-  QString texto;   // message text, the file dialog's filter, or the preset font (QFont::toString)
+  QString texto;   // message text, the file dialog's filter, the preset font (QFont::toString) or printer
   QString titulo;  // caption
   QString pasta;   // file and folder dialogs: the starting folder or file
   TColor cor = 0;  // colour and font dialogs: the preset colour
@@ -112,7 +113,8 @@ struct PerguntaDialogo {
 };
 
 // What a responder answers: the button for messages; text for file dialogs
-// (empty = cancelled); colour and accepted flag for colour/print dialogs; for
+// (empty = cancelled); colour and accepted flag for colour/print dialogs, and for
+// the print dialog the printer chosen in text (empty keeps the preset); for
 // the font dialog the accepted flag and the font (QFont::toString, empty keeps the preset).
 struct RespostaTeste {
   int botao = IDOK;

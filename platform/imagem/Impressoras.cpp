@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 
 #include "Canvas.h"
+#include "Dialogs.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ class TTrabalhoQPrinter : public TTrabalhoImpressao {
 
 class TTrabalhoPdf : public TTrabalhoImpressao {
  public:
-  TTrabalhoPdf(const QString& arquivo, const QString& titulo, bool paisagem, QPoint deslocamento)
+  TTrabalhoPdf(const QString& arquivo, const QString& titulo, bool paisagem, int resolucao, QPoint deslocamento)
       : pdf_(arquivo) {
     pdf_.setTitle(titulo);
-    pdf_.setResolution(300);
+    pdf_.setResolution(resolucao);
     pdf_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
                                    paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
     ok_ = pintor_.begin(&pdf_);
@@ -72,40 +73,60 @@ QString TBackendImpressaoSistema::Padrao() const {
   return nomes.isEmpty() ? QString() : nomes.first();
 }
 
-TInfoImpressora TBackendImpressaoSistema::Info(bool paisagem) const {
+TInfoImpressora TBackendImpressaoSistema::Info(const QString& impressora, bool paisagem) const {
   TInfoImpressora info;
-  info.Nome = Padrao();
+  info.Nome = impressora;
   if (info.Nome.isEmpty()) return info;
-  QPrinter impressora(QPrinterInfo::printerInfo(info.Nome), QPrinter::HighResolution);
-  impressora.setPageSize(QPageSize(QPageSize::A4));
-  impressora.setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
-  info.ResolucaoX = impressora.logicalDpiX();
-  info.ResolucaoY = impressora.logicalDpiY();
-  info.Deslocamento = impressora.pageRect(QPrinter::DevicePixel).topLeft().toPoint() -
-                      impressora.paperRect(QPrinter::DevicePixel).topLeft().toPoint();
+  QPrinter qprinter(QPrinterInfo::printerInfo(info.Nome), QPrinter::HighResolution);
+  qprinter.setPageSize(QPageSize(QPageSize::A4));
+  qprinter.setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
+  info.ResolucaoX = qprinter.logicalDpiX();
+  info.ResolucaoY = qprinter.logicalDpiY();
+  info.Deslocamento = qprinter.pageRect(QPrinter::DevicePixel).topLeft().toPoint() -
+                      qprinter.paperRect(QPrinter::DevicePixel).topLeft().toPoint();
   return info;
 }
 
-std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoSistema::Inicia(const QString& titulo, bool paisagem) {
-  const QString nome = Padrao();
-  if (nome.isEmpty()) return nullptr;
-  auto trabalho = std::make_unique<TTrabalhoQPrinter>(QPrinterInfo::printerInfo(nome), titulo, paisagem);
+std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoSistema::Inicia(const QString& impressora,
+                                                                     const QString& titulo, bool paisagem) {
+  if (impressora.isEmpty()) return nullptr;
+  auto trabalho = std::make_unique<TTrabalhoQPrinter>(QPrinterInfo::printerInfo(impressora), titulo, paisagem);
   if (!trabalho->Iniciado()) return nullptr;
   return trabalho;
 }
 
 TBackendImpressaoPdf::TBackendImpressaoPdf(QString pasta, QPoint deslocamento)
-    : pasta_(std::move(pasta)), deslocamento_(deslocamento) {}
+    : TBackendImpressaoPdf(QList<TImpressoraPdf>{{"PDF de teste", std::move(pasta), 300, deslocamento}}) {}
 
-QStringList TBackendImpressaoPdf::Lista() const { return {Padrao()}; }
+TBackendImpressaoPdf::TBackendImpressaoPdf(QList<TImpressoraPdf> impressoras)
+    : impressoras_(std::move(impressoras)) {}
 
-QString TBackendImpressaoPdf::Padrao() const { return "PDF de teste"; }
+const TImpressoraPdf* TBackendImpressaoPdf::Procura(const QString& nome) const {
+  for (const TImpressoraPdf& impressora : impressoras_)
+    if (impressora.Nome == nome) return &impressora;
+  return nullptr;
+}
 
-TInfoImpressora TBackendImpressaoPdf::Info(bool) const { return {Padrao(), 300, 300, deslocamento_}; }
+QStringList TBackendImpressaoPdf::Lista() const {
+  QStringList nomes;
+  for (const TImpressoraPdf& impressora : impressoras_) nomes << impressora.Nome;
+  return nomes;
+}
 
-std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoPdf::Inicia(const QString& titulo, bool paisagem) {
-  const QString arquivo = QDir(pasta_).filePath(QString("trabalho-%1.pdf").arg(arquivos_.size() + 1));
-  auto trabalho = std::make_unique<TTrabalhoPdf>(arquivo, titulo, paisagem, deslocamento_);
+QString TBackendImpressaoPdf::Padrao() const { return impressoras_.isEmpty() ? QString() : impressoras_.first().Nome; }
+
+TInfoImpressora TBackendImpressaoPdf::Info(const QString& impressora, bool) const {
+  const TImpressoraPdf* pdf = Procura(impressora);
+  if (!pdf) return {};
+  return {pdf->Nome, pdf->Resolucao, pdf->Resolucao, pdf->Deslocamento};
+}
+
+std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoPdf::Inicia(const QString& impressora, const QString& titulo,
+                                                                 bool paisagem) {
+  const TImpressoraPdf* pdf = Procura(impressora);
+  if (!pdf) return nullptr;
+  const QString arquivo = QDir(pdf->Pasta).filePath(QString("trabalho-%1.pdf").arg(arquivos_.size() + 1));
+  auto trabalho = std::make_unique<TTrabalhoPdf>(arquivo, titulo, paisagem, pdf->Resolucao, pdf->Deslocamento);
   if (!trabalho->Iniciado()) return nullptr;
   arquivos_.append(arquivo);
   return trabalho;
@@ -121,6 +142,21 @@ TImpressora& TImpressora::Instancia() {
 void TImpressora::InstalaBackend(std::unique_ptr<TBackendImpressao> backend) {
   Encerra();
   backend_ = backend ? std::move(backend) : std::make_unique<TBackendImpressaoSistema>();
+  escolhida_.clear();
+}
+
+QString TImpressora::Atual() const {
+  if (!escolhida_.isEmpty() && backend_->Lista().contains(escolhida_)) return escolhida_;
+  return backend_->Padrao();
+}
+
+bool TImpressora::Configura(QWidget* pai) {
+  QString nome = Atual();
+  if (!EscolheImpressora(nome, pai)) return false;
+  // No printer named, or one not installed, leaves the choice as it was.
+  if (!backend_->Lista().contains(nome)) return false;
+  escolhida_ = nome;
+  return true;
 }
 
 void TImpressora::AlteraPaisagem(bool paisagem) {
@@ -133,9 +169,10 @@ void TImpressora::AlteraPaisagem(bool paisagem) {
 
 bool TImpressora::BeginDoc() {
   if (trabalho_) return true;
-  trabalho_ = backend_->Inicia(Titulo, paisagem_);
+  const QString impressora = Atual();
+  trabalho_ = backend_->Inicia(impressora, Titulo, paisagem_);
   if (!trabalho_) return false;
-  const TInfoImpressora info = backend_->Info(paisagem_);
+  const TInfoImpressora info = backend_->Info(impressora, paisagem_);
   canvas_ = std::make_unique<TCanvas>(trabalho_->Pintor(), info.ResolucaoY > 0 ? info.ResolucaoY : 300, true);
   return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class QPainter;
+class QWidget;
 class TCanvas;
 
 // What a printer's information context tells: its name, resolution and the
@@ -33,51 +35,74 @@ class TBackendImpressao {
   virtual ~TBackendImpressao() = default;
   virtual QStringList Lista() const = 0;
   virtual QString Padrao() const = 0;  // empty when no printer is installed
-  virtual TInfoImpressora Info(bool paisagem) const = 0;
-  // Starts a job on the default printer; none when it cannot start.
-  virtual std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& titulo, bool paisagem) = 0;
+  // The information and jobs of one of the printers of Lista.
+  virtual TInfoImpressora Info(const QString& impressora, bool paisagem) const = 0;
+  // Starts a job; none when it cannot start.
+  virtual std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
+                                                     bool paisagem) = 0;
 };
 
-// The default CUPS printer through QPrinter: title as document name, A4,
+// The CUPS printers through QPrinter: title as document name, A4,
 // printable-area offsets, the printer's own resolution.
 class TBackendImpressaoSistema : public TBackendImpressao {
  public:
   QStringList Lista() const override;
   QString Padrao() const override;
-  TInfoImpressora Info(bool paisagem) const override;
-  std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& titulo, bool paisagem) override;
+  TInfoImpressora Info(const QString& impressora, bool paisagem) const override;
+  std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
+                                             bool paisagem) override;
 };
 
-// Every job becomes its own A4 PDF at 300 dpi in a folder ("trabalho-N.pdf", from 1),
-// titled with the job title. For tests.
+// One printer of the PDF backend: its jobs go to its folder at its resolution, drawn from the
+// printable area's corner at that offset.
+struct TImpressoraPdf {
+  QString Nome;
+  QString Pasta;
+  int Resolucao = 300;
+  QPoint Deslocamento;
+};
+
+// Every job becomes its own A4 PDF in its printer's folder ("trabalho-N.pdf", N counting the
+// backend's jobs from 1), titled with the job title. The first printer is the default; none, no
+// printer installed. For tests.
 class TBackendImpressaoPdf : public TBackendImpressao {
  public:
+  // One printer, "PDF de teste", at 300 dpi.
   explicit TBackendImpressaoPdf(QString pasta, QPoint deslocamento = {});
+  explicit TBackendImpressaoPdf(QList<TImpressoraPdf> impressoras);
   QStringList Lista() const override;
   QString Padrao() const override;
-  TInfoImpressora Info(bool paisagem) const override;
-  std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& titulo, bool paisagem) override;
+  TInfoImpressora Info(const QString& impressora, bool paisagem) const override;
+  std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
+                                             bool paisagem) override;
   QStringList Arquivos() const { return arquivos_; }  // files of the jobs started, in order
 
  private:
-  QString pasta_;
-  QPoint deslocamento_;
+  const TImpressoraPdf* Procura(const QString& nome) const;
+
+  QList<TImpressoraPdf> impressoras_;
   QStringList arquivos_;
 };
 
-// The program's printer object: installed printers, orientation, job title,
-// begin and end of a document, new page, its canvas. An orientation change while
+// The program's printer object: installed printers, the current one, orientation, job
+// title, begin and end of a document, new page, its canvas. An orientation change while
 // a job runs ends that job and starts another with the same title.
 class TImpressora {
  public:
   static TImpressora& Instancia();
-  // Replaces the backend (tests install a PDF one); ends a running job first.
+  // Replaces the backend (tests install a PDF one); ends a running job first and forgets the
+  // printer chosen.
   void InstalaBackend(std::unique_ptr<TBackendImpressao> backend);
   TBackendImpressao& Backend() { return *backend_; }
 
   QStringList Impressoras() const { return backend_->Lista(); }
   bool TemImpressora() const { return !backend_->Padrao().isEmpty(); }
-  TInfoImpressora Info() const { return backend_->Info(paisagem_); }
+  // Where jobs go: the printer chosen in the set-up while it is installed, else the default.
+  QString Atual() const;
+  TInfoImpressora Info() const { return backend_->Info(Atual(), paisagem_); }
+  // The printer set-up dialog over pai, preset with the current printer; the printer chosen
+  // there takes every later job. False when cancelled.
+  bool Configura(QWidget* pai);
 
   QString Titulo;
   bool Paisagem() const { return paisagem_; }
@@ -97,5 +122,6 @@ class TImpressora {
   std::unique_ptr<TBackendImpressao> backend_;
   std::unique_ptr<TTrabalhoImpressao> trabalho_;
   std::unique_ptr<TCanvas> canvas_;
+  QString escolhida_;
   bool paisagem_ = false;
 };

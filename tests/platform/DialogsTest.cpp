@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrinter>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +67,9 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   cancelada.cor = clRed;
   respondedor.Responde(cancelada);
   respondedor.Responde(cancelada);
+  RespostaTeste segunda;
+  segunda.texto = "Jato Ergometria";
+  respondedor.Responde(segunda);
 
   EXPECT_EQ(EscolheArquivoParaSalvar("Exportando", "Provas (*.tcp)|*.tcp", "/home/x/Maria", nullptr, "tcp"),
             "/tmp/prova.tcp");
@@ -75,8 +78,11 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   EXPECT_EQ(escolhida, clLime);
   EXPECT_FALSE(EscolheCor(escolhida));
   EXPECT_EQ(escolhida, clLime) << "a cancelled colour dialog leaves the colour alone";
-  QPrinter impressora;
+  QString impressora = "Laser Recepção";
   EXPECT_FALSE(EscolheImpressora(impressora));
+  EXPECT_EQ(impressora, "Laser Recepção") << "a cancelled print dialog keeps the printer";
+  EXPECT_TRUE(EscolheImpressora(impressora));
+  EXPECT_EQ(impressora, "Jato Ergometria") << "the printer answered is the one chosen";
 
   // Empty queue: file and folder dialogs cancel; colour accepts the preset; printing accepts.
   EXPECT_EQ(EscolheArquivoParaAbrir("Abrir", "Base (FDB)|*.FDB"), QString());
@@ -84,9 +90,10 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   EXPECT_TRUE(EscolheCor(escolhida));
   EXPECT_EQ(escolhida, clLime);
   EXPECT_TRUE(EscolheImpressora(impressora));
+  EXPECT_EQ(impressora, "Jato Ergometria") << "accepted without a printer named: the preset stays";
 
   const auto& p = respondedor.Perguntas();
-  ASSERT_EQ(p.size(), 8);
+  ASSERT_EQ(p.size(), 9);
   EXPECT_EQ(p[0].tipo, PerguntaDialogo::Tipo::SalvarArquivo);
   EXPECT_EQ(p[0].titulo, "Exportando");
   EXPECT_EQ(p[0].texto, "Provas (*.tcp)|*.tcp");
@@ -94,9 +101,11 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   EXPECT_EQ(p[1].tipo, PerguntaDialogo::Tipo::Cor);
   EXPECT_EQ(p[1].cor, clBlue) << "the colour dialog is preset with the current colour";
   EXPECT_EQ(p[3].tipo, PerguntaDialogo::Tipo::Impressora);
-  EXPECT_EQ(p[4].tipo, PerguntaDialogo::Tipo::AbrirArquivo);
-  EXPECT_EQ(p[5].tipo, PerguntaDialogo::Tipo::Pasta);
-  EXPECT_EQ(p[5].pasta, "/srv");
+  EXPECT_EQ(p[3].texto, "Laser Recepção") << "the print dialog is preset with the current printer";
+  EXPECT_EQ(p[4].texto, "Laser Recepção");
+  EXPECT_EQ(p[5].tipo, PerguntaDialogo::Tipo::AbrirArquivo);
+  EXPECT_EQ(p[6].tipo, PerguntaDialogo::Tipo::Pasta);
+  EXPECT_EQ(p[6].pasta, "/srv");
 }
 
 TEST(RespondedorFila, NestedRespondersRestoreTheOuterOne) {
@@ -277,6 +286,35 @@ TEST(Dialogs, RealColourDialogKeepsTheSystemColourLayout) {
   const auto cancela = RespondeA<QColorDialog>([](QColorDialog* d) { d->reject(); });
   EXPECT_FALSE(EscolheCor(cor));
   EXPECT_EQ(cor, 0x003264C8u);
+}
+
+// The printer set-up is the platform's print dialog over the window given, with no file output to
+// choose; with no printer of the system here, it names none.
+TEST(Dialogs, RealPrinterSetUpIsThePrintDialogOverItsWindow) {
+  InstalaRespondedor(nullptr);
+  QWidget dono;
+  dono.show();
+  QWidget* pai = nullptr;
+  bool comArquivo = true;
+  QString impressora = "Jato Ergometria";
+  bool aceito = false;
+  {
+    const auto resposta = RespondeA<QPrintDialog>([&](QPrintDialog* d) {
+      pai = d->parentWidget();
+      comArquivo = d->testOption(QAbstractPrintDialog::PrintToFile);
+      d->accept();
+    });
+    aceito = EscolheImpressora(impressora, &dono);
+  }
+  EXPECT_TRUE(aceito);
+  EXPECT_EQ(pai, &dono);
+  EXPECT_FALSE(comArquivo);
+  EXPECT_EQ(impressora.toStdString(), "");
+
+  impressora = "Jato Ergometria";
+  const auto cancela = RespondeA<QPrintDialog>([](QPrintDialog* d) { d->reject(); });
+  EXPECT_FALSE(EscolheImpressora(impressora, &dono));
+  EXPECT_EQ(impressora.toStdString(), "Jato Ergometria");
 }
 
 // File dialogs start in the data folder: with no folder, or a proposed name without a folder of its
@@ -465,7 +503,7 @@ TEST(Dialogs, JanelaNoTopoAfastadaEDevolvidaComoEstava) {
        }},
       {"impressora",
        [](QWidget* pai) {
-         QPrinter impressora;
+         QString impressora;
          EscolheImpressora(impressora, pai);
        }},
       {"fonte",

@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <optional>
 
 #include "Canvas.h"
+#include "Dialogs.h"
 #include "Impressoras.h"
 #include "PaginasImagem.h"
 #include "TestEnv.h"
@@ -116,6 +118,68 @@ TEST_F(ImpressorasTest, AnOrientationChangeEndsTheJobAndStartsAnother) {
   EXPECT_EQ(CampoPdfinfo(segundo, "Page size"), "842 x 595 pts (A4)");
   EXPECT_EQ(CampoPdfinfo(segundo, "Title"), "Registro Longo Paisagem");
   EXPECT_EQ(pdf->Arquivos().size(), 2);
+}
+
+// Two printers, the second at twice the resolution with the same printable corner: the set-up
+// dialog, preset with the current printer, decides where every later job goes and at what resolution;
+// a cancelled dialog, or a printer that is not installed, leaves the current one.
+TEST(ImpressoraEscolhida, TheSetUpSendsLaterJobsToThePrinterChosen) {
+  const QString pastaA = TestEnv::NovaPasta(), pastaB = TestEnv::NovaPasta();
+  const auto instala = [&] {
+    TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{
+        {"Laser Recepção", pastaA, 300, QPoint(25, 40)}, {"Jato Ergometria", pastaB, 600, QPoint(50, 80)}}));
+  };
+  const struct {
+    const char* caso;
+    std::optional<RespostaTeste> resposta;  // none: no set-up
+    const char* atual;
+    int resolucao;
+  } casos[] = {
+      {"no set-up: the default", std::nullopt, "Laser Recepção", 300},
+      {"the second chosen", RespostaTeste{IDOK, "Jato Ergometria", 0, true}, "Jato Ergometria", 600},
+      {"set-up cancelled", RespostaTeste{IDOK, "Jato Ergometria", 0, false}, "Laser Recepção", 300},
+      {"a printer not installed", RespostaTeste{IDOK, "Removida", 0, true}, "Laser Recepção", 300},
+  };
+  TImpressora& impressora = TImpressora::Instancia();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    instala();
+    RespondedorFila respostas;
+    if (c.resposta) {
+      respostas.Responde(*c.resposta);
+      EXPECT_EQ(impressora.Configura(nullptr), c.resposta->aceito && QString(c.atual) == c.resposta->texto);
+      ASSERT_EQ(respostas.Perguntas().size(), 1);
+      EXPECT_EQ(respostas.Perguntas()[0].tipo, PerguntaDialogo::Tipo::Impressora);
+      EXPECT_EQ(respostas.Perguntas()[0].texto, "Laser Recepção");
+    }
+    EXPECT_EQ(impressora.Atual(), c.atual);
+    EXPECT_EQ(impressora.Info().Nome, c.atual);
+    EXPECT_EQ(impressora.Info().ResolucaoY, c.resolucao);
+    impressora.Titulo = c.caso;
+    ASSERT_TRUE(impressora.BeginDoc());
+    EXPECT_EQ(impressora.Canvas()->LogPixelsY(), c.resolucao);
+    const int k = c.resolucao / 300;
+    impressora.Canvas()->Brush.Color = clBlack;
+    impressora.Canvas()->FillRect(QRect(100 * k, 200 * k, 118 * k, 59 * k));
+    impressora.EndDoc();
+    auto* pdf = dynamic_cast<TBackendImpressaoPdf*>(&impressora.Backend());
+    ASSERT_EQ(pdf->Arquivos().size(), 1);
+    EXPECT_EQ(QFileInfo(pdf->Arquivos()[0]).absolutePath(), c.resolucao == 600 ? pastaB : pastaA);
+    EXPECT_EQ(CampoPdfinfo(Pdfinfo(pdf->Arquivos()[0]), "Title"), c.caso);
+    // The same corner of the paper at either resolution.
+    const QImage pagina = PaginaPdf(pdf->Arquivos()[0], 1);
+    EXPECT_LT(qGray(pagina.pixel(130, 245)), 128);
+    EXPECT_GT(qGray(pagina.pixel(120, 245)), 128);
+    EXPECT_GT(qGray(pagina.pixel(130, 235)), 128);
+  }
+  // A new backend forgets the printer chosen on the one before.
+  instala();
+  RespondedorFila respostas;
+  respostas.Responde(RespostaTeste{IDOK, "Jato Ergometria", 0, true});
+  ASSERT_TRUE(impressora.Configura(nullptr));
+  instala();
+  EXPECT_EQ(impressora.Atual(), "Laser Recepção");
+  impressora.InstalaBackend(nullptr);
 }
 
 TEST(PaginasImagem, OnlyThePageBeingDrawnStaysInMemoryOthersAreFilesOfTheUser) {
