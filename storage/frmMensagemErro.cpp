@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -14,6 +12,7 @@
 #include <utility>
 
 #include "Dialogs.h"
+#include "Impressoras.h"
 
 TpFrmMensagemErro::TpFrmMensagemErro(QWidget* pai) : QDialog(pai) {
   setWindowTitle("Erro na Base de Dados");
@@ -22,7 +21,7 @@ TpFrmMensagemErro::TpFrmMensagemErro(QWidget* pai) : QDialog(pai) {
   pMemoMensagem->setReadOnly(true);
   pBotaoSair = new QPushButton("&Sair", this);
   pBotaoImprimir = new QPushButton("&Imprimir mensagem", this);
-  pBotaoImprimir->setEnabled(!QPrinterInfo::availablePrinters().isEmpty());
+  pBotaoImprimir->setEnabled(TImpressora::Instancia().TemImpressora());
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();
   botoes->addWidget(pBotaoImprimir);
@@ -77,10 +76,12 @@ void TpFrmMensagemErro::Registra() {
 }
 
 void TpFrmMensagemErro::pBotaoImprimirClick() {
-  QPrinter impressora(QPrinterInfo::defaultPrinter());
-  impressora.setDocName("Tolvex Voran - Mensagem de erro");
-  QPainter pintor;
-  if (!pintor.begin(&impressora)) return;
+  // A job of its own on the program's printer, beside any report job that may be running.
+  TImpressora& impressoras = TImpressora::Instancia();
+  const std::unique_ptr<TTrabalhoImpressao> trabalho =
+      impressoras.Backend().Inicia(impressoras.Atual(), "Tolvex Voran - Mensagem de erro", false);
+  if (!trabalho) return;
+  QPainter& pintor = *trabalho->Pintor();
   QFont fonte = pintor.font();
   fonte.setPointSize(12);
   pintor.setFont(fonte);
@@ -89,5 +90,5 @@ void TpFrmMensagemErro::pBotaoImprimirClick() {
     const int altura = pintor.fontMetrics().boundingRect(linhas[i]).height();
     pintor.drawText(100, (altura + 10) * (i + 1), linhas[i]);
   }
-  pintor.end();
+  trabalho->Termina();
 }

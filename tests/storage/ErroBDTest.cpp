@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -14,7 +16,9 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EDatabaseError.h"
+#include "Impressoras.h"
 #include "Numbers.h"
+#include "TestEnv.h"
 #include "frmMensagemErro.h"
 #include "frmProgresso.h"
 
@@ -46,6 +50,31 @@ TEST(ErroBDTest, RelatoriosComESemCodigoVaoAoLogEmOrdem) {
   QString esperado = textos[0] + "\n" + textos[1] + "\n";
   EXPECT_EQ(Log(), esperado.replace("\n", "\r\n"));
   EXPECT_FALSE(dm.pFrmMensagemErro()->pBotaoImprimir->isEnabled());  // no printer here
+}
+
+// "Imprimir mensagem" goes to the printer chosen in the set-up, as every other print does.
+TEST(ErroBDTest, MensagemImpressaNaImpressoraEscolhida) {
+  const QString pastaA = TestEnv::NovaPasta(), pastaB = TestEnv::NovaPasta();
+  TImpressora& impressora = TImpressora::Instancia();
+  impressora.InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
+      QList<TImpressoraPdf>{{"Laser Recepção", pastaA, 300, {}}, {"Jato Ergometria", pastaB, 600, {}}}));
+  const auto restaura = qScopeGuard([&] { impressora.InstalaBackend(nullptr); });
+  RespondedorFila respostas;
+  respostas.Responde(RespostaTeste{IDOK, "Jato Ergometria", 0, true});
+  ASSERT_TRUE(impressora.Configura(nullptr));
+  TpDataModuleTolvex dm;
+  dm.pTablePacientes.CommandText = "PACIENTES";
+  RoteiroModal roteiro({[&](QWidget*) {
+    EXPECT_TRUE(dm.pFrmMensagemErro()->pBotaoImprimir->isEnabled());
+    QTest::mouseClick(dm.pFrmMensagemErro()->pBotaoImprimir, Qt::LeftButton);
+    QTest::mouseClick(dm.pFrmMensagemErro()->pBotaoSair, Qt::LeftButton);
+  }});
+  dm.MostraErroBD(EDatabaseError("lock conflict"), &dm.pTablePacientes, "TRitmo", 7);
+  EXPECT_EQ(roteiro.Executados(), 1);
+  const auto* pdf = dynamic_cast<const TBackendImpressaoPdf*>(&impressora.Backend());
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  EXPECT_EQ(QFileInfo(pdf->Arquivos()[0]).absolutePath(), pastaB);
+  EXPECT_GT(QFileInfo(pdf->Arquivos()[0]).size(), 0);
 }
 
 TEST(ErroBDTest, LogDeOutraExecucaoComecaVazioEMemoVazioNaoGrava) {
