@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
@@ -515,13 +517,29 @@ TEST(ResultadosMarcadores, IndicesSeguemCadaMudancaDoMaximoOuDoLimiar) {
     ASSERT_TRUE(EsperaAte([&] { return !janela.RelogioGasAtivo; }, 5000));
     janela.MudaModo(MODO_FINALIZADO);
 
+    // The settings dialog opens on its markers page; the markers are picked from its lists and OK taken.
     const auto configuracao = [&janela](int maximo, int limiar) {
-      JanelasConsole().Configuracoes = [maximo, limiar](QWidget*, const QString&) {
-        pFrmDialogoConfigGerais->MarcadorMaximo = maximo;
-        pFrmDialogoConfigGerais->MarcadorLA = limiar;
-        pFrmDialogoConfigGerais->AlteracoesPendentes = true;
-      };
+      RoteiroModal roteiro({[maximo, limiar](QWidget* w) {
+        auto* config = qobject_cast<TpFrmDialogoConfigGerais*>(w);
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->pPageControlConfig->currentWidget(), config->pTabSheetMarcadores);
+        for (const auto& [lista, indice] :
+             {std::pair{config->pComboBoxMarcadorMaximo, maximo}, std::pair{config->pComboBoxMarcadorLA, limiar}}) {
+          lista->setCurrentIndex(indice);
+          emit lista->activated(indice);
+        }
+        // A workstation's first OK needs its clinic's name.
+        if (config->pDBEditNome->text().isEmpty()) QTest::keyClicks(config->pDBEditNome, "Clinica do Exercicio");
+        config->pBotaoOk->click();
+        if (config->isVisible()) {
+          ADD_FAILURE() << "the settings dialog refused OK";
+          config->reject();
+        }
+      }});
       janela.Acao("pMenuItemConfigMarcadores")->trigger();
+      EXPECT_EQ(roteiro.Executados(), 1);
+      EXPECT_EQ(pFrmDialogoConfigGerais->MarcadorMaximo, maximo);
+      EXPECT_EQ(pFrmDialogoConfigGerais->MarcadorLA, limiar);
     };
     const auto arrasta = [&janela](int marcador, int registro) {
       if (!janela.Grafico(TpJanelaMonitorECG::GraficoCentral)->MarcadoresMostrados)
