@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -10,6 +11,7 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EntradaVoran.h"
+#include "Impressoras.h"
 #include "ModosConsole.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"
@@ -130,13 +132,15 @@ TEST(LaudoConsole, TextoDigitadoSobreviveAosDialogos) {
       PastasNovas pastas;
       const QString base = NovaBaseVoran();
       GravaDBCLocal(base);
+      // A workstation without a printer.
+      TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{}));
+      const auto semBackend = qScopeGuard([] { TImpressora::Instancia().InstalaBackend(nullptr); });
       RespondedorFila respostas;
       int exame = 0;
       QStringList perguntas;
       OpcoesEntradaVoran opcoes;
       opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
         RegistraPacienteLaudo();
-        JanelasConsole().ExisteImpressora = [] { return false; };
         janela.Acao("pMenuItemNovo")->trigger();
         exame = pErgometria->GetNumeroExame();
         if (!novo) {
