@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTime>
 
 #include "../storage/AmbienteBase.h"
 #include "DataModuleTolvex.h"
+#include "FrmCentralDeImpressao.h"
+#include "Impressoras.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
@@ -190,3 +193,22 @@ BarramentoUsbCurto::BarramentoUsbCurto() : antigo(qgetenv("VORAN_USBXPRESS")), p
 }
 
 BarramentoUsbCurto::~BarramentoUsbCurto() { qputenv("VORAN_USBXPRESS", antigo); }
+
+QStringList LinhasImpressasTabelaMetabolica(const TBackendImpressaoPdf& pdf) {
+  const qsizetype antes = pdf.Arquivos().size();
+  {
+    TpFrmCentralDeImpressao central(*pDataModuleTolvex);
+    central.LimpaSelecao();
+    central.SecoesDaImpressao.TabelaDadosMetabolicos = true;
+    if (!central.Imprime("Exame", false, true)) return {};
+  }
+  if (pdf.Arquivos().size() == antes) return {};
+  QProcess texto;
+  texto.start("pdftotext", {"-layout", pdf.Arquivos().last(), "-"});
+  if (!texto.waitForFinished(60000)) return {};
+  static const QRegularExpression linhaDeAmostra(R"(\d\d:\d\d\s)");
+  QStringList linhas;
+  for (const QString& linha : QString::fromUtf8(texto.readAllStandardOutput()).split('\n'))
+    if (linhaDeAmostra.match(linha).hasMatch()) linhas << linha.simplified();
+  return linhas;
+}

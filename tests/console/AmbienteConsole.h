@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "SimModuloSemFio.h"
 
+class TBackendImpressaoPdf;
 class TdvlGraph;
 
 // Fresh data, settings and temporary folders for one start of the program,
@@ -51,6 +53,10 @@ void EnviaDicomAoArquivoLocal(int porta);
 
 // The report prints only the exam data page.
 void ImprimeSoDadosDoExame();
+
+// Prints the open exam's "Tabela de Dados Metabólicos" on the PDF printer installed and reads it back:
+// the lines of its samples (those holding a time mm:ss), white space folded; none when nothing printed.
+QStringList LinhasImpressasTabelaMetabolica(const TBackendImpressaoPdf& pdf);
 
 // A database with the protocol "Rapido" (stages of 3 s) active, the treadmill of model 3 on COM3 under
 // automatic control and no analyzer. With falhaNaGravacao every insert into ERGOMETRIAS fails.

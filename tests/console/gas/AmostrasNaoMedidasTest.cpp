@@ -4,9 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <array>
 #include <cmath>
@@ -20,7 +18,6 @@
 #include "Dialogs.h"
 #include "Espera.h"
 #include "ExportacaoGas.h"
-#include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
 #include "ModosConsole.h"
 #include "RespostaModal.h"
@@ -154,20 +151,7 @@ TEST(AmostrasNaoMedidas, SoOQueOEletroMediuVaiParaAAmostra) {
     QFile exportado(arquivo);
     ASSERT_TRUE(exportado.open(QIODevice::ReadOnly));
     exportadas = QString::fromLatin1(exportado.readAll()).split("\r\n", Qt::SkipEmptyParts).mid(1);
-    {
-      TpFrmCentralDeImpressao central(*pDataModuleTolvex);
-      central.LimpaSelecao();
-      central.SecoesDaImpressao.TabelaDadosMetabolicos = true;
-      EXPECT_TRUE(central.Imprime("Exame", false, true));
-    }
-    if (!pdf->Arquivos().isEmpty()) {
-      QProcess texto;
-      texto.start("pdftotext", {"-layout", pdf->Arquivos().last(), "-"});
-      ASSERT_TRUE(texto.waitForFinished(60000));
-      static const QRegularExpression linhaDeAmostra(R"(\d\d:\d\d\s)");
-      for (const QString& linha : QString::fromUtf8(texto.readAllStandardOutput()).split('\n'))
-        if (linhaDeAmostra.match(linha).hasMatch()) impressas << linha.simplified();
-    }
+    impressas = LinhasImpressasTabelaMetabolica(*pdf);
 
     // The exam file, written from the finished exam and read back as a new exam of the same patient.
     const QString exameArquivo = pasta + "/exame.tcp";

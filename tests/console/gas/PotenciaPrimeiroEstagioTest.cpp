@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -13,7 +11,6 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "Espera.h"
-#include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
 #include "ModosConsole.h"
 #include "ServicosJanelas.h"
@@ -118,20 +115,7 @@ TEST(PotenciaPrimeiroEstagio, PrimeiroEstagioTemSuaPotencia) {
       teem.EnviaParada();
       ASSERT_TRUE(EsperaAte([&] { return !janela.RelogioGasAtivo; }, 5000));
       janela.MudaModo(MODO_FINALIZADO);
-      {
-        TpFrmCentralDeImpressao central(*pDataModuleTolvex);
-        central.LimpaSelecao();
-        central.SecoesDaImpressao.TabelaDadosMetabolicos = true;
-        EXPECT_TRUE(central.Imprime("Exame", false, true));
-      }
-      if (!pdf->Arquivos().isEmpty()) {
-        QProcess texto;
-        texto.start("pdftotext", {"-layout", pdf->Arquivos().last(), "-"});
-        ASSERT_TRUE(texto.waitForFinished(60000));
-        static const QRegularExpression linhaDeAmostra(R"(\d\d:\d\d\s)");
-        for (const QString& linha : QString::fromUtf8(texto.readAllStandardOutput()).split('\n'))
-          if (linhaDeAmostra.match(linha).hasMatch()) o.impressas << linha.simplified();
-      }
+      o.impressas = LinhasImpressasTabelaMetabolica(*pdf);
       // The markers at their defaults: the threshold on row 2.
       QTest::keyClick(&janela, Qt::Key_F1, Qt::ControlModifier);
       SalvaExame(janela, respostas);

@@ -205,6 +205,24 @@ void MoveMarcador(TpJanelaMonitorECG& janela, int marcador, int registro) {
   EXPECT_EQ(c.RegistroMarcador[static_cast<std::size_t>(marcador)], registro);
 }
 
+// A new exam measured by the analyzer, one frame a minute of exercise, then finished; its number.
+void MedeExame(TpJanelaMonitorECG& janela, SimTeem& teem, int& exame) {
+  ComecaExame(janela);
+  exame = pErgometria->GetNumeroExame();
+  teem.Comeca();
+  ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
+  QTest::keyClick(&janela, Qt::Key_F1);
+  for (int k = 0; k < NumeroQuadros; ++k) {
+    for (int s = 0; s < 60; ++s) janela.OnTimerCronometro();
+    QCoreApplication::processEvents();
+    teem.EnviaQuadro(Quadros[k][0], Quadros[k][1], Quadros[k][2]);
+    ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == k + 1; }, 5000));
+  }
+  teem.EnviaParada();
+  ASSERT_TRUE(EsperaAte([&] { return !janela.RelogioGasAtivo; }, 5000));
+  janela.MudaModo(MODO_FINALIZADO);
+}
+
 void Salva(TpJanelaMonitorECG& janela) { janela.Acao("pMenuItemSalvar")->trigger(); }
 
 void Fecha(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
@@ -367,20 +385,8 @@ TEST(ResultadosMarcadores, ResultadosSeguemOsMarcadores) {
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     EnviaDicomAoArquivoLocal(scp.Porta());
 
-    ComecaExame(janela);
-    exame = pErgometria->GetNumeroExame();
-    teem.Comeca();
-    ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
-    QTest::keyClick(&janela, Qt::Key_F1);
-    for (int k = 0; k < NumeroQuadros; ++k) {
-      for (int s = 0; s < 60; ++s) janela.OnTimerCronometro();
-      QCoreApplication::processEvents();
-      teem.EnviaQuadro(Quadros[k][0], Quadros[k][1], Quadros[k][2]);
-      ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == k + 1; }, 5000));
-    }
-    teem.EnviaParada();
-    ASSERT_TRUE(EsperaAte([&] { return !janela.RelogioGasAtivo; }, 5000));
-    janela.MudaModo(MODO_FINALIZADO);
+    MedeExame(janela, teem, exame);
+    if (::testing::Test::HasFatalFailure()) return;
     VerificaReferencias(janela, "console after the exam");
     VerificaInclinacao(janela, "console after the exam");
 
@@ -502,20 +508,8 @@ TEST(ResultadosMarcadores, IndicesSeguemCadaMudancaDoMaximoOuDoLimiar) {
       ++recalculos;
       calculo();
     };
-    ComecaExame(janela);
-    exame = pErgometria->GetNumeroExame();
-    teem.Comeca();
-    ASSERT_TRUE(EsperaAte([&] { return janela.RelogioGasAtivo; }, 5000));
-    QTest::keyClick(&janela, Qt::Key_F1);
-    for (int k = 0; k < NumeroQuadros; ++k) {
-      for (int s = 0; s < 60; ++s) janela.OnTimerCronometro();
-      QCoreApplication::processEvents();
-      teem.EnviaQuadro(Quadros[k][0], Quadros[k][1], Quadros[k][2]);
-      ASSERT_TRUE(EsperaAte([&] { return pDataModuleTolvex->pTableAmostrasGas.RecordCount() == k + 1; }, 5000));
-    }
-    teem.EnviaParada();
-    ASSERT_TRUE(EsperaAte([&] { return !janela.RelogioGasAtivo; }, 5000));
-    janela.MudaModo(MODO_FINALIZADO);
+    MedeExame(janela, teem, exame);
+    if (::testing::Test::HasFatalFailure()) return;
 
     // The settings dialog opens on its markers page; the markers are picked from its lists and OK taken.
     const auto configuracao = [&janela](int maximo, int limiar) {
