@@ -194,6 +194,11 @@ BarramentoUsbCurto::BarramentoUsbCurto() : antigo(qgetenv("VORAN_USBXPRESS")), p
 
 BarramentoUsbCurto::~BarramentoUsbCurto() { qputenv("VORAN_USBXPRESS", antigo); }
 
+FimServicosEImpressora::~FimServicosEImpressora() {
+  JanelasConsole() = {};
+  TImpressora::Instancia().InstalaBackend(nullptr);
+}
+
 QStringList LinhasImpressasTabelaMetabolica(const TBackendImpressaoPdf& pdf) {
   const qsizetype antes = pdf.Arquivos().size();
   {

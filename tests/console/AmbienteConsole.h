@@ -54,6 +54,14 @@ void EnviaDicomAoArquivoLocal(int porta);
 // The report prints only the exam data page.
 void ImprimeSoDadosDoExame();
 
+// At the end of a test: the console's services it registered forgotten, the system's printers back.
+struct FimServicosEImpressora {
+  FimServicosEImpressora() = default;
+  FimServicosEImpressora(const FimServicosEImpressora&) = delete;
+  FimServicosEImpressora& operator=(const FimServicosEImpressora&) = delete;
+  ~FimServicosEImpressora();
+};
+
 // Prints the open exam's "Tabela de Dados Metabólicos" on the PDF printer installed and reads it back:
 // the lines of its samples (those holding a time mm:ss), white space folded; none when nothing printed.
 QStringList LinhasImpressasTabelaMetabolica(const TBackendImpressaoPdf& pdf);

@@ -45,13 +45,6 @@ QPointF PrimeiraPalavra(const QString& arquivo) {
   return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QPointF(-1, -1);
 }
 
-struct FimImpressora {
-  ~FimImpressora() {
-    JanelasConsole() = {};
-    TImpressora::Instancia().InstalaBackend(nullptr);
-  }
-};
-
 }  // namespace
 
 // Two printers, the second at 600 dpi with another printable corner. The report prints on the default
@@ -60,7 +53,7 @@ struct FimImpressora {
 // with its resolution and offsets: the page's words on the same spot of the paper as on the first.
 TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguintes) {
   PastasNovas pastas;
-  FimImpressora fim;
+  FimServicosEImpressora fim;
   const QString base = BaseExameEmRevisao(1);
   {
     ConexaoBase c(base);
@@ -176,7 +169,7 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
 // Without a printer the set-up says so and asks nothing.
 TEST(ImpressoraConsole, ConfigurarImpressaoSemImpressora) {
   PastasNovas pastas;
-  FimImpressora fim;
+  FimServicosEImpressora fim;
   BaseExameEmRevisao(1);
   TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{}));
   RespondedorFila respostas;

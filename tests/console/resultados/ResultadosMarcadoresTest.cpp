@@ -326,13 +326,6 @@ void VerificaInclinacao(TpJanelaMonitorECG& janela, const char* onde) {
   EXPECT_GE(pontosNaReta, 4);
 }
 
-struct FimTeste {
-  ~FimTeste() {
-    JanelasConsole() = {};
-    TImpressora::Instancia().InstalaBackend(nullptr);
-  }
-};
-
 }  // namespace
 
 // One cardiopulmonary exam measured by the simulated gas analyzer, its markers at their defaults, with
@@ -342,7 +335,7 @@ struct FimTeste {
 // the console after the exam, on the stored exam under review and on paper.
 TEST(ResultadosMarcadores, ResultadosSeguemOsMarcadores) {
   PastasNovas pastas;
-  FimTeste fim;
+  FimServicosEImpressora fim;
   PreparaBaseResultados();
   RegistraJanelas();
   TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(TestEnv::NovaPasta()));
@@ -487,7 +480,7 @@ QStringList Avaliados(int exame) {
 // again the stored indices are those the calculator makes from the stored row.
 TEST(ResultadosMarcadores, IndicesSeguemCadaMudancaDoMaximoOuDoLimiar) {
   PastasNovas pastas;
-  FimTeste fim;
+  FimServicosEImpressora fim;
   PreparaBaseResultados();
   RegistraJanelas();
   SimTeem teem(false);
