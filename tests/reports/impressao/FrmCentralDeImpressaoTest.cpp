@@ -1225,7 +1225,9 @@ TEST_F(FrmCentralDeImpressaoTest, ValoresNaoMedidosImpressosVaziosERegistroIncom
     const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
     EXPECT_FALSE(impresso.contains("0,00")) << impresso.toStdString();
     EXPECT_FALSE(impresso.contains("0 mm/s")) << impresso.toStdString();
-    if (c.onde != Onde::Tabela) EXPECT_TRUE(impresso.contains("25 mm/s")) << impresso.toStdString();
+    if (c.onde != Onde::Tabela) {
+      EXPECT_TRUE(impresso.contains("25 mm/s")) << impresso.toStdString();
+    }
     if (!c.aviso.isEmpty()) {
       EXPECT_TRUE(impresso.contains(c.aviso)) << impresso.toStdString();
     } else {

@@ -219,14 +219,17 @@ TEST_F(FrmRegistrosTest, VelocidadeNomeadaEADesenhada) {
   Exame(13);
   std::vector<int16_t> pulsos(static_cast<std::size_t>(13 * SReg), 0);
   for (std::size_t i = 0; i < SReg; ++i) pulsos[i] = i % 120 < 24 ? 150 : 0;
-  const QByteArray amostras(reinterpret_cast<const char*>(pulsos.data()), static_cast<qsizetype>(pulsos.size() * 2));
+  const QByteArray amostras(reinterpret_cast<const char*>(pulsos.data()),
+                            static_cast<qsizetype>(pulsos.size() * 2));
   int numero = 0;
   for (const auto& c : casos) {
     Registro(++numero, 13);
     TClientDataSet& r = dm.pTableRegistros;
     r.Edit();
-    if (c.gravada.isNull()) r.FieldByName("VELOCIDADE").Clear();
-    else r.FieldByName("VELOCIDADE").SetAsInteger(c.gravada.toInt());
+    if (c.gravada.isNull())
+      r.FieldByName("VELOCIDADE").Clear();
+    else
+      r.FieldByName("VELOCIDADE").SetAsInteger(c.gravada.toInt());
     r.FieldByName("AMOSTRAS").SetAsBytes(amostras);
     r.Post();
   }
@@ -235,7 +238,8 @@ TEST_F(FrmRegistrosTest, VelocidadeNomeadaEADesenhada) {
   const double pixelsPorMm = EscalasDaTela().PxPorCm_Largura / 10.0;
   const QRegularExpression formato("^Vel: (\\d+) mm/s$");
   for (const auto& c : casos) {
-    SCOPED_TRACE((c.gravada.isNull() ? QString("NULL") : c.gravada.toString()).toStdString() + " mm/s stored");
+    SCOPED_TRACE((c.gravada.isNull() ? QString("NULL") : c.gravada.toString()).toStdString() +
+                 " mm/s stored");
     const QRegularExpressionMatch lido = formato.match(janela->pStatusBarRegistro[0]->text());
     const int nomeada = lido.hasMatch() ? lido.captured(1).toInt() : -1;
     EXPECT_EQ(nomeada, c.desenhada) << janela->pStatusBarRegistro[0]->text().toStdString();
