@@ -34,3 +34,7 @@ QString TextoRegistroIncompleto(int canal) { return QString("Registro incompleto
 QString TextoRegistroSemAmostras() { return QStringLiteral("Registro sem amostras"); }
 
 int VelocidadeDoRegistro(int velocidade) { return velocidade == 50 ? 50 : 25; }
+
+QString TextoVelocidadeDoRegistro(int velocidade) {
+  return QString::number(VelocidadeDoRegistro(velocidade)) + " mm/s";
+}

@@ -23,3 +23,5 @@ QString TextoRegistroSemAmostras();
 // The paper speed (mm/s) a record is drawn at, on screen and on paper, from its stored VELOCIDADE:
 // 50 when 50, 25 for any other value (0 when it was never stored).
 int VelocidadeDoRegistro(int velocidade);
+// How that speed is named beside the record, on screen and on paper: "25 mm/s".
+QString TextoVelocidadeDoRegistro(int velocidade);

@@ -48,16 +48,12 @@ OpcoesRegistro OpcoesDoRegistro(const TpFrmDialogoConfigGerais& config) {
   return o;
 }
 
-QString TextoVelocidadeRegistro(int velocidade) {
-  return velocidade > 0 ? QString::number(velocidade) + " mm/s" : QString();
-}
-
 QString TextoFCRegistro(int fc) { return fc > 0 ? QString::number(fc) : QString(); }
 
 void PreencheDadosRegistro(ComposicaoRegistro& c, const RegistroImpressao& r, const OpcoesRegistro& o,
                            bool paisagem) {
   const QString s = paisagem ? "Paisagem" : "";
-  c.DefineTexto("pLabelVelocidade" + s, TextoVelocidadeRegistro(r.Velocidade));
+  c.DefineTexto("pLabelVelocidade" + s, TextoVelocidadeDoRegistro(r.Velocidade));
   c.DefineTexto("pLabelFiltros" + s, TextoFiltrosRegistro(r.Filtro60Hz, r.FiltroMuscular));
   c.DefineTexto("pLabelFcPasPad" + s, TextoFCRegistro(r.FC));
   QString pressao, unidade;
@@ -236,7 +232,7 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
   if (d.Dados == LinhaDados::Repouso) {
     c.DefineTexto("pLabelUnidadesRepouso", "mm/mV");
     c.DefineVisivel("pLabelLabelUnidadesRepouso", true);
-    c.DefineTexto("pLabelVelRep", TextoVelocidadeRegistro(r.Velocidade));
+    c.DefineTexto("pLabelVelRep", TextoVelocidadeDoRegistro(r.Velocidade));
     c.DefineTexto("pLabelFiltrosRep", TextoFiltrosRepouso(r.Filtro60Hz, r.FiltroMuscular));
     c.DefineTexto("pLabelFCRep", TextoFCRegistro(r.FC));
   } else {

@@ -19,7 +19,7 @@ class TpFrmDialogoConfigGerais;
 struct RegistroImpressao {
   int NumeroDerivacoes = 13;  // of the exam
   int TipoRegistro = 1;
-  int Velocidade = 25;  // 0: not measured (NULL)
+  int Velocidade = 25;  // as stored, 0 when NULL; drawn and named by VelocidadeDoRegistro
   int CanalRitmo = 0;
   int Fase = 0, Estagio = 0, FC = 0;  // FC 0: not measured (NULL)
   QVariant Tempo;
@@ -76,8 +76,6 @@ class ComposicaoRegistro {
   virtual EscalaTracado Escala() const = 0;
 };
 
-// "25 mm/s"; empty for a speed not measured (0).
-QString TextoVelocidadeRegistro(int velocidade);
 // The heart rate; empty when not measured (0).
 QString TextoFCRegistro(int fc);
 

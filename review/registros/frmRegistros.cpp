@@ -328,7 +328,8 @@ void TpFrmRegistros::MostraRegistro() {
   const int s = v->PegaAmostrasRegistro(), m = v->PegaAmostrasMedia();
   pPanelRegistro->setText(QString::number(Posicao()) + "/" + QString::number(r.RecordCount()));
   const int velocidade = VelocidadeDoRegistro(r.FieldByName("VELOCIDADE").AsInteger());
-  pStatusBarRegistro[0]->setText("Vel: " + r.FieldByName("VELOCIDADE").AsString() + " mm/s");
+  pStatusBarRegistro[0]->setText("Vel: " +
+                                 TextoVelocidadeDoRegistro(r.FieldByName("VELOCIDADE").AsInteger()));
   CoresCanais.fill(0);
   dm.LeBlob(reinterpret_cast<char*>(CoresCanais.data()), 52, r.FieldByName("CORES"));
   QString filtros = "Filtros:";

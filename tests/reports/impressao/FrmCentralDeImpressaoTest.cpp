@@ -1170,8 +1170,9 @@ TEST_F(FrmCentralDeImpressaoTest, RegistroSemAmostrasImpressoSemTracadoNemValore
 }
 
 // Values never measured (NULL) print as empty fields, never "0,00" nor "0 mm/s", on the records table
-// and on the record pages of 12, 3 and 1 leads; a record whose samples were cut short is said on its
-// page in the words of the screen.
+// and on the record pages of 12, 3 and 1 leads, and a speed never stored names the 25 mm/s its
+// traces are drawn at; a record whose samples were cut short is said on its page in the words of
+// the screen.
 TEST_F(FrmCentralDeImpressaoTest, ValoresNaoMedidosImpressosVaziosERegistroIncompletoDito) {
   enum class Onde { Tabela, Pagina12, Pagina3, Pagina1 };
   const struct Caso {
@@ -1224,6 +1225,9 @@ TEST_F(FrmCentralDeImpressaoTest, ValoresNaoMedidosImpressosVaziosERegistroIncom
     const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
     EXPECT_FALSE(impresso.contains("0,00")) << impresso.toStdString();
     EXPECT_FALSE(impresso.contains("0 mm/s")) << impresso.toStdString();
+    if (c.onde != Onde::Tabela) {
+      EXPECT_TRUE(impresso.contains("25 mm/s")) << impresso.toStdString();
+    }
     if (!c.aviso.isEmpty()) {
       EXPECT_TRUE(impresso.contains(c.aviso)) << impresso.toStdString();
     } else {

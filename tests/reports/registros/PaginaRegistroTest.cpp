@@ -56,6 +56,11 @@ class PaginaRegistroTest : public ::testing::Test {
     // The block sits right above the data line's bottom at the page's first body line.
     const int topoBloco = 59 + relatorio->Bloco("pPanelDadosRegistro")->Height;
     frame = QRect(q->Left, topoBloco + q->Top, q->Width, q->Height);
+    return Vermelhos();
+  }
+
+  // The bounds of the red pixels of the current page image.
+  QRect Vermelhos() const {
     const QImage* p = relatorio->PaginasImagem.Atual();
     QRect vermelhos;
     for (int y = 0; y < p->height(); ++y) {
@@ -182,9 +187,10 @@ TEST_F(PaginaRegistroTest, BlocoCurtoCentradoEAmostraSemDadosTerminaOTracado) {
   EXPECT_NEAR(frame.right() - cortado.right(), 500 / 2.032, 4);
 }
 
-// The 12-, 3- and 1-lead record pages draw a record at the speed the review window draws it:
-// 50 mm/s when stored as 50, else 25 (a speed never stored, as converted and imported records
-// may carry, included). Measured on the page from a 1 mV pulse every 0.4 s in channel 0.
+// Every record page draws a record at the speed the review window draws it: 50 mm/s when
+// stored as 50, else 25 (a speed never stored or out of use, as converted and imported records
+// carry, included); and the page's speed label names the speed drawn. Measured on the page
+// from a 1 mV pulse every 0.2 s in channel 0.
 TEST_F(PaginaRegistroTest, TracadoNaVelocidadeDaTela) {
   const struct {
     LayoutRegistro layout;
@@ -192,27 +198,47 @@ TEST_F(PaginaRegistroTest, TracadoNaVelocidadeDaTela) {
     const char* quadro;
   } layouts[] = {{LayoutRegistro::Longo, 12, "pShapeCanais0a5"},
                  {LayoutRegistro::LongoSemMedias, 12, "pShapeCanais0a5SM"},
+                 {LayoutRegistro::LongoPaisagem, 13, "pShapeCanais0a5Paisagem"},
+                 {LayoutRegistro::Curto, 12, "pShapeCurto"},
+                 {LayoutRegistro::CurtoSemMedias, 13, "pPaintBoxCanais0a2CurtoSM"},
+                 {LayoutRegistro::Repouso, 12, "pShape1rep"},
                  {LayoutRegistro::TresDerivacoes, 3, "pShape3DCM5"},
                  {LayoutRegistro::TresDerivacoesSemMedias, 3, "pShape3DCM5SM"},
                  {LayoutRegistro::UmaDerivacao, 1, "pShapeCM51Der"},
                  {LayoutRegistro::UmaDerivacaoSemMedias, 1, "pShapeCM5SM1Der"}};
   const struct {
-    int gravada, naTela;
-  } velocidades[] = {{25, 25}, {50, 50}, {0, 25}, {100, 25}};
+    int gravada, desenhada;
+  } velocidades[] = {{25, 25}, {50, 50}, {0, 25}, {100, 25}, {12, 25}};
+  OpcoesRegistro opcoes;
+  opcoes.CanaisCurto = {0, 5, 8};  // channel 0 among the short layout's strips
   std::vector<std::int16_t> pulsos(static_cast<std::size_t>(s), 0);
-  for (std::size_t i = 0; i < pulsos.size(); ++i) pulsos[i] = i % 240 < 24 ? 384 : 0;
+  for (std::size_t i = 0; i < pulsos.size(); ++i) pulsos[i] = i % 120 < 24 ? 384 : 0;
+  const QRegularExpression formato("^(\\d+) mm/s$");
   for (const auto& l : layouts)
     for (const auto& v : velocidades) {
       SCOPED_TRACE(QString("%1, %2 mm/s stored").arg(l.quadro).arg(v.gravada).toStdString());
       RegistroImpressao r = Registro(l.derivacoes, pulsos, v.gravada);
       r.CanalRitmo = 4;
-      const QRect vermelhos = Imprime(l.layout, r, l.quadro);
+      ASSERT_NO_FATAL_FAILURE(ImprimeNaPagina(l.layout, r, opcoes));
+      const DefinicaoLayout& d = DefinicaoDoLayout(l.layout);
+      const QString sufixo = d.Dados == LinhaDados::Paisagem ? "Paisagem" : "";
+      const auto* rotulo = dynamic_cast<const TRotuloBloco*>(
+          d.Dados == LinhaDados::Repouso
+              ? relatorio->Bloco("pPanelCabecalhoRepouso")->Controle("pLabelVelRep")
+              : relatorio->Bloco("pPanelDadosRegistro" + sufixo)->Controle("pLabelVelocidade" + sufixo));
+      ASSERT_NE(rotulo, nullptr);
+      const QRegularExpressionMatch lido = formato.match(rotulo->Texto());
+      const int nomeada = lido.hasMatch() ? lido.captured(1).toInt() : -1;
+      EXPECT_EQ(nomeada, v.desenhada) << rotulo->Texto().toStdString();
+
+      const QRect vermelhos = Vermelhos();
       ASSERT_FALSE(vermelhos.isEmpty());
+      const TControleBloco* q = relatorio->Bloco(d.Bloco)->Controle(l.quadro);
       const QImage* p = relatorio->PaginasImagem.Atual();
       // The columns of the frame that reach a pulse's top; a pulse starts where one follows a low column.
       std::vector<int> inicios;
       bool antes = false;
-      for (int x = frame.left(); x <= frame.right(); ++x) {
+      for (int x = q->Left; x <= q->Left + q->Width; ++x) {
         bool alto = false;
         for (int y = vermelhos.top(); y <= vermelhos.top() + 20 && !alto; ++y) {
           const QRgb c = p->pixel(x, y);
@@ -225,7 +251,7 @@ TEST_F(PaginaRegistroTest, TracadoNaVelocidadeDaTela) {
       const double pixelsPorMm = relatorio->PixelsPorCmY / 10.0;
       const double mm = static_cast<double>(inicios.back() - inicios.front()) /
                         static_cast<double>(inicios.size() - 1) / pixelsPorMm;
-      EXPECT_NEAR(mm / 0.4, v.naTela, 0.5);
+      EXPECT_NEAR(mm / 0.2, nomeada, 0.5);
     }
 }
 

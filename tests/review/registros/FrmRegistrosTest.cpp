@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
 #include "CommonFolders.h"
 #include "../../storage/AmbienteBase.h"
 #include "RespostaModal.h"
+#include "ControlesRevisao.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "TCanalPanel.h"
@@ -203,6 +205,68 @@ TEST_F(FrmRegistrosTest, NotaMarcaTipoECores) {
   ASSERT_EQ(cores.size(), 52);
   EXPECT_EQ(reinterpret_cast<const TColor*>(cores.constData())[8], janela->pPanelCor->Color);
   EXPECT_EQ(reinterpret_cast<const TColor*>(cores.constData())[7], 0u);
+}
+
+// A record is drawn at 50 mm/s when stored as 50, else at 25 (a speed never stored or out of
+// use, as converted and imported records carry, included), and the status bar names the speed
+// drawn. Measured on the screen from a 1 mV pulse every 0.2 s in lead 1, at the screen's
+// calibration.
+TEST_F(FrmRegistrosTest, VelocidadeNomeadaEADesenhada) {
+  const struct {
+    QVariant gravada;
+    int desenhada;
+  } casos[] = {{25, 25}, {50, 50}, {QVariant(), 25}, {0, 25}, {100, 25}, {12, 25}};
+  Exame(13);
+  std::vector<int16_t> pulsos(static_cast<std::size_t>(13 * SReg), 0);
+  for (std::size_t i = 0; i < SReg; ++i) pulsos[i] = i % 120 < 24 ? 150 : 0;
+  const QByteArray amostras(reinterpret_cast<const char*>(pulsos.data()),
+                            static_cast<qsizetype>(pulsos.size() * 2));
+  int numero = 0;
+  for (const auto& c : casos) {
+    Registro(++numero, 13);
+    TClientDataSet& r = dm.pTableRegistros;
+    r.Edit();
+    if (c.gravada.isNull())
+      r.FieldByName("VELOCIDADE").Clear();
+    else
+      r.FieldByName("VELOCIDADE").SetAsInteger(c.gravada.toInt());
+    r.FieldByName("AMOSTRAS").SetAsBytes(amostras);
+    r.Post();
+  }
+  dm.pTableRegistros.First();
+  Abre();
+  const double pixelsPorMm = EscalasDaTela().PxPorCm_Largura / 10.0;
+  const QRegularExpression formato("^Vel: (\\d+) mm/s$");
+  for (const auto& c : casos) {
+    SCOPED_TRACE((c.gravada.isNull() ? QString("NULL") : c.gravada.toString()).toStdString() +
+                 " mm/s stored");
+    const QRegularExpressionMatch lido = formato.match(janela->pStatusBarRegistro[0]->text());
+    const int nomeada = lido.hasMatch() ? lido.captured(1).toInt() : -1;
+    EXPECT_EQ(nomeada, c.desenhada) << janela->pStatusBarRegistro[0]->text().toStdString();
+    // Lead 1's trace is black on the pink grid; a pulse starts where a column reaching the
+    // pulses' top follows one that does not.
+    const QImage& imagem = janela->PaintBoxAtivo()->Imagem();
+    const QRect q = janela->Layout.Linhas[0].Tracado;
+    const int fundo = imagem.height() / 7;
+    const auto preto = [&](int x, int y) { return (imagem.pixel(x, y) & 0xFFFFFF) == 0; };
+    int topo = -1;
+    for (int y = 0; y < fundo && topo < 0; ++y)
+      for (int x = q.left(); x < q.right() && topo < 0; ++x)
+        if (preto(x, y)) topo = y;
+    ASSERT_GE(topo, 0);
+    std::vector<int> inicios;
+    bool antes = false;
+    for (int x = q.left(); x < q.right(); ++x) {
+      const bool alto = preto(x, topo) || preto(x, topo + 1);
+      if (alto && !antes) inicios.push_back(x);
+      antes = alto;
+    }
+    ASSERT_GE(inicios.size(), 3u);
+    const double mm = static_cast<double>(inicios.back() - inicios.front()) /
+                      static_cast<double>(inicios.size() - 1) / pixelsPorMm;
+    EXPECT_NEAR(mm / 0.2, nomeada, 1.0);
+    if (janela->pToolbarButtonProximo->isEnabled()) janela->pToolbarButtonProximo->click();
+  }
 }
 
 TEST_F(FrmRegistrosTest, DozeDerivacoesMostramOCanalDeRitmoNaLinha13) {
