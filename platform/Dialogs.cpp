@@ -351,7 +351,7 @@ bool EscolheImpressora(QString& impressora, const QList<ImpressoraDisponivel>& i
   auto* estado = new QLabel(&dialogo);
   estado->setObjectName("pLabelEstado");
   // The lines below the list describe the printer it shows.
-  const auto descreve = [&](int i) {
+  const auto descreve = [tipo, local, estado, &impressoras](int i) {
     const bool ha = i >= 0 && i < impressoras.size();
     tipo->setText(ha ? impressoras[i].tipo : QString());
     local->setText(ha ? impressoras[i].local : QString());

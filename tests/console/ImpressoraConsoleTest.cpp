@@ -93,15 +93,25 @@ void ImprimeRegistroOnLine(TpJanelaMonitorECG& janela) {
   JanelasConsole().ImprimeRegistroOnLine(&janela, static_cast<int>(SecaoOnLine::Atual), "Registro Voran - Ana", 0);
 }
 
-// The console's print paths.
+// The console's print paths, and the notice a path gives of its own: the short record is kept back
+// for a full page and printed as the records window closes.
 const struct {
   const char* nome;
   void (*imprime)(TpJanelaMonitorECG&);
+  QString aviso;
 } CaminhosImpressao[] = {
-    {"report", ImprimeRelatorio},
-    {"record from the records window", ImprimeRegistroDaJanelaRegistros},
-    {"on-line record", ImprimeRegistroOnLine},
+    {"report", ImprimeRelatorio, {}},
+    {"record from the records window", ImprimeRegistroDaJanelaRegistros,
+     "Este registro só será impresso quando a página estiver inteiramente\npreenchida ou quando se sair da "
+     "Tela de Registros."},
+    {"on-line record", ImprimeRegistroOnLine, {}},
 };
+
+// The notices of a path: its own, then those given.
+std::string AvisosDoCaminho(qsizetype caminho, QStringList avisos) {
+  if (!CaminhosImpressao[caminho].aviso.isEmpty()) avisos.prepend(CaminhosImpressao[caminho].aviso);
+  return avisos.join("\n--\n").toStdString();
+}
 
 // "Configurar Impressão" answered by a responder of its own: an answer it does not take is not left to
 // the questions that follow. The questions it was asked.
@@ -259,13 +269,13 @@ TEST(ImpressoraConsole, AsPaginasSaoDaImpressoraQueAsRecebe) {
       ASSERT_EQ(im.antes.size(), 1);
       EXPECT_EQ(QFileInfo(im.antes[0]).absolutePath().toStdString(), pastaA.toStdString());
       if (!c.naSegunda) {
-        EXPECT_EQ(im.depois, QStringList()) << "nothing printed elsewhere";
-        EXPECT_EQ(im.avisos.join('\n').toStdString(),
-                  "A impressora \"Jato Ergometria\", escolhida em Configurar Impressão, não está mais instalada. "
-                  "Nada foi impresso.");
+        EXPECT_EQ(im.depois.join(", ").toStdString(), "") << "nothing printed elsewhere";
+        EXPECT_EQ(im.avisos.join("\n--\n").toStdString(),
+                  AvisosDoCaminho(i, {"A impressora \"Jato Ergometria\", escolhida em Configurar Impressão, não "
+                                      "está mais instalada. Nada foi impresso."}));
         continue;
       }
-      EXPECT_EQ(im.avisos, QStringList());
+      EXPECT_EQ(im.avisos.join("\n--\n").toStdString(), AvisosDoCaminho(i, {}));
       ASSERT_EQ(im.depois.size(), 1);
       EXPECT_EQ(QFileInfo(im.depois[0]).absolutePath().toStdString(), pastaB.toStdString());
       const QPointF fresca = PrimeiraPalavra(im.antes[0]);
@@ -316,7 +326,7 @@ TEST(ImpressoraConsole, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
     ASSERT_EQ(avisos.size(), std::size(CaminhosImpressao));
     for (qsizetype i = 0; i < avisos.size(); ++i) {
       SCOPED_TRACE(CaminhosImpressao[i].nome);
-      EXPECT_EQ(avisos[i].join('\n').toStdString(), c.aviso);
+      EXPECT_EQ(avisos[i].join("\n--\n").toStdString(), AvisosDoCaminho(i, {c.aviso}));
     }
   }
 }

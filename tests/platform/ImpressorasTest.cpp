@@ -18,6 +18,7 @@
 #include "Dialogs.h"
 #include "Impressoras.h"
 #include "PaginasImagem.h"
+#include "RespostaModal.h"
 #include "TestEnv.h"
 
 namespace {

@@ -132,7 +132,9 @@ TEST(ErroBDTest, MensagemQueNaoChegaAImpressoraEDita) {
     EXPECT_EQ(roteiro.Executados(), 1);
     ASSERT_EQ(respostas.Avisos().size(), 1);
     EXPECT_EQ(respostas.Avisos()[0].texto.toStdString(), c.aviso);
-    if (c.removeEscolhida) EXPECT_EQ(pdf->Arquivos(), QStringList()) << "nothing printed on another printer";
+    if (c.removeEscolhida) {
+      EXPECT_EQ(pdf->Arquivos(), QStringList()) << "nothing printed on another printer";
+    }
   }
 }
 
