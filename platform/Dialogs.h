@@ -100,7 +100,8 @@ struct ImpressoraDisponivel {
 // state, preset with the printer named impressora (else the first), which on OK takes the name of the
 // printer chosen (empty when there is none). Only the printer is chosen: paper, orientation, copies
 // and pages are the program's.
-bool EscolheImpressora(QString& impressora, const QList<ImpressoraDisponivel>& impressoras, QWidget* pai = nullptr);
+bool EscolheImpressora(QString& impressora, const QList<ImpressoraDisponivel>& impressoras,
+                       QWidget* pai = nullptr);
 // Font dialog (scalable faces, with effects: underline, strike-out and the text
 // colour among the 16 basic ones) starting at fonte and cor; both take the choice.
 bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai = nullptr);

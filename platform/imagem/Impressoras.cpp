@@ -24,7 +24,9 @@ class TTrabalhoQPrinter : public TTrabalhoImpressao {
   }
   bool Iniciado() const { return ok_; }
   QPainter* Pintor() override { return &pintor_; }
-  bool NovaPagina() override { return impressora_.newPage() && impressora_.printerState() != QPrinter::Error; }
+  bool NovaPagina() override {
+    return impressora_.newPage() && impressora_.printerState() != QPrinter::Error;
+  }
   bool Termina() override { return pintor_.end() && impressora_.printerState() != QPrinter::Error; }
 
  private:
@@ -36,7 +38,8 @@ class TTrabalhoQPrinter : public TTrabalhoImpressao {
 // The PDF goes through a file of its own, so that a write that fails is seen.
 class TTrabalhoPdf : public TTrabalhoImpressao {
  public:
-  TTrabalhoPdf(const QString& arquivo, const QString& titulo, bool paisagem, int resolucao, QPoint deslocamento)
+  TTrabalhoPdf(const QString& arquivo, const QString& titulo, bool paisagem, int resolucao,
+               QPoint deslocamento)
       : arquivo_(arquivo), pdf_(&arquivo_), deslocamento_(deslocamento) {
     pdf_.setTitle(titulo);
     pdf_.setResolution(resolucao);
@@ -85,8 +88,9 @@ QString EstadoImpressora(QPrinter::PrinterState estado) {
 }
 
 QString NaoConcluida(const QString& impressora) {
-  return QString("A impressão na impressora \"%1\" não foi concluída: o documento pode não ter sido impresso, "
-                 "ou ter sido impresso só em parte.")
+  return QString(
+             "A impressão na impressora \"%1\" não foi concluída: o documento pode não ter sido impresso, "
+             "ou ter sido impresso só em parte.")
       .arg(impressora);
 }
 
@@ -158,7 +162,8 @@ TInfoImpressora TBackendImpressaoPdf::Info(const QString& impressora, bool) cons
 ImpressoraDisponivel TBackendImpressaoPdf::Descricao(const QString& impressora) const {
   const TImpressoraPdf* pdf = Procura(impressora);
   if (!pdf) return {impressora, {}, {}, {}};
-  return {pdf->Nome, QString("PDF, %1 ppp").arg(pdf->Resolucao), pdf->Pasta, EstadoImpressora(QPrinter::Idle)};
+  return {pdf->Nome, QString("PDF, %1 ppp").arg(pdf->Resolucao), pdf->Pasta,
+          EstadoImpressora(QPrinter::Idle)};
 }
 
 void TBackendImpressaoPdf::Remove(const QString& impressora) {
@@ -227,14 +232,16 @@ std::unique_ptr<TTrabalhoImpressao> TImpressora::NovoTrabalho(const QString& tit
     return nullptr;
   }
   if (!Instalada()) {
-    falha_ = QString("A impressora \"%1\", escolhida em Configurar Impressão, não está mais instalada. "
-                     "Nada foi impresso.")
+    falha_ = QString(
+                 "A impressora \"%1\", escolhida em Configurar Impressão, não está mais instalada. "
+                 "Nada foi impresso.")
                  .arg(impressora);
     return nullptr;
   }
   std::unique_ptr<TTrabalhoImpressao> trabalho = backend_->Inicia(impressora, titulo, paisagem);
   if (!trabalho)
-    falha_ = QString("Não foi possível iniciar a impressão na impressora \"%1\". Nada foi impresso.").arg(impressora);
+    falha_ = QString("Não foi possível iniciar a impressão na impressora \"%1\". Nada foi impresso.")
+                 .arg(impressora);
   return trabalho;
 }
 

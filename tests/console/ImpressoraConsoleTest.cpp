@@ -52,9 +52,10 @@ QPointF PrimeiraPalavra(const QString& arquivo) {
 void ExameComRegistroImprimivel() {
   const QString base = BaseExameEmRevisao(1);
   ConexaoBase c(base);
-  c.ExecSQL("UPDATE REGISTROS SET VELOCIDADE = 25, CANALRITMO = 1, IMPRIME = 1, COMPRIMENTOMEDIAS = 480, "
-            "AMOSTRAS = ?, MEDIAS = ? WHERE NUMEROEXAME = 7",
-            {AmostrasImpressora(4400), AmostrasImpressora(480)});
+  c.ExecSQL(
+      "UPDATE REGISTROS SET VELOCIDADE = 25, CANALRITMO = 1, IMPRIME = 1, COMPRIMENTOMEDIAS = 480, "
+      "AMOSTRAS = ?, MEDIAS = ? WHERE NUMEROEXAME = 7",
+      {AmostrasImpressora(4400), AmostrasImpressora(480)});
   c.Close();
   ImprimeSoDadosDoExame();
 }
@@ -90,7 +91,8 @@ void ImprimeRegistroDaJanelaRegistros(TpJanelaMonitorECG& janela) {
 
 // The current record printed on line, as after a record of a test.
 void ImprimeRegistroOnLine(TpJanelaMonitorECG& janela) {
-  JanelasConsole().ImprimeRegistroOnLine(&janela, static_cast<int>(SecaoOnLine::Atual), "Registro Voran - Ana", 0);
+  JanelasConsole().ImprimeRegistroOnLine(&janela, static_cast<int>(SecaoOnLine::Atual),
+                                         "Registro Voran - Ana", 0);
 }
 
 // The console's print paths, and the notice a path gives of its own: the short record is kept back
@@ -220,9 +222,9 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
 TEST(ImpressoraConsole, AsPaginasSaoDaImpressoraQueAsRecebe) {
   const struct {
     const char* caso;
-    bool escolhe;                           // "Configurar Impressão" chooses the second printer
+    bool escolhe;                             // "Configurar Impressão" chooses the second printer
     void (*muda)(TBackendImpressaoPdf& pdf);  // then the system's printers change
-    bool naSegunda;                         // the jobs go to the second; else nowhere, and it is said
+    bool naSegunda;                           // the jobs go to the second; else nowhere, and it is said
   } casos[] = {
       {"chosen printer present", true, [](TBackendImpressaoPdf&) {}, true},
       {"chosen printer removed after the set-up", true,
@@ -270,9 +272,10 @@ TEST(ImpressoraConsole, AsPaginasSaoDaImpressoraQueAsRecebe) {
       EXPECT_EQ(QFileInfo(im.antes[0]).absolutePath().toStdString(), pastaA.toStdString());
       if (!c.naSegunda) {
         EXPECT_EQ(im.depois.join(", ").toStdString(), "") << "nothing printed elsewhere";
-        EXPECT_EQ(im.avisos.join("\n--\n").toStdString(),
-                  AvisosDoCaminho(i, {"A impressora \"Jato Ergometria\", escolhida em Configurar Impressão, não "
-                                      "está mais instalada. Nada foi impresso."}));
+        EXPECT_EQ(
+            im.avisos.join("\n--\n").toStdString(),
+            AvisosDoCaminho(i, {"A impressora \"Jato Ergometria\", escolhida em Configurar Impressão, não "
+                                "está mais instalada. Nada foi impresso."}));
         continue;
       }
       EXPECT_EQ(im.avisos.join("\n--\n").toStdString(), AvisosDoCaminho(i, {}));

@@ -95,7 +95,8 @@ TEST(ErroBDTest, MensagemQueNaoChegaAImpressoraEDita) {
                                       {"Jato Ergometria", TestEnv::NovaPasta(), 600, {}}};
        },
        true,
-       "A impressora \"Jato Ergometria\", escolhida em Configurar Impressão, não está mais instalada. Nada foi "
+       "A impressora \"Jato Ergometria\", escolhida em Configurar Impressão, não está mais instalada. Nada "
+       "foi "
        "impresso."},
       {"cannot start",
        [] {
@@ -107,7 +108,8 @@ TEST(ErroBDTest, MensagemQueNaoChegaAImpressoraEDita) {
          return QList<TImpressoraPdf>{{"Jato Ergometria", ImpressorasFalhas::PastaQueNaoTermina(), 600, {}}};
        },
        false,
-       "A impressão na impressora \"Jato Ergometria\" não foi concluída: o documento pode não ter sido impresso, "
+       "A impressão na impressora \"Jato Ergometria\" não foi concluída: o documento pode não ter sido "
+       "impresso, "
        "ou ter sido impresso só em parte."},
   };
   TImpressora& impressora = TImpressora::Instancia();

@@ -1,11 +1,11 @@
+#include <QCheckBox>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
-#include <QRadioButton>
-#include <QCheckBox>
 #include <QPushButton>
-#include <QToolButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -111,8 +111,14 @@ TEST_F(ImpressaoRevisaoTest, RegistrosDoRitmoPeloDialogoDoRitmo) {
 TEST_F(ImpressaoRevisaoTest, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
   CriaExame({{"NUMERODERIVACOES", 12}});
   RegistroEcg(1, 1);
-  Insere("REGISTROSRITMO", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", 1}, {"FC", 90}, {"CANALRITMO", 1},
-                            {"SENSIBILIDADE", 10}, {"MINUTOS", 2}, {"SEGUNDOS", 5}, {"FASE", 30},
+  Insere("REGISTROSRITMO", {{"NUMEROEXAME", 1},
+                            {"NUMEROREGISTRO", 1},
+                            {"FC", 90},
+                            {"CANALRITMO", 1},
+                            {"SENSIBILIDADE", 10},
+                            {"MINUTOS", 2},
+                            {"SEGUNDOS", 5},
+                            {"FASE", 30},
                             {"AMOSTRA", RevisaoAmostras(1, RevisaoS)}});
   Abre();
   const struct {
@@ -148,8 +154,8 @@ TEST_F(ImpressaoRevisaoTest, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    TImpressora::Instancia().InstalaBackend(
-        std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{{"Laser Recepção", c.pasta(), 300, {}}}));
+    TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
+        QList<TImpressoraPdf>{{"Laser Recepção", c.pasta(), 300, {}}}));
     for (const auto& caminho : caminhos) {
       SCOPED_TRACE(caminho.nome);
       respostas.Limpa();
