@@ -9,17 +9,16 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPointer>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -329,7 +328,7 @@ bool EscolheCor(TColor& cor, QWidget* pai) {
   return true;
 }
 
-bool EscolheImpressora(QString& impressora, QWidget* pai) {
+bool EscolheImpressora(QString& impressora, const QList<ImpressoraDisponivel>& impressoras, QWidget* pai) {
   if (DialogosEncerrados()) return false;
   const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
   if (RespondedorAtual()) {
@@ -340,11 +339,42 @@ bool EscolheImpressora(QString& impressora, QWidget* pai) {
     if (resposta.aceito && !resposta.texto.isEmpty()) impressora = resposta.texto;
     return resposta.aceito;
   }
-  QPrinter qprinter(QPrinterInfo::printerInfo(impressora), QPrinter::HighResolution);
-  QPrintDialog dialogo(&qprinter, PaiOuAtiva(pai));
-  dialogo.setOption(QAbstractPrintDialog::PrintToFile, false);
+  QDialog dialogo(PaiOuAtiva(pai));
+  dialogo.setWindowTitle(QStringLiteral("Configurar Impressão"));
+  auto* lista = new QComboBox(&dialogo);
+  lista->setObjectName("pComboBoxImpressora");
+  for (const ImpressoraDisponivel& i : impressoras) lista->addItem(i.nome);
+  auto* tipo = new QLabel(&dialogo);
+  tipo->setObjectName("pLabelTipo");
+  auto* local = new QLabel(&dialogo);
+  local->setObjectName("pLabelLocal");
+  auto* estado = new QLabel(&dialogo);
+  estado->setObjectName("pLabelEstado");
+  // The lines below the list describe the printer it shows.
+  const auto descreve = [tipo, local, estado, &impressoras](int i) {
+    const bool ha = i >= 0 && i < impressoras.size();
+    tipo->setText(ha ? impressoras[i].tipo : QString());
+    local->setText(ha ? impressoras[i].local : QString());
+    estado->setText(ha ? impressoras[i].estado : QString());
+  };
+  QObject::connect(lista, &QComboBox::currentIndexChanged, &dialogo, descreve);
+  lista->setCurrentIndex(std::max(0, static_cast<int>(lista->findText(impressora))));
+  descreve(lista->currentIndex());
+  auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+  botoes->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+  QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+  auto* campos = new QFormLayout;
+  campos->addRow(QStringLiteral("Impressora:"), lista);
+  campos->addRow(QStringLiteral("Tipo:"), tipo);
+  campos->addRow(QStringLiteral("Local:"), local);
+  campos->addRow(QStringLiteral("Estado:"), estado);
+  auto* layout = new QVBoxLayout(&dialogo);
+  layout->addLayout(campos);
+  layout->addWidget(botoes);
   if (dialogo.exec() != QDialog::Accepted) return false;
-  impressora = qprinter.outputFormat() == QPrinter::NativeFormat ? qprinter.printerName() : QString();
+  impressora = lista->currentText();
   return true;
 }
 

@@ -92,9 +92,16 @@ QString EscolheArquivoParaSalvar(const QString& titulo, const QString& filtro, c
 QString FiltroQt(const QString& filtro);
 QString EscolhePasta(const QString& titulo, const QString& pasta = {}, QWidget* pai = nullptr);
 bool EscolheCor(TColor& cor, QWidget* pai = nullptr);
-// Printer set-up: the platform's print dialog preset with the printer named impressora, which on
-// OK takes the name of the printer chosen (empty when the dialog chose no printer of the system).
-bool EscolheImpressora(QString& impressora, QWidget* pai = nullptr);
+// A printer as the set-up dialog describes it.
+struct ImpressoraDisponivel {
+  QString nome, tipo, local, estado;
+};
+// Printer set-up ("Configurar Impressão"): the printers given, each with its type, location and
+// state, preset with the printer named impressora (else the first), which on OK takes the name of the
+// printer chosen (empty when there is none). Only the printer is chosen: paper, orientation, copies
+// and pages are the program's.
+bool EscolheImpressora(QString& impressora, const QList<ImpressoraDisponivel>& impressoras,
+                       QWidget* pai = nullptr);
 // Font dialog (scalable faces, with effects: underline, strike-out and the text
 // colour among the 16 basic ones) starting at fonte and cor; both take the choice.
 bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai = nullptr);

@@ -120,6 +120,8 @@ class TpFrmCentralDeImpressao : public QDialog {
   void Rodape();
   TBloco* Bloco(const char* nome) const;
   bool PaginasEsgotadas() const;
+  // The page images ran out or the printer failed: nothing more of the job can come out.
+  bool Interrompido() const;
 
   TpDataModuleTolvex& dm_;
   TpFrmRelatorio* relatorio_ = nullptr;

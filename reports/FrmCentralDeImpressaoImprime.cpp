@@ -39,7 +39,11 @@ bool TpFrmCentralDeImpressao::PaginasEsgotadas() const {
   return Relatorio().ModoImagemAtivo && Relatorio().LimitePaginasExcedido;
 }
 
-bool TpFrmCentralDeImpressao::Poll(int porcento) { return AtualizaProgresso(porcento) || PaginasEsgotadas(); }
+bool TpFrmCentralDeImpressao::Interrompido() const {
+  return PaginasEsgotadas() || (!Relatorio().ModoImagemAtivo && !Relatorio().FalhaImpressao.isEmpty());
+}
+
+bool TpFrmCentralDeImpressao::Poll(int porcento) { return AtualizaProgresso(porcento) || Interrompido(); }
 
 void TpFrmCentralDeImpressao::Cabecalhos(const char* c1, const char* c2) {
   TpFrmRelatorio& r = Relatorio();
@@ -101,7 +105,7 @@ bool TpFrmCentralDeImpressao::ImprimeRegistroAtual(EstadoJob& job, TPaginacaoReg
   const TAcoesPagina depois = paginacao.Depois(meia);
   if (depois.Rodape) Rodape();
   if (depois.NovaPagina) r.ForcaNovaPagina();
-  return PaginasEsgotadas();
+  return Interrompido();
 }
 
 bool TpFrmCentralDeImpressao::LoopRegistrosA(EstadoJob& job) {
@@ -182,7 +186,7 @@ bool TpFrmCentralDeImpressao::LoteUmaDerivacao(bool selecionados) {
     const TAcoesPagina a = lote.Depois();
     if (a.Rodape) Rodape();
     if (a.NovaPagina) r.ForcaNovaPagina();
-    parar = PaginasEsgotadas();
+    parar = Interrompido();
   }
   if (!parar) {
     const TAcoesPagina a = lote.Fim();
@@ -204,6 +208,7 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   if (!r.ModoImagemAtivo && !r.VerificaImpressoras()) return false;
   r.NumeroDePaginasImagem = 0;
   r.LimitePaginasExcedido = false;
+  r.FalhaImpressao.clear();
   graficos_->GraficosFalhos.clear();
   AjustaOrientacao(false);
   Cancelado = false;
@@ -254,6 +259,9 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   if (restauraRetrato && job.orientacao == Orientacao::Paisagem) AjustaOrientacao(false);
   if (MostraProgresso) hide();
   if (QWidget* principal = QApplication::activeWindow()) principal->raise();
+  // A job the printer did not take, or did not finish, is not lost without a word.
+  if (!r.ModoImagemAtivo && !r.FalhaImpressao.isEmpty())
+    MostraMensagem(r.FalhaImpressao, "Atenção!", MB_OK, IconeDialogo::Aviso);
   if (esgotou)
     MostraMensagem(QString("O relatório precisa de mais de %1 páginas: foram geradas somente as primeiras %1.")
                        .arg(TPaginasImagem::MaximoPaginas),

@@ -555,9 +555,9 @@ std::optional<std::pair<int, int>> TpDataModuleTolvex::ResolucaoImpressora() {
 
 void TpDataModuleTolvex::CriaDCImpressora() {
   ApagaDCImpressora();
-  TImpressora& impressora = TImpressora::Instancia();
-  if (!impressora.TemImpressora()) return;
-  dcImpressora_ = impressora.Info();
+  // A printer chosen and taken out since has no context.
+  const TInfoImpressora info = TImpressora::Instancia().Info();
+  if (info.ResolucaoX > 0 && info.ResolucaoY > 0) dcImpressora_ = info;
 }
 
 void TpDataModuleTolvex::ApagaDCImpressora() { dcImpressora_.reset(); }

@@ -144,8 +144,8 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   static QString CaminhoDadosComuns();
 
   // Printer of the printing code; null when no printer is installed.
-  // The default printer's information context (resolution, printable-area offsets);
-  // none when no printer is installed.
+  // The current printer's information context (resolution, printable-area offsets);
+  // none when no printer is installed or the printer chosen was taken out.
   const TInfoImpressora* GetDCImpressora();
   void CriaDCImpressora();
   void ApagaDCImpressora();

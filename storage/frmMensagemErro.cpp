@@ -79,8 +79,11 @@ void TpFrmMensagemErro::pBotaoImprimirClick() {
   // A job of its own on the program's printer, beside any report job that may be running.
   TImpressora& impressoras = TImpressora::Instancia();
   const std::unique_ptr<TTrabalhoImpressao> trabalho =
-      impressoras.Backend().Inicia(impressoras.Atual(), "Tolvex Voran - Mensagem de erro", false);
-  if (!trabalho) return;
+      impressoras.NovoTrabalho("Tolvex Voran - Mensagem de erro", false);
+  if (!trabalho) {
+    MostraMensagem(impressoras.Falha(), "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
+    return;
+  }
   QPainter& pintor = *trabalho->Pintor();
   QFont fonte = pintor.font();
   fonte.setPointSize(12);
@@ -90,5 +93,6 @@ void TpFrmMensagemErro::pBotaoImprimirClick() {
     const int altura = pintor.fontMetrics().boundingRect(linhas[i]).height();
     pintor.drawText(100, (altura + 10) * (i + 1), linhas[i]);
   }
-  trabalho->Termina();
+  if (!impressoras.Termina(*trabalho))
+    MostraMensagem(impressoras.Falha(), "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
 }

@@ -1,6 +1,7 @@
 #include "Impressoras.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,12 +20,14 @@ class TTrabalhoQPrinter : public TTrabalhoImpressao {
     impressora_.setDocName(titulo);
     impressora_.setPageSize(QPageSize(QPageSize::A4));
     impressora_.setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
-    ok_ = pintor_.begin(&impressora_);
+    ok_ = pintor_.begin(&impressora_) && impressora_.printerState() != QPrinter::Error;
   }
   bool Iniciado() const { return ok_; }
   QPainter* Pintor() override { return &pintor_; }
-  bool NovaPagina() override { return impressora_.newPage(); }
-  bool Termina() override { return pintor_.end(); }
+  bool NovaPagina() override {
+    return impressora_.newPage() && impressora_.printerState() != QPrinter::Error;
+  }
+  bool Termina() override { return pintor_.end() && impressora_.printerState() != QPrinter::Error; }
 
  private:
   QPrinter impressora_;
@@ -32,35 +35,64 @@ class TTrabalhoQPrinter : public TTrabalhoImpressao {
   bool ok_ = false;
 };
 
+// The PDF goes through a file of its own, so that a write that fails is seen.
 class TTrabalhoPdf : public TTrabalhoImpressao {
  public:
-  TTrabalhoPdf(const QString& arquivo, const QString& titulo, bool paisagem, int resolucao, QPoint deslocamento)
-      : pdf_(arquivo) {
+  TTrabalhoPdf(const QString& arquivo, const QString& titulo, bool paisagem, int resolucao,
+               QPoint deslocamento)
+      : arquivo_(arquivo), pdf_(&arquivo_), deslocamento_(deslocamento) {
     pdf_.setTitle(titulo);
     pdf_.setResolution(resolucao);
     pdf_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
                                    paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-    ok_ = pintor_.begin(&pdf_);
+    ok_ = arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate) && pintor_.begin(&pdf_);
     // The printable area's corner is the origin, as on a printer.
     if (ok_) pintor_.translate(deslocamento);
-    deslocamento_ = deslocamento;
   }
   bool Iniciado() const { return ok_; }
   QPainter* Pintor() override { return &pintor_; }
   bool NovaPagina() override {
-    if (!pdf_.newPage()) return false;
+    if (!pdf_.newPage() || !Gravado()) return false;
     pintor_.resetTransform();
     pintor_.translate(deslocamento_);
     return true;
   }
-  bool Termina() override { return pintor_.end(); }
+  bool Termina() override {
+    const bool ok = pintor_.end() && Gravado();
+    arquivo_.close();
+    return ok;
+  }
 
  private:
+  bool Gravado() { return arquivo_.flush() && arquivo_.error() == QFileDevice::NoError; }
+
+  QFile arquivo_;
   QPdfWriter pdf_;
   QPainter pintor_;
   QPoint deslocamento_;
   bool ok_ = false;
 };
+
+QString EstadoImpressora(QPrinter::PrinterState estado) {
+  switch (estado) {
+    case QPrinter::Idle:
+      return QStringLiteral("Pronta");
+    case QPrinter::Active:
+      return QStringLiteral("Imprimindo");
+    case QPrinter::Aborted:
+      return QStringLiteral("Interrompida");
+    case QPrinter::Error:
+      break;
+  }
+  return QStringLiteral("Com erro");
+}
+
+QString NaoConcluida(const QString& impressora) {
+  return QString(
+             "A impressão na impressora \"%1\" não foi concluída: o documento pode não ter sido impresso, "
+             "ou ter sido impresso só em parte.")
+      .arg(impressora);
+}
 
 }  // namespace
 
@@ -85,6 +117,12 @@ TInfoImpressora TBackendImpressaoSistema::Info(const QString& impressora, bool p
   info.Deslocamento = qprinter.pageRect(QPrinter::DevicePixel).topLeft().toPoint() -
                       qprinter.paperRect(QPrinter::DevicePixel).topLeft().toPoint();
   return info;
+}
+
+ImpressoraDisponivel TBackendImpressaoSistema::Descricao(const QString& impressora) const {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(impressora);
+  const QString tipo = info.makeAndModel().isEmpty() ? info.description() : info.makeAndModel();
+  return {impressora, tipo, info.location(), EstadoImpressora(info.state())};
 }
 
 std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoSistema::Inicia(const QString& impressora,
@@ -121,6 +159,22 @@ TInfoImpressora TBackendImpressaoPdf::Info(const QString& impressora, bool) cons
   return {pdf->Nome, pdf->Resolucao, pdf->Resolucao, pdf->Deslocamento};
 }
 
+ImpressoraDisponivel TBackendImpressaoPdf::Descricao(const QString& impressora) const {
+  const TImpressoraPdf* pdf = Procura(impressora);
+  if (!pdf) return {impressora, {}, {}, {}};
+  return {pdf->Nome, QString("PDF, %1 ppp").arg(pdf->Resolucao), pdf->Pasta,
+          EstadoImpressora(QPrinter::Idle)};
+}
+
+void TBackendImpressaoPdf::Remove(const QString& impressora) {
+  impressoras_.removeIf([&](const TImpressoraPdf& pdf) { return pdf.Nome == impressora; });
+}
+
+void TBackendImpressaoPdf::TornaPadrao(const QString& impressora) {
+  for (qsizetype i = 0; i < impressoras_.size(); ++i)
+    if (impressoras_[i].Nome == impressora) impressoras_.move(i, 0);
+}
+
 std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoPdf::Inicia(const QString& impressora, const QString& titulo,
                                                                  bool paisagem) {
   const TImpressoraPdf* pdf = Procura(impressora);
@@ -145,14 +199,18 @@ void TImpressora::InstalaBackend(std::unique_ptr<TBackendImpressao> backend) {
   escolhida_.clear();
 }
 
-QString TImpressora::Atual() const {
-  if (!escolhida_.isEmpty() && backend_->Lista().contains(escolhida_)) return escolhida_;
-  return backend_->Padrao();
+QString TImpressora::Atual() const { return escolhida_.isEmpty() ? backend_->Padrao() : escolhida_; }
+
+TInfoImpressora TImpressora::Info() const {
+  if (!Instalada()) return {};
+  return backend_->Info(Atual(), paisagem_);
 }
 
 bool TImpressora::Configura(QWidget* pai) {
   QString nome = Atual();
-  if (!EscolheImpressora(nome, pai)) return false;
+  QList<ImpressoraDisponivel> impressoras;
+  for (const QString& impressora : backend_->Lista()) impressoras << backend_->Descricao(impressora);
+  if (!EscolheImpressora(nome, impressoras, pai)) return false;
   // No printer named, or one not installed, leaves the choice as it was.
   if (!backend_->Lista().contains(nome)) return false;
   escolhida_ = nome;
@@ -167,24 +225,54 @@ void TImpressora::AlteraPaisagem(bool paisagem) {
   if (emCurso) BeginDoc();
 }
 
+std::unique_ptr<TTrabalhoImpressao> TImpressora::NovoTrabalho(const QString& titulo, bool paisagem) {
+  const QString impressora = Atual();
+  if (impressora.isEmpty()) {
+    falha_ = QStringLiteral("Não há impressora instalada.");
+    return nullptr;
+  }
+  if (!Instalada()) {
+    falha_ = QString(
+                 "A impressora \"%1\", escolhida em Configurar Impressão, não está mais instalada. "
+                 "Nada foi impresso.")
+                 .arg(impressora);
+    return nullptr;
+  }
+  std::unique_ptr<TTrabalhoImpressao> trabalho = backend_->Inicia(impressora, titulo, paisagem);
+  if (!trabalho)
+    falha_ = QString("Não foi possível iniciar a impressão na impressora \"%1\". Nada foi impresso.")
+                 .arg(impressora);
+  return trabalho;
+}
+
+bool TImpressora::Termina(TTrabalhoImpressao& trabalho) {
+  if (trabalho.Termina()) return true;
+  falha_ = NaoConcluida(Atual());
+  return false;
+}
+
 bool TImpressora::BeginDoc() {
   if (trabalho_) return true;
-  const QString impressora = Atual();
-  trabalho_ = backend_->Inicia(impressora, Titulo, paisagem_);
+  trabalho_ = NovoTrabalho(Titulo, paisagem_);
   if (!trabalho_) return false;
-  const TInfoImpressora info = backend_->Info(impressora, paisagem_);
+  impressoraTrabalho_ = Atual();
+  const TInfoImpressora info = backend_->Info(impressoraTrabalho_, paisagem_);
   canvas_ = std::make_unique<TCanvas>(trabalho_->Pintor(), info.ResolucaoY > 0 ? info.ResolucaoY : 300, true);
   return true;
 }
 
-void TImpressora::NewPage() {
-  if (trabalho_) trabalho_->NovaPagina();
+bool TImpressora::NewPage() {
+  if (!trabalho_) return false;
+  if (trabalho_->NovaPagina()) return true;
+  falha_ = NaoConcluida(impressoraTrabalho_);
+  return false;
 }
 
 bool TImpressora::EndDoc() {
   if (!trabalho_) return false;
   canvas_.reset();
   const bool ok = trabalho_->Termina();
+  if (!ok) falha_ = NaoConcluida(impressoraTrabalho_);
   trabalho_.reset();
   return ok;
 }

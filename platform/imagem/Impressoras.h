@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "Dialogs.h"
+
 class QPainter;
 class QWidget;
 class TCanvas;
@@ -37,18 +39,22 @@ class TBackendImpressao {
   virtual QString Padrao() const = 0;  // empty when no printer is installed
   // The information and jobs of one of the printers of Lista.
   virtual TInfoImpressora Info(const QString& impressora, bool paisagem) const = 0;
+  // What the set-up dialog tells of one of the printers of Lista.
+  virtual ImpressoraDisponivel Descricao(const QString& impressora) const = 0;
   // Starts a job; none when it cannot start.
   virtual std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
                                                      bool paisagem) = 0;
 };
 
 // The CUPS printers through QPrinter: title as document name, A4,
-// printable-area offsets, the printer's own resolution.
+// printable-area offsets, the printer's own resolution. A job fails as QPrinter reports it: the
+// painter does not begin or end, a page does not start, or the printer is left in error.
 class TBackendImpressaoSistema : public TBackendImpressao {
  public:
   QStringList Lista() const override;
   QString Padrao() const override;
   TInfoImpressora Info(const QString& impressora, bool paisagem) const override;
+  ImpressoraDisponivel Descricao(const QString& impressora) const override;
   std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
                                              bool paisagem) override;
 };
@@ -64,7 +70,8 @@ struct TImpressoraPdf {
 
 // Every job becomes its own A4 PDF in its printer's folder ("trabalho-N.pdf", N counting the
 // backend's jobs from 1), titled with the job title. The first printer is the default; none, no
-// printer installed. For tests.
+// printer installed. A job that cannot open its file does not start; one whose file cannot be
+// written (a link to /dev/full) does not finish. For tests.
 class TBackendImpressaoPdf : public TBackendImpressao {
  public:
   // One printer, "PDF de teste", at 300 dpi.
@@ -73,9 +80,15 @@ class TBackendImpressaoPdf : public TBackendImpressao {
   QStringList Lista() const override;
   QString Padrao() const override;
   TInfoImpressora Info(const QString& impressora, bool paisagem) const override;
+  // Type "PDF, <resolution> ppp", its folder as location, ready.
+  ImpressoraDisponivel Descricao(const QString& impressora) const override;
   std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
                                              bool paisagem) override;
   QStringList Arquivos() const { return arquivos_; }  // files of the jobs started, in order
+  // The system's printers changing while the program runs: a printer taken out, another made the
+  // default.
+  void Remove(const QString& impressora);
+  void TornaPadrao(const QString& impressora);
 
  private:
   const TImpressoraPdf* Procura(const QString& nome) const;
@@ -97,9 +110,12 @@ class TImpressora {
 
   QStringList Impressoras() const { return backend_->Lista(); }
   bool TemImpressora() const { return !backend_->Padrao().isEmpty(); }
-  // Where jobs go: the printer chosen in the set-up while it is installed, else the default.
+  // Where jobs go: the printer chosen in the set-up, else the system's default at the time. A
+  // chosen printer that was taken out stays the one named: its jobs fail, nothing goes elsewhere.
   QString Atual() const;
-  TInfoImpressora Info() const { return backend_->Info(Atual(), paisagem_); }
+  bool Instalada() const { return backend_->Lista().contains(Atual()); }
+  // The current printer's information, read now; empty when it is not installed.
+  TInfoImpressora Info() const;
   // The printer set-up dialog over pai, preset with the current printer; the printer chosen
   // there takes every later job. False when cancelled.
   bool Configura(QWidget* pai);
@@ -109,11 +125,19 @@ class TImpressora {
   void AlteraPaisagem(bool paisagem);
 
   bool Imprimindo() const { return trabalho_ != nullptr; }
+  // Each is false when the job failed; Falha() then says why.
   bool BeginDoc();
-  void NewPage();
+  bool NewPage();
   bool EndDoc();
   // The canvas of the running job's page; none outside a job.
   TCanvas* Canvas() const { return canvas_.get(); }
+
+  // A job of its own on the current printer, beside the document's; none when it cannot start.
+  std::unique_ptr<TTrabalhoImpressao> NovoTrabalho(const QString& titulo, bool paisagem);
+  // Ends a job of NovoTrabalho; false when it could not be finished.
+  bool Termina(TTrabalhoImpressao& trabalho);
+  // The last failure, as told to the user: the printer missing, the job not started or not finished.
+  QString Falha() const { return falha_; }
 
  private:
   TImpressora();
@@ -123,5 +147,7 @@ class TImpressora {
   std::unique_ptr<TTrabalhoImpressao> trabalho_;
   std::unique_ptr<TCanvas> canvas_;
   QString escolhida_;
+  QString impressoraTrabalho_;  // the printer of the running job
+  QString falha_;
   bool paisagem_ = false;
 };

@@ -129,13 +129,16 @@ void TpFrmRelatorio::IniciaImpressora() {
   // Without a printer the geometry stays, and nothing is drawn until image mode.
   ModoImagemAtivo = false;
   if (!TemImpressora) return;
+  // Read again for the printer that takes the next document: the system's default may have changed
+  // since, and a printer taken out has no geometry to lay pages out on.
+  if (pDataModuleTolvex) pDataModuleTolvex->CriaDCImpressora();
   const TInfoImpressora* info = pDataModuleTolvex ? pDataModuleTolvex->GetDCImpressora() : nullptr;
   TInfoImpressora proprio;
   if (!pDataModuleTolvex) {
     proprio = TImpressora::Instancia().Info();
     info = &proprio;
   }
-  if (info) {
+  if (info && info->ResolucaoX > 0 && info->ResolucaoY > 0) {
     ResolucaoX = static_cast<float>(info->ResolucaoX);
     ResolucaoY = static_cast<float>(info->ResolucaoY);
     PixelsPorCmY = ResolucaoY * RelatorioCmPorPolegada;
@@ -169,19 +172,26 @@ void TpFrmRelatorio::IniciaDocumento(const QString& titulo) {
   // A text left half-printed by a job that ended early is not carried into this one.
   InicioTexto = true;
   PosicaoTexto = -1;
-  if (!ModoImagemAtivo && TemImpressora && !TImpressora::Instancia().Imprimindo()) {
-    TImpressora::Instancia().Titulo = titulo;
-    TImpressora::Instancia().BeginDoc();
+  TImpressora& impressora = TImpressora::Instancia();
+  if (!ModoImagemAtivo && TemImpressora && !impressora.Imprimindo()) {
+    impressora.Titulo = titulo;
+    AnotaFalha(impressora.BeginDoc());
   }
 }
 
 void TpFrmRelatorio::FinalizaDocumento() {
-  if (!ModoImagemAtivo && TImpressora::Instancia().Imprimindo()) TImpressora::Instancia().EndDoc();
+  TImpressora& impressora = TImpressora::Instancia();
+  if (!ModoImagemAtivo && impressora.Imprimindo()) AnotaFalha(impressora.EndDoc());
+}
+
+void TpFrmRelatorio::AnotaFalha(bool ok) {
+  if (!ok && FalhaImpressao.isEmpty()) FalhaImpressao = TImpressora::Instancia().Falha();
 }
 
 void TpFrmRelatorio::NovaPagina() {
   if (!ModoImagemAtivo) {
-    if (TImpressora::Instancia().Imprimindo() && NumeroPagina > 0) TImpressora::Instancia().NewPage();
+    TImpressora& impressora = TImpressora::Instancia();
+    if (impressora.Imprimindo() && NumeroPagina > 0) AnotaFalha(impressora.NewPage());
   } else {
     IniciaPaginaImagem();
     ++NumeroDePaginasImagem;

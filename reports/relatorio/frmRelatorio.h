@@ -57,6 +57,9 @@ class TpFrmRelatorio {
   bool ModoImagemAtivo = false;
   // A page image was asked past the last slot; drawing goes nowhere until cleared.
   bool LimitePaginasExcedido = false;
+  // Why the printer did not start, page or finish a document since it was cleared (the first
+  // failure, as told to the user); empty while every document went through.
+  QString FalhaImpressao;
   TBloco* Cabecalho1 = nullptr;
   TBloco* Cabecalho2 = nullptr;
   TBloco* Rodape = nullptr;
@@ -99,6 +102,8 @@ class TpFrmRelatorio {
   QImage UltimaPaginaImagem() const;
 
  private:
+  // Keeps the printer's failure when ok is false and none is kept yet.
+  void AnotaFalha(bool ok);
   void CriaAbaDados();
   void CriaAbaGraficos();
   void CriaCarimboGrade();

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "../storage/AmbienteBase.h"
@@ -17,6 +18,7 @@
 #include "EntradaVoran.h"
 #include "ImpressaoOnLine.h"
 #include "Impressoras.h"
+#include "ImpressorasFalhas.h"
 #include "RespostaModal.h"
 #include "ServicosJanelas.h"
 #include "TSQLConnection.h"
@@ -45,6 +47,96 @@ QPointF PrimeiraPalavra(const QString& arquivo) {
   return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QPointF(-1, -1);
 }
 
+// The exam in review with one record that prints (its samples and averaged beats), the report set to
+// print only the exam's data.
+void ExameComRegistroImprimivel() {
+  const QString base = BaseExameEmRevisao(1);
+  ConexaoBase c(base);
+  c.ExecSQL(
+      "UPDATE REGISTROS SET VELOCIDADE = 25, CANALRITMO = 1, IMPRIME = 1, COMPRIMENTOMEDIAS = 480, "
+      "AMOSTRAS = ?, MEDIAS = ? WHERE NUMEROEXAME = 7",
+      {AmostrasImpressora(4400), AmostrasImpressora(480)});
+  c.Close();
+  ImprimeSoDadosDoExame();
+}
+
+// The report from the console's menu, its print-selection dialog answered "Imprimir".
+void ImprimeRelatorio(TpJanelaMonitorECG& janela) {
+  const RespostaModal imprime([](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
+                              [](QWidget* w) { dynamic_cast<TpFrmImpressao*>(w)->pBotaoImprimir->click(); });
+  janela.Acao("pMenuItemImprimir")->trigger();
+}
+
+// The current record from the records window ("Apenas o registro atual"), the window then left.
+void ImprimeRegistroDaJanelaRegistros(TpJanelaMonitorECG& janela) {
+  RoteiroModal roteiro({[](QWidget* w) {
+                          auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+                          ASSERT_NE(registros, nullptr);
+                          registros->pToolbarButtonImprimir->click();
+                        },
+                        [](QWidget* w) {
+                          auto* dialogo = dynamic_cast<TpFrmImpressaoRegistros*>(w);
+                          ASSERT_NE(dialogo, nullptr);
+                          dialogo->pRadioAtual->click();
+                          dialogo->pBotaoOK->click();
+                        },
+                        [](QWidget* w) {
+                          auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+                          ASSERT_NE(registros, nullptr);
+                          registros->pToolbarButtonSair->click();
+                        }});
+  janela.Acao("pMenuItemRegistros")->trigger();
+  EXPECT_EQ(roteiro.Executados(), 3);
+}
+
+// The current record printed on line, as after a record of a test.
+void ImprimeRegistroOnLine(TpJanelaMonitorECG& janela) {
+  JanelasConsole().ImprimeRegistroOnLine(&janela, static_cast<int>(SecaoOnLine::Atual),
+                                         "Registro Voran - Ana", 0);
+}
+
+// The console's print paths, and the notice a path gives of its own: the short record is kept back
+// for a full page and printed as the records window closes.
+const struct {
+  const char* nome;
+  void (*imprime)(TpJanelaMonitorECG&);
+  QString aviso;
+} CaminhosImpressao[] = {
+    {"report", ImprimeRelatorio, {}},
+    {"record from the records window", ImprimeRegistroDaJanelaRegistros,
+     "Este registro só será impresso quando a página estiver inteiramente\npreenchida ou quando se sair da "
+     "Tela de Registros."},
+    {"on-line record", ImprimeRegistroOnLine, {}},
+};
+
+// The notices of a path: its own, then those given.
+std::string AvisosDoCaminho(qsizetype caminho, QStringList avisos) {
+  if (!CaminhosImpressao[caminho].aviso.isEmpty()) avisos.prepend(CaminhosImpressao[caminho].aviso);
+  return avisos.join("\n--\n").toStdString();
+}
+
+// "Configurar Impressão" answered by a responder of its own: an answer it does not take is not left to
+// the questions that follow. The questions it was asked.
+QList<PerguntaDialogo> ConfiguraImpressora(TpJanelaMonitorECG& janela, const RespostaTeste& resposta) {
+  RespondedorFila configuracao;
+  configuracao.Responde(resposta);
+  janela.Acao("pMenuItemConfigurarImpressao")->trigger();
+  return configuracao.Perguntas();
+}
+
+// The jobs a step sent to the PDF printers.
+QStringList TrabalhosDe(const TBackendImpressaoPdf& pdf, const std::function<void()>& passo) {
+  const qsizetype antes = pdf.Arquivos().size();
+  passo();
+  return pdf.Arquivos().mid(antes);
+}
+
+QStringList TextosDe(const QList<PerguntaDialogo>& perguntas) {
+  QStringList textos;
+  for (const PerguntaDialogo& p : perguntas) textos << p.texto;
+  return textos;
+}
+
 }  // namespace
 
 // Two printers, the second at 600 dpi with another printable corner. The report prints on the default
@@ -54,15 +146,7 @@ QPointF PrimeiraPalavra(const QString& arquivo) {
 TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguintes) {
   PastasNovas pastas;
   FimServicosEImpressora fim;
-  const QString base = BaseExameEmRevisao(1);
-  {
-    ConexaoBase c(base);
-    c.ExecSQL("UPDATE REGISTROS SET VELOCIDADE = 25, CANALRITMO = 1, IMPRIME = 1, COMPRIMENTOMEDIAS = 480, "
-              "AMOSTRAS = ?, MEDIAS = ? WHERE NUMEROEXAME = 7",
-              {AmostrasImpressora(4400), AmostrasImpressora(480)});
-    c.Close();
-  }
-  ImprimeSoDadosDoExame();
+  ExameComRegistroImprimivel();
   const QString pastaA = TestEnv::NovaPasta(), pastaB = TestEnv::NovaPasta();
   auto backend = std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{
       {"Laser Recepção", pastaA, 300, QPoint(25, 40)}, {"Jato Ergometria", pastaB, 600, QPoint(90, 30)}});
@@ -79,59 +163,23 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
   QList<PerguntaDialogo> configuracoes;
   QString contexto;
   int resolucaoContexto = 0;
-  const auto novos = [&](int antes) { return pdf->Arquivos().mid(antes); };
-  const auto relatorio = [&](const QString& caso, TpJanelaMonitorECG& janela) {
-    const int antes = static_cast<int>(pdf->Arquivos().size());
-    const RespostaModal imprime([](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
-                                [](QWidget* w) { dynamic_cast<TpFrmImpressao*>(w)->pBotaoImprimir->click(); });
-    janela.Acao("pMenuItemImprimir")->trigger();
-    impressoes << Impressao{caso, novos(antes)};
-  };
-  // The set-up answered by a responder of its own: an answer it does not take is not left to the
-  // questions that follow.
-  const auto configura = [&](const RespostaTeste& resposta, TpJanelaMonitorECG& janela) {
-    RespondedorFila configuracao;
-    configuracao.Responde(resposta);
-    janela.Acao("pMenuItemConfigurarImpressao")->trigger();
-    configuracoes << configuracao.Perguntas();
+  const auto imprime = [&](const QString& caso, const std::function<void()>& passo) {
+    impressoes << Impressao{caso, TrabalhosDe(*pdf, passo)};
   };
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     janela.Acao("pMenuItemAbrir")->trigger();
-    relatorio("report before a set-up", janela);
-    configura(RespostaTeste{IDOK, "Jato Ergometria", 0, false}, janela);
-    relatorio("report after a cancelled set-up", janela);
-    configura(RespostaTeste{IDOK, "Jato Ergometria", 0, true}, janela);
+    imprime("report before a set-up", [&] { ImprimeRelatorio(janela); });
+    configuracoes << ConfiguraImpressora(janela, RespostaTeste{IDOK, "Jato Ergometria", 0, false});
+    imprime("report after a cancelled set-up", [&] { ImprimeRelatorio(janela); });
+    configuracoes << ConfiguraImpressora(janela, RespostaTeste{IDOK, "Jato Ergometria", 0, true});
     if (const TInfoImpressora* dc = pDataModuleTolvex->GetDCImpressora()) {
       contexto = dc->Nome;
       resolucaoContexto = dc->ResolucaoY;
     }
-    relatorio("report", janela);
-    int antes = static_cast<int>(pdf->Arquivos().size());
-    {
-      RoteiroModal roteiro({[](QWidget* w) {
-                              auto* registros = dynamic_cast<TpFrmRegistros*>(w);
-                              ASSERT_NE(registros, nullptr);
-                              registros->pToolbarButtonImprimir->click();
-                            },
-                            [](QWidget* w) {
-                              auto* dialogo = dynamic_cast<TpFrmImpressaoRegistros*>(w);
-                              ASSERT_NE(dialogo, nullptr);
-                              dialogo->pRadioAtual->click();
-                              dialogo->pBotaoOK->click();
-                            },
-                            [](QWidget* w) {
-                              auto* registros = dynamic_cast<TpFrmRegistros*>(w);
-                              ASSERT_NE(registros, nullptr);
-                              registros->pToolbarButtonSair->click();
-                            }});
-      janela.Acao("pMenuItemRegistros")->trigger();
-      EXPECT_EQ(roteiro.Executados(), 3);
-    }
-    impressoes << Impressao{"record from the records window", novos(antes)};
-    antes = static_cast<int>(pdf->Arquivos().size());
-    JanelasConsole().ImprimeRegistroOnLine(&janela, static_cast<int>(SecaoOnLine::Atual), "Registro Voran - Ana", 0);
-    impressoes << Impressao{"on-line record", novos(antes)};
+    imprime("report", [&] { ImprimeRelatorio(janela); });
+    imprime("record from the records window", [&] { ImprimeRegistroDaJanelaRegistros(janela); });
+    imprime("on-line record", [&] { ImprimeRegistroOnLine(janela); });
     for (int i = 0; i < 3; ++i) respostas.Responde(IDYES);
     janela.Acao("pMenuItemSair")->trigger();
   };
@@ -164,6 +212,126 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
   ASSERT_GE(primeira.x(), 0);
   EXPECT_NEAR(segunda.x(), primeira.x(), 1.0);
   EXPECT_NEAR(segunda.y(), primeira.y(), 1.0);
+}
+
+// The printers change while the program runs. Every print path first prints on the default (300 dpi),
+// which a fresh run lays out as it lays out any printer: each page's first word on the same spot of the
+// paper. Then: the printer chosen in the set-up (600 dpi, another printable corner) takes the jobs laid
+// out for it; chosen and then taken out, it is named and nothing is printed elsewhere; with none chosen,
+// a new system default takes the jobs laid out for it.
+TEST(ImpressoraConsole, AsPaginasSaoDaImpressoraQueAsRecebe) {
+  const struct {
+    const char* caso;
+    bool escolhe;                             // "Configurar Impressão" chooses the second printer
+    void (*muda)(TBackendImpressaoPdf& pdf);  // then the system's printers change
+    bool naSegunda;                           // the jobs go to the second; else nowhere, and it is said
+  } casos[] = {
+      {"chosen printer present", true, [](TBackendImpressaoPdf&) {}, true},
+      {"chosen printer removed after the set-up", true,
+       [](TBackendImpressaoPdf& pdf) { pdf.Remove("Jato Ergometria"); }, false},
+      {"system default changed", false, [](TBackendImpressaoPdf& pdf) { pdf.TornaPadrao("Jato Ergometria"); },
+       true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    PastasNovas pastas;
+    FimServicosEImpressora fim;
+    ExameComRegistroImprimivel();
+    const QString pastaA = TestEnv::NovaPasta(), pastaB = TestEnv::NovaPasta();
+    auto backend = std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{
+        {"Laser Recepção", pastaA, 300, QPoint(25, 40)}, {"Jato Ergometria", pastaB, 600, QPoint(90, 30)}});
+    TBackendImpressaoPdf* pdf = backend.get();
+    TImpressora::Instancia().InstalaBackend(std::move(backend));
+    RespondedorFila respostas;
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+    struct Impressao {
+      QStringList antes, depois, avisos;
+    };
+    QList<Impressao> impressoes;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      janela.Acao("pMenuItemAbrir")->trigger();
+      for (const auto& caminho : CaminhosImpressao)
+        impressoes << Impressao{TrabalhosDe(*pdf, [&] { caminho.imprime(janela); }), {}, {}};
+      if (c.escolhe) ConfiguraImpressora(janela, RespostaTeste{IDOK, "Jato Ergometria", 0, true});
+      c.muda(*pdf);
+      for (qsizetype i = 0; i < impressoes.size(); ++i) {
+        respostas.Limpa();
+        impressoes[i].depois = TrabalhosDe(*pdf, [&] { CaminhosImpressao[i].imprime(janela); });
+        impressoes[i].avisos = TextosDe(respostas.Avisos());
+      }
+      for (int i = 0; i < 3; ++i) respostas.Responde(IDYES);
+      janela.Acao("pMenuItemSair")->trigger();
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+    ASSERT_EQ(impressoes.size(), std::size(CaminhosImpressao));
+    for (qsizetype i = 0; i < impressoes.size(); ++i) {
+      SCOPED_TRACE(CaminhosImpressao[i].nome);
+      const Impressao& im = impressoes[i];
+      ASSERT_EQ(im.antes.size(), 1);
+      EXPECT_EQ(QFileInfo(im.antes[0]).absolutePath().toStdString(), pastaA.toStdString());
+      if (!c.naSegunda) {
+        EXPECT_EQ(im.depois.join(", ").toStdString(), "") << "nothing printed elsewhere";
+        EXPECT_EQ(
+            im.avisos.join("\n--\n").toStdString(),
+            AvisosDoCaminho(i, {"A impressora \"Jato Ergometria\", escolhida em Configurar Impressão, não "
+                                "está mais instalada. Nada foi impresso."}));
+        continue;
+      }
+      EXPECT_EQ(im.avisos.join("\n--\n").toStdString(), AvisosDoCaminho(i, {}));
+      ASSERT_EQ(im.depois.size(), 1);
+      EXPECT_EQ(QFileInfo(im.depois[0]).absolutePath().toStdString(), pastaB.toStdString());
+      const QPointF fresca = PrimeiraPalavra(im.antes[0]);
+      const QPointF depois = PrimeiraPalavra(im.depois[0]);
+      ASSERT_GE(fresca.x(), 0);
+      EXPECT_NEAR(depois.x(), fresca.x(), 1.0);
+      EXPECT_NEAR(depois.y(), fresca.y(), 1.0);
+    }
+  }
+}
+
+// A job the printer does not start, or does not finish, is said on every print path of the console,
+// naming the printer.
+TEST(ImpressoraConsole, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
+  const struct {
+    const char* caso;
+    QString (*pasta)();
+    const char* aviso;
+  } casos[] = {
+      {"cannot start", [] { return ImpressorasFalhas::PastaQueNaoComeca(); },
+       "Não foi possível iniciar a impressão na impressora \"Laser Recepção\". Nada foi impresso."},
+      {"cannot finish", [] { return ImpressorasFalhas::PastaQueNaoTermina(); },
+       "A impressão na impressora \"Laser Recepção\" não foi concluída: o documento pode não ter sido "
+       "impresso, ou ter sido impresso só em parte."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    PastasNovas pastas;
+    FimServicosEImpressora fim;
+    ExameComRegistroImprimivel();
+    TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
+        QList<TImpressoraPdf>{{"Laser Recepção", c.pasta(), 300, QPoint(25, 40)}}));
+    RespondedorFila respostas;
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+    QList<QStringList> avisos;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      janela.Acao("pMenuItemAbrir")->trigger();
+      for (const auto& caminho : CaminhosImpressao) {
+        respostas.Limpa();
+        caminho.imprime(janela);
+        avisos << TextosDe(respostas.Avisos());
+      }
+      for (int i = 0; i < 3; ++i) respostas.Responde(IDYES);
+      janela.Acao("pMenuItemSair")->trigger();
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+    ASSERT_EQ(avisos.size(), std::size(CaminhosImpressao));
+    for (qsizetype i = 0; i < avisos.size(); ++i) {
+      SCOPED_TRACE(CaminhosImpressao[i].nome);
+      EXPECT_EQ(avisos[i].join("\n--\n").toStdString(), AvisosDoCaminho(i, {c.aviso}));
+    }
+  }
 }
 
 // Without a printer the set-up says so and asks nothing.

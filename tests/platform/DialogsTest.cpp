@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -79,9 +79,9 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   EXPECT_FALSE(EscolheCor(escolhida));
   EXPECT_EQ(escolhida, clLime) << "a cancelled colour dialog leaves the colour alone";
   QString impressora = "Laser Recepção";
-  EXPECT_FALSE(EscolheImpressora(impressora));
+  EXPECT_FALSE(EscolheImpressora(impressora, {}));
   EXPECT_EQ(impressora, "Laser Recepção") << "a cancelled print dialog keeps the printer";
-  EXPECT_TRUE(EscolheImpressora(impressora));
+  EXPECT_TRUE(EscolheImpressora(impressora, {}));
   EXPECT_EQ(impressora, "Jato Ergometria") << "the printer answered is the one chosen";
 
   // Empty queue: file and folder dialogs cancel; colour accepts the preset; printing accepts.
@@ -89,7 +89,7 @@ TEST(RespondedorFila, AnswersFileColourAndPrintDialogs) {
   EXPECT_EQ(EscolhePasta("Pasta", "/srv"), QString());
   EXPECT_TRUE(EscolheCor(escolhida));
   EXPECT_EQ(escolhida, clLime);
-  EXPECT_TRUE(EscolheImpressora(impressora));
+  EXPECT_TRUE(EscolheImpressora(impressora, {}));
   EXPECT_EQ(impressora, "Jato Ergometria") << "accepted without a printer named: the preset stays";
 
   const auto& p = respondedor.Perguntas();
@@ -288,33 +288,32 @@ TEST(Dialogs, RealColourDialogKeepsTheSystemColourLayout) {
   EXPECT_EQ(cor, 0x003264C8u);
 }
 
-// The printer set-up is the platform's print dialog over the window given, with no file output to
-// choose; with no printer of the system here, it names none.
-TEST(Dialogs, RealPrinterSetUpIsThePrintDialogOverItsWindow) {
+// The printer set-up is a dialog of its own over the window given: it chooses the printer and nothing
+// else, and describes the printer its list shows.
+TEST(Dialogs, RealPrinterSetUpIsADialogOverItsWindow) {
   InstalaRespondedor(nullptr);
   QWidget dono;
   dono.show();
+  const QList<ImpressoraDisponivel> impressoras{{"Laser Recepção", "HP LaserJet 400", "Recepção", "Pronta"},
+                                                {"Jato Ergometria", "Epson L3250", "Sala 2", "Com erro"}};
   QWidget* pai = nullptr;
-  bool comArquivo = true;
   QString impressora = "Jato Ergometria";
   bool aceito = false;
   {
-    const auto resposta = RespondeA<QPrintDialog>([&](QPrintDialog* d) {
+    const auto resposta = RespondeA<QDialog>([&](QDialog* d) {
       pai = d->parentWidget();
-      comArquivo = d->testOption(QAbstractPrintDialog::PrintToFile);
+      d->findChild<QComboBox*>("pComboBoxImpressora")->setCurrentIndex(0);
       d->accept();
     });
-    aceito = EscolheImpressora(impressora, &dono);
+    aceito = EscolheImpressora(impressora, impressoras, &dono);
   }
   EXPECT_TRUE(aceito);
   EXPECT_EQ(pai, &dono);
-  EXPECT_FALSE(comArquivo);
-  EXPECT_EQ(impressora.toStdString(), "");
+  EXPECT_EQ(impressora.toStdString(), "Laser Recepção");
 
-  impressora = "Jato Ergometria";
-  const auto cancela = RespondeA<QPrintDialog>([](QPrintDialog* d) { d->reject(); });
-  EXPECT_FALSE(EscolheImpressora(impressora, &dono));
-  EXPECT_EQ(impressora.toStdString(), "Jato Ergometria");
+  const auto cancela = RespondeA<QDialog>([](QDialog* d) { d->reject(); });
+  EXPECT_FALSE(EscolheImpressora(impressora, impressoras, &dono));
+  EXPECT_EQ(impressora.toStdString(), "Laser Recepção");
 }
 
 // File dialogs start in the data folder: with no folder, or a proposed name without a folder of its
@@ -504,7 +503,7 @@ TEST(Dialogs, JanelaNoTopoAfastadaEDevolvidaComoEstava) {
       {"impressora",
        [](QWidget* pai) {
          QString impressora;
-         EscolheImpressora(impressora, pai);
+         EscolheImpressora(impressora, {}, pai);
        }},
       {"fonte",
        [](QWidget* pai) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <optional>
@@ -12,6 +18,7 @@
 #include "Dialogs.h"
 #include "Impressoras.h"
 #include "PaginasImagem.h"
+#include "RespostaModal.h"
 #include "TestEnv.h"
 
 namespace {
@@ -179,6 +186,78 @@ TEST(ImpressoraEscolhida, TheSetUpSendsLaterJobsToThePrinterChosen) {
   ASSERT_TRUE(impressora.Configura(nullptr));
   instala();
   EXPECT_EQ(impressora.Atual(), "Laser Recepção");
+  impressora.InstalaBackend(nullptr);
+}
+
+// The set-up says what it does, set-up and not print, and offers only what the program honours: the
+// printer, described (type, location, state) as the one its list shows. Preset with the second printer,
+// it describes the second; another printer picked in the list is then described; OK chooses it for
+// the later jobs, "Cancelar" keeps the printer there was.
+TEST(ImpressoraEscolhida, TheSetUpDialogChoosesThePrinterItDescribes) {
+  const QString pastaA = TestEnv::NovaPasta(), pastaB = TestEnv::NovaPasta();
+  TImpressora& impressora = TImpressora::Instancia();
+  impressora.InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
+      QList<TImpressoraPdf>{{"Laser Recepção", pastaA, 300, {}}, {"Jato Ergometria", pastaB, 600, {}}}));
+  {
+    RespondedorFila respostas;
+    respostas.Responde(RespostaTeste{IDOK, "Jato Ergometria", 0, true});
+    ASSERT_TRUE(impressora.Configura(nullptr));
+  }
+  InstalaRespondedor(nullptr);
+  QWidget dono;
+  dono.show();
+  const struct {
+    const char* caso;
+    bool aceita;
+    const char* atual;
+  } casos[] = {{"another printer picked, cancelled", false, "Jato Ergometria"},
+               {"another printer picked, OK", true, "Laser Recepção"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QWidget* pai = nullptr;
+    QString titulo;
+    QStringList botoes, itens, descricaoPreset, descricaoEscolhida, perguntasDeMais;
+    QString preset;
+    {
+      const auto resposta = RespondeA<QDialog>([&](QDialog* d) {
+        if (pai) return;  // answered already, closing
+        pai = d->parentWidget();
+        titulo = d->windowTitle();
+        for (const QAbstractButton* b : d->findChildren<QAbstractButton*>()) botoes << b->text();
+        // No copies, page range, paper or orientation to choose.
+        for (QWidget* w : d->findChildren<QWidget*>())
+          if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QLineEdit*>(w) || w->inherits("QGroupBox"))
+            perguntasDeMais << w->metaObject()->className();
+        auto* lista = d->findChild<QComboBox*>();
+        if (!lista) return;
+        for (int i = 0; i < lista->count(); ++i) itens << lista->itemText(i);
+        preset = lista->currentText();
+        const auto descricao = [d] {
+          QStringList linhas;
+          for (const char* nome : {"pLabelTipo", "pLabelLocal", "pLabelEstado"})
+            if (const auto* rotulo = d->findChild<QLabel*>(nome)) linhas << rotulo->text();
+          return linhas;
+        };
+        descricaoPreset = descricao();
+        lista->setCurrentIndex(lista->findText("Laser Recepção"));
+        descricaoEscolhida = descricao();
+        if (c.aceita)
+          d->accept();
+        else
+          d->reject();
+      });
+      EXPECT_EQ(impressora.Configura(&dono), c.aceita);
+    }
+    EXPECT_EQ(pai, &dono);
+    EXPECT_EQ(titulo.toStdString(), "Configurar Impressão");
+    EXPECT_EQ(botoes.join('|').toStdString(), "OK|Cancelar");
+    EXPECT_TRUE(perguntasDeMais.isEmpty()) << perguntasDeMais.join(", ").toStdString();
+    EXPECT_EQ(itens, QStringList({"Laser Recepção", "Jato Ergometria"}));
+    EXPECT_EQ(preset.toStdString(), "Jato Ergometria");
+    EXPECT_EQ(descricaoPreset, QStringList({"PDF, 600 ppp", pastaB, "Pronta"}));
+    EXPECT_EQ(descricaoEscolhida, QStringList({"PDF, 300 ppp", pastaA, "Pronta"}));
+    EXPECT_EQ(impressora.Atual().toStdString(), c.atual);
+  }
   impressora.InstalaBackend(nullptr);
 }
 

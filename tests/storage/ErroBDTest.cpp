@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <functional>
 
 #include "AmbienteBase.h"
 #include "CommonFolders.h"
@@ -17,6 +18,7 @@
 #include "Dialogs.h"
 #include "EDatabaseError.h"
 #include "Impressoras.h"
+#include "ImpressorasFalhas.h"
 #include "Numbers.h"
 #include "TestEnv.h"
 #include "frmMensagemErro.h"
@@ -75,6 +77,67 @@ TEST(ErroBDTest, MensagemImpressaNaImpressoraEscolhida) {
   ASSERT_EQ(pdf->Arquivos().size(), 1);
   EXPECT_EQ(QFileInfo(pdf->Arquivos()[0]).absolutePath(), pastaB);
   EXPECT_GT(QFileInfo(pdf->Arquivos()[0]).size(), 0);
+}
+
+// "Imprimir mensagem" that does not reach the printer says so over the window, naming the printer: the
+// printer chosen and taken out since (nothing printed on another), a job that does not start, one that
+// does not finish.
+TEST(ErroBDTest, MensagemQueNaoChegaAImpressoraEDita) {
+  const struct {
+    const char* caso;
+    std::function<QList<TImpressoraPdf>()> impressoras;
+    bool removeEscolhida;
+    const char* aviso;
+  } casos[] = {
+      {"chosen printer removed",
+       [] {
+         return QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, {}},
+                                      {"Jato Ergometria", TestEnv::NovaPasta(), 600, {}}};
+       },
+       true,
+       "A impressora \"Jato Ergometria\", escolhida em Configurar Impressão, não está mais instalada. Nada "
+       "foi "
+       "impresso."},
+      {"cannot start",
+       [] {
+         return QList<TImpressoraPdf>{{"Jato Ergometria", ImpressorasFalhas::PastaQueNaoComeca(), 600, {}}};
+       },
+       false, "Não foi possível iniciar a impressão na impressora \"Jato Ergometria\". Nada foi impresso."},
+      {"cannot finish",
+       [] {
+         return QList<TImpressoraPdf>{{"Jato Ergometria", ImpressorasFalhas::PastaQueNaoTermina(), 600, {}}};
+       },
+       false,
+       "A impressão na impressora \"Jato Ergometria\" não foi concluída: o documento pode não ter sido "
+       "impresso, "
+       "ou ter sido impresso só em parte."},
+  };
+  TImpressora& impressora = TImpressora::Instancia();
+  const auto restaura = qScopeGuard([&] { impressora.InstalaBackend(nullptr); });
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    auto backend = std::make_unique<TBackendImpressaoPdf>(c.impressoras());
+    TBackendImpressaoPdf* pdf = backend.get();
+    impressora.InstalaBackend(std::move(backend));
+    RespondedorFila respostas;
+    respostas.Responde(RespostaTeste{IDOK, "Jato Ergometria", 0, true});
+    ASSERT_TRUE(impressora.Configura(nullptr));
+    if (c.removeEscolhida) pdf->Remove("Jato Ergometria");
+    respostas.Limpa();
+    TpDataModuleTolvex dm;
+    dm.pTablePacientes.CommandText = "PACIENTES";
+    RoteiroModal roteiro({[&](QWidget*) {
+      QTest::mouseClick(dm.pFrmMensagemErro()->pBotaoImprimir, Qt::LeftButton);
+      QTest::mouseClick(dm.pFrmMensagemErro()->pBotaoSair, Qt::LeftButton);
+    }});
+    dm.MostraErroBD(EDatabaseError("lock conflict"), &dm.pTablePacientes, "TRitmo", 7);
+    EXPECT_EQ(roteiro.Executados(), 1);
+    ASSERT_EQ(respostas.Avisos().size(), 1);
+    EXPECT_EQ(respostas.Avisos()[0].texto.toStdString(), c.aviso);
+    if (c.removeEscolhida) {
+      EXPECT_EQ(pdf->Arquivos(), QStringList()) << "nothing printed on another printer";
+    }
+  }
 }
 
 TEST(ErroBDTest, LogDeOutraExecucaoComecaVazioEMemoVazioNaoGrava) {

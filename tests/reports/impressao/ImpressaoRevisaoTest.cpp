@@ -1,16 +1,18 @@
+#include <QCheckBox>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
-#include <QRadioButton>
-#include <QCheckBox>
 #include <QPushButton>
-#include <QToolButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "BaseImpressao.h"
 #include "FrmCentralDeImpressao.h"
 #include "ImpressaoRevisaoCentral.h"
+#include "ImpressorasFalhas.h"
 #include "ServicosRevisao.h"
 #include "TestEnv.h"
 #include "frmImpressaoRegistros.h"
@@ -103,6 +105,66 @@ TEST_F(ImpressaoRevisaoTest, RegistrosDoRitmoPeloDialogoDoRitmo) {
   ASSERT_EQ(pdf->Arquivos().size(), 1);
   EXPECT_EQ(RevisaoPdfinfo(pdf->Arquivos()[0], "Title"), "Ritmo Tolvex - Paciente Teste");
   EXPECT_EQ(RevisaoPdfinfo(pdf->Arquivos()[0], "Pages"), "1");
+}
+
+// A rhythm or record print the printer does not start, or does not finish, is said, naming the printer.
+TEST_F(ImpressaoRevisaoTest, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
+  CriaExame({{"NUMERODERIVACOES", 12}});
+  RegistroEcg(1, 1);
+  Insere("REGISTROSRITMO", {{"NUMEROEXAME", 1},
+                            {"NUMEROREGISTRO", 1},
+                            {"FC", 90},
+                            {"CANALRITMO", 1},
+                            {"SENSIBILIDADE", 10},
+                            {"MINUTOS", 2},
+                            {"SEGUNDOS", 5},
+                            {"FASE", 30},
+                            {"AMOSTRA", RevisaoAmostras(1, RevisaoS)}});
+  Abre();
+  const struct {
+    const char* caso;
+    QString (*pasta)();
+    const char* aviso;
+  } casos[] = {
+      {"cannot start", [] { return ImpressorasFalhas::PastaQueNaoComeca(); },
+       "Não foi possível iniciar a impressão na impressora \"Laser Recepção\". Nada foi impresso."},
+      {"cannot finish", [] { return ImpressorasFalhas::PastaQueNaoTermina(); },
+       "A impressão na impressora \"Laser Recepção\" não foi concluída: o documento pode não ter sido "
+       "impresso, ou ter sido impresso só em parte."},
+  };
+  const struct {
+    const char* nome;
+    std::function<void()> imprime;
+  } caminhos[] = {
+      {"rhythm",
+       [&] {
+         TpFrmImpressaoRitmo dialogo(*impressao);
+         dialogo.show();
+         dialogo.pCheckBoxRegistrosRitmo->click();
+         dialogo.pBotaoImprimir->click();
+       }},
+      {"record",
+       [&] {
+         TpFrmImpressaoRegistros dialogo(*impressao);
+         dialogo.Lote.RegistroCorrente = 1;
+         dialogo.Lote.TipoRegistroCorrente = 1;
+         dialogo.pRadioAtual->setChecked(true);
+         dialogo.pBotaoOKClick();
+       }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
+        QList<TImpressoraPdf>{{"Laser Recepção", c.pasta(), 300, {}}}));
+    for (const auto& caminho : caminhos) {
+      SCOPED_TRACE(caminho.nome);
+      respostas.Limpa();
+      caminho.imprime();
+      QStringList avisos;
+      for (const PerguntaDialogo& p : respostas.Avisos()) avisos << p.texto;
+      EXPECT_EQ(avisos.join('\n').toStdString(), c.aviso);
+    }
+  }
 }
 
 TEST_F(ImpressaoRevisaoTest, FiguraDoRegistroNosTresFormatos) {

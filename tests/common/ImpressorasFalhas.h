@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Folders for PDF printers (TBackendImpressaoPdf) whose jobs fail for real.
+namespace ImpressorasFalhas {
+// A file stands where the folder should be: no job file opens, so no job starts.
+QString PastaQueNaoComeca();
+// Each job file, from trabalho-<primeiro>.pdf on, is a link to /dev/full, which takes no write: the
+// jobs start and never finish.
+QString PastaQueNaoTermina(int primeiro = 1);
+}  // namespace ImpressorasFalhas
