@@ -114,7 +114,11 @@ void TDBEdit::Carrega() {
 
 bool TDBEdit::GravaTexto() {
   const bool pendente = vinculo_->Modificado();
-  if (!vinculo_->GravaPendente()) return false;
+  if (!vinculo_->GravaPendente()) {
+    recusado_ = true;
+    textoRecusado_ = text();
+    return false;
+  }
   if (pendente && !vinculo_->Modificado()) Carrega();
   return true;
 }
