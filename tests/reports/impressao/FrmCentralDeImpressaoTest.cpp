@@ -868,7 +868,7 @@ TEST_F(FrmCentralDeImpressaoTest, PressaoNaoMedidaImpressaVazia) {
     const auto trabalhos = pdf->Arquivos().size();
     EXPECT_EQ(dialogo.ExecutaImprimir(), QDialog::Accepted);
     ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
-    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
+    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back(), true);
     EXPECT_TRUE(impresso.contains(c.pas)) << impresso.toStdString();
     EXPECT_TRUE(impresso.contains(c.pad)) << impresso.toStdString();
   }
