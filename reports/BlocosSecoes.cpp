@@ -438,7 +438,8 @@ void CriaBlocosSecoes(TpFrmRelatorio& r, const TFontesSecoes& f) {
     const QString s = QString::number(n);
     marcadores.push_back({"pLabelValoresMarcador" + s});
     // The time's unit is laid out with room for hours; the print sets the unit of the time shown.
-    marcadores.push_back({"Tempo:", "ERGOMETRIAS.TEMPOMARCADOR" + s, "pLabelUnidadeTempoMarcador" + s + "|(h:mm:ss)",
+    marcadores.push_back({"Tempo:", "ERGOMETRIAS.TEMPOMARCADOR" + s,
+                          "pLabelUnidadeTempoMarcador" + s + "|(h:mm:ss)",
                           "Estágio:", "ERGOMETRIAS.ESTAGIOMARCADOR" + s});
     marcadores.push_back({"FC:", "ERGOMETRIAS.FCMARCADOR" + s, "bpm", "Porc. FC Máx.:", "pLabelPorcFCMarcador" + s, "%"});
     marcadores.push_back({"Potência Absoluta:", "ERGOMETRIAS.POTENCIAMARCADOR" + s, "W", "Potência Relativa:",

@@ -155,7 +155,8 @@ void TpFrmCentralDeImpressao::PreparaValoresMarcadores() {
                                                       CentralValor(e, "VO2ABSMAXAVAL"));
     CentralDefineTexto(b, QString("pLabelPorcFCMarcador%1").arg(n), m.PorcFC);
     CentralDefineTexto(b, QString("pLabelPorcVO2Marcador%1").arg(n), m.PorcVO2);
-    const TField* tempo = e.Active() && e.RecordCount() > 0 ? e.FindField(QString("TEMPOMARCADOR%1").arg(n)) : nullptr;
+    const TField* tempo =
+        e.Active() && e.RecordCount() > 0 ? e.FindField(QString("TEMPOMARCADOR%1").arg(n)) : nullptr;
     CentralDefineTexto(b, QString("pLabelUnidadeTempoMarcador%1").arg(n),
                        "(" + UnidadeTempoMarcador(tempo ? tempo->DisplayText() : QString()) + ")");
   }

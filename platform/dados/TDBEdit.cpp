@@ -72,7 +72,9 @@ TDBEdit::TDBEdit(QWidget* pai) : QLineEdit(pai), vinculo_(new TVinculoCampo(this
                          TDataSource::MostraErro(this, erro);
                      });
   connect(this, &QLineEdit::textEdited, this, [this] {
-    if (!carregando_) vinculo_->Alterou();
+    if (carregando_) return;
+    recusado_ = false;
+    vinculo_->Alterou();
   });
   connect(this, &QLineEdit::textChanged, this, &TDBEdit::Alterado);
   connect(this, &QLineEdit::editingFinished, this, [this] { GravaTexto(); });
@@ -116,7 +118,6 @@ bool TDBEdit::GravaTexto() {
   const bool pendente = vinculo_->Modificado();
   if (!vinculo_->GravaPendente()) {
     recusado_ = true;
-    textoRecusado_ = text();
     return false;
   }
   if (pendente && !vinculo_->Modificado()) Carrega();

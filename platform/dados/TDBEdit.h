@@ -28,7 +28,7 @@ class TDBEdit : public QLineEdit {
   // A typed text that the field has not taken yet.
   bool Pendente() const { return vinculo_->Modificado(); }
   // The typed text it holds was refused by the field, and the refusal said.
-  bool Recusado() const { return Pendente() && recusado_ && textoRecusado_ == text(); }
+  bool Recusado() const { return Pendente() && recusado_; }
   // Drops the typed text and shows the field's value again, as Esc does.
   void Desfaz() { vinculo_->Descarta(); }
 
@@ -46,8 +46,7 @@ class TDBEdit : public QLineEdit {
   QChar branco_ = ' ';
   bool mascarado_ = false;
   bool carregando_ = false;  // while the mask is set
-  bool recusado_ = false;
-  QString textoRecusado_;
+  bool recusado_ = false;    // the field refused the text typed since
 };
 
 // The Qt form of a class-library edit mask and its blank character.

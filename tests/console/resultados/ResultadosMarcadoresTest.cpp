@@ -603,9 +603,10 @@ TEST(ResultadosMarcadores, TempoRecusadoNaoPerdeOQueMaisFoiDigitado) {
   {
     ConexaoBase c(BaseExameEmRevisao(3));
     // The maximum is marker 3's.
-    c.ExecSQL("UPDATE ERGOMETRIAS SET PESO = 70, VO2RELMAXAVAL = 35, VO2RELMARCADOR3 = 35, PSMAX = 170, "
-              "PSPREESF = 120, PDMAX = 85, PDPREESF = 80, VARIACAOPAS = 5, FCMARCADOR2 = 120, "
-              "POSICAOMARCADOR1 = 3, TEMPOMARCADOR1 = '00:01:30' WHERE NUMEROEXAME = 7");
+    c.ExecSQL(
+        "UPDATE ERGOMETRIAS SET PESO = 70, VO2RELMAXAVAL = 35, VO2RELMARCADOR3 = 35, PSMAX = 170, "
+        "PSPREESF = 120, PDMAX = 85, PDPREESF = 80, VARIACAOPAS = 5, FCMARCADOR2 = 120, "
+        "POSICAOMARCADOR1 = 3, TEMPOMARCADOR1 = '00:01:30' WHERE NUMEROEXAME = 7");
     c.Close();
   }
   RespondedorFila respostas;
@@ -628,8 +629,8 @@ TEST(ResultadosMarcadores, TempoRecusadoNaoPerdeOQueMaisFoiDigitado) {
   };
   QList<Resultado> resultados;
   const auto guardados = [] {
-    const QList<QVariantList> l =
-        Consulta("SELECT PSMAX, VARIACAOPAS, FCMARCADOR2, TEMPOMARCADOR1 FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", 7);
+    const QList<QVariantList> l = Consulta(
+        "SELECT PSMAX, VARIACAOPAS, FCMARCADOR2, TEMPOMARCADOR1 FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", 7);
     if (l.size() != 1) return std::pair<QString, QString>{"?", "?"};
     return std::pair<QString, QString>{
         QStringList{l[0][0].toString(), Numero(l[0][1]), l[0][2].toString()}.join(" | "),
@@ -643,7 +644,8 @@ TEST(ResultadosMarcadores, TempoRecusadoNaoPerdeOQueMaisFoiDigitado) {
         Resultado r;
         r.caso = QString("%1 typed, then %2").arg(outro.coluna, f.nome);
         respostas.Limpa();
-        const auto digita = [](TpFrmCalculos& c, const QString& coluna, const QString& texto, const QString& proxima) {
+        const auto digita = [](TpFrmCalculos& c, const QString& coluna, const QString& texto,
+                               const QString& proxima) {
           TDBEdit* e = c.Edit(coluna);
           for (int i = 0; i < c.pPageControl->count(); ++i)
             if (c.pPageControl->widget(i)->isAncestorOf(e)) c.pPageControl->setCurrentIndex(i);
@@ -665,8 +667,9 @@ TEST(ResultadosMarcadores, TempoRecusadoNaoPerdeOQueMaisFoiDigitado) {
                                   tempo->selectAll();
                                   QTest::keyClicks(tempo, "1:50");
                                 }
-                                QTest::mouseClick(f.fim == Fim::Cancela ? calculos->pBotaoCancela : calculos->pBotaoOK,
-                                                  Qt::LeftButton);
+                                QTest::mouseClick(
+                                    f.fim == Fim::Cancela ? calculos->pBotaoCancela : calculos->pBotaoOK,
+                                    Qt::LeftButton);
                                 r.fechou = !calculos->isVisible();
                                 if (!r.fechou) calculos->reject();
                               },
@@ -684,8 +687,8 @@ TEST(ResultadosMarcadores, TempoRecusadoNaoPerdeOQueMaisFoiDigitado) {
         resultados << r;
         // The next case starts from the exam as it was.
         pDataModuleTolvex->pDatabaseTolvex->ExecSQL(
-            "UPDATE ERGOMETRIAS SET PSMAX = 170, VARIACAOPAS = 5, FCMARCADOR2 = 120, TEMPOMARCADOR1 = '00:01:30' "
-            "WHERE NUMEROEXAME = 7");
+            "UPDATE ERGOMETRIAS SET PSMAX = 170, VARIACAOPAS = 5, FCMARCADOR2 = 120, "
+            "TEMPOMARCADOR1 = '00:01:30' WHERE NUMEROEXAME = 7");
         Fecha(janela, respostas);
         Abre(janela);
       }
