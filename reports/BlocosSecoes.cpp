@@ -437,8 +437,10 @@ void CriaBlocosSecoes(TpFrmRelatorio& r, const TFontesSecoes& f) {
   for (int n = 1; n <= 3; ++n) {
     const QString s = QString::number(n);
     marcadores.push_back({"pLabelValoresMarcador" + s});
-    marcadores.push_back({"Tempo:", "ERGOMETRIAS.TEMPOMARCADOR" + s, "(mm:ss)", "Estágio:",
-                          "ERGOMETRIAS.ESTAGIOMARCADOR" + s});
+    // The time's unit is laid out with room for hours; the print sets the unit of the time shown.
+    marcadores.push_back({"Tempo:", "ERGOMETRIAS.TEMPOMARCADOR" + s,
+                          "pLabelUnidadeTempoMarcador" + s + "|(h:mm:ss)",
+                          "Estágio:", "ERGOMETRIAS.ESTAGIOMARCADOR" + s});
     marcadores.push_back({"FC:", "ERGOMETRIAS.FCMARCADOR" + s, "bpm", "Porc. FC Máx.:", "pLabelPorcFCMarcador" + s, "%"});
     marcadores.push_back({"Potência Absoluta:", "ERGOMETRIAS.POTENCIAMARCADOR" + s, "W", "Potência Relativa:",
                           "ERGOMETRIAS.POTENCIARELMARCADOR" + s, "W/kg"});
@@ -451,8 +453,11 @@ void CriaBlocosSecoes(TpFrmRelatorio& r, const TFontesSecoes& f) {
              f);
   // The marker titles are wide.
   if (TBloco* b = r.Bloco("pPanelValoresMarcadores"))
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= 3; ++n) {
       if (TControleBloco* c = b->Controle(QString("pLabelValoresMarcador%1").arg(n))) c->Width = 200;
+      if (auto* u = dynamic_cast<TRotuloBloco*>(b->Controle(QString("pLabelUnidadeTempoMarcador%1").arg(n))))
+        u->Caption = "(mm:ss)";
+    }
 
   SecoesTabela(r, "pPanelCabecalhoTabelaRegistros", "pPanelTituloTabelaRegistros", "Tabela de Registros",
                "pPanelLinhaTabelaRegistros", "pPanelFechoTabelaRegistros",

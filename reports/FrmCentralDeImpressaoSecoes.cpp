@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BlocosSecoes.h"
+#include "CalculadoraResultados.h"
 #include "ComposicaoRelatorio.h"
 #include "DBRichEditDVL.h"
 #include "DataModuleTolvex.h"
@@ -154,6 +155,10 @@ void TpFrmCentralDeImpressao::PreparaValoresMarcadores() {
                                                       CentralValor(e, "VO2ABSMAXAVAL"));
     CentralDefineTexto(b, QString("pLabelPorcFCMarcador%1").arg(n), m.PorcFC);
     CentralDefineTexto(b, QString("pLabelPorcVO2Marcador%1").arg(n), m.PorcVO2);
+    const TField* tempo =
+        e.Active() && e.RecordCount() > 0 ? e.FindField(QString("TEMPOMARCADOR%1").arg(n)) : nullptr;
+    CentralDefineTexto(b, QString("pLabelUnidadeTempoMarcador%1").arg(n),
+                       "(" + UnidadeTempoMarcador(tempo ? tempo->DisplayText() : QString()) + ")");
   }
 }
 

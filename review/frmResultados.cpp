@@ -228,7 +228,14 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
     auto* gm = new QGridLayout(pGroupBoxMarcador[i]);
     LinhaResultados(gm, 0, "VO2 Rel.", CriaEdit(marcadores, "VO2RELMARCADOR" + n, false), "ml/kg.min");
     LinhaResultados(gm, 1, "FC", CriaEdit(marcadores, "FCMARCADOR" + n, false, 3), "bpm");
-    LinhaResultados(gm, 2, "Tempo", CriaEdit(marcadores, "TEMPOMARCADOR" + n, false), "mm:ss");
+    // The time's unit follows the time shown: its hours come first past an hour.
+    TDBEdit* tempo = CriaEdit(marcadores, "TEMPOMARCADOR" + n, false);
+    auto* unidadeTempo = new QLabel(UnidadeTempoMarcador(tempo->text()));
+    unidadeTempo->setObjectName("pLabelUnidadeTempoMarcador" + n);
+    connect(tempo, &QLineEdit::textChanged, unidadeTempo,
+            [unidadeTempo](const QString& texto) { unidadeTempo->setText(UnidadeTempoMarcador(texto)); });
+    LinhaResultados(gm, 2, "Tempo", tempo);
+    gm->addWidget(unidadeTempo, 2, 2);
     LinhaResultados(gm, 3, "VO2 Abs.", CriaEdit(marcadores, "VO2ABSMARCADOR" + n, false), "l/min");
     LinhaResultados(gm, 4, "Estágio", CriaEdit(marcadores, "ESTAGIOMARCADOR" + n, false));
     LinhaResultados(gm, 5, "Pot. Abs.", CriaEdit(marcadores, "POTENCIAMARCADOR" + n, false), "W");
@@ -534,32 +541,40 @@ void TpFrmCalculos::FormShow() {
 }
 
 void TpFrmCalculos::done(int resultado) {
-  FormClose(resultado);
+  if (!FormClose(resultado)) return;
   QDialog::done(resultado);
 }
 
-void TpFrmCalculos::FormClose(int resultado) {
+bool TpFrmCalculos::FormClose(int resultado) {
   TClientDataSet& ergo = dm_.pTableErgometrias;
   const bool emEdicao = ergo.State() == TDataSetState::dsEdit || ergo.State() == TDataSetState::dsInsert;
   if (resultado == 1 && Alterado) {
-    if (!emEdicao) return;
+    if (!emEdicao) return true;
     Protege([this] { GravaDistancia(); });
-    for (TDBEdit* e : edits_)
-      if (e->hasFocus()) e->GravaTexto();
+    // A text already refused, and said so, is dropped as if never typed: OK keeps the rest. One not
+    // written yet is written now; refused, the window stays open on it.
+    for (TDBEdit* e : edits_) {
+      if (!e->Pendente()) continue;
+      if (e->Recusado())
+        e->Desfaz();
+      else if (!e->GravaTexto())
+        return false;
+    }
     try {
       ergo.Post();
     } catch (const std::exception& erro) {
       ErroBD(erro, 264);
     }
-    return;
+    return true;
   }
-  if (!emEdicao) return;
+  if (!emEdicao) return true;
   try {
     ergo.Cancel();
   } catch (const std::exception& erro) {
     ErroBD(erro, resultado == 1 ? 280 : 297);
-    return;
+    return true;
   }
   // OK with nothing typed keeps the indices and classes the window showed.
   if (resultado == 1) CalculaIndicesDerivados(true);
+  return true;
 }

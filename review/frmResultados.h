@@ -67,7 +67,8 @@ class TpFrmCalculos : public QDialog {
 
  private:
   void FormShow();
-  void FormClose(int resultado);
+  // False when the window stays open: a typed text was refused.
+  bool FormClose(int resultado);
   bool Esteira() const;
   bool EmMilhas() const;
   void MostraDistancia();

@@ -72,7 +72,9 @@ TDBEdit::TDBEdit(QWidget* pai) : QLineEdit(pai), vinculo_(new TVinculoCampo(this
                          TDataSource::MostraErro(this, erro);
                      });
   connect(this, &QLineEdit::textEdited, this, [this] {
-    if (!carregando_) vinculo_->Alterou();
+    if (carregando_) return;
+    recusado_ = false;
+    vinculo_->Alterou();
   });
   connect(this, &QLineEdit::textChanged, this, &TDBEdit::Alterado);
   connect(this, &QLineEdit::editingFinished, this, [this] { GravaTexto(); });
@@ -114,7 +116,10 @@ void TDBEdit::Carrega() {
 
 bool TDBEdit::GravaTexto() {
   const bool pendente = vinculo_->Modificado();
-  if (!vinculo_->GravaPendente()) return false;
+  if (!vinculo_->GravaPendente()) {
+    recusado_ = true;
+    return false;
+  }
   if (pendente && !vinculo_->Modificado()) Carrega();
   return true;
 }

@@ -27,6 +27,10 @@ class TDBEdit : public QLineEdit {
   bool GravaTexto();
   // A typed text that the field has not taken yet.
   bool Pendente() const { return vinculo_->Modificado(); }
+  // The typed text it holds was refused by the field, and the refusal said.
+  bool Recusado() const { return Pendente() && recusado_; }
+  // Drops the typed text and shows the field's value again, as Esc does.
+  void Desfaz() { vinculo_->Descarta(); }
 
  signals:
   void Alterado();  // the text changed, typed or loaded
@@ -42,6 +46,7 @@ class TDBEdit : public QLineEdit {
   QChar branco_ = ' ';
   bool mascarado_ = false;
   bool carregando_ = false;  // while the mask is set
+  bool recusado_ = false;    // the field refused the text typed since
 };
 
 // The Qt form of a class-library edit mask and its blank character.

@@ -126,6 +126,10 @@ std::array<QString, 3> NomesMarcadores(const std::array<QString, 3>& nomes, int 
   return legendas;
 }
 
+QString UnidadeTempoMarcador(const QString& tempoMostrado) {
+  return tempoMostrado.count(':') > 1 ? QStringLiteral("h:mm:ss") : QStringLiteral("mm:ss");
+}
+
 TCalculadoraResultados::TCalculadoraResultados(TClientDataSet& ergometrias, const TClientDataSet& pacientes,
                                                ErroBD erroBD)
     : ergometrias_(ergometrias), pacientes_(pacientes), erroBD_(std::move(erroBD)) {}
@@ -177,15 +181,16 @@ bool TCalculadoraResultados::CalculaIndicesDerivados(bool gravar) {
 
   // Values not measured (0 or less, e.g. an exam without a gas analyzer) leave what depends on them empty.
   const float mets = static_cast<float>(static_cast<double>(vo2Max) * (1.0 / 3.5));
-  // The pressure variations need the exercise and pre-exercise systolic pressures.
-  const bool comVariacao = mets > 0 && psMax > 0 && psPre > 0;
+  // Each pressure variation needs its own maximal and pre-exercise pressures (0: not taken).
+  const bool comVariacaoPAS = mets > 0 && psMax > 0 && psPre > 0;
+  const bool comVariacaoPAD = mets > 0 && pdMax > 0 && pdPre > 0;
   const bool comCT = vo2Max > 0 && vo2Prev > 0;
   const bool comRLA = vo2La > 0 && vo2Prev > 0;
   const bool comRR = ve > 0 && mvv > 0;
   const bool comRFC = fcMax > 0 && fcPrev > 0;
   const bool comRelacao = vo2Abs > 0 && potencia > 0;
-  const float variacaoPAS = comVariacao ? static_cast<float>(psMax - psPre) / mets : 0.0f;
-  const float variacaoPAD = comVariacao ? static_cast<float>(pdMax - pdPre) / mets : 0.0f;
+  const float variacaoPAS = comVariacaoPAS ? static_cast<float>(psMax - psPre) / mets : 0.0f;
+  const float variacaoPAD = comVariacaoPAD ? static_cast<float>(pdMax - pdPre) / mets : 0.0f;
   const float ct = comCT ? vo2Max / vo2Prev * 100.0f : 0.0f;
   const float rla = comRLA ? vo2La / vo2Prev * 100.0f : 0.0f;
   const float rr = comRR ? (1.0f - ve / mvv) * 100.0f : 0.0f;
@@ -202,8 +207,8 @@ bool TCalculadoraResultados::CalculaIndicesDerivados(bool gravar) {
     reservaCrono.SetAsInteger(fcMax - fcPre);
   else
     reservaCrono.Clear();
-  AtribuiOuLimpa(ergometrias_.FieldByName("VARIACAOPAS"), comVariacao, variacaoPAS);
-  AtribuiOuLimpa(ergometrias_.FieldByName("VARIACAOPAD"), comVariacao, variacaoPAD);
+  AtribuiOuLimpa(ergometrias_.FieldByName("VARIACAOPAS"), comVariacaoPAS, variacaoPAS);
+  AtribuiOuLimpa(ergometrias_.FieldByName("VARIACAOPAD"), comVariacaoPAD, variacaoPAD);
   AtribuiOuLimpa(ergometrias_.FieldByName("CT"), comCT, ct);
   AtribuiOuLimpa(ergometrias_.FieldByName("RLA"), comRLA, rla);
   AtribuiOuLimpa(ergometrias_.FieldByName("RR"), comRR, rr);

@@ -18,6 +18,10 @@ QString AptidaoCardiorespiratoria(const QString& tabela, int idade, bool masculi
 // maximum's box and " (L.A.)" on the threshold's box (indices 0 to 2).
 std::array<QString, 3> NomesMarcadores(const std::array<QString, 3>& nomes, int marcadorMaximo, int marcadorLA);
 
+// The unit of a marker's time as it is shown: "h:mm:ss" when its hours come first (past an
+// hour), else "mm:ss".
+QString UnidadeTempoMarcador(const QString& tempoMostrado);
+
 // Derived indices, classes and marker sets of the exam's ERGOMETRIAS row. A measured value
 // of 0 or less is taken as not measured: the indices and classes that need it are left empty.
 // A failed edit or post goes to erroBD with the step's line and the method

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "../../storage/AmbienteBase.h"
@@ -590,5 +591,125 @@ TEST(ResultadosMarcadores, IndicesSeguemCadaMudancaDoMaximoOuDoLimiar) {
     if (i > 0) {
       EXPECT_NE(r.armazenados, resultados[i - 1].armazenados);
     }
+  }
+}
+
+// A marker time refused in the results window of a stored exam, after another value was typed and
+// left, then OK, "Cancela", or the time corrected and OK, each clicked as a user does: the refusal is
+// said once and no database error comes; OK stores what else was typed (Save offered and taken) and
+// the time as it was, or as corrected; "Cancela" keeps the exam as it was.
+TEST(ResultadosMarcadores, TempoRecusadoNaoPerdeOQueMaisFoiDigitado) {
+  PastasNovas pastas;
+  {
+    ConexaoBase c(BaseExameEmRevisao(3));
+    // The maximum is marker 3's.
+    c.ExecSQL(
+        "UPDATE ERGOMETRIAS SET PESO = 70, VO2RELMAXAVAL = 35, VO2RELMARCADOR3 = 35, PSMAX = 170, "
+        "PSPREESF = 120, PDMAX = 85, PDPREESF = 80, VARIACAOPAS = 5, FCMARCADOR2 = 120, "
+        "POSICAOMARCADOR1 = 3, TEMPOMARCADOR1 = '00:01:30' WHERE NUMEROEXAME = 7");
+    c.Close();
+  }
+  RespondedorFila respostas;
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  enum class Fim { OK, Cancela, Corrige };
+  const struct Outro {
+    const char* coluna;
+    const char* digitado;
+    const char* guardado;  // PSMAX, VARIACAOPAS, FCMARCADOR2 after OK
+  } outros[] = {{"PSMAX", "190", "190 | 7,0 | 120"}, {"FCMARCADOR2", "150", "170 | 5,0 | 150"}};
+  const struct {
+    const char* nome;
+    Fim fim;
+  } fins[] = {{"OK", Fim::OK}, {"Cancela", Fim::Cancela}, {"time corrected and OK", Fim::Corrige}};
+  struct Resultado {
+    QString caso;
+    QStringList mensagens, outrasJanelas;
+    bool fechou = false, salvar = false;
+    QString guardado, tempo;
+  };
+  QList<Resultado> resultados;
+  const auto guardados = [] {
+    const QList<QVariantList> l = Consulta(
+        "SELECT PSMAX, VARIACAOPAS, FCMARCADOR2, TEMPOMARCADOR1 FROM ERGOMETRIAS WHERE NUMEROEXAME = ?", 7);
+    if (l.size() != 1) return std::pair<QString, QString>{"?", "?"};
+    return std::pair<QString, QString>{
+        QStringList{l[0][0].toString(), Numero(l[0][1]), l[0][2].toString()}.join(" | "),
+        l[0][3].toTime().toString("H:mm:ss")};
+  };
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    Abre(janela);
+    for (const Outro& outro : outros)
+      for (const auto& f : fins) {
+        Resultado r;
+        r.caso = QString("%1 typed, then %2").arg(outro.coluna, f.nome);
+        respostas.Limpa();
+        const auto digita = [](TpFrmCalculos& c, const QString& coluna, const QString& texto,
+                               const QString& proxima) {
+          TDBEdit* e = c.Edit(coluna);
+          for (int i = 0; i < c.pPageControl->count(); ++i)
+            if (c.pPageControl->widget(i)->isAncestorOf(e)) c.pPageControl->setCurrentIndex(i);
+          e->setFocus();
+          e->selectAll();
+          QTest::keyClicks(e, texto);
+          c.Edit(proxima)->setFocus();
+        };
+        RoteiroModal roteiro({[&](QWidget* w) {
+                                auto* calculos = dynamic_cast<TpFrmCalculos*>(w);
+                                ASSERT_NE(calculos, nullptr);
+                                QApplication::setActiveWindow(calculos);
+                                digita(*calculos, outro.coluna, outro.digitado, "ERGOMETRO");
+                                digita(*calculos, "TEMPOMARCADOR1", "1:60", "ESTAGIOMARCADOR1");
+                                // The refusal put the focus back on the time.
+                                EXPECT_TRUE(calculos->Edit("TEMPOMARCADOR1")->hasFocus());
+                                if (f.fim == Fim::Corrige) {
+                                  TDBEdit* tempo = calculos->Edit("TEMPOMARCADOR1");
+                                  tempo->selectAll();
+                                  QTest::keyClicks(tempo, "1:50");
+                                }
+                                QTest::mouseClick(
+                                    f.fim == Fim::Cancela ? calculos->pBotaoCancela : calculos->pBotaoOK,
+                                    Qt::LeftButton);
+                                r.fechou = !calculos->isVisible();
+                                if (!r.fechou) calculos->reject();
+                              },
+                              [&](QWidget* w) {
+                                r.outrasJanelas << w->windowTitle();
+                                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+                              }});
+        janela.Acao("pMenuItemCalculos")->trigger();
+        EXPECT_EQ(roteiro.Executados(), 1) << r.caso.toStdString();
+        r.mensagens = respostas.Textos();
+        r.salvar = janela.Habilitado("pMenuItemSalvar");
+        Fecha(janela, respostas);
+        Abre(janela);
+        std::tie(r.guardado, r.tempo) = guardados();
+        resultados << r;
+        // The next case starts from the exam as it was.
+        pDataModuleTolvex->pDatabaseTolvex->ExecSQL(
+            "UPDATE ERGOMETRIAS SET PSMAX = 170, VARIACAOPAS = 5, FCMARCADOR2 = 120, "
+            "TEMPOMARCADOR1 = '00:01:30' WHERE NUMEROEXAME = 7");
+        Fecha(janela, respostas);
+        Abre(janela);
+      }
+    Fecha(janela, respostas);
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  ASSERT_EQ(resultados.size(), 6);
+  for (int i = 0; i < resultados.size(); ++i) {
+    const Resultado& r = resultados[i];
+    const Outro& outro = outros[i / 3];
+    const Fim fim = fins[i % 3].fim;
+    SCOPED_TRACE(r.caso.toStdString());
+    EXPECT_EQ(r.mensagens.size(), 1) << r.mensagens.join(" / ").toStdString();
+    for (const QString& m : r.mensagens)
+      EXPECT_TRUE(m.startsWith(QString::fromUtf8("1:60 não é um tempo válido!"))) << m.toStdString();
+    EXPECT_TRUE(r.outrasJanelas.isEmpty()) << r.outrasJanelas.join(" / ").toStdString();
+    EXPECT_TRUE(r.fechou);
+    EXPECT_EQ(r.salvar, fim != Fim::Cancela);
+    EXPECT_EQ(r.guardado.toStdString(), fim == Fim::Cancela ? "170 | 5,0 | 120" : outro.guardado);
+    EXPECT_EQ(r.tempo.toStdString(), fim == Fim::Corrige ? "0:01:50" : "0:01:30");
   }
 }

@@ -523,11 +523,16 @@ QString CentralTextoLongo(const QString& palavras, int n) {
   return t;
 }
 
-QString CentralTextoDoPdf(const QString& arquivo) {
+// The text of a PDF in one line; laid out, each printed row is one line of the text.
+QString CentralTextoDoPdf(const QString& arquivo, bool emLinhas = false) {
   QProcess p;
-  p.start("pdftotext", {arquivo, "-"});
+  p.start("pdftotext", emLinhas ? QStringList{"-layout", arquivo, "-"} : QStringList{arquivo, "-"});
   p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+  if (!emLinhas) return texto.simplified();
+  QStringList linhas;
+  for (const QString& linha : texto.split('\n')) linhas << linha.simplified();
+  return linhas.join('\n');
 }
 
 }  // namespace
@@ -817,21 +822,41 @@ TEST_F(FrmCentralDeImpressaoTest, ExameSemAnalisadorDeGasesNaoImprimeCondicionam
   }
 }
 
-// An exam whose rest pressure was never taken (as a new exam stores it, 0) printed from the dialog
-// (which computes the results first): the pre-exercise pressures and both variations print empty,
-// the pressures taken print; with a rest pressure all print as numbers.
-TEST_F(FrmCentralDeImpressaoTest, PressaoDeRepousoNaoMedidaImpressaVazia) {
+// An exam whose pressures were not all taken (0, as a new exam stores them, or never stored) printed from
+// the dialog (which computes the results first): a pressure not taken and each variation that needs it
+// print empty, the pressures taken and the variation of a pair taken print as numbers.
+TEST_F(FrmCentralDeImpressaoTest, PressaoNaoMedidaImpressaVazia) {
+  const QVariant nulo;
   const struct {
-    int psPre, pdPre;
+    QVariant psMax, psPre, pdMax, pdPre;
     QString pas, pad;
-  } casos[] = {{120, 80, "PAS pré-esf.: 120 mmHg Variação da PAS: 5,0 mmHg/MET",
-                "PAD pré-esf.: 80 mmHg Variação da PAD: 0,5 mmHg/MET"},
-               {0, 0, "PAS pré-esf.: mmHg Variação da PAS: mmHg/MET", "PAD pré-esf.: mmHg Variação da PAD: mmHg/MET"}};
+  } casos[] = {
+      {170, 120, 85, 80, "PAS máx.: 170 mmHg PAS pré-esf.: 120 mmHg Variação da PAS: 5,0 mmHg/MET",
+       "PAD máx.: 85 mmHg PAD pré-esf.: 80 mmHg Variação da PAD: 0,5 mmHg/MET"},
+      {170, 0, 85, 0, "PAS máx.: 170 mmHg PAS pré-esf.: mmHg Variação da PAS: mmHg/MET",
+       "PAD máx.: 85 mmHg PAD pré-esf.: mmHg Variação da PAD: mmHg/MET"},
+      {170, 120, 85, 0, "PAS máx.: 170 mmHg PAS pré-esf.: 120 mmHg Variação da PAS: 5,0 mmHg/MET",
+       "PAD máx.: 85 mmHg PAD pré-esf.: mmHg Variação da PAD: mmHg/MET"},
+      {170, 120, 85, nulo, "PAS máx.: 170 mmHg PAS pré-esf.: 120 mmHg Variação da PAS: 5,0 mmHg/MET",
+       "PAD máx.: 85 mmHg PAD pré-esf.: mmHg Variação da PAD: mmHg/MET"},
+      {170, 120, 0, 80, "PAS máx.: 170 mmHg PAS pré-esf.: 120 mmHg Variação da PAS: 5,0 mmHg/MET",
+       "PAD máx.: mmHg PAD pré-esf.: 80 mmHg Variação da PAD: mmHg/MET"},
+      {170, 120, nulo, 80, "PAS máx.: 170 mmHg PAS pré-esf.: 120 mmHg Variação da PAS: 5,0 mmHg/MET",
+       "PAD máx.: mmHg PAD pré-esf.: 80 mmHg Variação da PAD: mmHg/MET"},
+      {170, 0, 85, 80, "PAS máx.: 170 mmHg PAS pré-esf.: mmHg Variação da PAS: mmHg/MET",
+       "PAD máx.: 85 mmHg PAD pré-esf.: 80 mmHg Variação da PAD: 0,5 mmHg/MET"},
+      {170, nulo, 85, 80, "PAS máx.: 170 mmHg PAS pré-esf.: mmHg Variação da PAS: mmHg/MET",
+       "PAD máx.: 85 mmHg PAD pré-esf.: 80 mmHg Variação da PAD: 0,5 mmHg/MET"},
+      {0, 120, 85, 80, "PAS máx.: mmHg PAS pré-esf.: 120 mmHg Variação da PAS: mmHg/MET",
+       "PAD máx.: 85 mmHg PAD pré-esf.: 80 mmHg Variação da PAD: 0,5 mmHg/MET"},
+      {nulo, 120, 85, 80, "PAS máx.: mmHg PAS pré-esf.: 120 mmHg Variação da PAS: mmHg/MET",
+       "PAD máx.: 85 mmHg PAD pré-esf.: 80 mmHg Variação da PAD: 0,5 mmHg/MET"},
+  };
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.psPre);
+    SCOPED_TRACE((c.pas + " / " + c.pad).toStdString());
     for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
-    Exame(12, {{"ERGOMETRO", "Esteira"}, {"IDADE", 45}, {"PESO", 80.0}, {"VO2RELMAXAVAL", 35.0}, {"PSMAX", 170},
-               {"PDMAX", 85}, {"PSPREESF", c.psPre}, {"PDPREESF", c.pdPre}});
+    Exame(12, {{"ERGOMETRO", "Esteira"}, {"IDADE", 45}, {"PESO", 80.0}, {"VO2RELMAXAVAL", 35.0},
+               {"PSMAX", c.psMax}, {"PDMAX", c.pdMax}, {"PSPREESF", c.psPre}, {"PDPREESF", c.pdPre}});
     Abre();
     Central();
     TpFrmImpressao dialogo(dm, *central);
@@ -843,10 +868,25 @@ TEST_F(FrmCentralDeImpressaoTest, PressaoDeRepousoNaoMedidaImpressaVazia) {
     const auto trabalhos = pdf->Arquivos().size();
     EXPECT_EQ(dialogo.ExecutaImprimir(), QDialog::Accepted);
     ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
-    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back());
-    EXPECT_TRUE(impresso.contains("PAS máx.: 170 mmHg " + c.pas)) << impresso.toStdString();
-    EXPECT_TRUE(impresso.contains("PAD máx.: 85 mmHg " + c.pad)) << impresso.toStdString();
+    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back(), true);
+    EXPECT_TRUE(impresso.contains(c.pas)) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(c.pad)) << impresso.toStdString();
   }
+}
+
+// A marker's time prints with the unit that fits it: its hours first past an hour.
+TEST_F(FrmCentralDeImpressaoTest, UnidadeDoTempoDoMarcadorImpressa) {
+  Exame(12, {{"POSICAOMARCADOR1", 3}, {"POSICAOMARCADOR2", 4}, {"POSICAOMARCADOR3", 5},
+             {"TEMPOMARCADOR1", QTime(0, 59, 59)}, {"TEMPOMARCADOR2", QTime(1, 5, 30)},
+             {"TEMPOMARCADOR3", QTime(10, 0, 0)}});
+  Abre();
+  Central();
+  central->SecoesDaImpressao.ValoresMarcadores = true;
+  EXPECT_TRUE(central->Imprime("Marcadores", false, true));
+  ASSERT_EQ(pdf->Arquivos().size(), 1);
+  const QString impresso = CentralTextoDoPdf(pdf->Arquivos()[0], true);
+  for (const char* linha : {"Tempo: 59:59 (mm:ss)", "Tempo: 1:05:30 (h:mm:ss)", "Tempo: 10:00:00 (h:mm:ss)"})
+    EXPECT_TRUE(impresso.contains(linha)) << linha << "\n" << impresso.toStdString();
 }
 
 // Each line typed in a memo of the anamnesis prints as a line of its own, whatever

@@ -145,23 +145,43 @@ TEST_F(CalculadoraResultadosTest, IndicesDerivados) {
   EXPECT_EQ(Ergo("APTIDAOCARDIORESPIRATORIA").AsString(), "Boa");
 }
 
-// A systolic pressure not measured (0, as a new exam starts it) leaves both pressure variations and the
-// printed maximal systolic pressure empty, not a variation from 0 mmHg nor "0".
-TEST_F(CalculadoraResultadosTest, VariacoesSemPressaoSistolica) {
+// A pressure not taken (0, as a new exam starts it, or never stored) leaves empty the variation it
+// belongs to, not a variation from 0 mmHg, and the printed pressure empty, not "0"; the other
+// variation, with both of its pressures taken, is computed.
+TEST_F(CalculadoraResultadosTest, VariacaoSoComAsDuasPressoes) {
+  const QVariant nulo;
   const struct {
-    int psMax, psPre;
-    bool variacoes;
-  } casos[] = {{180, 120, true}, {0, 120, false}, {180, 0, false}};
+    const char* caso;
+    QVariant psMax, psPre, pdMax, pdPre;
+    bool pas, pad;
+  } casos[] = {
+      {"all taken", 180, 120, 90, 80, true, true},
+      {"PAS max 0", 0, 120, 90, 80, false, true},
+      {"PAS max null", nulo, 120, 90, 80, false, true},
+      {"PAS pre 0", 180, 0, 90, 80, false, true},
+      {"PAS pre null", 180, nulo, 90, 80, false, true},
+      {"PAD max 0", 180, 120, 0, 80, true, false},
+      {"PAD max null", 180, 120, nulo, 80, true, false},
+      {"PAD pre 0", 180, 120, 90, 0, true, false},
+      {"PAD pre null", 180, 120, 90, nulo, true, false},
+      {"none taken", 0, nulo, 0, nulo, false, false},
+  };
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.psMax * 1000 + c.psPre);
+    SCOPED_TRACE(c.caso);
     ApagaExame();
-    CriaExame({{"IDADE", 40}, {"VO2RELMAXAVAL", 35.0}, {"PSMAX", c.psMax}, {"PSPREESF", c.psPre}, {"PDMAX", 90},
-               {"PDPREESF", 80}, {"VARIACAOPAS", -34.3}, {"VARIACAOPAD", 1.0}});
+    CriaExame({{"IDADE", 40}, {"VO2RELMAXAVAL", 35.0}, {"PSMAX", c.psMax}, {"PSPREESF", c.psPre},
+               {"PDMAX", c.pdMax}, {"PDPREESF", c.pdPre}, {"VARIACAOPAS", -34.3}, {"VARIACAOPAD", -8.0}});
     ASSERT_TRUE(Calculadora().CalculaIndicesDerivados(true));
     GravaERele();
-    EXPECT_EQ(Ergo("VARIACAOPAS").IsNull(), !c.variacoes);
-    EXPECT_EQ(Ergo("VARIACAOPAD").IsNull(), !c.variacoes);
-    EXPECT_EQ(Ergo("PSMAX").DisplayText(), c.psMax > 0 ? QString::number(c.psMax) : QString());
+    EXPECT_EQ(Ergo("VARIACAOPAS").IsNull(), !c.pas);
+    EXPECT_EQ(Ergo("VARIACAOPAD").IsNull(), !c.pad);
+    if (c.pas) {
+      EXPECT_DOUBLE_EQ(Ergo("VARIACAOPAS").AsFloat(), 6.0);
+    }
+    if (c.pad) {
+      EXPECT_DOUBLE_EQ(Ergo("VARIACAOPAD").AsFloat(), 1.0);
+    }
+    EXPECT_EQ(Ergo("PSMAX").DisplayText(), c.psMax.toInt() > 0 ? c.psMax.toString() : QString());
   }
   EXPECT_TRUE(erros.empty());
 }

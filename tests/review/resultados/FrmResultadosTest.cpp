@@ -48,6 +48,11 @@ class FrmResultadosTest : public BaseResultados {
     outra->setFocus();
   }
   TClientDataSet& ergo() { return dm.pTableErgometrias; }
+  // The unit shown beside marker n's time.
+  static QString UnidadeTempo(const TpFrmCalculos& j, int n) {
+    const auto* rotulo = j.findChild<QLabel*>(QString("pLabelUnidadeTempoMarcador%1").arg(n));
+    return rotulo ? rotulo->text() : "?";
+  }
 };
 
 TEST_F(FrmResultadosTest, MostraECalcula) {
@@ -69,24 +74,36 @@ TEST_F(FrmResultadosTest, MostraECalcula) {
   EXPECT_FALSE(j->pBotaoRespostaPAS->isEnabled());
 }
 
-// An exam whose rest pressure was never taken (0, as a new exam stores it): the window, which computes
-// the results on opening, shows the pre-exercise pressures and both variations empty and the pressures
-// taken as numbers; with a rest pressure all show.
-TEST_F(FrmResultadosTest, PressaoDeRepousoNaoMedidaMostradaVazia) {
+// An exam whose pressures were not all taken (0, as a new exam stores them, or never stored): the window,
+// which computes the results on opening, shows a pressure not taken and each variation that needs it
+// empty, and the pressures taken and the variation of a pair taken as numbers.
+TEST_F(FrmResultadosTest, PressaoNaoMedidaMostradaVazia) {
+  const QVariant nulo;
   const struct {
-    int psPre, pdPre;
-    QStringList textos;  // PSMAX, PSPREESF, PDMAX, PDPREESF, VARIACAOPAS, VARIACAOPAD
-  } casos[] = {{120, 80, {"170", "120", "85", "80", "5,0", "0,5"}}, {0, 0, {"170", "", "85", "", "", ""}}};
+    QVariant psMax, psPre, pdMax, pdPre;
+    const char* textos;  // PSMAX, PSPREESF, PDMAX, PDPREESF, VARIACAOPAS, VARIACAOPAD
+  } casos[] = {
+      {170, 120, 85, 80, "170 | 120 | 85 | 80 | 5,0 | 0,5"},
+      {170, 0, 85, 0, "170 |  | 85 |  |  | "},
+      {170, 120, 85, 0, "170 | 120 | 85 |  | 5,0 | "},
+      {170, 120, 85, nulo, "170 | 120 | 85 |  | 5,0 | "},
+      {170, 120, 0, 80, "170 | 120 |  | 80 | 5,0 | "},
+      {170, 120, nulo, 80, "170 | 120 |  | 80 | 5,0 | "},
+      {170, 0, 85, 80, "170 |  | 85 | 80 |  | 0,5"},
+      {170, nulo, 85, 80, "170 |  | 85 | 80 |  | 0,5"},
+      {0, 120, 85, 80, " | 120 | 85 | 80 |  | 0,5"},
+      {nulo, 120, 85, 80, " | 120 | 85 | 80 |  | 0,5"},
+  };
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.psPre);
+    SCOPED_TRACE(c.textos);
     ApagaExame();
-    CriaExame({{"VO2RELMAXAVAL", 35.0}, {"PESO", 70.0}, {"PSMAX", 170}, {"PDMAX", 85}, {"PSPREESF", c.psPre},
-               {"PDPREESF", c.pdPre}});
+    CriaExame({{"VO2RELMAXAVAL", 35.0}, {"PESO", 70.0}, {"PSMAX", c.psMax}, {"PDMAX", c.pdMax},
+               {"PSPREESF", c.psPre}, {"PDPREESF", c.pdPre}});
     auto j = Janela();
     QStringList mostrados;
     for (const char* coluna : {"PSMAX", "PSPREESF", "PDMAX", "PDPREESF", "VARIACAOPAS", "VARIACAOPAD"})
       mostrados << j->Edit(coluna)->text();
-    EXPECT_EQ(mostrados.join(" | ").toStdString(), c.textos.join(" | ").toStdString());
+    EXPECT_EQ(mostrados.join(" | ").toStdString(), c.textos);
   }
 }
 
@@ -211,8 +228,9 @@ TEST_F(FrmResultadosTest, TempoDoMarcadorEmMinutosESegundos) {
   EXPECT_EQ(j->Edit("TEMPOMARCADOR1")->text(), "01:30");
 }
 
-// A marker's time is typed as m:ss, mm:ss or h:mm:ss and shows its hours past an hour: what it shows,
-// typed back, is the same time. A minute or second past 59 is refused as a time.
+// A marker's time is typed as m:ss, mm:ss or h:mm:ss and shows its hours past an hour, its unit
+// beside it saying so: what it shows, typed back, is the same time. A minute or second past 59 is
+// refused as a time.
 TEST_F(FrmResultadosTest, TempoDoMarcadorDigitadoEMostradoDeVolta) {
   CriaExame({{"PESO", 70.0}, {"POSICAOMARCADOR1", 3}, {"TEMPOMARCADOR1", QTime(0, 0, 7)}});
   auto j = Janela();
@@ -222,10 +240,11 @@ TEST_F(FrmResultadosTest, TempoDoMarcadorDigitadoEMostradoDeVolta) {
     const char* digitado;
     QTime tempo;
     const char* mostrado;
+    const char* unidade;
   } casos[] = {
-      {"1:30", QTime(0, 1, 30), "01:30"},      {"01:30", QTime(0, 1, 30), "01:30"},
-      {"59:59", QTime(0, 59, 59), "59:59"},    {"1:05:30", QTime(1, 5, 30), "1:05:30"},
-      {"01:30:00", QTime(1, 30, 0), "1:30:00"}, {"12:00:05", QTime(12, 0, 5), "12:00:05"},
+      {"1:30", QTime(0, 1, 30), "01:30", "mm:ss"},          {"01:30", QTime(0, 1, 30), "01:30", "mm:ss"},
+      {"59:59", QTime(0, 59, 59), "59:59", "mm:ss"},        {"1:05:30", QTime(1, 5, 30), "1:05:30", "h:mm:ss"},
+      {"01:30:00", QTime(1, 30, 0), "1:30:00", "h:mm:ss"}, {"12:00:05", QTime(12, 0, 5), "12:00:05", "h:mm:ss"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.digitado);
@@ -233,6 +252,7 @@ TEST_F(FrmResultadosTest, TempoDoMarcadorDigitadoEMostradoDeVolta) {
     EXPECT_EQ(tempo(), texto(c.tempo));
     const QString mostrado = j->Edit("TEMPOMARCADOR1")->text();
     EXPECT_EQ(mostrado.toStdString(), c.mostrado);
+    EXPECT_EQ(UnidadeTempo(*j, 1).toStdString(), c.unidade);
     Digita(*j, "TEMPOMARCADOR1", "0:01");
     Digita(*j, "TEMPOMARCADOR1", mostrado);
     EXPECT_EQ(tempo(), texto(c.tempo));
@@ -248,6 +268,18 @@ TEST_F(FrmResultadosTest, TempoDoMarcadorDigitadoEMostradoDeVolta) {
     j->Edit("TEMPOMARCADOR1")->setFocus();
     QTest::keyClick(j->Edit("TEMPOMARCADOR1"), Qt::Key_Escape);
   }
+}
+
+// Each marker's stored time shows on opening with the unit that fits it: its hours first past an hour.
+TEST_F(FrmResultadosTest, UnidadeDoTempoDoMarcadorGravado) {
+  CriaExame({{"PESO", 70.0}, {"POSICAOMARCADOR1", 3}, {"POSICAOMARCADOR2", 4}, {"POSICAOMARCADOR3", 5},
+             {"TEMPOMARCADOR1", QTime(0, 59, 59)}, {"TEMPOMARCADOR2", QTime(1, 5, 30)},
+             {"TEMPOMARCADOR3", QTime(10, 0, 0)}});
+  auto j = Janela();
+  QStringList mostrados;
+  for (int n = 1; n <= 3; ++n)
+    mostrados << j->Edit(QString("TEMPOMARCADOR%1").arg(n))->text() + " " + UnidadeTempo(*j, n);
+  EXPECT_EQ(mostrados.join(" | ").toStdString(), "59:59 mm:ss | 1:05:30 h:mm:ss | 10:00:00 h:mm:ss");
 }
 
 // Unchanged OK and Cancel undo only this window's edits: what another window left
