@@ -30,9 +30,8 @@ void Tica(TpJanelaMonitorECG& janela) {
 }
 
 void ConfirmaFaseExame(TpJanelaMonitorECG& janela, const QList<std::function<void(QWidget*)>>& depois) {
-  RoteiroModal sim(QList<std::function<void(QWidget*)>>{[](QWidget* w) {
-                     w->findChild<QPushButton*>("pBotaoSim")->click();
-                   }} + depois);
+  const QList<std::function<void(QWidget*)>> sim{[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }};
+  RoteiroModal roteiro(sim + depois);
   QTest::keyClick(&janela, Qt::Key_F5);
 }
 

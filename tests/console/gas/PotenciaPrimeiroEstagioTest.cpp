@@ -82,8 +82,8 @@ QString Mostrado(const CasoPotencia& c, EmVigor v) {
 
 // Cycle protocols 51 (one stage of 50 W) and 53 (a ramp from 30 W) beside the treadmill protocols 50
 // (5 km/h at 2 %) and 52 (a ramp from 3 km/h at 2 %), both ramps of 10 minutes and no interval records;
-// the TEEM 100 on COM6, the treadmill of model 3 on COM3, speeds shown in km/h; the ergometer, its control, the protocol and
-// the pre-exercise as the case says.
+// the TEEM 100 on COM6, the treadmill of model 3 on COM3, speeds shown in km/h; the ergometer, its control,
+// the protocol and the pre-exercise as the case says.
 void PreparaBase(const CasoPotencia& c) {
   ConexaoBase base(GravaBaseAnalisador(0, 6, false));
   base.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO) VALUES ('Carga', 51, 'Bicicleta', 'Estagios')");
@@ -93,7 +93,8 @@ void PreparaBase(const CasoPotencia& c) {
                "VALUES ('Rampa Esteira', 52, 'Esteira', 'Rampa', 'km/h')");
   base.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO, TEMPORAMPAPROVA) "
                "VALUES (52, 1, '00:00', 3, 2, '10:00')");
-  base.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO) VALUES ('Rampa Carga', 53, 'Bicicleta', 'Rampa')");
+  base.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO) "
+               "VALUES ('Rampa Carga', 53, 'Bicicleta', 'Rampa')");
   base.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO, TEMPORAMPAPROVA) "
                "VALUES (53, 1, '00:00', 30, 0, '10:00')");
   base.Close();
