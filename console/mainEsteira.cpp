@@ -279,7 +279,11 @@ void TpJanelaMonitorECG::PreparaRampa(int faseAnterior) {
   } else if (!bicicleta) {
     EstadoEsteira = "Parada";
   }
-  if (!bicicleta) AtualizaLinhasEsteira(true, true, true);
+  // The ramp's first load or speed is in force from now on, as after each of its steps.
+  if (bicicleta)
+    AtualizaCargaBicicleta();
+  else
+    AtualizaLinhasEsteira(true, true, true);
 }
 
 // The ramp timers run again (a timer without a step, interval 0, does not start).

@@ -586,18 +586,41 @@ void TpJanelaMonitorECG::AvisaFalhaRR() {
 
 void TpJanelaMonitorECG::IniciaParaCrono(bool comandaEstagio) {
   const bool rampaCorrendo = ProtocoloRampa() && Fase == 30;
+  const bool bicicleta = config_.TipoErgometro != 0;
   const bool estavaRodando = CronometroRodando();
+  const auto habilitada = [this] { return esteira_ && esteira_->Habilitada(); };
+  // Exercise on a treadmill: the rest speed the panel holds, or the ramp's or the stage's speed and grade.
+  const auto comandaEsforco = [&] {
+    if (VelRepousoAtiva) {
+      esteira_->SetVelocidade(VelocidadeRepousoKmh);
+      esteira_->SetInclinacao(0);
+      EstadoEsteira = "V.Rep.";
+      return;
+    }
+    if (rampaCorrendo) {
+      esteira_->SetVelocidade(VelocidadeRampa);
+      esteira_->SetInclinacao(InclinacaoRampa);
+    } else if (comandaEstagio) {
+      ComandaEstagio();
+    }
+    EstadoEsteira = LimitacaoAtiva ? "Limit." : "Ativa";
+  };
   if (estavaRodando) {
     timerCronometro_->Desabilitar();
     TextoControle("pBotaoIniciaParaCrono", "Iniciar (F1)");
     if (pRitmoOnLine) pRitmoOnLine->PararGravacao();
-    if (esteira_ && esteira_->Habilitada()) {
-      esteira_->SetVelocidade(0);
-      if (Fase == 30) EstadoEsteira = "Par Ex";
-    }
+    // The ramp stops first: no step of it reaches the belt after its speed 0.
     if (rampaCorrendo) {
       HabilitaBotoesRampa(false);
       PausaRampa();
+    }
+    if (habilitada()) {
+      esteira_->SetVelocidade(0);
+      if (Fase == 30) EstadoEsteira = "Par Ex";
+    } else if (rampaCorrendo) {
+      // A ramp without automatic control: what the console shows and stores stops with the clock.
+      if (esteira_) esteira_->SetVelocidade(0);
+      if (!bicicleta) EstadoEsteira = "Par Ex";
     }
     FaseEsforcoMetaSoft(3);
   } else {
@@ -614,34 +637,37 @@ void TpJanelaMonitorECG::IniciaParaCrono(bool comandaEstagio) {
     }
     if (modo_ == MODO_EXAME && Fase > 10 && EsteiraAutomatica() && esteira_ && !esteira_->Habilitada())
       esteira_->Habilita(true);
-    if (esteira_ && esteira_->Habilitada()) {
+    if (habilitada()) {
       if (Fase == 20) {
         esteira_->SetVelocidade(VelocidadeTreino);
         esteira_->SetInclinacao(InclinacaoTreino);
-      } else if (Fase == 30 && VelRepousoAtiva) {
-        esteira_->SetVelocidade(VelocidadeRepousoKmh);
-        esteira_->SetInclinacao(0);
-        EstadoEsteira = "V.Rep.";
       } else if (Fase == 30) {
-        if (rampaCorrendo) {
-          esteira_->SetVelocidade(VelocidadeRampa);
-          esteira_->SetInclinacao(InclinacaoRampa);
-        } else if (comandaEstagio) {
-          ComandaEstagio();
-        }
-        EstadoEsteira = LimitacaoAtiva ? "Limit." : "Ativa";
+        comandaEsforco();
       } else if (Fase == 40 && Habilitado("pBotaoPararRecuperacao")) {
         esteira_->SetVelocidade(VelocidadeTreino);
         esteira_->SetInclinacao(InclinacaoTreino);
       }
+    } else if (rampaCorrendo) {
+      // Without automatic control the ramp's values are still those the console shows and stores.
+      if (bicicleta)
+        CargaAtual = VelocidadeRampa;
+      else if (esteira_)
+        comandaEsforco();
     }
   }
   if (!estavaRodando && rampaCorrendo && modo_ == MODO_EXAME &&
-      (config_.TipoErgometro != 0 || (!LimitacaoAtiva && !VelRepousoAtiva))) {
+      (bicicleta || (!LimitacaoAtiva && !VelRepousoAtiva))) {
     HabilitaBotoesRampa(true);
     IniciaRampa();
   }
-  if (esteira_ && esteira_->Habilitada()) AtualizaLinhasEsteira(Fase == 30, Fase == 30, false);
+  if (habilitada()) {
+    AtualizaLinhasEsteira(Fase == 30, Fase == 30, false);
+  } else if (rampaCorrendo) {
+    if (bicicleta)
+      AtualizaCargaBicicleta();
+    else
+      AtualizaLinhasEsteira(true, true, false);
+  }
   PublicaEstadoEletro();
 }
 

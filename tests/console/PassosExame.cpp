@@ -29,15 +29,16 @@ void Tica(TpJanelaMonitorECG& janela) {
   QCoreApplication::processEvents();
 }
 
-void ConfirmaFaseExame(TpJanelaMonitorECG& janela) {
-  RoteiroModal sim({[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }});
+void ConfirmaFaseExame(TpJanelaMonitorECG& janela, const QList<std::function<void(QWidget*)>>& depois) {
+  const QList<std::function<void(QWidget*)>> sim{[](QWidget* w) { w->findChild<QPushButton*>("pBotaoSim")->click(); }};
+  RoteiroModal roteiro(sim + depois);
   QTest::keyClick(&janela, Qt::Key_F5);
 }
 
-void ComecaExame(TpJanelaMonitorECG& janela) {
+void ComecaExame(TpJanelaMonitorECG& janela, const QList<std::function<void(QWidget*)>>& depois) {
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
   janela.Acao("pMenuItemNovo")->trigger();
-  ConfirmaFaseExame(janela);
+  ConfirmaFaseExame(janela, depois);
 }
 
 namespace {

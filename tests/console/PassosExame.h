@@ -2,11 +2,14 @@
 
 // Steps of an exam in the console, as a user takes them.
 
+#include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "SimModuloUSB.h"
 
 class RespondedorFila;
+class QWidget;
 class TpJanelaMonitorECG;
 
 // The simulated module at ten times real time.
@@ -15,12 +18,13 @@ SimModuloUSB::Config ModuloRapido();
 // One second of the exam clock, its timer handler fired directly, and the events it posts.
 void Tica(TpJanelaMonitorECG& janela);
 
-// The phase key (F5), its question answered "Sim".
-void ConfirmaFaseExame(TpJanelaMonitorECG& janela);
+// The phase key (F5), its question answered "Sim"; the windows the new phase opens (the ramp dialog)
+// are served by the steps given, in order.
+void ConfirmaFaseExame(TpJanelaMonitorECG& janela, const QList<std::function<void(QWidget*)>>& depois = {});
 
-// A new exam from "Novo", taken to the next phase with the phase key; the exam clock's timer is
-// stopped, the test fires its ticks (Tica).
-void ComecaExame(TpJanelaMonitorECG& janela);
+// A new exam from "Novo", taken to the next phase with the phase key (its windows served as above);
+// the exam clock's timer is stopped, the test fires its ticks (Tica).
+void ComecaExame(TpJanelaMonitorECG& janela, const QList<std::function<void(QWidget*)>>& depois = {});
 
 // The closing steps below fail the test on a notice (a message with only OK, which the responder
 // answers itself) shown while they run, unless its text holds one of avisosPrevistos.
