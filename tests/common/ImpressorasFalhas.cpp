@@ -21,4 +21,12 @@ QString PastaQueNaoTermina(int primeiro) {
   return pasta;
 }
 
+const Falha Falhas[2] = {
+    {"cannot start", [] { return PastaQueNaoComeca(); },
+     "Não foi possível iniciar a impressão na impressora \"Laser Recepção\". Nada foi impresso."},
+    {"cannot finish", [] { return PastaQueNaoTermina(); },
+     "A impressão na impressora \"Laser Recepção\" não foi concluída: o documento pode não ter sido "
+     "impresso, ou ter sido impresso só em parte."},
+};
+
 }  // namespace ImpressorasFalhas

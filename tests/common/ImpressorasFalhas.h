@@ -9,4 +9,12 @@ QString PastaQueNaoComeca();
 // Each job file, from trabalho-<primeiro>.pdf on, is a link to /dev/full, which takes no write: the
 // jobs start and never finish.
 QString PastaQueNaoTermina(int primeiro = 1);
+
+// A printer named "Laser Recepção" whose jobs fail in one of those ways, and what the program says.
+struct Falha {
+  const char* caso;
+  QString (*pasta)();
+  const char* aviso;
+};
+extern const Falha Falhas[2];
 }  // namespace ImpressorasFalhas

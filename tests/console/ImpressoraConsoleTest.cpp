@@ -293,18 +293,7 @@ TEST(ImpressoraConsole, AsPaginasSaoDaImpressoraQueAsRecebe) {
 // A job the printer does not start, or does not finish, is said on every print path of the console,
 // naming the printer.
 TEST(ImpressoraConsole, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
-  const struct {
-    const char* caso;
-    QString (*pasta)();
-    const char* aviso;
-  } casos[] = {
-      {"cannot start", [] { return ImpressorasFalhas::PastaQueNaoComeca(); },
-       "Não foi possível iniciar a impressão na impressora \"Laser Recepção\". Nada foi impresso."},
-      {"cannot finish", [] { return ImpressorasFalhas::PastaQueNaoTermina(); },
-       "A impressão na impressora \"Laser Recepção\" não foi concluída: o documento pode não ter sido "
-       "impresso, ou ter sido impresso só em parte."},
-  };
-  for (const auto& c : casos) {
+  for (const auto& c : ImpressorasFalhas::Falhas) {
     SCOPED_TRACE(c.caso);
     PastasNovas pastas;
     FimServicosEImpressora fim;

@@ -122,17 +122,6 @@ TEST_F(ImpressaoRevisaoTest, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
                             {"AMOSTRA", RevisaoAmostras(1, RevisaoS)}});
   Abre();
   const struct {
-    const char* caso;
-    QString (*pasta)();
-    const char* aviso;
-  } casos[] = {
-      {"cannot start", [] { return ImpressorasFalhas::PastaQueNaoComeca(); },
-       "Não foi possível iniciar a impressão na impressora \"Laser Recepção\". Nada foi impresso."},
-      {"cannot finish", [] { return ImpressorasFalhas::PastaQueNaoTermina(); },
-       "A impressão na impressora \"Laser Recepção\" não foi concluída: o documento pode não ter sido "
-       "impresso, ou ter sido impresso só em parte."},
-  };
-  const struct {
     const char* nome;
     std::function<void()> imprime;
   } caminhos[] = {
@@ -152,7 +141,7 @@ TEST_F(ImpressaoRevisaoTest, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
          dialogo.pBotaoOKClick();
        }},
   };
-  for (const auto& c : casos) {
+  for (const auto& c : ImpressorasFalhas::Falhas) {
     SCOPED_TRACE(c.caso);
     TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
         QList<TImpressoraPdf>{{"Laser Recepção", c.pasta(), 300, {}}}));
