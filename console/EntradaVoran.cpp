@@ -80,6 +80,8 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
     bool valor;
     ~Restaura() { QApplication::setQuitOnLastWindowClosed(valor); }
   } restaura{sairAoFechar};
+  // The report editor and the progress forms are kept on top; no modal window opens under them.
+  const TModaisAcimaDoTopo modaisAcimaDoTopo;
 
   // Without a private folder there is no safe place for the lock: the program runs unguarded.
   const QString privada = PastaPrivada(PastaTemporaria() + "/");

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -140,6 +141,9 @@ class TFimDosDialogos : public QObject {
   }
 };
 
+// The states a window steps aside and comes back in.
+constexpr Qt::WindowStates EstadosDaJanela = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 std::unique_ptr<TFimDosDialogos> fimDosDialogos;
 // The notices passed over while the dialogs are ended.
 QList<std::function<void()>> avisosRetidos;
@@ -174,13 +178,14 @@ bool DialogosEncerrados() { return fimDosDialogos != nullptr; }
 TJanelasAfastadas::TJanelasAfastadas(QWidget* dono) {
   const QWidget* propria = dono ? dono->window() : nullptr;
   for (QWidget* janela : QApplication::topLevelWidgets()) {
-    if (!janela->isVisible() || janela->isModal() || !(janela->windowFlags() & Qt::WindowStaysOnTopHint))
+    if (!janela->isVisible() || janela->isMinimized() || janela->isModal() ||
+        !(janela->windowFlags() & Qt::WindowStaysOnTopHint))
       continue;
     if (janela->windowType() == Qt::Popup || janela->windowType() == Qt::ToolTip) continue;
     bool dela = false;
     for (const QWidget* w = propria; w && !dela; w = w->parentWidget()) dela = w->window() == janela;
     if (dela) continue;
-    afastadas_.append({janela, janela->pos()});
+    afastadas_.append({janela, janela->pos(), janela->windowState() & EstadosDaJanela});
     janela->hide();
   }
 }
@@ -189,11 +194,71 @@ TJanelasAfastadas::~TJanelasAfastadas() {
   // A splash that gave way to a question has done its part: the program is up behind it.
   for (const Afastada& a : afastadas_) {
     if (!a.janela || a.janela->windowType() == Qt::SplashScreen) continue;
+    const Qt::WindowStates estado = a.janela->windowState();
+    if ((estado & EstadosDaJanela) != a.estado)
+      a.janela->setWindowState((estado & ~EstadosDaJanela) | a.estado);
     a.janela->show();
-    // A window that places itself as it shows stays where it was.
-    if (a.janela->pos() != a.posicao) a.janela->move(a.posicao);
+    // A normal window that places itself as it shows stays where it was. A maximized or full-screen
+    // one is not moved: a window manager takes a move for the end of that state.
+    if (a.estado == Qt::WindowNoState && a.janela->pos() != a.posicao) a.janela->move(a.posicao);
   }
 }
+
+namespace {
+
+// A window kept on top of the others, shown and not minimized.
+bool NoTopo(const QWidget* janela) {
+  return janela->isVisible() && !janela->isMinimized() && !janela->isModal() &&
+         (janela->windowFlags() & Qt::WindowStaysOnTopHint) && janela->windowType() != Qt::Popup &&
+         janela->windowType() != Qt::ToolTip;
+}
+
+// An application-modal window showing while a window kept on top is up belongs, for the window
+// system, to that window (its transient parent), so that it comes up in its layer, above it; hidden,
+// it belongs again to the window it had. It blocks every other window all the same.
+class TFiltroModaisNoTopo : public QObject {
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() != QEvent::Show && evento->type() != QEvent::Hide) return false;
+    auto* modal = qobject_cast<QWidget*>(alvo);
+    if (!modal || !modal->isWindow() || modal->windowModality() != Qt::ApplicationModal) return false;
+    QWindow* nativa = modal->windowHandle();
+    if (!nativa) return false;
+    donos_.removeIf([](const Dono& d) { return !d.modal; });
+    const auto dado =
+        std::find_if(donos_.begin(), donos_.end(), [nativa](const Dono& d) { return d.modal == nativa; });
+    if (evento->type() == QEvent::Hide) {
+      if (dado != donos_.end()) {
+        nativa->setTransientParent(dado->anterior);
+        donos_.erase(dado);
+      }
+      return false;
+    }
+    if (dado != donos_.end() || (modal->windowFlags() & Qt::WindowStaysOnTopHint)) return false;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+      if (janela != modal && NoTopo(janela) && janela->windowHandle()) {
+        donos_.append(Dono{nativa, nativa->transientParent()});
+        nativa->setTransientParent(janela->windowHandle());
+        break;
+      }
+    return false;
+  }
+
+ private:
+  // The modal windows given a window kept on top as owner, with the owner they had.
+  struct Dono {
+    QPointer<QWindow> modal, anterior;
+  };
+  QList<Dono> donos_;
+};
+
+}  // namespace
+
+TModaisAcimaDoTopo::TModaisAcimaDoTopo() : filtro_(std::make_unique<TFiltroModaisNoTopo>()) {
+  qApp->installEventFilter(filtro_.get());
+}
+
+TModaisAcimaDoTopo::~TModaisAcimaDoTopo() = default;
 
 void MostraAoRetomar(std::function<void()> mostra) {
   if (DialogosEncerrados()) avisosRetidos.append(std::move(mostra));
@@ -394,12 +459,11 @@ bool EscolheFonte(QFont& fonte, TColor& cor, QWidget* pai) {
   static const struct {
     const char* nome;
     TColor cor;
-  } cores[] = {{"Preto", clBlack},      {"Marrom", clMaroon},       {"Verde", clGreen},
-               {"Verde-oliva", clOlive}, {"Azul-marinho", clNavy},   {"Roxo", clPurple},
-               {"Azul-petróleo", clTeal}, {"Cinza", clGray},        {"Prata", clSilver},
-               {"Vermelho", clRed},      {"Verde-limão", clLime},    {"Amarelo", clYellow},
-               {"Azul", clBlue},         {"Fúcsia", clFuchsia},      {"Azul-piscina", clAqua},
-               {"Branco", clWhite}};
+  } cores[] = {
+      {"Preto", clBlack},       {"Marrom", clMaroon},  {"Verde", clGreen},        {"Verde-oliva", clOlive},
+      {"Azul-marinho", clNavy}, {"Roxo", clPurple},    {"Azul-petróleo", clTeal}, {"Cinza", clGray},
+      {"Prata", clSilver},      {"Vermelho", clRed},   {"Verde-limão", clLime},   {"Amarelo", clYellow},
+      {"Azul", clBlue},         {"Fúcsia", clFuchsia}, {"Azul-piscina", clAqua},  {"Branco", clWhite}};
   QDialog dialogo(PaiOuAtiva(pai));
   dialogo.setWindowTitle(QStringLiteral("Fonte"));
   auto* fontes = new QFontDialog(fonte, &dialogo);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "Types.h"
 
@@ -41,10 +42,11 @@ enum class IconeDialogo { Nenhum, Informacao, Aviso, Erro, Pergunta };
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes = MB_OK,
                    IconeDialogo icone = IconeDialogo::Nenhum, int padrao = 0, QWidget* pai = nullptr);
 
-// While it lives, every window kept on top of all others (a splash, a progress form) that is shown,
-// not modal and not the window given (nor one it sits in) steps aside, so that a dialog opened over
-// that window is never under it; each but a splash comes back when it ends, where it was. Every
-// dialog of this layer does this, also while a test responder answers it.
+// While it lives, every window kept on top of all others (a splash, a progress form, the report
+// editor) that is shown, not minimized, not modal and not the window given (nor one it sits in) steps
+// aside, so that a dialog opened over that window is never under it; each but a splash comes back
+// when it ends in the state it had: maximized or full screen as it was, a normal window where it
+// was. Every dialog of this layer does this, also while a test responder answers it.
 class TJanelasAfastadas {
  public:
   explicit TJanelasAfastadas(QWidget* dono);
@@ -56,8 +58,23 @@ class TJanelasAfastadas {
   struct Afastada {
     QPointer<QWidget> janela;
     QPoint posicao;
+    Qt::WindowStates estado;
   };
   QList<Afastada> afastadas_;
+};
+
+// While it lives, no modal window is under a window kept on top (the report editor, a progress
+// form): an application-modal window shown while one is up comes up above it, in its layer, until it
+// hides. The window kept on top stays shown where it is.
+class TModaisAcimaDoTopo {
+ public:
+  TModaisAcimaDoTopo();
+  ~TModaisAcimaDoTopo();
+  TModaisAcimaDoTopo(const TModaisAcimaDoTopo&) = delete;
+  TModaisAcimaDoTopo& operator=(const TModaisAcimaDoTopo&) = delete;
+
+ private:
+  std::unique_ptr<QObject> filtro_;
 };
 
 // A program ending on a termination signal: every modal dialog open ends at once as if cancelled,

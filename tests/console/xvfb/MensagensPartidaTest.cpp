@@ -1,15 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPointer>
-#include <QProcess>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTimer>
 #include <optional>
 
 #include "../AmbienteConsole.h"
@@ -17,140 +10,8 @@
 #include "EntradaVoran.h"
 #include "Espera.h"
 #include "SettingsStore.h"
+#include "TelaX.h"
 #include "main.h"
-
-namespace {
-
-// Runs one of the X tools and gives what it printed.
-QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos) {
-  QProcess processo;
-  processo.start(programa, argumentos);
-  if (!processo.waitForFinished(20000)) {
-    processo.kill();
-    processo.waitForFinished();
-  }
-  return QString::fromLatin1(processo.readAllStandardOutput());
-}
-
-// The windows the window manager keeps, from the bottom of its stack to the top.
-QList<WId> PilhaDoGerente() {
-  const QString saida = SaidaFerramentaX("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-  QList<WId> janelas;
-  const qsizetype inicio = saida.indexOf('#');
-  if (inicio < 0) return janelas;
-  static const QRegularExpression hexa("0x[0-9a-fA-F]+");
-  for (auto m = hexa.globalMatch(saida.mid(inicio)); m.hasNext();)
-    janelas << static_cast<WId>(m.next().captured(0).toULongLong(nullptr, 16));
-  return janelas;
-}
-
-bool NoTopoDaPilha(const QWidget* janela) {
-  const QList<WId> pilha = PilhaDoGerente();
-  return janela && !pilha.isEmpty() && pilha.last() == janela->winId();
-}
-
-// Where the X server has the window's top left corner on the screen.
-QPoint OrigemNaTela(const QWidget* janela) {
-  const QString saida = SaidaFerramentaX("xwininfo", {"-id", QString::number(janela->winId())});
-  static const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)"),
-      y("Absolute upper-left Y:\\s+(-?\\d+)");
-  return {x.match(saida).captured(1).toInt(), y.match(saida).captured(1).toInt()};
-}
-
-// A real click of the X server's mouse at that point of the screen.
-void CliqueDoMouse(const QPoint& ponto) {
-  SaidaFerramentaX("xdotool", {"mousemove", "--sync", QString::number(ponto.x()), QString::number(ponto.y()),
-                               "click", "1"});
-}
-
-// A window manager (openbox) on the test's X server while the object lives.
-class GerenteDeJanelas {
- public:
-  GerenteDeJanelas() {
-    processo_.start("openbox", {"--sm-disable"});
-    pronto_ =
-        processo_.waitForStarted(20000) &&
-        EsperaAte(
-            [] {
-              return SaidaFerramentaX("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            30000);
-  }
-  ~GerenteDeJanelas() {
-    processo_.terminate();
-    if (!processo_.waitForFinished(20000)) {
-      processo_.kill();
-      processo_.waitForFinished();
-    }
-  }
-  bool Pronto() const { return pronto_; }
-
- private:
-  QProcess processo_;
-  bool pronto_ = false;
-};
-
-struct MensagemDaPartida {
-  QString Titulo, Texto;
-  bool NoTopo = false;      // the top window of the manager's stack
-  bool Respondida = false;  // closed by the mouse's click on its button
-};
-
-// Answers each message box as a user does: looks whether it is the top window and clicks its button
-// with the mouse. One the click cannot reach is answered from the program, so the start goes on.
-class RespostaPeloMouse {
- public:
-  RespostaPeloMouse() {
-    QObject::connect(&vigia_, &QTimer::timeout, [this] { Procura(); });
-    vigia_.start(50);
-  }
-  void Para() { vigia_.stop(); }
-  QList<MensagemDaPartida> Mensagens;
-
- private:
-  void Procura() {
-    if (ocupado_) return;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* caixa = qobject_cast<QMessageBox*>(w);
-      if (!caixa || !caixa->isVisible() || vistas_.contains(caixa)) continue;
-      ocupado_ = true;
-      vistas_ << caixa;
-      Responde(caixa);
-      ocupado_ = false;
-      return;
-    }
-  }
-  void Responde(QMessageBox* caixa) {
-    const QPointer<QMessageBox> viva(caixa);
-    MensagemDaPartida m;
-    m.Titulo = caixa->windowTitle();
-    m.Texto = caixa->text();
-    // Shown once the window manager keeps it in its stack; a stack still settling gets its time.
-    EsperaAte([&] { return viva && PilhaDoGerente().contains(viva->winId()); }, 30000);
-    m.NoTopo = EsperaAte([&] { return NoTopoDaPilha(viva); }, 10000);
-    if (viva) {
-      QAbstractButton* botao = viva->defaultButton();
-      if (!botao) botao = viva->buttons().value(0);
-      // Clicked where the X server has it (Qt may not know yet where the manager put it), and
-      // clicked again while it stays, as a user does.
-      const QPoint noBotao = botao->mapTo(viva, botao->rect().center());
-      m.Respondida = EsperaAte(
-          [&] {
-            if (!viva || !viva->isVisible()) return true;
-            CliqueDoMouse(OrigemNaTela(viva) + noBotao);
-            return EsperaAte([&] { return !viva || !viva->isVisible(); }, 3000);
-          },
-          30000);
-      if (viva && viva->isVisible()) botao->click();
-    }
-    Mensagens << m;
-  }
-  QTimer vigia_;
-  QList<QPointer<QMessageBox>> vistas_;
-  bool ocupado_ = false;
-};
-
-}  // namespace
 
 // A start without an ECG module and without the analyzer's port, under a window manager: each message
 // of the start is the top window and the mouse answers it; then the main window is on top and its
@@ -183,7 +44,7 @@ TEST(MensagensPartida, CadaMensagemNoTopoERespondidaPeloMouse) {
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   QStringList vistas;
-  for (const MensagemDaPartida& m : mouse.Mensagens) {
+  for (const MensagemNaTela& m : mouse.Mensagens) {
     const std::string mensagem = (m.Titulo + ": " + m.Texto).toStdString();
     vistas << m.Titulo + ": " + m.Texto.left(m.Texto.indexOf('\n'));
     EXPECT_TRUE(m.NoTopo) << mensagem << "\nis under another window";

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "Dialogs.h"
+#include "EntradaVoran.h"
+#include "Espera.h"
+#include "Impressoras.h"
+#include "RespostaModal.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "TelaX.h"
+#include "TestEnv.h"
+#include "frmImpressao.h"
+#include "frmImpressaoRegistros.h"
+#include "frmLaudo20.h"
+#include "frmRegistros.h"
+#include "main.h"
+
+namespace {
+
+// The report editor as the window manager shows it.
+struct EditorNaTela {
+  bool Mapeado = false;
+  bool MaximizadoQt = false;       // the program's idea
+  bool MaximizadoGerente = false;  // the window manager's
+  QPoint Origem;                   // where the X server has it
+  QSize Tamanho;
+};
+
+// Waits until the editor is shown again and, for the window manager, in the state it should have:
+// maximized, or at that place; then reads how it is.
+EditorNaTela VeEditor(bool maximizado, const QPoint& origem) {
+  EditorNaTela e;
+  e.Mapeado = EsperaAte([] { return NaPilhaDoGerente(pFrmLaudo); }, 30000);
+  EsperaAte(
+      [&] {
+        return maximizado ? MaximizadaPeloGerente(pFrmLaudo) && pFrmLaudo->isMaximized()
+                          : OrigemNaTela(pFrmLaudo) == origem;
+      },
+      10000);
+  e.MaximizadoQt = pFrmLaudo->isMaximized();
+  e.MaximizadoGerente = MaximizadaPeloGerente(pFrmLaudo);
+  e.Origem = OrigemNaTela(pFrmLaudo);
+  e.Tamanho = pFrmLaudo->size();
+  return e;
+}
+
+// A stored exam under review, its report editor shown from the console.
+void MostraLaudoDoExame(TpJanelaMonitorECG& janela) {
+  janela.Acao("pMenuItemAbrir")->trigger();
+  janela.Acao("pMenuItemEmissaoLaudo")->trigger();
+}
+
+}  // namespace
+
+// Under a window manager, the report editor that a dialog steps aside (a console notice, the exit
+// question answered "Não") comes back as it was: maximized stays maximized, a normal window stays
+// at its place and size; the program's end keeps that state, and the next start shows it so.
+TEST(LaudoNaTela, EditorAfastadoVoltaNoEstadoEmQueEstava) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  const QRect normal(60, 140, 700, 360);
+  for (const bool maximizado : {true, false}) {
+    SCOPED_TRACE(maximizado ? "maximized" : "normal");
+    PastasNovas pastas;
+    BaseExameEmRevisao(1);
+    {
+      TSettingsStore registro(TSettingsStore::ChavePrincipal);
+      registro.WriteInteger("Laudo", "WindowState", maximizado ? 1 : 0);
+      registro.WriteInteger("Laudo", "Left", normal.left());
+      registro.WriteInteger("Laudo", "Top", normal.top());
+      registro.WriteInteger("Laudo", "Width", normal.width());
+      registro.WriteInteger("Laudo", "Height", normal.height());
+    }
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+    const QPoint origem = normal.topLeft();
+    QList<std::pair<QString, EditorNaTela>> vistos;
+    OpcoesEntradaVoran opcoes;
+    // The start's notices (no treadmill on its port) answered by the program.
+    std::optional<RespondedorFila> respostas(std::in_place);
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      MostraLaudoDoExame(janela);
+      respostas.reset();  // the dialogs below are the real ones, answered by the mouse
+      vistos.append({"shown", VeEditor(maximizado, origem)});
+      RespostaPeloMouse mouse;
+      MostraMensagem("A bateria pode estar com problemas.", "Alerta", MB_OK, IconeDialogo::Nenhum, 0,
+                     &janela);
+      vistos.append({"after a console notice", VeEditor(maximizado, origem)});
+      mouse.Botoes << "&Não";
+      janela.Acao("pMenuItemSair")->trigger();
+      vistos.append({"after Sair, Não", VeEditor(maximizado, origem)});
+      mouse.Para();
+      EXPECT_EQ(mouse.Mensagens.size(), 2);
+      for (const MensagemNaTela& m : mouse.Mensagens) EXPECT_TRUE(m.Respondida) << m.Texto.toStdString();
+      respostas.emplace();
+      respostas->Responde(IDYES);  // exit
+      janela.close();
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+    respostas.reset();
+    {
+      TSettingsStore registro(TSettingsStore::ChavePrincipal);
+      EXPECT_EQ(registro.ReadInteger("Laudo", "WindowState", -1), maximizado ? 1 : 0);
+      EXPECT_EQ(
+          QRect(registro.ReadInteger("Laudo", "Left", -1), registro.ReadInteger("Laudo", "Top", -1),
+                registro.ReadInteger("Laudo", "Width", -1), registro.ReadInteger("Laudo", "Height", -1)),
+          normal);
+    }
+    // The next start.
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+    respostas.emplace();
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      MostraLaudoDoExame(janela);
+      vistos.append({"at the next start", VeEditor(maximizado, origem)});
+      respostas->Responde(IDYES);  // exit
+      janela.close();
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+    respostas.reset();
+    JanelasConsole() = {};
+
+    ASSERT_EQ(vistos.size(), 4);
+    for (const auto& [quando, e] : vistos) {
+      SCOPED_TRACE(quando.toStdString());
+      EXPECT_TRUE(e.Mapeado);
+      EXPECT_EQ(e.MaximizadoQt, maximizado);
+      EXPECT_EQ(e.MaximizadoGerente, maximizado);
+      if (maximizado) {
+        EXPECT_GE(e.Origem.y(), 0) << "its title bar is on the screen";
+      } else {
+        EXPECT_EQ(e.Origem, origem);
+        EXPECT_EQ(e.Tamanho, normal.size());
+      }
+    }
+  }
+}
+
+// Modal windows opened while the report editor (kept on top, maximized) is up: the print sections,
+// "Resultados" and, in the records window, the record print come up as the top window of the window
+// manager's stack; nothing kept on top covers them.
+TEST(LaudoNaTela, JanelasModaisAcimaDoEditor) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  PastasNovas pastas;
+  FimServicosEImpressora fim;
+  BaseExameEmRevisao(1);
+  TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
+      QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, QPoint(25, 40)}}));
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+
+  struct Modal {
+    QString nome;
+    bool mapeada = false, noTopo = false;
+  };
+  QList<Modal> vistas;
+  // Looks at the modal window as the window manager shows it, then cancels it.
+  const auto ve = [&vistas](const QString& nome, QWidget* w) {
+    Modal m{nome};
+    m.mapeada = EsperaAte([w] { return NaPilhaDoGerente(w); }, 30000);
+    m.noTopo = EsperaAte([w] { return NoTopoDaPilha(w); }, 10000);
+    vistas << m;
+    qobject_cast<QDialog*>(w)->reject();
+  };
+  bool editorVisivel = false;
+  RespondedorFila respostas;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    MostraLaudoDoExame(janela);
+    editorVisivel =
+        EsperaAte([] { return NaPilhaDoGerente(pFrmLaudo) && MaximizadaPeloGerente(pFrmLaudo); }, 30000);
+    const struct {
+      const char* nome;
+      const char* acao;
+      QList<std::function<void(QWidget*)>> passos;
+    } casos[] = {
+        {"print sections", "pMenuItemImprimir", {[&](QWidget* w) { ve("print sections", w); }}},
+        {"Resultados", "pMenuItemCalculos", {[&](QWidget* w) { ve("Resultados", w); }}},
+        {"record print",
+         "pMenuItemRegistros",
+         {[](QWidget* w) { dynamic_cast<TpFrmRegistros*>(w)->pToolbarButtonImprimir->click(); },
+          [&](QWidget* w) { ve(dynamic_cast<TpFrmImpressaoRegistros*>(w) ? "record print" : "?", w); },
+          [](QWidget* w) { dynamic_cast<TpFrmRegistros*>(w)->pToolbarButtonSair->click(); }}},
+    };
+    for (const auto& c : casos) {
+      SCOPED_TRACE(c.nome);
+      RoteiroModal roteiro(c.passos);
+      janela.Acao(c.acao)->trigger();
+      EXPECT_EQ(roteiro.Executados(), c.passos.size());
+    }
+    respostas.Responde(IDYES);  // exit
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_TRUE(editorVisivel);
+  ASSERT_EQ(vistas.size(), 3);
+  const char* nomes[] = {"print sections", "Resultados", "record print"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(nomes[i]);
+    EXPECT_EQ(vistas[i].nome.toStdString(), nomes[i]);
+    EXPECT_TRUE(vistas[i].mapeada);
+    EXPECT_TRUE(vistas[i].noTopo) << "a window kept on top covers it";
+  }
+}

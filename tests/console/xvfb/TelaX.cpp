@@ -1,0 +1,133 @@
+#include "TelaX.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "Espera.h"
+
+QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos) {
+  QProcess processo;
+  processo.start(programa, argumentos);
+  if (!processo.waitForFinished(20000)) {
+    processo.kill();
+    processo.waitForFinished();
+  }
+  return QString::fromLatin1(processo.readAllStandardOutput());
+}
+
+QList<WId> PilhaDoGerente() {
+  const QString saida = SaidaFerramentaX("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+  QList<WId> janelas;
+  const qsizetype inicio = saida.indexOf('#');
+  if (inicio < 0) return janelas;
+  static const QRegularExpression hexa("0x[0-9a-fA-F]+");
+  for (auto m = hexa.globalMatch(saida.mid(inicio)); m.hasNext();)
+    janelas << static_cast<WId>(m.next().captured(0).toULongLong(nullptr, 16));
+  return janelas;
+}
+
+bool NoTopoDaPilha(const QWidget* janela) {
+  const QList<WId> pilha = PilhaDoGerente();
+  return janela && !pilha.isEmpty() && pilha.last() == janela->winId();
+}
+
+bool NaPilhaDoGerente(const QWidget* janela) {
+  return janela && janela->isVisible() && PilhaDoGerente().contains(janela->winId());
+}
+
+QStringList EstadosDoGerente(const QWidget* janela) {
+  const QString saida = SaidaFerramentaX("xprop", {"-id", QString::number(janela->winId()), "_NET_WM_STATE"});
+  QStringList estados;
+  static const QRegularExpression atomo("_NET_WM_STATE_\\w+");
+  for (auto m = atomo.globalMatch(saida); m.hasNext();) estados << m.next().captured(0);
+  return estados;
+}
+
+bool MaximizadaPeloGerente(const QWidget* janela) {
+  const QStringList estados = EstadosDoGerente(janela);
+  return estados.contains("_NET_WM_STATE_MAXIMIZED_VERT") && estados.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+QPoint OrigemNaTela(const QWidget* janela) {
+  const QString saida = SaidaFerramentaX("xwininfo", {"-id", QString::number(janela->winId())});
+  static const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)"),
+      y("Absolute upper-left Y:\\s+(-?\\d+)");
+  return {x.match(saida).captured(1).toInt(), y.match(saida).captured(1).toInt()};
+}
+
+void CliqueDoMouse(const QPoint& ponto) {
+  SaidaFerramentaX("xdotool", {"mousemove", "--sync", QString::number(ponto.x()), QString::number(ponto.y()),
+                               "click", "1"});
+}
+
+GerenteDeJanelas::GerenteDeJanelas() {
+  processo_.start("openbox", {"--sm-disable"});
+  pronto_ =
+      processo_.waitForStarted(20000) &&
+      EsperaAte(
+          [] {
+            return SaidaFerramentaX("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+          },
+          30000);
+}
+
+GerenteDeJanelas::~GerenteDeJanelas() {
+  processo_.terminate();
+  if (!processo_.waitForFinished(20000)) {
+    processo_.kill();
+    processo_.waitForFinished();
+  }
+}
+
+RespostaPeloMouse::RespostaPeloMouse() {
+  QObject::connect(&vigia_, &QTimer::timeout, [this] { Procura(); });
+  vigia_.start(50);
+}
+
+void RespostaPeloMouse::Procura() {
+  if (ocupado_) return;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* caixa = qobject_cast<QMessageBox*>(w);
+    if (!caixa || !caixa->isVisible() || vistas_.contains(caixa)) continue;
+    ocupado_ = true;
+    vistas_ << caixa;
+    Responde(caixa);
+    ocupado_ = false;
+    return;
+  }
+}
+
+void RespostaPeloMouse::Responde(QMessageBox* caixa) {
+  const QPointer<QMessageBox> viva(caixa);
+  MensagemNaTela m;
+  m.Titulo = caixa->windowTitle();
+  m.Texto = caixa->text();
+  // Shown once the window manager keeps it in its stack; a stack still settling gets its time.
+  EsperaAte([&] { return viva && PilhaDoGerente().contains(viva->winId()); }, 30000);
+  m.NoTopo = EsperaAte([&] { return NoTopoDaPilha(viva); }, 10000);
+  if (viva) {
+    QAbstractButton* botao = nullptr;
+    if (!Botoes.isEmpty()) {
+      const QString texto = Botoes.takeFirst();
+      for (QAbstractButton* b : viva->buttons())
+        if (b->text() == texto) botao = b;
+    }
+    if (!botao) botao = viva->defaultButton();
+    if (!botao) botao = viva->buttons().value(0);
+    // Clicked where the X server has it (Qt may not know yet where the manager put it), and
+    // clicked again while it stays, as a user does.
+    const QPoint noBotao = botao->mapTo(viva, botao->rect().center());
+    m.Respondida = EsperaAte(
+        [&] {
+          if (!viva || !viva->isVisible()) return true;
+          CliqueDoMouse(OrigemNaTela(viva) + noBotao);
+          return EsperaAte([&] { return !viva || !viva->isVisible(); }, 3000);
+        },
+        30000);
+    if (viva && viva->isVisible()) botao->click();
+  }
+  Mensagens << m;
+}

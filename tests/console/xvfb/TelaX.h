@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class QMessageBox;
+
+// What one of the X tools printed.
+QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos);
+
+// The windows the window manager keeps, from the bottom of its stack to the top.
+QList<WId> PilhaDoGerente();
+bool NoTopoDaPilha(const QWidget* janela);
+// Mapped and kept in the window manager's stack.
+bool NaPilhaDoGerente(const QWidget* janela);
+
+// The states the window manager gives the window (_NET_WM_STATE), as the atoms' names.
+QStringList EstadosDoGerente(const QWidget* janela);
+bool MaximizadaPeloGerente(const QWidget* janela);
+
+// Where the X server has the window's top left corner on the screen.
+QPoint OrigemNaTela(const QWidget* janela);
+
+// A real click of the X server's mouse at that point of the screen.
+void CliqueDoMouse(const QPoint& ponto);
+
+// A window manager (openbox) on the test's X server while the object lives.
+class GerenteDeJanelas {
+ public:
+  GerenteDeJanelas();
+  ~GerenteDeJanelas();
+  GerenteDeJanelas(const GerenteDeJanelas&) = delete;
+  GerenteDeJanelas& operator=(const GerenteDeJanelas&) = delete;
+  bool Pronto() const { return pronto_; }
+
+ private:
+  QProcess processo_;
+  bool pronto_ = false;
+};
+
+struct MensagemNaTela {
+  QString Titulo, Texto;
+  bool NoTopo = false;      // the top window of the manager's stack
+  bool Respondida = false;  // closed by the mouse's click on its button
+};
+
+// Answers each message box as a user does: looks whether it is the top window and clicks a button
+// with the mouse, the one whose text comes next in Botoes or, when none is left, the default one.
+// One the click cannot reach is answered from the program, so the test goes on.
+class RespostaPeloMouse {
+ public:
+  RespostaPeloMouse();
+  void Para() { vigia_.stop(); }
+  QStringList Botoes;
+  QList<MensagemNaTela> Mensagens;
+
+ private:
+  void Procura();
+  void Responde(QMessageBox* caixa);
+  QTimer vigia_;
+  QList<QPointer<QMessageBox>> vistas_;
+  bool ocupado_ = false;
+};
