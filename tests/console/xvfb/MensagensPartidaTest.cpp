@@ -6,9 +6,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <optional>
 
@@ -16,79 +14,11 @@
 #include "Dialogs.h"
 #include "EntradaVoran.h"
 #include "Espera.h"
+#include "JanelasX.h"
 #include "SettingsStore.h"
 #include "main.h"
 
 namespace {
-
-// Runs one of the X tools and gives what it printed.
-QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos) {
-  QProcess processo;
-  processo.start(programa, argumentos);
-  if (!processo.waitForFinished(20000)) {
-    processo.kill();
-    processo.waitForFinished();
-  }
-  return QString::fromLatin1(processo.readAllStandardOutput());
-}
-
-// The windows the window manager keeps, from the bottom of its stack to the top.
-QList<WId> PilhaDoGerente() {
-  const QString saida = SaidaFerramentaX("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-  QList<WId> janelas;
-  const qsizetype inicio = saida.indexOf('#');
-  if (inicio < 0) return janelas;
-  static const QRegularExpression hexa("0x[0-9a-fA-F]+");
-  for (auto m = hexa.globalMatch(saida.mid(inicio)); m.hasNext();)
-    janelas << static_cast<WId>(m.next().captured(0).toULongLong(nullptr, 16));
-  return janelas;
-}
-
-bool NoTopoDaPilha(const QWidget* janela) {
-  const QList<WId> pilha = PilhaDoGerente();
-  return janela && !pilha.isEmpty() && pilha.last() == janela->winId();
-}
-
-// Where the X server has the window's top left corner on the screen.
-QPoint OrigemNaTela(const QWidget* janela) {
-  const QString saida = SaidaFerramentaX("xwininfo", {"-id", QString::number(janela->winId())});
-  static const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)"),
-      y("Absolute upper-left Y:\\s+(-?\\d+)");
-  return {x.match(saida).captured(1).toInt(), y.match(saida).captured(1).toInt()};
-}
-
-// A real click of the X server's mouse at that point of the screen.
-void CliqueDoMouse(const QPoint& ponto) {
-  SaidaFerramentaX("xdotool", {"mousemove", "--sync", QString::number(ponto.x()), QString::number(ponto.y()),
-                               "click", "1"});
-}
-
-// A window manager (openbox) on the test's X server while the object lives.
-class GerenteDeJanelas {
- public:
-  GerenteDeJanelas() {
-    processo_.start("openbox", {"--sm-disable"});
-    pronto_ =
-        processo_.waitForStarted(20000) &&
-        EsperaAte(
-            [] {
-              return SaidaFerramentaX("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            30000);
-  }
-  ~GerenteDeJanelas() {
-    processo_.terminate();
-    if (!processo_.waitForFinished(20000)) {
-      processo_.kill();
-      processo_.waitForFinished();
-    }
-  }
-  bool Pronto() const { return pronto_; }
-
- private:
-  QProcess processo_;
-  bool pronto_ = false;
-};
 
 struct MensagemDaPartida {
   QString Titulo, Texto;

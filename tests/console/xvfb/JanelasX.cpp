@@ -1,0 +1,74 @@
+#include "JanelasX.h"
+
+#include <QRegularExpression>
+
+#include "Espera.h"
+
+QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos) {
+  QProcess processo;
+  processo.start(programa, argumentos);
+  if (!processo.waitForFinished(20000)) {
+    processo.kill();
+    processo.waitForFinished();
+  }
+  return QString::fromLatin1(processo.readAllStandardOutput());
+}
+
+QList<WId> PilhaDoGerente() {
+  const QString saida = SaidaFerramentaX("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+  QList<WId> janelas;
+  const qsizetype inicio = saida.indexOf('#');
+  if (inicio < 0) return janelas;
+  static const QRegularExpression hexa("0x[0-9a-fA-F]+");
+  for (auto m = hexa.globalMatch(saida.mid(inicio)); m.hasNext();)
+    janelas << static_cast<WId>(m.next().captured(0).toULongLong(nullptr, 16));
+  return janelas;
+}
+
+bool NoTopoDaPilha(const QWidget* janela) {
+  const QList<WId> pilha = PilhaDoGerente();
+  return janela && !pilha.isEmpty() && pilha.last() == janela->winId();
+}
+
+bool AcimaDasOutras(const QWidget* janela) {
+  return SaidaFerramentaX("xprop", {"-id", QString::number(janela->winId()), "_NET_WM_STATE"})
+      .contains("_NET_WM_STATE_ABOVE");
+}
+
+QPoint OrigemNaTela(const QWidget* janela) {
+  const QString saida = SaidaFerramentaX("xwininfo", {"-id", QString::number(janela->winId())});
+  static const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)"),
+      y("Absolute upper-left Y:\\s+(-?\\d+)");
+  return {x.match(saida).captured(1).toInt(), y.match(saida).captured(1).toInt()};
+}
+
+void CliqueDoMouse(const QPoint& ponto) {
+  SaidaFerramentaX("xdotool", {"mousemove", "--sync", QString::number(ponto.x()), QString::number(ponto.y()),
+                               "click", "1"});
+}
+
+void CliqueNoControle(const QWidget* controle, const QPoint& ponto) {
+  const QWidget* janela = controle->window();
+  CliqueDoMouse(OrigemNaTela(janela) + controle->mapTo(janela, ponto));
+}
+
+void CliqueNoControle(const QWidget* controle) { CliqueNoControle(controle, controle->rect().center()); }
+
+void DigitaNoTeclado(const QString& texto) { SaidaFerramentaX("xdotool", {"type", texto}); }
+
+void TeclasDoTeclado(const QStringList& teclas) { SaidaFerramentaX("xdotool", QStringList{"key"} + teclas); }
+
+GerenteDeJanelas::GerenteDeJanelas() {
+  processo_.start("openbox", {"--sm-disable"});
+  pronto_ = processo_.waitForStarted(20000) &&
+            EsperaAte([] { return SaidaFerramentaX("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                      30000);
+}
+
+GerenteDeJanelas::~GerenteDeJanelas() {
+  processo_.terminate();
+  if (!processo_.waitForFinished(20000)) {
+    processo_.kill();
+    processo_.waitForFinished();
+  }
+}
