@@ -44,9 +44,22 @@ const QString FraseDaArvore = "Ritmo sinusal.";
 QString BaseDaRevisao(int registros, int faixas) {
   const QString base = BaseExameEmRevisao(registros);
   ConexaoBase c(base);
-  c.ExecSQL("UPDATE REGISTROS SET IMPRIME = 1, VELOCIDADE = 25 WHERE NUMEROEXAME = 7");
+  // Whole records: 13 leads of 4400 samples and 13 averaged beats of 480 (600/s), flat.
+  c.ExecSQL("UPDATE REGISTROS SET IMPRIME = 1, VELOCIDADE = 25, COMPRIMENTOMEDIAS = 480, AMOSTRAS = ?, MEDIAS = ? "
+            "WHERE NUMEROEXAME = 7",
+            {QByteArray(2 * 13 * 4400, '\0'), QByteArray(2 * 13 * 480, '\0')});
+  // Every lead of a strip at its full length (4400 samples at 600/s), flat.
+  QStringList colunas, marcas;
+  QVariantList valores;
+  for (int canal = 1; canal <= 13; ++canal) {
+    colunas << QString("RITMO_%1").arg(canal);
+    marcas << "?";
+    valores << QByteArray(2 * 4400, '\0');
+  }
   for (int k = 1; k <= faixas; ++k)
-    c.ExecSQL("INSERT INTO RITMO (NUMEROEXAME, NUMEROAMOSTRA, FC) VALUES (7, ?, 80)", {k});
+    c.ExecSQL(QString("INSERT INTO RITMO (NUMEROEXAME, NUMEROAMOSTRA, FC, %1) VALUES (7, ?, 80, %2)")
+                  .arg(colunas.join(", "), marcas.join(", ")),
+              QVariantList{k} + valores);
   c.ExecSQL("INSERT INTO FRASES (GRUPO, MNEMONICO, SUPERGRUPO, TEXTO) VALUES ('Conclusao', 'Normal', 'Laudo', ?)",
             {QByteArray("{\\rtf1\\ansi Ritmo sinusal.\\par}")});
   c.Close();
@@ -78,7 +91,7 @@ struct Digitado {
 Digitado DigitaNoLaudo() {
   TpFrmLaudo* laudo = pFrmLaudo;
   Digitado d;
-  EsperaAte([&] { return AcimaDasOutras(laudo); }, 30000);
+  EsperaAte([&] { return PilhaDoGerente().contains(laudo->winId()) && AcimaDasOutras(laudo); }, 30000);
   CliqueNoControle(laudo->pDBRichEditLaudo->viewport());
   d.ativo = EsperaAte([&] { return laudo->isActiveWindow(); }, 10000);
   DigitaNoTeclado(TextoDigitado);
@@ -95,7 +108,7 @@ Digitado DigitaNoLaudo() {
 
 // Clicks "Cancelar" of the print's progress window with the X server's mouse at the first event the
 // print lets through (a timer without interval runs at every turn of the event loop), and holds the
-// print there until the click has reached the window or 10 s have passed.
+// print there until a click has reached the window or 10 s have passed.
 class CancelaPeloMouse {
  public:
   CancelaPeloMouse() {
@@ -110,9 +123,14 @@ class CancelaPeloMouse {
     if (!central || !central->isVisible()) return;
     vigia_.stop();
     Clicou = true;
-    EsperaAte([&] { return PilhaDoGerente().contains(central->winId()); }, 30000);
-    CliqueNoControle(central->pBotaoCancelar);
-    Cancelou = EsperaAte([&] { return central->Cancelado; }, 10000);
+    EsperaAte([&] { return NoTopoDaPilha(central); }, 30000);
+    // Clicked again while the print goes on, as a user does.
+    Cancelou = EsperaAte(
+        [&] {
+          CliqueNoControle(central->pBotaoCancelar);
+          return EsperaAte([&] { return central->Cancelado; }, 2000);
+        },
+        10000);
   }
   QTimer vigia_;
 };
@@ -168,7 +186,7 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
       if (!caso.pelaRevisao) {
         janela.Acao("pMenuItemEmissaoLaudo")->trigger();
         // Up on the screen, kept above the other windows, before anything else opens.
-        EsperaAte([] { return AcimaDasOutras(pFrmLaudo); }, 30000);
+        EsperaAte([] { return PilhaDoGerente().contains(pFrmLaudo->winId()) && AcimaDasOutras(pFrmLaudo); }, 30000);
       }
       switch (caso.abridor) {
         case Abridor::Nenhum:
@@ -265,21 +283,18 @@ TEST(JanelasAoLadoDoModal, CancelarParaAImpressao) {
           break;
         }
         case Abridor::Registros: {
+          // The viewer is left in the step that prints: nothing else acts on it while the print runs.
           RoteiroModal roteiro({[](QWidget* w) {
                                   auto* registros = dynamic_cast<TpFrmRegistros*>(w);
                                   ASSERT_NE(registros, nullptr);
                                   registros->pToolbarButtonImprimir->click();
+                                  registros->pToolbarButtonSair->click();
                                 },
                                 [&](QWidget* w) {
                                   auto* dialogo = dynamic_cast<TpFrmImpressaoRegistros*>(w);
                                   ASSERT_NE(dialogo, nullptr);
                                   dialogo->pRadioTodos->click();
                                   imprime(dialogo->pBotaoOK);
-                                },
-                                [](QWidget* w) {
-                                  auto* registros = dynamic_cast<TpFrmRegistros*>(w);
-                                  ASSERT_NE(registros, nullptr);
-                                  registros->pToolbarButtonSair->click();
                                 }});
           janela.Acao("pMenuItemRegistros")->trigger();
           passos = roteiro.Executados();
@@ -290,17 +305,13 @@ TEST(JanelasAoLadoDoModal, CancelarParaAImpressao) {
                                   auto* ritmo = dynamic_cast<TpFrmRitmo*>(w);
                                   ASSERT_NE(ritmo, nullptr);
                                   ritmo->pToolbarButtonImprime1D->click();
+                                  ritmo->pToolbarButtonSair1D->click();
                                 },
                                 [&](QWidget* w) {
                                   auto* dialogo = dynamic_cast<TpFrmImpressaoRitmo*>(w);
                                   ASSERT_NE(dialogo, nullptr);
                                   dialogo->pCheckBoxRitmo->setChecked(true);
                                   imprime(dialogo->pBotaoImprimir);
-                                },
-                                [](QWidget* w) {
-                                  auto* ritmo = dynamic_cast<TpFrmRitmo*>(w);
-                                  ASSERT_NE(ritmo, nullptr);
-                                  ritmo->pToolbarButtonSair1D->click();
                                 }});
           janela.Acao("pMenuItemRitmo")->trigger();
           passos = roteiro.Executados();
@@ -310,7 +321,7 @@ TEST(JanelasAoLadoDoModal, CancelarParaAImpressao) {
       SaiSalvando(janela, respostas);
     };
     EXPECT_EQ(EntradaVoran(opcoes), 0);
-    EXPECT_EQ(passos, caso.abridor == Abridor::Nenhum ? 1 : 3);
+    EXPECT_EQ(passos, caso.abridor == Abridor::Nenhum ? 1 : 2);
     EXPECT_TRUE(clicou) << "the print let no event through while its progress was shown";
     EXPECT_TRUE(cancelou) << "the click on Cancelar did not reach the progress window";
     int paginas = 0;

@@ -43,8 +43,9 @@ QPoint OrigemNaTela(const QWidget* janela) {
 }
 
 void CliqueDoMouse(const QPoint& ponto) {
-  SaidaFerramentaX("xdotool", {"mousemove", "--sync", QString::number(ponto.x()), QString::number(ponto.y()),
-                               "click", "1"});
+  // No --sync: it waits seconds for a motion when the pointer already stands there. The server takes
+  // the motion before the button, both from one connection.
+  SaidaFerramentaX("xdotool", {"mousemove", QString::number(ponto.x()), QString::number(ponto.y()), "click", "1"});
 }
 
 void CliqueNoControle(const QWidget* controle, const QPoint& ponto) {
