@@ -45,9 +45,10 @@ QString BaseDaRevisao(int registros, int faixas) {
   const QString base = BaseExameEmRevisao(registros);
   ConexaoBase c(base);
   // Whole records: 13 leads of 4400 samples and 13 averaged beats of 480 (600/s), flat.
-  c.ExecSQL("UPDATE REGISTROS SET IMPRIME = 1, VELOCIDADE = 25, COMPRIMENTOMEDIAS = 480, AMOSTRAS = ?, MEDIAS = ? "
-            "WHERE NUMEROEXAME = 7",
-            {QByteArray(2 * 13 * 4400, '\0'), QByteArray(2 * 13 * 480, '\0')});
+  c.ExecSQL(
+      "UPDATE REGISTROS SET IMPRIME = 1, VELOCIDADE = 25, COMPRIMENTOMEDIAS = 480, AMOSTRAS = ?, MEDIAS = ? "
+      "WHERE NUMEROEXAME = 7",
+      {QByteArray(2 * 13 * 4400, '\0'), QByteArray(2 * 13 * 480, '\0')});
   // Every lead of a strip at its full length (4400 samples at 600/s), flat.
   QStringList colunas, marcas;
   QVariantList valores;
@@ -60,8 +61,9 @@ QString BaseDaRevisao(int registros, int faixas) {
     c.ExecSQL(QString("INSERT INTO RITMO (NUMEROEXAME, NUMEROAMOSTRA, FC, %1) VALUES (7, ?, 80, %2)")
                   .arg(colunas.join(", "), marcas.join(", ")),
               QVariantList{k} + valores);
-  c.ExecSQL("INSERT INTO FRASES (GRUPO, MNEMONICO, SUPERGRUPO, TEXTO) VALUES ('Conclusao', 'Normal', 'Laudo', ?)",
-            {QByteArray("{\\rtf1\\ansi Ritmo sinusal.\\par}")});
+  c.ExecSQL(
+      "INSERT INTO FRASES (GRUPO, MNEMONICO, SUPERGRUPO, TEXTO) VALUES ('Conclusao', 'Normal', 'Laudo', ?)",
+      {QByteArray("{\\rtf1\\ansi Ritmo sinusal.\\par}")});
   c.Close();
   return base;
 }
@@ -124,7 +126,7 @@ class CancelaPeloMouse {
     vigia_.stop();
     Clicou = true;
     EsperaAte([&] { return NoTopoDaPilha(central); }, 30000);
-    // Clicked again while the print goes on, as a user does.
+    // Clicked again until it takes, as a user does.
     Cancelou = EsperaAte(
         [&] {
           CliqueNoControle(central->pBotaoCancelar);
@@ -161,6 +163,7 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   GerenteDeJanelas gerente;
   ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  // Only the viewer has a "Laudo": the rhythm window reaches it through "Registros", closing first.
   const struct {
     Abridor abridor;
     bool pelaRevisao;  // shown by the viewer's "Laudo", else opened from the console before
@@ -186,7 +189,8 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
       if (!caso.pelaRevisao) {
         janela.Acao("pMenuItemEmissaoLaudo")->trigger();
         // Up on the screen, kept above the other windows, before anything else opens.
-        EsperaAte([] { return PilhaDoGerente().contains(pFrmLaudo->winId()) && AcimaDasOutras(pFrmLaudo); }, 30000);
+        EsperaAte([] { return PilhaDoGerente().contains(pFrmLaudo->winId()) && AcimaDasOutras(pFrmLaudo); },
+                  30000);
       }
       switch (caso.abridor) {
         case Abridor::Nenhum:
@@ -276,8 +280,9 @@ TEST(JanelasAoLadoDoModal, CancelarParaAImpressao) {
       };
       switch (caso.abridor) {
         case Abridor::Nenhum: {
-          const RespostaModal dialogo([](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
-                                      [&](QWidget* w) { imprime(dynamic_cast<TpFrmImpressao*>(w)->pBotaoImprimir); });
+          const RespostaModal dialogo(
+              [](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
+              [&](QWidget* w) { imprime(dynamic_cast<TpFrmImpressao*>(w)->pBotaoImprimir); });
           janela.Acao("pMenuItemImprimir")->trigger();
           passos = dialogo.Respondidas();
           break;

@@ -45,7 +45,8 @@ QPoint OrigemNaTela(const QWidget* janela) {
 void CliqueDoMouse(const QPoint& ponto) {
   // No --sync: it waits seconds for a motion when the pointer already stands there. The server takes
   // the motion before the button, both from one connection.
-  SaidaFerramentaX("xdotool", {"mousemove", QString::number(ponto.x()), QString::number(ponto.y()), "click", "1"});
+  SaidaFerramentaX("xdotool",
+                   {"mousemove", QString::number(ponto.x()), QString::number(ponto.y()), "click", "1"});
 }
 
 void CliqueNoControle(const QWidget* controle, const QPoint& ponto) {
@@ -61,9 +62,13 @@ void TeclasDoTeclado(const QStringList& teclas) { SaidaFerramentaX("xdotool", QS
 
 GerenteDeJanelas::GerenteDeJanelas() {
   processo_.start("openbox", {"--sm-disable"});
-  pronto_ = processo_.waitForStarted(20000) &&
-            EsperaAte([] { return SaidaFerramentaX("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-                      30000);
+  pronto_ =
+      processo_.waitForStarted(20000) &&
+      EsperaAte(
+          [] {
+            return SaidaFerramentaX("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+          },
+          30000);
 }
 
 GerenteDeJanelas::~GerenteDeJanelas() {
