@@ -77,7 +77,11 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
   composicao_->Progresso = [this](int porcento) { return Poll(porcento); };
   composicao_->Eventos = [] { QApplication::processEvents(); };
   ritmo_ = std::make_unique<ImpressaoRitmo>(*relatorio_);
-  ritmo_->Progresso = [this](int porcento) { return Poll(porcento); };
+  // Each line of the rhythm lets pending events through, so a click on "Cancelar" is read at its poll.
+  ritmo_->Progresso = [this](int porcento) {
+    composicao_->ProcessaEventos();
+    return Poll(porcento);
+  };
   composicao_->Pressao = [this] {
     std::vector<LinhaPressao> linhas;
     TClientDataSet& p = dm_.pTableRegistrosPressao;

@@ -1,5 +1,7 @@
 #include "NavegacaoRevisao.h"
 
+#include <QDialog>
+
 #include "DataModuleTolvex.h"
 #include "ServicosRevisao.h"
 #include "frmRegistros.h"
@@ -28,18 +30,26 @@ void NavegaRevisao(int codigo, TJanelasRevisao& janelas) {
 
 namespace {
 
+// Modal toward the console that opened it: the windows shown without blocking while it is open (the
+// report editor, a print's progress with its "Cancelar") stay usable beside it, as does an editor
+// already open. Without an owner it blocks the whole program.
+void MostraModalAoDono(QDialog& janela) {
+  if (janela.parentWidget()) janela.setWindowModality(Qt::WindowModal);
+  janela.exec();
+}
+
 class JanelasRevisaoFormularios : public TJanelasRevisao {
  public:
   explicit JanelasRevisaoFormularios(QWidget* dono) : dono_(dono) {}
   int Registros() override {
     TpFrmRegistros registros(dono_);
-    registros.exec();
+    MostraModalAoDono(registros);
     return registros.CodigoDeNavegacao;
   }
   int Ritmo() override {
     TpFrmRitmo ritmo(dono_);
     ritmo.PaginaInicial = 0;
-    ritmo.exec();
+    MostraModalAoDono(ritmo);
     return ritmo.CodigoDeNavegacao;
   }
   void Laudo() override {

@@ -138,6 +138,14 @@ void EnviaDicomAoArquivoLocal(int porta) {
   config.pEditPortaServidorEnvio->setText(QString::number(porta));
 }
 
+int PaginasPdf(const QString& arquivo) {
+  QProcess p;
+  p.start("pdfinfo", {arquivo});
+  p.waitForFinished(30000);
+  const QRegularExpression paginas("^Pages:\\s*(\\d+)", QRegularExpression::MultilineOption);
+  return paginas.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+}
+
 void ImprimeSoDadosDoExame() {
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
   for (const char* chave :

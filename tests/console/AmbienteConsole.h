@@ -51,6 +51,9 @@ QList<double> XDesenhados(TdvlGraph* g);
 // The settings dialog sends to a DICOM archive on this machine (AE "ARQUIVO") at that port.
 void EnviaDicomAoArquivoLocal(int porta);
 
+// The number of pages of a PDF file (0 when it cannot be read).
+int PaginasPdf(const QString& arquivo);
+
 // The report prints only the exam data page.
 void ImprimeSoDadosDoExame();
 

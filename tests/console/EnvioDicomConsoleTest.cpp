@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QDate>
 #include <QLineEdit>
 #include <QTime>
@@ -91,13 +90,6 @@ QString TextoPdfEnvio(const QString& arquivo) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-int PaginasPdfEnvio(const QString& arquivo) {
-  QProcess p;
-  p.start("pdfinfo", {arquivo});
-  p.waitForFinished(30000);
-  const QRegularExpression paginas("^Pages:\\s*(\\d+)", QRegularExpression::MultilineOption);
-  return paginas.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
-}
 }  // namespace
 
 // Three records marked to print 1, 0, 1 (half a page each): the report pages sent to the archive, as
@@ -160,11 +152,11 @@ TEST(EnvioDicomConsole, EnvioDeixaDeForaOsRegistrosQueAImpressoraDeixa) {
   const QString textoImpresso = TextoPdfEnvio(impresso);
   EXPECT_TRUE(textoImpresso.contains("141") && textoImpresso.contains("143"));
   EXPECT_FALSE(textoImpresso.contains("142"));
-  const int paginas = PaginasPdfEnvio(impresso);
+  const int paginas = PaginasPdf(impresso);
   EXPECT_GE(paginas, 2);
   EXPECT_EQ(jpeg.size(), paginas);  // one image per page
   ASSERT_EQ(pdf.size(), 1);
   const QString extraido = TestEnv::NovaPasta() + "/enviado.pdf";
   ASSERT_EQ(QProcess::execute("dcm2pdf", {pdf[0], extraido}), 0);
-  EXPECT_EQ(PaginasPdfEnvio(extraido), paginas);  // pages as images: no text to read
+  EXPECT_EQ(PaginasPdf(extraido), paginas);  // pages as images: no text to read
 }

@@ -9,8 +9,8 @@
 #include "Dialogs.h"
 #include "EntradaVoran.h"
 #include "Espera.h"
+#include "JanelasX.h"
 #include "SettingsStore.h"
-#include "TelaX.h"
 #include "main.h"
 
 // A start without an ECG module and without the analyzer's port, under a window manager: each message

@@ -1,9 +1,8 @@
-#include "TelaX.h"
+#include "JanelasX.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QRegularExpression>
 
 #include "Espera.h"
@@ -51,6 +50,10 @@ bool MaximizadaPeloGerente(const QWidget* janela) {
   return estados.contains("_NET_WM_STATE_MAXIMIZED_VERT") && estados.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
+bool AcimaDasOutras(const QWidget* janela) {
+  return EstadosDoGerente(janela).contains("_NET_WM_STATE_ABOVE");
+}
+
 QPoint OrigemNaTela(const QWidget* janela) {
   const QString saida = SaidaFerramentaX("xwininfo", {"-id", QString::number(janela->winId())});
   static const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)"),
@@ -59,9 +62,22 @@ QPoint OrigemNaTela(const QWidget* janela) {
 }
 
 void CliqueDoMouse(const QPoint& ponto) {
-  SaidaFerramentaX("xdotool", {"mousemove", "--sync", QString::number(ponto.x()), QString::number(ponto.y()),
-                               "click", "1"});
+  // No --sync: it waits seconds for a motion when the pointer already stands there. The server takes
+  // the motion before the button, both from one connection.
+  SaidaFerramentaX("xdotool",
+                   {"mousemove", QString::number(ponto.x()), QString::number(ponto.y()), "click", "1"});
 }
+
+void CliqueNoControle(const QWidget* controle, const QPoint& ponto) {
+  const QWidget* janela = controle->window();
+  CliqueDoMouse(OrigemNaTela(janela) + controle->mapTo(janela, ponto));
+}
+
+void CliqueNoControle(const QWidget* controle) { CliqueNoControle(controle, controle->rect().center()); }
+
+void DigitaNoTeclado(const QString& texto) { SaidaFerramentaX("xdotool", {"type", texto}); }
+
+void TeclasDoTeclado(const QStringList& teclas) { SaidaFerramentaX("xdotool", QStringList{"key"} + teclas); }
 
 GerenteDeJanelas::GerenteDeJanelas() {
   processo_.start("openbox", {"--sm-disable"});

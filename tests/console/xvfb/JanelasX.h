@@ -11,7 +11,10 @@
 
 class QMessageBox;
 
-// What one of the X tools printed.
+// The X server as a user reaches it: its tools (xprop, xwininfo, xdotool), the window manager's
+// stack, the real mouse and keyboard.
+
+// Runs one of the X tools and gives what it printed.
 QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos);
 
 // The windows the window manager keeps, from the bottom of its stack to the top.
@@ -23,12 +26,21 @@ bool NaPilhaDoGerente(const QWidget* janela);
 // The states the window manager gives the window (_NET_WM_STATE), as the atoms' names.
 QStringList EstadosDoGerente(const QWidget* janela);
 bool MaximizadaPeloGerente(const QWidget* janela);
+// The window manager keeps the window above the others (its stay-on-top state).
+bool AcimaDasOutras(const QWidget* janela);
 
 // Where the X server has the window's top left corner on the screen.
 QPoint OrigemNaTela(const QWidget* janela);
 
 // A real click of the X server's mouse at that point of the screen.
 void CliqueDoMouse(const QPoint& ponto);
+// A real click at a point of a control (its middle when none), where the X server has its window (Qt
+// may not know yet where the manager put it).
+void CliqueNoControle(const QWidget* controle, const QPoint& ponto);
+void CliqueNoControle(const QWidget* controle);
+// Real keys of the X server's keyboard, to the window that has its focus: text typed, or key names.
+void DigitaNoTeclado(const QString& texto);
+void TeclasDoTeclado(const QStringList& teclas);
 
 // A window manager (openbox) on the test's X server while the object lives.
 class GerenteDeJanelas {
