@@ -137,6 +137,16 @@ QStringList TextosDe(const QList<PerguntaDialogo>& perguntas) {
   return textos;
 }
 
+// The program's printers: the default at 300 dpi in pastaA, and a second at 600 dpi with another
+// printable corner in pastaB.
+TBackendImpressaoPdf* InstalaDuasImpressoras(const QString& pastaA, const QString& pastaB) {
+  auto backend = std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{
+      {"Laser Recepção", pastaA, 300, QPoint(25, 40)}, {"Jato Ergometria", pastaB, 600, QPoint(90, 30)}});
+  TBackendImpressaoPdf* pdf = backend.get();
+  TImpressora::Instancia().InstalaBackend(std::move(backend));
+  return pdf;
+}
+
 }  // namespace
 
 // Two printers, the second at 600 dpi with another printable corner. The report prints on the default
@@ -148,10 +158,7 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
   FimServicosEImpressora fim;
   ExameComRegistroImprimivel();
   const QString pastaA = TestEnv::NovaPasta(), pastaB = TestEnv::NovaPasta();
-  auto backend = std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{
-      {"Laser Recepção", pastaA, 300, QPoint(25, 40)}, {"Jato Ergometria", pastaB, 600, QPoint(90, 30)}});
-  TBackendImpressaoPdf* pdf = backend.get();
-  TImpressora::Instancia().InstalaBackend(std::move(backend));
+  TBackendImpressaoPdf* pdf = InstalaDuasImpressoras(pastaA, pastaB);
   RespondedorFila respostas;
   JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
 
@@ -196,15 +203,19 @@ TEST(ImpressoraConsole, ConfigurarImpressaoEscolheAImpressoraDasImpressoesSeguin
     const char* caso;
     QString pasta;
   } esperadas[] = {
-      {"report before a set-up", pastaA}, {"report after a cancelled set-up", pastaA}, {"report", pastaB},
-      {"record from the records window", pastaB}, {"on-line record", pastaB},
+      {"report before a set-up", pastaA},
+      {"report after a cancelled set-up", pastaA},
+      {"report", pastaB},
+      {"record from the records window", pastaB},
+      {"on-line record", pastaB},
   };
   ASSERT_EQ(impressoes.size(), std::size(esperadas));
   for (std::size_t i = 0; i < std::size(esperadas); ++i) {
     SCOPED_TRACE(esperadas[i].caso);
     EXPECT_EQ(impressoes[i].caso.toStdString(), esperadas[i].caso);
     ASSERT_EQ(impressoes[i].trabalhos.size(), 1);
-    EXPECT_EQ(QFileInfo(impressoes[i].trabalhos[0]).absolutePath().toStdString(), esperadas[i].pasta.toStdString());
+    EXPECT_EQ(QFileInfo(impressoes[i].trabalhos[0]).absolutePath().toStdString(),
+              esperadas[i].pasta.toStdString());
   }
   // The same page on either printer: its first word on the same spot of the paper.
   const QPointF primeira = PrimeiraPalavra(impressoes[0].trabalhos[0]);
@@ -238,10 +249,7 @@ TEST(ImpressoraConsole, AsPaginasSaoDaImpressoraQueAsRecebe) {
     FimServicosEImpressora fim;
     ExameComRegistroImprimivel();
     const QString pastaA = TestEnv::NovaPasta(), pastaB = TestEnv::NovaPasta();
-    auto backend = std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{
-        {"Laser Recepção", pastaA, 300, QPoint(25, 40)}, {"Jato Ergometria", pastaB, 600, QPoint(90, 30)}});
-    TBackendImpressaoPdf* pdf = backend.get();
-    TImpressora::Instancia().InstalaBackend(std::move(backend));
+    TBackendImpressaoPdf* pdf = InstalaDuasImpressoras(pastaA, pastaB);
     RespondedorFila respostas;
     JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
     struct Impressao {
