@@ -27,10 +27,10 @@
 #include "SettingsStore.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "frmExamesWorklist.h"
 #include "frmImpressao.h"
 #include "frmImpressaoRegistros.h"
 #include "frmImpressaoRitmo.h"
-#include "frmExamesWorklist.h"
 #include "frmLaudo20.h"
 #include "frmRegistros.h"
 #include "frmRitmo.h"
@@ -377,10 +377,12 @@ TEST(JanelasAoLadoDoModal, CancelarParaOEnvioDoWorklist) {
   EXPECT_EQ(passos, 1);
   EXPECT_TRUE(clicou) << "the print let no event through while its progress was shown";
   EXPECT_TRUE(cancelou) << "the click on Cancelar did not reach the progress window";
-  EXPECT_EQ(mensagens, QStringList{"Erro: As imagens não foram exportadas. Verifique suas configurações do módulo "
-                                   "DICOM ou entre em contato com o administrador do sistema."});
+  EXPECT_EQ(mensagens,
+            QStringList{"Erro: As imagens não foram exportadas. Verifique suas configurações do módulo "
+                        "DICOM ou entre em contato com o administrador do sistema."});
   EXPECT_TRUE(scp.Recebidos().isEmpty()) << scp.Recebidos().join(", ").toStdString();
   ConexaoBase c(base);
-  EXPECT_NE(c.Consulta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = 7").value(0).value(0).toInt(), 2);
+  EXPECT_NE(
+      c.Consulta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = 7").value(0).value(0).toInt(), 2);
   c.Close();
 }
