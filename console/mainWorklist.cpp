@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "DataModuleTolvex.h"
+#include "Dialogs.h"
 #include "EDatabaseError.h"
 #include "ModosConsole.h"
 #include "ServicosJanelas.h"
@@ -29,7 +30,7 @@ void TpJanelaMonitorECG::pToolbarButtonWorklistClick() {
   pFrmAguardeWorklist->show();
   QApplication::processEvents();
   w.pEditSearchModality->setText(QString::fromLatin1(config_.DCM_MODALITY));
-  const int resultado = w.exec();
+  const int resultado = MostraModalAoDono(w);
 
   if (resultado == 10) {
     if (!paciente_->Localiza(w.pLabelNomePaciente->text(), w.pLabelDataNascimento->text())) return;

@@ -260,6 +260,11 @@ TModaisAcimaDoTopo::TModaisAcimaDoTopo() : filtro_(std::make_unique<TFiltroModai
 
 TModaisAcimaDoTopo::~TModaisAcimaDoTopo() = default;
 
+int MostraModalAoDono(QDialog& janela) {
+  if (janela.parentWidget()) janela.setWindowModality(Qt::WindowModal);
+  return janela.exec();
+}
+
 void MostraAoRetomar(std::function<void()> mostra) {
   if (DialogosEncerrados()) avisosRetidos.append(std::move(mostra));
 }

@@ -10,6 +10,7 @@
 
 #include "Types.h"
 
+class QDialog;
 class QWidget;
 
 class QFont;
@@ -76,6 +77,11 @@ class TModaisAcimaDoTopo {
  private:
   std::unique_ptr<QObject> filtro_;
 };
+
+// Modal toward the console that opened it: the windows shown without blocking while it is open (the
+// report editor, a print's progress with its "Cancelar") stay usable beside it, as does an editor
+// already open. Without an owner it blocks the whole program. Gives the dialog's result.
+int MostraModalAoDono(QDialog& janela);
 
 // A program ending on a termination signal: every modal dialog open ends at once as if cancelled,
 // whatever its own rules allow (its reject() runs first, then its loop ends), a popup menu closes, and

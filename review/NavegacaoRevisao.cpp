@@ -1,8 +1,7 @@
 #include "NavegacaoRevisao.h"
 
-#include <QDialog>
-
 #include "DataModuleTolvex.h"
+#include "Dialogs.h"
 #include "ServicosRevisao.h"
 #include "frmRegistros.h"
 #include "frmRitmo.h"
@@ -29,14 +28,6 @@ void NavegaRevisao(int codigo, TJanelasRevisao& janelas) {
 }
 
 namespace {
-
-// Modal toward the console that opened it: the windows shown without blocking while it is open (the
-// report editor, a print's progress with its "Cancelar") stay usable beside it, as does an editor
-// already open. Without an owner it blocks the whole program.
-void MostraModalAoDono(QDialog& janela) {
-  if (janela.parentWidget()) janela.setWindowModality(Qt::WindowModal);
-  janela.exec();
-}
 
 class JanelasRevisaoFormularios : public TJanelasRevisao {
  public:

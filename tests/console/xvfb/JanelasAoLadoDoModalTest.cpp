@@ -21,11 +21,13 @@
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
 #include "JanelasX.h"
+#include "PeersDicom.h"
 #include "RespostaModal.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "frmExamesWorklist.h"
 #include "frmImpressao.h"
 #include "frmImpressaoRegistros.h"
 #include "frmImpressaoRitmo.h"
@@ -333,4 +335,54 @@ TEST(JanelasAoLadoDoModal, CancelarParaAImpressao) {
     for (const QString& arquivo : pdf->Arquivos()) paginas += PaginasPdf(arquivo);
     EXPECT_LT(paginas, caso.paginasInteiras);
   }
+}
+
+// "Cancelar" of the print's progress, clicked with the mouse while "Enviar Todos" of the worklist
+// window sends the exam in progress (20 records to render): the click reaches the window, the send
+// stops with its error and nothing reaches the archive; the exam is not marked sent.
+TEST(JanelasAoLadoDoModal, CancelarParaOEnvioDoWorklist) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  PastasNovas pastas;
+  FimServicosEImpressora fim;
+  const QString base = BaseDaRevisao(20, 0);
+  ImprimeSoDadosDoExame();
+  TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Impressao", "Registros", true);
+  ServidorArmazenamento scp;
+  RespondedorFila respostas;
+  bool clicou = false, cancelou = false;
+  int passos = 0;
+  QStringList mensagens;
+  OpcoesEntradaVoran opcoes;
+  opcoes.PausaFinalEnvioMs = 0;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    EnviaDicomAoArquivoLocal(scp.Porta());
+    RoteiroModal roteiro({[&](QWidget* w) {
+      auto* worklist = dynamic_cast<TpFrmExamesWorklist*>(w);
+      ASSERT_NE(worklist, nullptr);
+      respostas.Limpa();
+      CancelaPeloMouse mouse;
+      worklist->pButtonEnviarTodos->click();
+      clicou = mouse.Clicou;
+      cancelou = mouse.Cancelou;
+      mensagens = respostas.Textos();
+      worklist->reject();
+    }});
+    janela.Acao("pMenuItemWorklist")->trigger();
+    passos = roteiro.Executados();
+    SaiSalvando(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  EXPECT_EQ(passos, 1);
+  EXPECT_TRUE(clicou) << "the print let no event through while its progress was shown";
+  EXPECT_TRUE(cancelou) << "the click on Cancelar did not reach the progress window";
+  EXPECT_EQ(mensagens,
+            QStringList{"Erro: As imagens não foram exportadas. Verifique suas configurações do módulo "
+                        "DICOM ou entre em contato com o administrador do sistema."});
+  EXPECT_TRUE(scp.Recebidos().isEmpty()) << scp.Recebidos().join(", ").toStdString();
+  ConexaoBase c(base);
+  EXPECT_NE(
+      c.Consulta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = 7").value(0).value(0).toInt(), 2);
+  c.Close();
 }
