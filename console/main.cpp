@@ -962,6 +962,7 @@ void TpJanelaMonitorECG::EntraModo(int modo) {
   modo_ = modo;
   config_.ExameEmAndamento = modo == MODO_EXAME;
   ReiniciaAnalisador(modo);
+  if (modo != MODO_FINALIZADO) ReiniciaDadosDoExame();
   if (JanelasConsole().ModoAlterado) JanelasConsole().ModoAlterado(modo);
 
   if (modo == MODO_OCIOSO) {

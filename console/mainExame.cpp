@@ -214,6 +214,24 @@ bool TpJanelaMonitorECG::GravaRitmoEAplica() {
 
 // ---------------------------------------------------------------- modes of an exam
 
+void TpJanelaMonitorECG::ReiniciaDadosDoExame() {
+  // Gas-graph markers hidden and never placed; every graph back on its configured scales.
+  Acao("pMenuItemMarcadores")->setChecked(false);
+  qobject_cast<QPushButton*>(Controle("pSpeedButtonMarcadores"))->setChecked(false);
+  for (auto& g : graficos_) {
+    g->ReiniciaEscalas();
+    g->MarcadoresMostrados = false;
+    g->MarcadoresNuncaPosicionados = true;
+  }
+  // The analyzer's sums, minimum and numbering, and the pressures not yet in a sample.
+  TGasConsole& gas = *gas_;
+  gas.NumeroAmostraGas = 0;
+  gas.PrimeiraAmostraGas = true;
+  gas.VO2Minimo.Reinicia();
+  gas.Calorimetria.Zera();
+  UltimaPAS = UltimaPAD = -1;
+}
+
 void TpJanelaMonitorECG::EntraModoExame() {
   NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
   ConsoleOcioso = false;
