@@ -764,11 +764,10 @@ TEST(ResultadosMarcadores, SegundoExameDaSessaoComoOPrimeiro) {
   PastasNovas pastas;
   FimServicosEImpressora fim;
   PreparaBaseResultados();
-  RegistraJanelas();
   SimTeem teem(false);
   ASSERT_TRUE(teem.LigaPorta(6));
   RespondedorFila respostas;
-  // Each live exam is a new patient's.
+  // Each live exam is a new patient's (weight 75 kg).
   int pacientes = 0;
   const auto medeExame = [&](TpJanelaMonitorECG& janela, int& exame) {
     SubstituiJanelasPaciente(QString("Paciente %1").arg(++pacientes), Peso);
