@@ -223,6 +223,14 @@ void TpJanelaMonitorECG::ReiniciaDadosDoExame() {
     g->MarcadoresMostrados = false;
     g->MarcadoresNuncaPosicionados = true;
   }
+  // The trend points and their graphs; the heart-rate bars at 0.
+  StreamFC.reset();
+  StreamST.reset();
+  RedesenhaTendencias();
+  for (const char* nome : {"pDSProgressFCMAX", "pDSProgressFCMAXBarraSup", "pDSProgressFCMAXGraficos"}) {
+    qobject_cast<QProgressBar*>(Controle(nome))->setValue(0);
+    PintaPainel(nome, static_cast<TColor>(static_cast<int>(config_.CorBarraFCSubMax)));
+  }
   // The analyzer's sums, minimum and numbering, and the pressures not yet in a sample.
   TGasConsole& gas = *gas_;
   gas.NumeroAmostraGas = 0;
@@ -285,9 +293,7 @@ void TpJanelaMonitorECG::EntraModoRevisao() {
   MudaFase(0);
   NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
   config_.NumeroDerivacoes = ergometria_->GetNumeroDerivacoes();
-  StreamFC.reset();
   AplicaFCMaximaPrevista();
-  StreamST.reset();
   QList<int> fases;
   TClientDataSet& registros = dm_.pTableRegistros;
   if (registros.Active()) {
