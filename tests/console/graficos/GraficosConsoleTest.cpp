@@ -13,6 +13,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "CursorDados.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -382,8 +383,7 @@ TEST(GraficosConsole, TendenciasDeUmExameNaoPassamAoSeguinte) {
     janela.RedesenhaTendencias();
     janela.MostraFrequenciaCardiaca(150);
     noExame = TendenciasEBarras(janela);
-    respostas.Responde(IDNO);
-    janela.Acao("pMenuItemFechar")->trigger();
+    DescartaExame(janela, respostas);
     fechado = TendenciasEBarras(janela);
     // The next exam starts as this one did.
     SubstituiJanelasPaciente("Outro Paciente", 80);
@@ -391,10 +391,7 @@ TEST(GraficosConsole, TendenciasDeUmExameNaoPassamAoSeguinte) {
     ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
     seguinte = TendenciasEBarras(janela);
     EXPECT_EQ(seguinte.join(" | ").toStdString(), comeco.join(" | ").toStdString());
-    respostas.Responde(IDNO);
-    janela.Acao("pMenuItemFechar")->trigger();
-    respostas.Responde(IDYES);
-    janela.close();
+    DescartaExameESai(janela, respostas);
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   JanelasConsole() = {};
