@@ -79,7 +79,7 @@ TEST(SelecaoPacienteTela, LinhaClicadaEmParteFicaRealcadaEEhAQueAbre) {
     const char* descricao;
     bool gradeExames;  // the exams list of patient 1, else the patients list
     bool duplo;
-    // Done in the window after the click: how it closes.
+    // Done in the window after the click: how it closes (none: the click closes it).
     std::function<void(TpFrmPaciente&)> fecha;
   };
   const Caso casos[] = {
@@ -120,7 +120,11 @@ TEST(SelecaoPacienteTela, LinhaClicadaEmParteFicaRealcadaEEhAQueAbre) {
         }
         if (j->pPageControlPaciente->currentWidget() == j->pTabSheetDadosPaciente)
           visto.dados = j->pDBEditNome->text();
-        if (caso.fecha && j->isVisible()) caso.fecha(*j);
+        if (!j->isVisible()) return;
+        if (caso.fecha)
+          caso.fecha(*j);
+        else
+          j->reject();  // the double-click opened nothing
       });
       janela.Acao("pMenuItemAbrir")->trigger();
       if (janela.ModoDoExame() == 20) {
