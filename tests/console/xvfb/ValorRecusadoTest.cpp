@@ -203,6 +203,68 @@ Visto Edita(QDialog* janela, const Edicao& e, Fim fim, RespostaPeloMouse& mouse)
   return v;
 }
 
+// The console with exam 7 open for review, under a window manager. In each case the window's messages
+// come in real boxes that the mouse answers; the console's own questions are answered from a queue.
+class ValorRecusado : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+    BaseComValores();
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+    fila.emplace();
+  }
+
+  // Runs the program, `corpo` with the exam open, and ends it.
+  void Roda(const std::function<void(TpJanelaMonitorECG&)>& corpo) {
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      janela.Acao("pMenuItemAbrir")->trigger();
+      corpo(janela);
+      fila->Responde(IDYES);
+      janela.close();
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+  }
+
+  struct Saida {
+    QStringList mensagens, outras;  // said in message boxes; other windows that came up
+    bool emEdicao = true;           // the exam's row left in edit
+    bool salvar = false;            // Save offered: taken, the exam opened again
+  };
+  // The window that `abre` opens, with real message boxes.
+  Saida Executa(TpJanelaMonitorECG& janela, const std::function<void()>& abre) {
+    Saida c;
+    fila.reset();
+    mouse.Mensagens.clear();
+    {
+      OutrasJanelas outras;
+      abre();
+      c.outras = outras.Vistas;
+    }
+    for (const MensagemNaTela& m : mouse.Mensagens) c.mensagens << m.Titulo + ": " + m.Texto;
+    const TDataSetState estado = pDataModuleTolvex->pTableErgometrias.State();
+    c.emEdicao = estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert;
+    c.salvar = janela.Habilitado("pMenuItemSalvar");
+    fila.emplace();
+    if (c.salvar) Reabre(janela);
+    return c;
+  }
+
+  // Closed (saving what is pending) and opened again.
+  void Reabre(TpJanelaMonitorECG& janela) {
+    if (janela.Habilitado("pMenuItemSalvar")) fila->Responde(IDYES);
+    janela.Acao("pMenuItemFechar")->trigger();
+    janela.Acao("pMenuItemAbrir")->trigger();
+    ASSERT_EQ(janela.ModoDoExame(), MODO_REVISAO);
+  }
+
+  GerenteDeJanelas gerente;
+  PastasNovas pastas;
+  std::optional<RespondedorFila> fila;
+  RespostaPeloMouse mouse;
+};
+
 }  // namespace
 
 // A value typed, then a slip its field refuses ("1,,6" in a decimal field, "1:60" in a marker's time),
@@ -210,13 +272,7 @@ Visto Edita(QDialog* janela, const Edicao& e, Fim fim, RespostaPeloMouse& mouse)
 // tables' row editor on its gas page and on an ECG record: the slip is said once, in a real message box
 // answered by the mouse, nothing else is said and no database error comes; OK keeps the other value
 // (Save offered, and it stores it) and drops the slip; Cancel and Esc keep what was stored.
-TEST(ValorRecusado, DitoUmaVezEOQueMaisFoiDigitadoFica) {
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-  GerenteDeJanelas gerente;
-  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
-  PastasNovas pastas;
-  BaseComValores();
-  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+TEST_F(ValorRecusado, DitoUmaVezEOQueMaisFoiDigitadoFica) {
   enum class Janela { ResultadosDecimal, ResultadosTempo, EditorGas, EditorECG };
   const struct {
     Janela janela;
@@ -238,56 +294,42 @@ TEST(ValorRecusado, DitoUmaVezEOQueMaisFoiDigitadoFica) {
   const Fim fins[] = {Fim::OKPeloMouse, Fim::OKPeloAtalho, Fim::Cancela, Fim::Esc};
   struct Resultado {
     std::string caso;
+    Saida saida;
     Visto visto;
-    QStringList mensagens, outras;
-    bool salvar = false;
     QString guardado;
   };
   QList<Resultado> resultados;
-  std::optional<RespondedorFila> fila;
-  fila.emplace();
-  RespostaPeloMouse mouse;
-  OpcoesEntradaVoran opcoes;
-  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    janela.Acao("pMenuItemAbrir")->trigger();
+  Roda([&](TpJanelaMonitorECG& janela) {
     for (const auto& j : janelas)
       for (const Fim fim : fins) {
         Resultado r;
         r.caso = std::string(j.nome) + ", " + NomeFim(fim);
-        fila.reset();  // real message boxes, answered by the mouse
-        mouse.Mensagens.clear();
-        OutrasJanelas outras;
-        const bool calculos = j.janela == Janela::ResultadosDecimal || j.janela == Janela::ResultadosTempo;
-        NaJanela<TpFrmCalculos> noResultados([&](TpFrmCalculos* c) {
-          c->pPageControl->setCurrentIndex(3);  // "Marcadores"
-          const bool tempo = j.janela == Janela::ResultadosTempo;
-          r.visto =
-              Edita(c,
-                    {c->Edit("FCMARCADOR2"), "150", c->Edit(tempo ? "TEMPOMARCADOR1" : "VO2RELMARCADOR1"),
-                     tempo ? "1:60" : "1,,6", c->pBotaoOK, c->pBotaoCancela},
-                    fim, mouse);
-        });
         const int pagina = j.janela == Janela::EditorGas ? 2 : 0;
-        NaJanela<TpFrmEdicaoTabela> noEditor([&](TpFrmEdicaoTabela* ed) {
-          r.visto =
-              Edita(ed,
-                    {ed->Edit(pagina, "FC"), "110", ed->Edit(pagina, pagina == 2 ? "VO2" : "NIVELPTJRITMO"),
-                     "1,,6", ed->pBotaoOK, ed->pBotaoCancelar},
-                    fim, mouse);
+        r.saida = Executa(janela, [&] {
+          NaJanela<TpFrmCalculos> noResultados([&](TpFrmCalculos* c) {
+            c->pPageControl->setCurrentIndex(3);  // "Marcadores"
+            const bool tempo = j.janela == Janela::ResultadosTempo;
+            r.visto =
+                Edita(c,
+                      {c->Edit("FCMARCADOR2"), "150", c->Edit(tempo ? "TEMPOMARCADOR1" : "VO2RELMARCADOR1"),
+                       tempo ? "1:60" : "1,,6", c->pBotaoOK, c->pBotaoCancela},
+                      fim, mouse);
+          });
+          NaJanela<TpFrmEdicaoTabela> noEditor([&](TpFrmEdicaoTabela* ed) {
+            r.visto =
+                Edita(ed,
+                      {ed->Edit(pagina, "FC"), "110", ed->Edit(pagina, pagina == 2 ? "VO2" : "NIVELPTJRITMO"),
+                       "1,,6", ed->pBotaoOK, ed->pBotaoCancelar},
+                      fim, mouse);
+          });
+          NaJanela<TpFrmTabela> naTabela([&](TpFrmTabela* t) {
+            t->pPageControl->setCurrentIndex(pagina);
+            t->pBotaoEditar[static_cast<std::size_t>(pagina)]->click();
+            t->pBotaoOK->click();
+          });
+          const bool calculos = j.janela == Janela::ResultadosDecimal || j.janela == Janela::ResultadosTempo;
+          janela.Acao(calculos ? "pMenuItemCalculos" : "pMenuItemTabelas")->trigger();
         });
-        NaJanela<TpFrmTabela> naTabela([&](TpFrmTabela* t) {
-          t->pPageControl->setCurrentIndex(pagina);
-          t->pBotaoEditar[static_cast<std::size_t>(pagina)]->click();
-          t->pBotaoOK->click();
-        });
-        janela.Acao(calculos ? "pMenuItemCalculos" : "pMenuItemTabelas")->trigger();
-        r.mensagens.clear();
-        for (const MensagemNaTela& m : mouse.Mensagens) r.mensagens << m.Titulo + ": " + m.Texto;
-        r.outras = outras.Vistas;
-        r.salvar = janela.Habilitado("pMenuItemSalvar");
-        fila.emplace();
-        if (r.salvar) fila->Responde(IDYES);  // saved
-        janela.Acao("pMenuItemFechar")->trigger();
         r.guardado = Consulta(j.consulta);
         resultados << r;
         // The next case starts from the exam as it was.
@@ -297,13 +339,9 @@ TEST(ValorRecusado, DitoUmaVezEOQueMaisFoiDigitadoFica) {
             "WHERE NUMEROEXAME = 7");
         base.ExecSQL("UPDATE AMOSTRASGAS SET FC = 100, VO2 = 1.5 WHERE NUMEROEXAME = 7");
         base.ExecSQL("UPDATE REGISTROS SET FC = 101, NIVELPTJRITMO = 0.1 WHERE NUMEROEXAME = 7");
-        janela.Acao("pMenuItemAbrir")->trigger();
-        if (janela.ModoDoExame() != MODO_REVISAO) break;
+        Reabre(janela);
       }
-    fila->Responde(IDYES);
-    janela.close();
-  };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  });
   ASSERT_EQ(resultados.size(), 16);
   for (int i = 0; i < resultados.size(); ++i) {
     const Resultado& r = resultados[i];
@@ -312,13 +350,14 @@ TEST(ValorRecusado, DitoUmaVezEOQueMaisFoiDigitadoFica) {
     const bool ok = fim == Fim::OKPeloMouse || fim == Fim::OKPeloAtalho;
     SCOPED_TRACE(r.caso);
     EXPECT_EQ(r.visto.mensagensAoSair, 1);
-    EXPECT_EQ(r.mensagens.size(), 1) << r.mensagens.join(" / ").toStdString();
-    EXPECT_TRUE(r.mensagens.value(0).startsWith("Voran: " + QString::fromUtf8(j.recusa)))
-        << r.mensagens.join(" / ").toStdString();
-    EXPECT_TRUE(r.outras.isEmpty()) << r.outras.join(" / ").toStdString();
+    const QStringList& mensagens = r.saida.mensagens;
+    EXPECT_EQ(mensagens.size(), 1) << mensagens.join(" / ").toStdString();
+    EXPECT_TRUE(mensagens.value(0).startsWith("Voran: " + QString::fromUtf8(j.recusa)))
+        << mensagens.join(" / ").toStdString();
+    EXPECT_TRUE(r.saida.outras.isEmpty()) << r.saida.outras.join(" / ").toStdString();
     EXPECT_EQ(r.visto.esc, fim == Fim::Esc);
     EXPECT_TRUE(r.visto.fechou);
-    EXPECT_EQ(r.salvar, ok);
+    EXPECT_EQ(r.saida.salvar, ok);
     EXPECT_EQ(r.guardado.toStdString(), ok ? j.depois : j.antes);
   }
 }
@@ -327,14 +366,9 @@ TEST(ValorRecusado, DitoUmaVezEOQueMaisFoiDigitadoFica) {
 // stage or heart rate, or in a pressure (fields that check ranges), nothing typed: the window closes as
 // "Cancela" does, without a word. An emptied pressure is taken as not measured: nothing is said, OK
 // stores it empty; "Cancela" clicked with the field emptied closes and keeps it.
-TEST(ValorRecusado, EscEFecharEmQualquerCampoEPressaoApagada) {
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-  GerenteDeJanelas gerente;
-  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
-  PastasNovas pastas;
-  BaseComValores();
-  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+TEST_F(ValorRecusado, EscEFecharEmQualquerCampoEPressaoApagada) {
   enum class Acao { Esc, Fechar, ApagaEOK, ApagaECancela };
+  const char* const nomes[] = {"Esc", "Alt+F4", "emptied, Tab and OK", "emptied and Cancela"};
   const struct {
     const char* coluna;
     int pagina;
@@ -354,84 +388,61 @@ TEST(ValorRecusado, EscEFecharEmQualquerCampoEPressaoApagada) {
   };
   struct Resultado {
     std::string caso;
-    QStringList mensagens, outras;
-    bool fechou = false, emEdicao = true, salvar = false;
+    Saida saida;
+    bool fechou = false;
     QString guardado;
   };
   QList<Resultado> resultados;
-  std::optional<RespondedorFila> fila;
-  fila.emplace();
-  RespostaPeloMouse mouse;
-  OpcoesEntradaVoran opcoes;
-  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    janela.Acao("pMenuItemAbrir")->trigger();
+  Roda([&](TpJanelaMonitorECG& janela) {
     for (const auto& c : casos) {
-      const char* const acoes[] = {"Esc", "Alt+F4", "emptied, Tab and OK", "emptied and Cancela"};
       Resultado r;
-      r.caso = std::string(c.coluna) + ", " + acoes[static_cast<int>(c.acao)];
-      fila.reset();
-      mouse.Mensagens.clear();
-      OutrasJanelas outras;
-      NaJanela<TpFrmCalculos> noResultados([&](TpFrmCalculos* calc) {
-        calc->pPageControl->setCurrentIndex(c.pagina);
-        Assentada(calc);
-        TDBEdit* edit = calc->Edit(c.coluna);
-        switch (c.acao) {
-          case Acao::Esc:
-          case Acao::Fechar:
-            Foca(calc, edit);
-            TeclasDoTeclado({c.acao == Acao::Esc ? "Escape" : "alt+F4"});
-            break;
-          case Acao::ApagaEOK:
-            Digita(calc, edit, {});
-            TeclasDoTeclado({"Tab"});
-            EsperaAte([&] { return !edit->hasFocus() && !CaixaAberta(); }, 10000);
-            CliqueNoControle(calc->pBotaoOK);
-            break;
-          case Acao::ApagaECancela:
-            Digita(calc, edit, {});
-            CliqueNoControle(calc->pBotaoCancela);
-            break;
-        }
-        r.fechou = EsperaAte([&] { return !calc->isVisible() && !CaixaAberta(); }, 15000);
-        if (calc->isVisible()) calc->QDialog::done(QDialog::Rejected);
+      r.caso = std::string(c.coluna) + ", " + nomes[static_cast<int>(c.acao)];
+      r.saida = Executa(janela, [&] {
+        NaJanela<TpFrmCalculos> noResultados([&](TpFrmCalculos* calc) {
+          calc->pPageControl->setCurrentIndex(c.pagina);
+          Assentada(calc);
+          TDBEdit* edit = calc->Edit(c.coluna);
+          switch (c.acao) {
+            case Acao::Esc:
+            case Acao::Fechar:
+              Foca(calc, edit);
+              TeclasDoTeclado({c.acao == Acao::Esc ? "Escape" : "alt+F4"});
+              break;
+            case Acao::ApagaEOK:
+              Digita(calc, edit, {});
+              TeclasDoTeclado({"Tab"});
+              EsperaAte([&] { return !edit->hasFocus() && !CaixaAberta(); }, 10000);
+              CliqueNoControle(calc->pBotaoOK);
+              break;
+            case Acao::ApagaECancela:
+              Digita(calc, edit, {});
+              CliqueNoControle(calc->pBotaoCancela);
+              break;
+          }
+          r.fechou = EsperaAte([&] { return !calc->isVisible() && !CaixaAberta(); }, 15000);
+          if (calc->isVisible()) calc->QDialog::done(QDialog::Rejected);
+        });
+        janela.Acao("pMenuItemCalculos")->trigger();
       });
-      janela.Acao("pMenuItemCalculos")->trigger();
-      for (const MensagemNaTela& m : mouse.Mensagens) r.mensagens << m.Titulo + ": " + m.Texto;
-      r.outras = outras.Vistas;
-      const TDataSetState estado = pDataModuleTolvex->pTableErgometrias.State();
-      r.emEdicao = estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert;
-      r.salvar = janela.Habilitado("pMenuItemSalvar");
-      fila.emplace();
-      if (r.salvar) {
-        fila->Responde(IDYES);  // saved
-        janela.Acao("pMenuItemFechar")->trigger();
-        janela.Acao("pMenuItemAbrir")->trigger();
-      }
       r.guardado = Consulta("SELECT PSPREESF, PDMAX FROM ERGOMETRIAS WHERE NUMEROEXAME = 7");
       resultados << r;
-      if (r.salvar) {  // the next case starts from the exam as it was
+      if (r.saida.salvar) {  // the next case starts from the exam as it was
         pDataModuleTolvex->pDatabaseTolvex->ExecSQL(
             "UPDATE ERGOMETRIAS SET PSPREESF = 120 WHERE NUMEROEXAME = 7");
-        janela.Acao("pMenuItemFechar")->trigger();
-        janela.Acao("pMenuItemAbrir")->trigger();
+        Reabre(janela);
       }
-      if (janela.ModoDoExame() != MODO_REVISAO) break;
     }
-    fila->Responde(IDYES);
-    janela.close();
-  };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  });
   ASSERT_EQ(resultados.size(), static_cast<qsizetype>(std::size(casos)));
   for (int i = 0; i < resultados.size(); ++i) {
     const Resultado& r = resultados[i];
     SCOPED_TRACE(r.caso);
     const bool ok = casos[i].acao == Acao::ApagaEOK;
-    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join(" / ").toStdString();
-    EXPECT_TRUE(r.outras.isEmpty()) << r.outras.join(" / ").toStdString();
+    EXPECT_TRUE(r.saida.mensagens.isEmpty()) << r.saida.mensagens.join(" / ").toStdString();
+    EXPECT_TRUE(r.saida.outras.isEmpty()) << r.saida.outras.join(" / ").toStdString();
     EXPECT_TRUE(r.fechou);
-    EXPECT_FALSE(r.emEdicao);
-    EXPECT_EQ(r.salvar, ok);
+    EXPECT_FALSE(r.saida.emEdicao);
+    EXPECT_EQ(r.saida.salvar, ok);
     EXPECT_EQ(r.guardado.toStdString(), ok ? "NULL | 85" : "120 | 85");
   }
 }
