@@ -311,6 +311,30 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
   return RespostaEscape(botoes);  // closed without a button
 }
 
+void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone, QWidget* pai) {
+  if (DialogosEncerrados()) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), texto.toUtf8().constData());
+    MostraAoRetomar([texto, titulo, icone, dono = QPointer<QWidget>(pai)] { MostraAviso(texto, titulo, icone, dono); });
+    return;
+  }
+  if (RespondedorAtual()) {
+    PerguntaDialogo pergunta;
+    pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
+    pergunta.texto = texto;
+    pergunta.titulo = titulo;
+    pergunta.icone = icone;
+    pergunta.espera = false;
+    Pergunta(pergunta);
+    return;
+  }
+  auto* caixa = new QMessageBox(IconeQt(icone), titulo, texto, QMessageBox::Ok, PaiOuAtiva(pai));
+  caixa->setTextFormat(Qt::PlainText);
+  caixa->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  caixa->setAttribute(Qt::WA_DeleteOnClose);
+  caixa->setWindowModality(Qt::NonModal);
+  caixa->show();
+}
+
 bool InstalaTraducaoQt() {
   static QTranslator traducao;
   if (!traducao.isEmpty()) return true;
