@@ -80,7 +80,10 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
   // The rhythm's lines let pending events through as the bar moves, so a click on "Cancelar" is read
   // at a poll: at a person's pace, not at every line.
   ritmo_->Progresso = [this](int porcento) {
-    if (MostraProgressoNaVez(porcento)) composicao_->ProcessaEventos();
+    if (CadenciaProgresso.Vez(porcento)) {
+      AtualizaProgresso(porcento);
+      composicao_->ProcessaEventos();
+    }
     return Cancelado || Interrompido();
   };
   composicao_->Pressao = [this] {
@@ -137,14 +140,8 @@ bool TpFrmCentralDeImpressao::SalvaImagem(const QString& arquivo, int formato) {
 }
 
 bool TpFrmCentralDeImpressao::AtualizaProgresso(int porcento) {
-  MostraProgressoNaVez(porcento);
-  return Cancelado;
-}
-
-bool TpFrmCentralDeImpressao::MostraProgressoNaVez(int porcento) {
-  if (!CadenciaProgresso.Vez(porcento)) return false;
   pProgressBar->setValue(porcento);
-  return true;
+  return Cancelado;
 }
 
 void TpFrmCentralDeImpressao::AjustaOrientacao(bool paisagem) {

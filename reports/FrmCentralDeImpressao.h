@@ -48,7 +48,7 @@ class TpFrmCentralDeImpressao : public QDialog {
   bool MostraProgresso = true;
   bool Exportacao = false;
   int RegistrosOnLine = 0;
-  // The pace of the progress bar, and of the events let through between the rhythm's lines.
+  // The pace of the progress bar and of the events let through along the rhythm's lines.
   TCadenciaProgresso CadenciaProgresso;
   // Who tells that the printer did not take or finish a job; none: a notice the user answers.
   std::function<void(const QString& falha)> AvisoFalha;
@@ -59,7 +59,6 @@ class TpFrmCentralDeImpressao : public QDialog {
   void ModoImpressora();
   // 1 JPEG, 2 BMP, 3 GIF; false when nothing was saved.
   bool SalvaImagem(const QString& arquivo, int formato);
-  // The bar takes the percent at the pace of CadenciaProgresso; true when cancelled.
   bool AtualizaProgresso(int porcento);
   void AjustaOrientacao(bool paisagem);
   void CarregaRegistrosMarcados();
@@ -113,8 +112,6 @@ class TpFrmCentralDeImpressao : public QDialog {
   };
   // Each returns true when the job must stop.
   bool Poll(int porcento);
-  // The bar takes the percent when its pace allows; whether it did.
-  bool MostraProgressoNaVez(int porcento);
   bool ImprimeSecoes(EstadoJob& job);
   bool LoopRegistrosA(EstadoJob& job);
   bool LoopRegistrosB(EstadoJob& job);
