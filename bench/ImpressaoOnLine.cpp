@@ -1,0 +1,258 @@
+// Printing during an exam and the whole rhythm's print.
+// BM_ExameComImpressaoOnLine: phase 30 with 13 live traces fed at 600 samples/s by the simulated
+// module, the treadmill simulator driven, a long record asked every 2 s and printed on line to a PDF
+// print backend that counts its requests; each request to the print server may cost a round trip
+// (the argument, in ms). Measured: the longest gap of a 5 ms event-loop probe (goal: 50 ms), the
+// backend's requests per job. One exam per run of the program: filter one argument
+// (--benchmark_filter=BM_ExameComImpressaoOnLine/10).
+// BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
+// centre with its progress window (second argument 1) or without (0); compare the two times (the
+// shortest of the runs is the least disturbed by other work on the machine).
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+
+#include "CommonFolders.h"
+#include "CriacaoBaseDeDados.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "EntradaVoran.h"
+#include "FrmCentralDeImpressao.h"
+#include "Impressoras.h"
+#include "IniFile.h"
+#include "Numbers.h"
+#include "ServicosJanelas.h"
+#include "SettingsStore.h"
+#include "SimEsteiraKT.h"
+#include "SimModuloUSB.h"
+#include "TClientDataSet.h"
+#include "TPaciente.h"
+#include "TRitmo.h"
+#include "TSQLConnection.h"
+#include "TValoresProporcionaisAAmostragem.h"
+#include "frmDialogoConfigGerais.h"
+#include "main.h"
+
+namespace {
+constexpr double MetaEstagnacaoMs = 50;
+constexpr int DuracaoExameMs = 20000;
+
+// The PDF printers with a print server's round trip before each answer.
+class TBackendComLatencia : public TBackendImpressao {
+ public:
+  TBackendComLatencia(std::unique_ptr<TBackendImpressaoPdf> pdf, int ms) : pdf_(std::move(pdf)), ms_(ms) {}
+  QStringList Lista() const override { return Espera(), pdf_->Lista(); }
+  QString Padrao() const override { return Espera(), pdf_->Padrao(); }
+  TInfoImpressora Info(const QString& i, bool p) const override { return Espera(), pdf_->Info(i, p); }
+  ImpressoraDisponivel Descricao(const QString& i) const override { return Espera(), pdf_->Descricao(i); }
+  std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& i, const QString& t, bool p) override {
+    Espera();
+    return pdf_->Inicia(i, t, p);
+  }
+  const TBackendImpressaoPdf& Pdf() const { return *pdf_; }
+
+ private:
+  void Espera() const {
+    if (ms_ > 0) QThread::msleep(static_cast<unsigned long>(ms_));
+  }
+  std::unique_ptr<TBackendImpressaoPdf> pdf_;
+  int ms_;
+};
+
+void BM_ExameComImpressaoOnLine(benchmark::State& state) {
+  for (auto _ : state) {
+    TSettingsStore registro(TSettingsStore::ChavePrincipal);
+    registro.WriteInteger("Ergometro", "Modelo", 3);
+    registro.WriteInteger("Ergometro", "PortaSerial", 3);
+    registro.WriteInteger("Geral", "Tipo Analisador", 0);
+    registro.WriteInteger("Geral", "NumeroDerivacoes", 13);
+    registro.WriteInteger("Geral", "ConfirmarMudancaFase", 0);
+    registro.WriteBool("Registro", "ImpressaoOnLine", true);
+    registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
+    SimEsteiraKT esteira(3);
+    esteira.LigaPorta(3);
+    SimModuloUSB modulo;
+    QTemporaryDir pasta;
+    auto backend = std::make_unique<TBackendComLatencia>(std::make_unique<TBackendImpressaoPdf>(pasta.path()),
+                                                         static_cast<int>(state.range(0)));
+    const TBackendImpressaoPdf& pdf = backend->Pdf();
+    TImpressora::Instancia().InstalaBackend(std::move(backend));
+    InstalaRespondedor([](const PerguntaDialogo& p) {
+      RespostaTeste r;
+      r.botao = p.botoes == MB_YESNO || p.botoes == MB_YESNOCANCEL ? IDYES : IDOK;
+      return r;
+    });
+    TJanelasConsole& j = JanelasConsole();
+    j.NovoPaciente = [](QWidget*, bool) {
+      pPaciente->Novo();
+      pPaciente->SetNome("Paciente");
+      pPaciente->SetDataNascimento(EncodeDate(1970, 1, 1));
+      pPaciente->SetSexo("Masculino");
+      pPaciente->Grava();
+      return 9;
+    };
+    j.Anamnese = [](QWidget*, bool) {
+      TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
+      erg.Edit();
+      erg.FieldByName("PESO").SetAsFloat(70);
+      erg.FieldByName("ESTATURA").SetAsFloat(170);
+      erg.Post();
+    };
+    double maiorMs = 0;
+    int registros = 0;
+    TPedidosImpressora antes, depois;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      // A long protocol so the whole run stays in exercise.
+      TSQLConnection& c = *pDataModuleTolvex->pDatabaseTolvex;
+      c.ExecSQL("UPDATE OR INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+                "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h') MATCHING (NUMERO)");
+      c.ExecSQL("UPDATE OR INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
+                "VALUES (50, 1, '10:00', 4.0, 5) MATCHING (NUMEROPROTOCOLO, NUMEROESTAGIO)");
+      for (TClientDataSet* t : {&pDataModuleTolvex->pTableProtocolos, &pDataModuleTolvex->pTableEstagios}) {
+        t->Close();
+        t->Open();
+      }
+      pFrmDialogoConfigGerais->ProtocoloAtivoEsteira = 50;
+      janela.SelecionaProtocoloAtivo();
+      janela.Acao("pMenuItemNovo")->trigger();
+      janela.findChild<QPushButton*>("pBotaoFase")->click();
+      janela.findChild<QPushButton*>("pBotaoIniciaParaCrono")->click();
+      antes = pdf.Pedidos();
+      QElapsedTimer relogio;
+      QTimer sonda;
+      sonda.setInterval(5);
+      QObject::connect(&sonda, &QTimer::timeout, [&] {
+        maiorMs = std::max(maiorMs, relogio.nsecsElapsed() / 1e6);
+        relogio.restart();
+      });
+      QTimer registro;
+      registro.setInterval(2000);
+      QObject::connect(&registro, &QTimer::timeout, [&] {
+        auto* longo = janela.findChild<QPushButton*>("pBotaoRegistroLongo");
+        if (longo->isEnabled()) longo->click();
+      });
+      QEventLoop laco;
+      QTimer::singleShot(DuracaoExameMs, &laco, &QEventLoop::quit);
+      relogio.start();
+      sonda.start();
+      registro.start();
+      laco.exec();
+      registro.stop();
+      sonda.stop();
+      depois = pdf.Pedidos();
+      registros = pDataModuleTolvex->pTableRegistros.RecordCount();
+      janela.close();
+    };
+    EntradaVoran(opcoes);
+    JanelasConsole() = {};
+    InstalaRespondedor(nullptr);
+    TImpressora::Instancia().InstalaBackend(nullptr);
+    if (registros == 0) return state.SkipWithError("no record taken: one exam per run of the program (filter one argument)");
+    const int trabalhos = depois.Inicia - antes.Inicia;
+    const auto porTrabalho = [&](int pedidos) { return trabalhos > 0 ? static_cast<double>(pedidos) / trabalhos : 0.0; };
+    state.SetIterationTime(maiorMs / 1000.0);
+    state.counters["maior_estagnacao_ms"] = maiorMs;
+    state.counters["estagnacao/meta"] = maiorMs / MetaEstagnacaoMs;
+    state.counters["registros"] = registros;
+    state.counters["trabalhos"] = trabalhos;
+    state.counters["info/trabalho"] = porTrabalho(depois.Info - antes.Info);
+    state.counters["lista/trabalho"] = porTrabalho(depois.Lista - antes.Lista);
+    state.counters["padrao/trabalho"] = porTrabalho(depois.Padrao - antes.Padrao);
+    state.counters["pedidos/trabalho"] =
+        porTrabalho(depois.Info + depois.Lista + depois.Padrao + depois.Inicia + depois.Descricao -
+                    (antes.Info + antes.Lista + antes.Padrao + antes.Inicia + antes.Descricao));
+  }
+}
+BENCHMARK(BM_ExameComImpressaoOnLine)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(10);
+
+// Strips of 4400 samples at 600/s: 246 in 30 minutes.
+void GravaRitmo(TRitmoOnLine& ritmo, int s, int faixas) {
+  std::array<int16_t, CanaisRitmo> amostra{};
+  std::array<const int16_t*, CanaisRitmo> canais{};
+  for (int c = 0; c < CanaisRitmo; ++c) canais[c] = &amostra[c];
+  for (int k = 0; k < faixas; ++k)
+    for (int i = 0; i < s; ++i) {
+      for (int c = 0; c < CanaisRitmo; ++c) amostra[c] = static_cast<int16_t>((k * 31 + c * 7 + i) % 400 - 200);
+      if (!ritmo.AdicionaAmostra(canais.data(), 0)) continue;
+      ritmo.FC = 60 + k % 120;
+      ritmo.SegundosTotal = k * 22 / 3;
+      ritmo.Fase = 30;
+      ritmo.PublicaFaixa();
+      if (!ritmo.GravaRegistro()) throw std::runtime_error("falha ao gravar o arquivo de ritmo");
+    }
+}
+
+void BM_RitmoCompleto(benchmark::State& state) {
+  if (TValoresProporcionaisAAmostragem::Existe())
+    TValoresProporcionaisAAmostragem::PegaInstancia()->AlteraTaxaDeAmostragem(600);
+  else
+    TValoresProporcionaisAAmostragem::CriaInstancia(600);
+  const int s = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaAmostrasRegistro();
+  const QString arquivo = PastaDadosVoran() + "/DB/TOLVEXVORAN.FDB";
+  QFile::remove(arquivo);
+  CriaBaseVoran(arquivo, "SYSDBA", {});
+  {
+    TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
+    dbc.WriteString("DataBase", "Tipo", "Local");
+    dbc.WriteString("DataBase", "Local", arquivo);
+  }
+  TpDataModuleTolvex dm;
+  if (!dm.IniciaBaseDeDados()) return state.SkipWithError("sem base de dados");
+  dm.pTablePacientes.Append();
+  dm.pTablePacientes.FieldByName("NOME").SetAsString("Paciente Ritmo");
+  dm.pTablePacientes.FieldByName("DATANASCIMENTO").SetValue(QDate(1970, 6, 15));
+  dm.pTablePacientes.Post();
+  dm.pTableExames.Append();
+  dm.pTableExames.FieldByName("NUMEROEXAME").SetAsInteger(1);
+  dm.pTableExames.FieldByName("TIPOEXAME").SetAsString("ERGOMETRIA");
+  dm.pTableExames.Post();
+  dm.pTableExames.ApplyUpdates(0);
+  dm.AbreTabelasDoExame();
+  dm.pTableErgometrias.Append();
+  dm.pTableErgometrias.FieldByName("NUMERODERIVACOES").SetAsInteger(13);
+  dm.pTableErgometrias.Post();
+  TRitmoOnLine ritmo(QDir::tempPath() + "/");
+  ritmo.GravaCabecalho(1);
+  ritmo.IniciaGravacao();
+  GravaRitmo(ritmo, s, static_cast<int>(state.range(0)) * 246 / 30);
+  pRitmoOnLine = &ritmo;
+  QTemporaryDir pasta;
+  TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(pasta.path()));
+  const bool progresso = state.range(1) != 0;
+  double segundos = 0, menor = 1e9;
+  for (auto _ : state) {
+    TpFrmCentralDeImpressao central(dm);
+    central.LimpaSelecao();
+    central.SecoesDaImpressao.TodoRitmo = true;
+    const auto inicio = std::chrono::steady_clock::now();
+    central.Imprime("Ritmo Tolvex - Paciente Ritmo", progresso, true);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    state.SetIterationTime(s);
+    segundos += s;
+    menor = std::min(menor, s);
+  }
+  pRitmoOnLine = nullptr;
+  TImpressora::Instancia().InstalaBackend(nullptr);
+  state.counters["segundos"] = segundos / static_cast<double>(state.iterations());
+  state.counters["menor_s"] = menor;
+}
+BENCHMARK(BM_RitmoCompleto)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{30, 120}, {0, 1}});
+
+}  // namespace
