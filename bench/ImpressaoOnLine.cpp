@@ -12,11 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,25 +22,16 @@
 #include <algorithm>
 #include <chrono>
 
-#include "CommonFolders.h"
-#include "CriacaoBaseDeDados.h"
-#include "DataModuleTolvex.h"
-#include "Dialogs.h"
 #include "EntradaVoran.h"
+#include "ExameRitmoBench.h"
+#include "ExameConsoleBench.h"
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
-#include "IniFile.h"
-#include "Numbers.h"
-#include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimEsteiraKT.h"
 #include "SimModuloUSB.h"
-#include "TClientDataSet.h"
-#include "TPaciente.h"
 #include "TRitmo.h"
-#include "TSQLConnection.h"
 #include "TValoresProporcionaisAAmostragem.h"
-#include "frmDialogoConfigGerais.h"
 #include "main.h"
 
 namespace {
@@ -73,12 +62,8 @@ class TBackendComLatencia : public TBackendImpressao {
 
 void BM_ExameComImpressaoOnLine(benchmark::State& state) {
   for (auto _ : state) {
+    PreparaExameConsole();
     TSettingsStore registro(TSettingsStore::ChavePrincipal);
-    registro.WriteInteger("Ergometro", "Modelo", 3);
-    registro.WriteInteger("Ergometro", "PortaSerial", 3);
-    registro.WriteInteger("Geral", "Tipo Analisador", 0);
-    registro.WriteInteger("Geral", "NumeroDerivacoes", 13);
-    registro.WriteInteger("Geral", "ConfirmarMudancaFase", 0);
     registro.WriteBool("Registro", "ImpressaoOnLine", true);
     registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
     SimEsteiraKT esteira(3);
@@ -89,44 +74,12 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
                                                          static_cast<int>(state.range(0)));
     const TBackendImpressaoPdf& pdf = backend->Pdf();
     TImpressora::Instancia().InstalaBackend(std::move(backend));
-    InstalaRespondedor([](const PerguntaDialogo& p) {
-      RespostaTeste r;
-      r.botao = p.botoes == MB_YESNO || p.botoes == MB_YESNOCANCEL ? IDYES : IDOK;
-      return r;
-    });
-    TJanelasConsole& j = JanelasConsole();
-    j.NovoPaciente = [](QWidget*, bool) {
-      pPaciente->Novo();
-      pPaciente->SetNome("Paciente");
-      pPaciente->SetDataNascimento(EncodeDate(1970, 1, 1));
-      pPaciente->SetSexo("Masculino");
-      pPaciente->Grava();
-      return 9;
-    };
-    j.Anamnese = [](QWidget*, bool) {
-      TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
-      erg.Edit();
-      erg.FieldByName("PESO").SetAsFloat(70);
-      erg.FieldByName("ESTATURA").SetAsFloat(170);
-      erg.Post();
-    };
     double maiorMs = 0;
     int registros = 0;
     TPedidosImpressora antes, depois;
     OpcoesEntradaVoran opcoes;
     opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-      // A long protocol so the whole run stays in exercise.
-      TSQLConnection& c = *pDataModuleTolvex->pDatabaseTolvex;
-      c.ExecSQL("UPDATE OR INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
-                "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h') MATCHING (NUMERO)");
-      c.ExecSQL("UPDATE OR INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
-                "VALUES (50, 1, '10:00', 4.0, 5) MATCHING (NUMEROPROTOCOLO, NUMEROESTAGIO)");
-      for (TClientDataSet* t : {&pDataModuleTolvex->pTableProtocolos, &pDataModuleTolvex->pTableEstagios}) {
-        t->Close();
-        t->Open();
-      }
-      pFrmDialogoConfigGerais->ProtocoloAtivoEsteira = 50;
-      janela.SelecionaProtocoloAtivo();
+      ProtocoloLongoAtivo(janela);
       janela.Acao("pMenuItemNovo")->trigger();
       janela.findChild<QPushButton*>("pBotaoFase")->click();
       janela.findChild<QPushButton*>("pBotaoIniciaParaCrono")->click();
@@ -157,8 +110,7 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
       janela.close();
     };
     EntradaVoran(opcoes);
-    JanelasConsole() = {};
-    InstalaRespondedor(nullptr);
+    FimExameConsole();
     TImpressora::Instancia().InstalaBackend(nullptr);
     if (registros == 0) return state.SkipWithError("no record taken: one exam per run of the program (filter one argument)");
     const int trabalhos = depois.Inicia - antes.Inicia;
@@ -178,56 +130,12 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ExameComImpressaoOnLine)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(10);
 
-// Strips of 4400 samples at 600/s: 246 in 30 minutes.
-void GravaRitmo(TRitmoOnLine& ritmo, int s, int faixas) {
-  std::array<int16_t, CanaisRitmo> amostra{};
-  std::array<const int16_t*, CanaisRitmo> canais{};
-  for (int c = 0; c < CanaisRitmo; ++c) canais[c] = &amostra[c];
-  for (int k = 0; k < faixas; ++k)
-    for (int i = 0; i < s; ++i) {
-      for (int c = 0; c < CanaisRitmo; ++c) amostra[c] = static_cast<int16_t>((k * 31 + c * 7 + i) % 400 - 200);
-      if (!ritmo.AdicionaAmostra(canais.data(), 0)) continue;
-      ritmo.FC = 60 + k % 120;
-      ritmo.SegundosTotal = k * 22 / 3;
-      ritmo.Fase = 30;
-      ritmo.PublicaFaixa();
-      if (!ritmo.GravaRegistro()) throw std::runtime_error("falha ao gravar o arquivo de ritmo");
-    }
-}
-
 void BM_RitmoCompleto(benchmark::State& state) {
-  if (TValoresProporcionaisAAmostragem::Existe())
-    TValoresProporcionaisAAmostragem::PegaInstancia()->AlteraTaxaDeAmostragem(600);
-  else
-    TValoresProporcionaisAAmostragem::CriaInstancia(600);
-  const int s = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaAmostrasRegistro();
-  const QString arquivo = PastaDadosVoran() + "/DB/TOLVEXVORAN.FDB";
-  QFile::remove(arquivo);
-  CriaBaseVoran(arquivo, "SYSDBA", {});
-  {
-    TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
-    dbc.WriteString("DataBase", "Tipo", "Local");
-    dbc.WriteString("DataBase", "Local", arquivo);
-  }
+  const int s = AmostrasPorFaixaA600();
   TpDataModuleTolvex dm;
-  if (!dm.IniciaBaseDeDados()) return state.SkipWithError("sem base de dados");
-  dm.pTablePacientes.Append();
-  dm.pTablePacientes.FieldByName("NOME").SetAsString("Paciente Ritmo");
-  dm.pTablePacientes.FieldByName("DATANASCIMENTO").SetValue(QDate(1970, 6, 15));
-  dm.pTablePacientes.Post();
-  dm.pTableExames.Append();
-  dm.pTableExames.FieldByName("NUMEROEXAME").SetAsInteger(1);
-  dm.pTableExames.FieldByName("TIPOEXAME").SetAsString("ERGOMETRIA");
-  dm.pTableExames.Post();
-  dm.pTableExames.ApplyUpdates(0);
-  dm.AbreTabelasDoExame();
-  dm.pTableErgometrias.Append();
-  dm.pTableErgometrias.FieldByName("NUMERODERIVACOES").SetAsInteger(13);
-  dm.pTableErgometrias.Post();
+  if (!AbreExameDeRitmo(dm)) return state.SkipWithError("sem base de dados");
   TRitmoOnLine ritmo(QDir::tempPath() + "/");
-  ritmo.GravaCabecalho(1);
-  ritmo.IniciaGravacao();
-  GravaRitmo(ritmo, s, static_cast<int>(state.range(0)) * 246 / 30);
+  GravaRitmoBench(ritmo, s, FaixasDosMinutos(static_cast<int>(state.range(0))));
   pRitmoOnLine = &ritmo;
   QTemporaryDir pasta;
   TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(pasta.path()));

@@ -99,6 +99,18 @@ QColor CorQt(TColor cor) { return QColor(GetRValue(cor), GetGValue(cor), GetBVal
 
 RespostaTeste Pergunta(PerguntaDialogo pergunta) { return RespondedorAtual()(pergunta); }
 
+PerguntaDialogo PerguntaMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes, IconeDialogo icone,
+                                 int padrao) {
+  PerguntaDialogo pergunta;
+  pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
+  pergunta.texto = texto;
+  pergunta.titulo = titulo;
+  pergunta.botoes = botoes;
+  pergunta.icone = icone;
+  pergunta.padrao = padrao;
+  return pergunta;
+}
+
 // The answer of a message box left with Escape.
 int RespostaEscape(TipoBotoes botoes) {
   switch (botoes) {
@@ -280,16 +292,7 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
     return RespostaEscape(botoes);
   }
   const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
-  if (RespondedorAtual()) {
-    PerguntaDialogo pergunta;
-    pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
-    pergunta.texto = texto;
-    pergunta.titulo = titulo;
-    pergunta.botoes = botoes;
-    pergunta.icone = icone;
-    pergunta.padrao = padrao;
-    return Pergunta(pergunta).botao;
-  }
+  if (RespondedorAtual()) return Pergunta(PerguntaMensagem(texto, titulo, botoes, icone, padrao)).botao;
 
   QMessageBox caixa(IconeQt(icone), titulo, texto, QMessageBox::NoButton, PaiOuAtiva(pai));
   caixa.setTextFormat(Qt::PlainText);
@@ -318,11 +321,7 @@ void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone
     return;
   }
   if (RespondedorAtual()) {
-    PerguntaDialogo pergunta;
-    pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
-    pergunta.texto = texto;
-    pergunta.titulo = titulo;
-    pergunta.icone = icone;
+    PerguntaDialogo pergunta = PerguntaMensagem(texto, titulo, MB_OK, icone, 0);
     pergunta.espera = false;
     Pergunta(pergunta);
     return;
