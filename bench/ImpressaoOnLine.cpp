@@ -2,8 +2,8 @@
 // BM_ExameComImpressaoOnLine: phase 30 with 13 live traces fed at 600 samples/s by the simulated
 // module, the treadmill simulator driven, a long record asked every 2 s and printed on line to a PDF
 // print backend that counts its requests; each request to the print server may cost a round trip
-// (the argument, in ms). Measured: the longest gap of a 5 ms event-loop probe (goal: 50 ms), the
-// backend's requests per job. One exam per run of the program: filter one argument
+// (the argument, in ms). Measured: the longest gap of a 5 ms event-loop probe (goal: 50 ms), overall
+// and among the gaps an on-line print falls in; the backend's requests per job. One exam per run of the program: filter one argument
 // (--benchmark_filter=BM_ExameComImpressaoOnLine/10).
 // BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
 // centre with its progress window (second argument 1) or without (0); compare the two times (the
@@ -74,7 +74,7 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
                                                          static_cast<int>(state.range(0)));
     const TBackendImpressaoPdf& pdf = backend->Pdf();
     TImpressora::Instancia().InstalaBackend(std::move(backend));
-    double maiorMs = 0;
+    double maiorMs = 0, maiorImpressaoMs = 0;
     int registros = 0;
     TPedidosImpressora antes, depois;
     OpcoesEntradaVoran opcoes;
@@ -84,11 +84,25 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
       janela.findChild<QPushButton*>("pBotaoFase")->click();
       janela.findChild<QPushButton*>("pBotaoIniciaParaCrono")->click();
       antes = pdf.Pedidos();
+      // The gaps a print falls in, apart from those that other work on the machine makes.
+      int impressoes = 0, vistas = 0;
+      bool imprimindo = false;
+      TJanelasConsole& j = JanelasConsole();
+      const auto imprime = j.ImprimeRegistroOnLine;
+      j.ImprimeRegistroOnLine = [&, imprime](QWidget* dono, int secao, const QString& titulo, int n) {
+        imprimindo = true;
+        imprime(dono, secao, titulo, n);
+        imprimindo = false;
+        ++impressoes;
+      };
       QElapsedTimer relogio;
       QTimer sonda;
       sonda.setInterval(5);
       QObject::connect(&sonda, &QTimer::timeout, [&] {
-        maiorMs = std::max(maiorMs, relogio.nsecsElapsed() / 1e6);
+        const double ms = relogio.nsecsElapsed() / 1e6;
+        maiorMs = std::max(maiorMs, ms);
+        if (imprimindo || impressoes != vistas) maiorImpressaoMs = std::max(maiorImpressaoMs, ms);
+        vistas = impressoes;
         relogio.restart();
       });
       QTimer registro;
@@ -118,6 +132,7 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     state.SetIterationTime(maiorMs / 1000.0);
     state.counters["maior_estagnacao_ms"] = maiorMs;
     state.counters["estagnacao/meta"] = maiorMs / MetaEstagnacaoMs;
+    state.counters["maior_estagnacao_impressao_ms"] = maiorImpressaoMs;
     state.counters["registros"] = registros;
     state.counters["trabalhos"] = trabalhos;
     state.counters["info/trabalho"] = porTrabalho(depois.Info - antes.Info);
