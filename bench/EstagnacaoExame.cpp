@@ -7,8 +7,8 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPushButton>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 

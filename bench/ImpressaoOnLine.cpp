@@ -3,7 +3,8 @@
 // module, the treadmill simulator driven, a long record asked every 2 s and printed on line to a PDF
 // print backend that counts its requests; each request to the print server may cost a round trip
 // (the argument, in ms). Measured: the longest gap of a 5 ms event-loop probe (goal: 50 ms), overall
-// and among the gaps an on-line print falls in; the backend's requests per job. One exam per run of the program: filter one argument
+// and among the gaps an on-line print falls in; the backend's requests per job. One exam per run of the
+// program: filter one argument
 // (--benchmark_filter=BM_ExameComImpressaoOnLine/10).
 // BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
 // centre with its progress window (second argument 1) or without (0); compare the two times (the
@@ -23,8 +24,8 @@
 #include <chrono>
 
 #include "EntradaVoran.h"
-#include "ExameRitmoBench.h"
 #include "ExameConsoleBench.h"
+#include "ExameRitmoBench.h"
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
 #include "SettingsStore.h"
@@ -126,9 +127,12 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     EntradaVoran(opcoes);
     FimExameConsole();
     TImpressora::Instancia().InstalaBackend(nullptr);
-    if (registros == 0) return state.SkipWithError("no record taken: one exam per run of the program (filter one argument)");
+    if (registros == 0)
+      return state.SkipWithError("no record taken: one exam per run of the program (filter one argument)");
     const int trabalhos = depois.Inicia - antes.Inicia;
-    const auto porTrabalho = [&](int pedidos) { return trabalhos > 0 ? static_cast<double>(pedidos) / trabalhos : 0.0; };
+    const auto porTrabalho = [&](int pedidos) {
+      return trabalhos > 0 ? static_cast<double>(pedidos) / trabalhos : 0.0;
+    };
     state.SetIterationTime(maiorMs / 1000.0);
     state.counters["maior_estagnacao_ms"] = maiorMs;
     state.counters["estagnacao/meta"] = maiorMs / MetaEstagnacaoMs;
@@ -143,7 +147,12 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
                     (antes.Info + antes.Lista + antes.Padrao + antes.Inicia + antes.Descricao));
   }
 }
-BENCHMARK(BM_ExameComImpressaoOnLine)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(10);
+BENCHMARK(BM_ExameComImpressaoOnLine)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(0)
+    ->Arg(10);
 
 void BM_RitmoCompleto(benchmark::State& state) {
   const int s = AmostrasPorFaixaA600();

@@ -248,9 +248,10 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
     }
     // A failure during the exam is the console's to say: once, and without taking its controls.
     const QPointer<TpJanelaMonitorECG> principal = qobject_cast<TpJanelaMonitorECG*>(dono);
-    if (principal) central.AvisoFalha = [principal](const QString& falha) {
-      if (principal) principal->AvisaFalhaImpressaoOnLine(falha);
-    };
+    if (principal)
+      central.AvisoFalha = [principal](const QString& falha) {
+        if (principal) principal->AvisaFalhaImpressaoOnLine(falha);
+      };
     central.Imprime(titulo, false, true);
     central.AvisoFalha = {};
   };

@@ -99,8 +99,8 @@ QColor CorQt(TColor cor) { return QColor(GetRValue(cor), GetGValue(cor), GetBVal
 
 RespostaTeste Pergunta(PerguntaDialogo pergunta) { return RespondedorAtual()(pergunta); }
 
-PerguntaDialogo PerguntaMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes, IconeDialogo icone,
-                                 int padrao) {
+PerguntaDialogo PerguntaMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes,
+                                 IconeDialogo icone, int padrao) {
   PerguntaDialogo pergunta;
   pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
   pergunta.texto = texto;
@@ -317,7 +317,8 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
 void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone, QWidget* pai) {
   if (DialogosEncerrados()) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), texto.toUtf8().constData());
-    MostraAoRetomar([texto, titulo, icone, dono = QPointer<QWidget>(pai)] { MostraAviso(texto, titulo, icone, dono); });
+    MostraAoRetomar(
+        [texto, titulo, icone, dono = QPointer<QWidget>(pai)] { MostraAviso(texto, titulo, icone, dono); });
     return;
   }
   if (RespondedorAtual()) {

@@ -49,10 +49,12 @@ inline void PreparaExameConsole() {
 // A long protocol (one stage of ten minutes) made the active one, so the whole run stays in exercise.
 inline void ProtocoloLongoAtivo(TpJanelaMonitorECG& janela) {
   TSQLConnection& c = *pDataModuleTolvex->pDatabaseTolvex;
-  c.ExecSQL("UPDATE OR INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
-            "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h') MATCHING (NUMERO)");
-  c.ExecSQL("UPDATE OR INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
-            "VALUES (50, 1, '10:00', 4.0, 5) MATCHING (NUMEROPROTOCOLO, NUMEROESTAGIO)");
+  c.ExecSQL(
+      "UPDATE OR INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+      "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h') MATCHING (NUMERO)");
+  c.ExecSQL(
+      "UPDATE OR INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
+      "VALUES (50, 1, '10:00', 4.0, 5) MATCHING (NUMEROPROTOCOLO, NUMEROESTAGIO)");
   for (TClientDataSet* t : {&pDataModuleTolvex->pTableProtocolos, &pDataModuleTolvex->pTableEstagios}) {
     t->Close();
     t->Open();

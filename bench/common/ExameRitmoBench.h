@@ -36,7 +36,8 @@ inline void GravaRitmoBench(TRitmoOnLine& ritmo, int s, int faixas) {
   for (int c = 0; c < CanaisRitmo; ++c) canais[c] = &amostra[c];
   for (int k = 0; k < faixas; ++k)
     for (int i = 0; i < s; ++i) {
-      for (int c = 0; c < CanaisRitmo; ++c) amostra[c] = static_cast<int16_t>((k * 31 + c * 7 + i) % 400 - 200);
+      for (int c = 0; c < CanaisRitmo; ++c)
+        amostra[c] = static_cast<int16_t>((k * 31 + c * 7 + i) % 400 - 200);
       if (!ritmo.AdicionaAmostra(canais.data(), 0)) continue;
       ritmo.FC = 60 + k % 120;
       ritmo.Minutos = k * 22 / 180;

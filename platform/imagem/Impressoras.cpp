@@ -1,5 +1,7 @@
 #include "Impressoras.h"
 
+#include <cups/cups.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
@@ -7,7 +9,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <cups/cups.h>
 
 #include "Canvas.h"
 #include "Dialogs.h"
@@ -153,8 +154,9 @@ ImpressoraDisponivel TBackendImpressaoSistema::Descricao(const QString& impresso
 std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoSistema::Inicia(const QString& impressora,
                                                                      const QString& titulo, bool paisagem) {
   if (impressora.isEmpty()) return nullptr;
-  std::unique_ptr<QPrinter> qprinter =
-      lida_ && nomeLida_ == impressora && paisagemLida_ == paisagem ? std::move(lida_) : NovaQPrinter(impressora, paisagem);
+  std::unique_ptr<QPrinter> qprinter = lida_ && nomeLida_ == impressora && paisagemLida_ == paisagem
+                                           ? std::move(lida_)
+                                           : NovaQPrinter(impressora, paisagem);
   lida_.reset();
   auto trabalho = std::make_unique<TTrabalhoQPrinter>(std::move(qprinter), titulo);
   if (!trabalho->Iniciado()) return nullptr;

@@ -461,8 +461,8 @@ void TpFrmRegistros::pToolbarButtonExportarClick() {
   impressao->ModoImpressora();
   PaintBoxAtivo()->Repinta();
   if (!gravada)
-    MostraMensagem("Não foi possível gravar o arquivo " + arquivo + ".", "Atenção!", MB_OK, IconeDialogo::Erro, 0,
-                   this);
+    MostraMensagem("Não foi possível gravar o arquivo " + arquivo + ".", "Atenção!", MB_OK,
+                   IconeDialogo::Erro, 0, this);
 }
 
 void TpFrmRegistros::Grava(int linha, const std::function<void()>& altera) {

@@ -25,8 +25,8 @@
 namespace {
 
 // The controls of the exam that a print must leave to the user.
-const char* const ControlesDoExame[] = {"pBotaoRegistroDeRepouso", "pBotaoRegistroCurto", "pBotaoRegistroLongo",
-                                        "pBotaoFase", "pBotaoControles"};
+const char* const ControlesDoExame[] = {"pBotaoRegistroDeRepouso", "pBotaoRegistroCurto",
+                                        "pBotaoRegistroLongo", "pBotaoFase", "pBotaoControles"};
 
 QStringList ControlesDesabilitados(TpJanelaMonitorECG& janela) {
   QStringList desabilitados;
@@ -38,7 +38,8 @@ QStringList ControlesDesabilitados(TpJanelaMonitorECG& janela) {
 const QString Removida =
     "A impressora \"Jato Ergometria\", escolhida em Configurar Impressão, não está mais instalada. Nada foi "
     "impresso.";
-const QString NaoComeca = "Não foi possível iniciar a impressão na impressora \"Laser Recepção\". Nada foi impresso.";
+const QString NaoComeca =
+    "Não foi possível iniciar a impressão na impressora \"Laser Recepção\". Nada foi impresso.";
 
 }  // namespace
 
@@ -102,7 +103,9 @@ TEST(FalhaImpressaoExame, ImpressoraRetiradaDitaUmaVezSemTomarOsControles) {
     janela.Acao("pMenuItemConfigurarImpressao")->trigger();
     pdf->Remove("Jato Ergometria");
     auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
-    const auto registros = [&](int n) { return EsperaAte([&] { return contagem->text() == QString::number(n); }, 30000); };
+    const auto registros = [&](int n) {
+      return EsperaAte([&] { return contagem->text() == QString::number(n); }, 30000);
+    };
     const auto passo = [&](const QString& caso, int n) {
       EXPECT_TRUE(registros(n)) << caso.toStdString();
       QCoreApplication::processEvents();

@@ -217,7 +217,8 @@ TEST_F(ImpressaoRevisaoTest, FiguraQueNaoSeGravaEDita) {
     QStringList avisos;
     for (const PerguntaDialogo& p : respostas.Perguntas())
       if (p.tipo == PerguntaDialogo::Tipo::Mensagem) avisos << p.titulo + ": " + p.texto;
-    EXPECT_EQ(avisos.join('\n').toStdString(), ("Atenção!: Não foi possível gravar o arquivo " + arquivo + ".").toStdString());
+    EXPECT_EQ(avisos.join('\n').toStdString(),
+              ("Atenção!: Não foi possível gravar o arquivo " + arquivo + ".").toStdString());
   }
 }
 

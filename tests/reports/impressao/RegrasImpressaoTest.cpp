@@ -194,8 +194,8 @@ TEST(CadenciaProgresso, UmPassoACadaCemMilissegundos) {
     qint64 ms;
     int porcento;
     bool mostra;
-  } passos[] = {{1000, 0, true},   {1010, 1, false}, {1099, 2, false}, {1100, 3, true},  {1150, 4, false},
-                {1160, 100, true}, {1170, 100, false}, {1180, 0, true}, {1190, 0, false}, {1290, 5, true}};
+  } passos[] = {{1000, 0, true},   {1010, 1, false},   {1099, 2, false}, {1100, 3, true},  {1150, 4, false},
+                {1160, 100, true}, {1170, 100, false}, {1180, 0, true},  {1190, 0, false}, {1290, 5, true}};
   TCadenciaProgresso cadencia;
   qint64 agora = 0;
   cadencia.Relogio = [&] { return agora; };
