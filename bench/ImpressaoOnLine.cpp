@@ -3,9 +3,8 @@
 // module, the treadmill simulator driven, a long record asked every 2 s and printed on line to a PDF
 // print backend that counts its requests; each request to the print server may cost a round trip
 // (the argument, in ms). Measured: the longest gap of a 5 ms event-loop probe (goal: 50 ms), overall
-// and among the gaps an on-line print falls in; the backend's requests per job. One exam per run of the
-// program: filter one argument
-// (--benchmark_filter=BM_ExameComImpressaoOnLine/10).
+// and among the gaps an on-line print falls in; the backend's requests per job. One exam per run of
+// the program: filter one argument (--benchmark_filter=BM_ExameComImpressaoOnLine/10).
 // BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
 // centre with its progress window (second argument 1) or without (0); compare the two times (the
 // shortest of the runs is the least disturbed by other work on the machine).

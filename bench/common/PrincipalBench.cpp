@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     return 1;
   arquivo.close();
   // An X server given (xvfb-run with QT_QPA_PLATFORM=xcb) is kept: windows then paint as on a desktop.
-  if (qgetenv("QT_QPA_PLATFORM") != "xcb") qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + tela).toUtf8());
+  if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + tela).toUtf8());
   for (const char* variavel : {"PUBLIC", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"})
     qputenv(variavel, pasta.path().toUtf8());
   QApplication app(argc, argv);
