@@ -3,7 +3,8 @@
 // module, the treadmill simulator driven, a long record asked every 2 s and printed on line to a PDF
 // print backend that counts its requests; each request to the print server may cost a round trip
 // (the argument, in ms). Measured: the longest gap of a 5 ms event-loop probe (goal: 50 ms), overall
-// and among the gaps an on-line print falls in; the backend's requests per job. One exam per run of
+// and among the gaps an on-line print falls in (the longest, and the median of each print's longest);
+// the backend's requests per job. One exam per run of
 // the program: filter one argument (--benchmark_filter=BM_ExameComImpressaoOnLine/10).
 // BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
 // centre with its progress window (second argument 1) or without (0); compare the two times (the
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 #include "EntradaVoran.h"
 #include "ExameConsoleBench.h"
@@ -75,6 +78,7 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     const TBackendImpressaoPdf& pdf = backend->Pdf();
     TImpressora::Instancia().InstalaBackend(std::move(backend));
     double maiorMs = 0, maiorImpressaoMs = 0;
+    std::vector<double> porImpressao;  // the longest gap of each print
     int registros = 0;
     TPedidosImpressora antes, depois;
     OpcoesEntradaVoran opcoes;
@@ -87,6 +91,7 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
       // The gaps a print falls in, apart from those that other work on the machine makes.
       int impressoes = 0, vistas = 0;
       bool imprimindo = false;
+      double estaImpressao = 0;
       TJanelasConsole& j = JanelasConsole();
       const auto imprime = j.ImprimeRegistroOnLine;
       j.ImprimeRegistroOnLine = [&, imprime](QWidget* dono, int secao, const QString& titulo, int n) {
@@ -101,7 +106,11 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
       QObject::connect(&sonda, &QTimer::timeout, [&] {
         const double ms = relogio.nsecsElapsed() / 1e6;
         maiorMs = std::max(maiorMs, ms);
-        if (imprimindo || impressoes != vistas) maiorImpressaoMs = std::max(maiorImpressaoMs, ms);
+        if (imprimindo || impressoes != vistas) {
+          maiorImpressaoMs = std::max(maiorImpressaoMs, ms);
+          estaImpressao = std::max(estaImpressao, ms);
+        }
+        if (impressoes != vistas) porImpressao.push_back(std::exchange(estaImpressao, 0.0));
         vistas = impressoes;
         relogio.restart();
       });
@@ -136,6 +145,9 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     state.counters["maior_estagnacao_ms"] = maiorMs;
     state.counters["estagnacao/meta"] = maiorMs / MetaEstagnacaoMs;
     state.counters["maior_estagnacao_impressao_ms"] = maiorImpressaoMs;
+    std::sort(porImpressao.begin(), porImpressao.end());
+    state.counters["estagnacao_mediana_impressao_ms"] =
+        porImpressao.empty() ? 0.0 : porImpressao[porImpressao.size() / 2];
     state.counters["registros"] = registros;
     state.counters["trabalhos"] = trabalhos;
     state.counters["info/trabalho"] = porTrabalho(depois.Info - antes.Info);
