@@ -7,25 +7,16 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPushButton>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
-#include "DataModuleTolvex.h"
-#include "Dialogs.h"
 #include "EntradaVoran.h"
-#include "ServicosJanelas.h"
-#include "SettingsStore.h"
+#include "ExameConsoleBench.h"
 #include "SimEsteiraKT.h"
 #include "SimModuloUSB.h"
-#include "TClientDataSet.h"
-#include "TPaciente.h"
 #include "TRitmo.h"
-#include "TSQLConnection.h"
-#include "frmDialogoConfigGerais.h"
-#include "Numbers.h"
-#include "main.h"
 
 namespace {
 constexpr double MetaEstagnacaoMs = 50;
@@ -33,36 +24,10 @@ constexpr int DuracaoExameMs = 20000;
 
 void BM_EstagnacaoDuranteExame(benchmark::State& state) {
   for (auto _ : state) {
-    TSettingsStore registro(TSettingsStore::ChavePrincipal);
-    registro.WriteInteger("Ergometro", "Modelo", 3);
-    registro.WriteInteger("Ergometro", "PortaSerial", 3);
-    registro.WriteInteger("Geral", "Tipo Analisador", 0);
-    registro.WriteInteger("Geral", "NumeroDerivacoes", 13);
-    registro.WriteInteger("Geral", "ConfirmarMudancaFase", 0);
+    PreparaExameConsole();
     SimEsteiraKT esteira(3);
     esteira.LigaPorta(3);
     SimModuloUSB modulo;
-    InstalaRespondedor([](const PerguntaDialogo& p) {
-      RespostaTeste r;
-      r.botao = p.botoes == MB_YESNO || p.botoes == MB_YESNOCANCEL ? IDYES : IDOK;
-      return r;
-    });
-    TJanelasConsole& j = JanelasConsole();
-    j.NovoPaciente = [](QWidget*, bool) {
-      pPaciente->Novo();
-      pPaciente->SetNome("Paciente");
-      pPaciente->SetDataNascimento(EncodeDate(1970, 1, 1));
-      pPaciente->SetSexo("Masculino");
-      pPaciente->Grava();
-      return 9;
-    };
-    j.Anamnese = [](QWidget*, bool) {
-      TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
-      erg.Edit();
-      erg.FieldByName("PESO").SetAsFloat(70);
-      erg.FieldByName("ESTATURA").SetAsFloat(170);
-      erg.Post();
-    };
     double maiorMs = 0;
     int strips = 0;
     // The console's minimum width before the exam, in rest and in exercise: a screen narrower than
@@ -74,18 +39,7 @@ void BM_EstagnacaoDuranteExame(benchmark::State& state) {
     };
     OpcoesEntradaVoran opcoes;
     opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-      // A long protocol so the whole run stays in exercise.
-      TSQLConnection& c = *pDataModuleTolvex->pDatabaseTolvex;
-      c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
-                "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
-      c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
-                "VALUES (50, 1, '10:00', 4.0, 5)");
-      for (TClientDataSet* t : {&pDataModuleTolvex->pTableProtocolos, &pDataModuleTolvex->pTableEstagios}) {
-        t->Close();
-        t->Open();
-      }
-      pFrmDialogoConfigGerais->ProtocoloAtivoEsteira = 50;
-      janela.SelecionaProtocoloAtivo();
+      ProtocoloLongoAtivo(janela);
       larguraOcioso = larguraMinima(janela);
       janela.Acao("pMenuItemNovo")->trigger();
       larguraRepouso = larguraMinima(janela);
@@ -110,8 +64,7 @@ void BM_EstagnacaoDuranteExame(benchmark::State& state) {
       janela.close();
     };
     EntradaVoran(opcoes);
-    JanelasConsole() = {};
-    InstalaRespondedor(nullptr);
+    FimExameConsole();
     state.SetIterationTime(maiorMs / 1000.0);
     state.counters["maior_estagnacao_ms"] = maiorMs;
     state.counters["estagnacao/meta"] = maiorMs / MetaEstagnacaoMs;

@@ -6,28 +6,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "CommonFolders.h"
-#include "CriacaoBaseDeDados.h"
 #include "DataModuleTolvex.h"
-#include "IniFile.h"
+#include "ExameRitmoBench.h"
 #include "PicoDeMemoria.h"
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "frmRitmo.h"
 
 namespace {
-
-// Strips of 4400 samples at 600/s: 246 in 30 minutes.
-int FaixasDosMinutos(int minutos) { return minutos * 246 / 30; }
 
 double MsDesde(std::chrono::steady_clock::time_point desde) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - desde).count();
@@ -40,59 +33,14 @@ std::pair<double, double> Percentis(std::vector<double> t) {
   return {t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 99 / 100)]};
 }
 
-void GravaRitmoJanela(TRitmoOnLine& ritmo, int s, int faixas) {
-  std::array<int16_t, CanaisRitmo> amostra{};
-  std::array<const int16_t*, CanaisRitmo> canais{};
-  for (int c = 0; c < CanaisRitmo; ++c) canais[c] = &amostra[c];
-  for (int k = 0; k < faixas; ++k)
-    for (int i = 0; i < s; ++i) {
-      for (int c = 0; c < CanaisRitmo; ++c) amostra[c] = static_cast<int16_t>((k * 31 + c * 7 + i) % 400 - 200);
-      if (!ritmo.AdicionaAmostra(canais.data(), 0)) continue;
-      ritmo.FC = 60 + k % 120;
-      ritmo.Minutos = k * 22 / 180;
-      ritmo.Segundos = k * 22 / 3 % 60;
-      ritmo.SegundosTotal = k * 22 / 3;
-      ritmo.Fase = 30;
-      ritmo.PublicaFaixa();
-      if (!ritmo.GravaRegistro()) throw std::runtime_error("falha ao gravar o arquivo de ritmo");
-    }
-}
-
 void MedeJanela(benchmark::State& state, bool daTabela) {
-  if (TValoresProporcionaisAAmostragem::Existe())
-    TValoresProporcionaisAAmostragem::PegaInstancia()->AlteraTaxaDeAmostragem(600);
-  else
-    TValoresProporcionaisAAmostragem::CriaInstancia(600);
-  const int s = TValoresProporcionaisAAmostragem::PegaInstancia()->PegaAmostrasRegistro();
-  const QString arquivo = PastaDadosVoran() + "/DB/TOLVEXVORAN.FDB";
-  QFile::remove(arquivo);
-  CriaBaseVoran(arquivo, "SYSDBA", {});
-  {
-    TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
-    dbc.WriteString("DataBase", "Tipo", "Local");
-    dbc.WriteString("DataBase", "Local", arquivo);
-  }
+  const int s = AmostrasPorFaixaA600();
   TpDataModuleTolvex dm;
-  if (!dm.IniciaBaseDeDados()) return state.SkipWithError("sem base de dados");
-  dm.pTablePacientes.Append();
-  dm.pTablePacientes.FieldByName("NOME").SetAsString("Paciente Ritmo");
-  dm.pTablePacientes.FieldByName("DATANASCIMENTO").SetValue(QDate(1970, 6, 15));
-  dm.pTablePacientes.Post();
-  dm.pTableExames.Append();
-  dm.pTableExames.FieldByName("NUMEROEXAME").SetAsInteger(1);
-  dm.pTableExames.FieldByName("TIPOEXAME").SetAsString("ERGOMETRIA");
-  dm.pTableExames.Post();
-  dm.pTableExames.ApplyUpdates(0);
-  dm.AbreTabelasDoExame();
-  dm.pTableErgometrias.Append();
-  dm.pTableErgometrias.FieldByName("NUMERODERIVACOES").SetAsInteger(13);
-  dm.pTableErgometrias.Post();
+  if (!AbreExameDeRitmo(dm)) return state.SkipWithError("sem base de dados");
 
   TRitmoOnLine ritmo(QDir::tempPath() + "/");
-  ritmo.GravaCabecalho(1);
-  ritmo.IniciaGravacao();
   const int faixas = FaixasDosMinutos(static_cast<int>(state.range(0)));
-  GravaRitmoJanela(ritmo, s, faixas);
+  GravaRitmoBench(ritmo, s, faixas);
   const double tamanho = static_cast<double>(faixas) * ritmo.TamanhoRegistro();
   if (daTabela) {
     TRitmoOffLine leitor(ritmo.GetHandle(), ritmo.NumeroRegistros);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QScreen>
@@ -229,7 +230,7 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
     impressao.ExecutaImprimir();
   };
   static_assert(TImpressaoOnLine::RegistrosPorLote == TLoteUmaDerivacao::PorPagina);
-  janelas.ImprimeRegistroOnLine = [&central](QWidget*, int secao, const QString& titulo, int registros) {
+  janelas.ImprimeRegistroOnLine = [&central](QWidget* dono, int secao, const QString& titulo, int registros) {
     central.LimpaSelecao();
     switch (static_cast<SecaoOnLine>(secao)) {
       case SecaoOnLine::Atual:
@@ -245,7 +246,14 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
       case SecaoOnLine::Nenhuma:
         return;
     }
+    // A failure during the exam is the console's to say: once, and without taking its controls.
+    const QPointer<TpJanelaMonitorECG> principal = qobject_cast<TpJanelaMonitorECG*>(dono);
+    if (principal)
+      central.AvisoFalha = [principal](const QString& falha) {
+        if (principal) principal->AvisaFalhaImpressaoOnLine(falha);
+      };
     central.Imprime(titulo, false, true);
+    central.AvisoFalha = {};
   };
   struct DesregistraImpressao {
     TJanelasConsole& j;

@@ -246,6 +246,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   float UltimaPAS = -1, UltimaPAD = -1;
   int DuploProduto = 0;  // 0: none measured
   TImpressaoOnLine ImpressaoOnLine;
+  // The printer did not take or finish an on-line print: said once per exam, and again for another
+  // printer, in a notice that leaves the exam's controls to the user.
+  void AvisaFalhaImpressaoOnLine(const QString& falha);
 
   // Averaged beats and ST measures (mainMedias.cpp).
   void AtualizaMedidasST();

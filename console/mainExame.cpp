@@ -284,7 +284,7 @@ void TpJanelaMonitorECG::EntraModoExame() {
   Distancia = 0;
   TempoFimEsforco = 0;
   RegistroCurtoPendente = false;
-  ImpressaoOnLine.Limpa();
+  ImpressaoOnLine.NovoExame();
   if (modo_ == MODO_EXAME) SelecionaProtocoloAtivo();
 }
 

@@ -12,6 +12,7 @@
 #include "Dialogs.h"
 #include "EntradasPressao.h"
 #include "EstagioRegistro.h"
+#include "Impressoras.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"
 #include "TEletro.h"
@@ -285,6 +286,14 @@ void TpJanelaMonitorECG::ImprimeRegistroOnLine(bool longo) {
   if (secao == SecaoOnLine::Nenhuma) return;
   j.ImprimeRegistroOnLine(this, static_cast<int>(secao), "Registro Voran - " + (pPaciente ? pPaciente->GetNome() : QString()),
                           TImpressaoOnLine::RegistrosPorLote);
+}
+
+void TpJanelaMonitorECG::AvisaFalhaImpressaoOnLine(const QString& falha) {
+  if (!ImpressaoOnLine.AvisaFalha(TImpressora::Instancia().Atual())) return;
+  if (semPerguntas_)
+    qWarning("%s", qPrintable(falha));
+  else
+    MostraAviso(falha, "Atenção!", IconeDialogo::Aviso, this);
 }
 
 void TpJanelaMonitorECG::ImprimeRegistrosOnLinePendentes() {

@@ -99,6 +99,18 @@ QColor CorQt(TColor cor) { return QColor(GetRValue(cor), GetGValue(cor), GetBVal
 
 RespostaTeste Pergunta(PerguntaDialogo pergunta) { return RespondedorAtual()(pergunta); }
 
+PerguntaDialogo PerguntaMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes,
+                                 IconeDialogo icone, int padrao) {
+  PerguntaDialogo pergunta;
+  pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
+  pergunta.texto = texto;
+  pergunta.titulo = titulo;
+  pergunta.botoes = botoes;
+  pergunta.icone = icone;
+  pergunta.padrao = padrao;
+  return pergunta;
+}
+
 // The answer of a message box left with Escape.
 int RespostaEscape(TipoBotoes botoes) {
   switch (botoes) {
@@ -280,16 +292,7 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
     return RespostaEscape(botoes);
   }
   const TJanelasAfastadas afastadas(PaiOuAtiva(pai));
-  if (RespondedorAtual()) {
-    PerguntaDialogo pergunta;
-    pergunta.tipo = PerguntaDialogo::Tipo::Mensagem;
-    pergunta.texto = texto;
-    pergunta.titulo = titulo;
-    pergunta.botoes = botoes;
-    pergunta.icone = icone;
-    pergunta.padrao = padrao;
-    return Pergunta(pergunta).botao;
-  }
+  if (RespondedorAtual()) return Pergunta(PerguntaMensagem(texto, titulo, botoes, icone, padrao)).botao;
 
   QMessageBox caixa(IconeQt(icone), titulo, texto, QMessageBox::NoButton, PaiOuAtiva(pai));
   caixa.setTextFormat(Qt::PlainText);
@@ -309,6 +312,27 @@ int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoe
   for (const auto& [botao, id] : ids)
     if (caixa.clickedButton() == botao) return id;
   return RespostaEscape(botoes);  // closed without a button
+}
+
+void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone, QWidget* pai) {
+  if (DialogosEncerrados()) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), texto.toUtf8().constData());
+    MostraAoRetomar(
+        [texto, titulo, icone, dono = QPointer<QWidget>(pai)] { MostraAviso(texto, titulo, icone, dono); });
+    return;
+  }
+  if (RespondedorAtual()) {
+    PerguntaDialogo pergunta = PerguntaMensagem(texto, titulo, MB_OK, icone, 0);
+    pergunta.espera = false;
+    Pergunta(pergunta);
+    return;
+  }
+  auto* caixa = new QMessageBox(IconeQt(icone), titulo, texto, QMessageBox::Ok, PaiOuAtiva(pai));
+  caixa->setTextFormat(Qt::PlainText);
+  caixa->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  caixa->setAttribute(Qt::WA_DeleteOnClose);
+  caixa->setWindowModality(Qt::NonModal);
+  caixa->show();
 }
 
 bool InstalaTraducaoQt() {

@@ -43,6 +43,12 @@ enum class IconeDialogo { Nenhum, Informacao, Aviso, Erro, Pergunta };
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes = MB_OK,
                    IconeDialogo icone = IconeDialogo::Nenhum, int padrao = 0, QWidget* pai = nullptr);
 
+// A notice (a message with only OK) that waits on nobody: it shows beside the program's windows, which
+// stay usable meanwhile, and goes when its OK is pressed. While the dialogs are ended it is kept as
+// MostraMensagem keeps a notice.
+void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone = IconeDialogo::Nenhum,
+                 QWidget* pai = nullptr);
+
 // While it lives, every window kept on top of all others (a splash, a progress form, the report
 // editor) that is shown, not minimized, not modal and not the window given (nor one it sits in) steps
 // aside, so that a dialog opened over that window is never under it; each but a splash comes back
@@ -140,6 +146,7 @@ struct PerguntaDialogo {
   TipoBotoes botoes = MB_OK;
   IconeDialogo icone = IconeDialogo::Nenhum;
   int padrao = 0;
+  bool espera = true;  // messages: the program waits for the answer (false: MostraAviso)
 };
 
 // What a responder answers: the button for messages; text for file dialogs

@@ -77,10 +77,14 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
   composicao_->Progresso = [this](int porcento) { return Poll(porcento); };
   composicao_->Eventos = [] { QApplication::processEvents(); };
   ritmo_ = std::make_unique<ImpressaoRitmo>(*relatorio_);
-  // Each line of the rhythm lets pending events through, so a click on "Cancelar" is read at its poll.
+  // The rhythm's lines let pending events through as the bar moves, so a click on "Cancelar" is read
+  // at a poll: at a person's pace, not at every line.
   ritmo_->Progresso = [this](int porcento) {
-    composicao_->ProcessaEventos();
-    return Poll(porcento);
+    if (CadenciaProgresso.Vez(porcento)) {
+      AtualizaProgresso(porcento);
+      composicao_->ProcessaEventos();
+    }
+    return Cancelado || Interrompido();
   };
   composicao_->Pressao = [this] {
     std::vector<LinhaPressao> linhas;

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
+#include "CadenciaProgresso.h"
 #include "SecoesDaImpressao.h"
 #include "SelecaoRegistros.h"
 
@@ -46,6 +48,10 @@ class TpFrmCentralDeImpressao : public QDialog {
   bool MostraProgresso = true;
   bool Exportacao = false;
   int RegistrosOnLine = 0;
+  // The pace of the progress bar and of the events let through along the rhythm's lines.
+  TCadenciaProgresso CadenciaProgresso;
+  // Who tells that the printer did not take or finish a job; none: a notice the user answers.
+  std::function<void(const QString& falha)> AvisoFalha;
 
   bool ExisteImpressora();
   void LimpaSelecao();

@@ -9,6 +9,7 @@
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "FrmCentralDeImpressao.h"
+#include "Impressoras.h"
 #include "PaginacaoRegistros.h"
 #include "PaginasGraficos.h"
 #include "RegrasSecoesImpressas.h"
@@ -203,6 +204,8 @@ int TpFrmCentralDeImpressao::ClasseCondicionamentoDoExame() const {
 }
 
 bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato) {
+  // The job reads the printer once, whatever its orientation set-ups and documents ask.
+  const TImpressora::LeituraUnica leitura;
   TpFrmRelatorio& r = Relatorio();
   // Printer mode without a printer has no page geometry to lay anything out on.
   if (!r.ModoImagemAtivo && !r.VerificaImpressoras()) return false;
@@ -260,8 +263,12 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   if (MostraProgresso) hide();
   if (QWidget* principal = QApplication::activeWindow()) principal->raise();
   // A job the printer did not take, or did not finish, is not lost without a word.
-  if (!r.ModoImagemAtivo && !r.FalhaImpressao.isEmpty())
-    MostraMensagem(r.FalhaImpressao, "Atenção!", MB_OK, IconeDialogo::Aviso);
+  if (!r.ModoImagemAtivo && !r.FalhaImpressao.isEmpty()) {
+    if (AvisoFalha)
+      AvisoFalha(r.FalhaImpressao);
+    else
+      MostraMensagem(r.FalhaImpressao, "Atenção!", MB_OK, IconeDialogo::Aviso);
+  }
   if (esgotou)
     MostraMensagem(QString("O relatório precisa de mais de %1 páginas: foram geradas somente as primeiras %1.")
                        .arg(TPaginasImagem::MaximoPaginas),

@@ -24,3 +24,16 @@ void TImpressaoOnLine::Limpa() {
   RegistroCurtoPendente = false;
   ContadorUmaDerivacao = 0;
 }
+
+void TImpressaoOnLine::NovoExame() {
+  Limpa();
+  falhaAvisada_ = false;
+  impressoraAvisada_.clear();
+}
+
+bool TImpressaoOnLine::AvisaFalha(const QString& impressora) {
+  if (falhaAvisada_ && impressora == impressoraAvisada_) return false;
+  falhaAvisada_ = true;
+  impressoraAvisada_ = impressora;
+  return true;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Which record section on-line printing prints when a record completes.
 enum class SecaoOnLine { Nenhuma, Atual, Par, LoteUmaDerivacao };
 
@@ -13,9 +15,18 @@ class TImpressaoOnLine {
   // one-lead batch short of five, whose size is ContadorUmaDerivacao).
   SecaoOnLine Pendente(bool umaDerivacao) const;
   void Limpa();
+  // An exam starts: nothing waits, and no print failure was said yet.
+  void NovoExame();
+  // Whether a print failure on that printer is said: the first of the exam, and the first after
+  // the printer changed.
+  bool AvisaFalha(const QString& impressora);
 
   static constexpr int RegistrosPorLote = 5;
 
   bool RegistroCurtoPendente = false;
   int ContadorUmaDerivacao = 0;
+
+ private:
+  bool falhaAvisada_ = false;
+  QString impressoraAvisada_;
 };

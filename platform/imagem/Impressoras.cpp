@@ -1,5 +1,7 @@
 #include "Impressoras.h"
 
+#include <cups/cups.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
@@ -13,24 +15,30 @@
 
 namespace {
 
+// A4 in the orientation given, at the printer's own resolution.
+std::unique_ptr<QPrinter> NovaQPrinter(const QString& impressora, bool paisagem) {
+  auto qprinter = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(impressora), QPrinter::HighResolution);
+  qprinter->setPageSize(QPageSize(QPageSize::A4));
+  qprinter->setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
+  return qprinter;
+}
+
 class TTrabalhoQPrinter : public TTrabalhoImpressao {
  public:
-  TTrabalhoQPrinter(const QPrinterInfo& info, const QString& titulo, bool paisagem)
-      : impressora_(info, QPrinter::HighResolution) {
-    impressora_.setDocName(titulo);
-    impressora_.setPageSize(QPageSize(QPageSize::A4));
-    impressora_.setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
-    ok_ = pintor_.begin(&impressora_) && impressora_.printerState() != QPrinter::Error;
+  TTrabalhoQPrinter(std::unique_ptr<QPrinter> impressora, const QString& titulo)
+      : impressora_(std::move(impressora)) {
+    impressora_->setDocName(titulo);
+    ok_ = pintor_.begin(impressora_.get()) && impressora_->printerState() != QPrinter::Error;
   }
   bool Iniciado() const { return ok_; }
   QPainter* Pintor() override { return &pintor_; }
   bool NovaPagina() override {
-    return impressora_.newPage() && impressora_.printerState() != QPrinter::Error;
+    return impressora_->newPage() && impressora_->printerState() != QPrinter::Error;
   }
-  bool Termina() override { return pintor_.end() && impressora_.printerState() != QPrinter::Error; }
+  bool Termina() override { return pintor_.end() && impressora_->printerState() != QPrinter::Error; }
 
  private:
-  QPrinter impressora_;
+  std::unique_ptr<QPrinter> impressora_;
   QPainter pintor_;
   bool ok_ = false;
 };
@@ -73,18 +81,18 @@ class TTrabalhoPdf : public TTrabalhoImpressao {
   bool ok_ = false;
 };
 
-QString EstadoImpressora(QPrinter::PrinterState estado) {
+// The IPP state of Qt's reading: idle, printing, or stopped.
+int EstadoIppDoQt(QPrinter::PrinterState estado) {
   switch (estado) {
     case QPrinter::Idle:
-      return QStringLiteral("Pronta");
+      return 3;
     case QPrinter::Active:
-      return QStringLiteral("Imprimindo");
+      return 4;
     case QPrinter::Aborted:
-      return QStringLiteral("Interrompida");
     case QPrinter::Error:
       break;
   }
-  return QStringLiteral("Com erro");
+  return 5;
 }
 
 QString NaoConcluida(const QString& impressora) {
@@ -96,11 +104,21 @@ QString NaoConcluida(const QString& impressora) {
 
 }  // namespace
 
+QString EstadoFilaImpressao(bool aceita, int estadoIpp) {
+  if (!aceita) return QStringLiteral("Não aceita impressões");
+  if (estadoIpp == 5) return QStringLiteral("Pausada: as impressões esperam na fila");
+  if (estadoIpp == 4) return QStringLiteral("Imprimindo");
+  return QStringLiteral("Pronta");
+}
+
+TBackendImpressaoSistema::TBackendImpressaoSistema() = default;
+TBackendImpressaoSistema::~TBackendImpressaoSistema() = default;
+
 QStringList TBackendImpressaoSistema::Lista() const { return QPrinterInfo::availablePrinterNames(); }
 
 QString TBackendImpressaoSistema::Padrao() const {
-  const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
-  if (!padrao.isNull()) return padrao.printerName();
+  const QString padrao = QPrinterInfo::defaultPrinterName();
+  if (!padrao.isEmpty()) return padrao;
   const QStringList nomes = Lista();
   return nomes.isEmpty() ? QString() : nomes.first();
 }
@@ -109,26 +127,38 @@ TInfoImpressora TBackendImpressaoSistema::Info(const QString& impressora, bool p
   TInfoImpressora info;
   info.Nome = impressora;
   if (info.Nome.isEmpty()) return info;
-  QPrinter qprinter(QPrinterInfo::printerInfo(info.Nome), QPrinter::HighResolution);
-  qprinter.setPageSize(QPageSize(QPageSize::A4));
-  qprinter.setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
-  info.ResolucaoX = qprinter.logicalDpiX();
-  info.ResolucaoY = qprinter.logicalDpiY();
-  info.Deslocamento = qprinter.pageRect(QPrinter::DevicePixel).topLeft().toPoint() -
-                      qprinter.paperRect(QPrinter::DevicePixel).topLeft().toPoint();
+  lida_ = NovaQPrinter(impressora, paisagem);
+  nomeLida_ = impressora;
+  paisagemLida_ = paisagem;
+  info.ResolucaoX = lida_->logicalDpiX();
+  info.ResolucaoY = lida_->logicalDpiY();
+  info.Deslocamento = lida_->pageRect(QPrinter::DevicePixel).topLeft().toPoint() -
+                      lida_->paperRect(QPrinter::DevicePixel).topLeft().toPoint();
   return info;
 }
 
 ImpressoraDisponivel TBackendImpressaoSistema::Descricao(const QString& impressora) const {
   const QPrinterInfo info = QPrinterInfo::printerInfo(impressora);
   const QString tipo = info.makeAndModel().isEmpty() ? info.description() : info.makeAndModel();
-  return {impressora, tipo, info.location(), EstadoImpressora(info.state())};
+  bool aceita = true;
+  int estado = EstadoIppDoQt(info.state());
+  if (cups_dest_t* fila = cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.toUtf8().constData(), nullptr)) {
+    if (const char* a = cupsGetOption("printer-is-accepting-jobs", fila->num_options, fila->options))
+      aceita = qstrcmp(a, "true") == 0 || qstrcmp(a, "1") == 0;
+    if (const char* e = cupsGetOption("printer-state", fila->num_options, fila->options)) estado = atoi(e);
+    cupsFreeDests(1, fila);
+  }
+  return {impressora, tipo, info.location(), EstadoFilaImpressao(aceita, estado)};
 }
 
 std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoSistema::Inicia(const QString& impressora,
                                                                      const QString& titulo, bool paisagem) {
   if (impressora.isEmpty()) return nullptr;
-  auto trabalho = std::make_unique<TTrabalhoQPrinter>(QPrinterInfo::printerInfo(impressora), titulo, paisagem);
+  std::unique_ptr<QPrinter> qprinter = lida_ && nomeLida_ == impressora && paisagemLida_ == paisagem
+                                           ? std::move(lida_)
+                                           : NovaQPrinter(impressora, paisagem);
+  lida_.reset();
+  auto trabalho = std::make_unique<TTrabalhoQPrinter>(std::move(qprinter), titulo);
   if (!trabalho->Iniciado()) return nullptr;
   return trabalho;
 }
@@ -146,24 +176,30 @@ const TImpressoraPdf* TBackendImpressaoPdf::Procura(const QString& nome) const {
 }
 
 QStringList TBackendImpressaoPdf::Lista() const {
+  ++pedidos_.Lista;
   QStringList nomes;
   for (const TImpressoraPdf& impressora : impressoras_) nomes << impressora.Nome;
   return nomes;
 }
 
-QString TBackendImpressaoPdf::Padrao() const { return impressoras_.isEmpty() ? QString() : impressoras_.first().Nome; }
+QString TBackendImpressaoPdf::Padrao() const {
+  ++pedidos_.Padrao;
+  return impressoras_.isEmpty() ? QString() : impressoras_.first().Nome;
+}
 
 TInfoImpressora TBackendImpressaoPdf::Info(const QString& impressora, bool) const {
+  ++pedidos_.Info;
   const TImpressoraPdf* pdf = Procura(impressora);
   if (!pdf) return {};
   return {pdf->Nome, pdf->Resolucao, pdf->Resolucao, pdf->Deslocamento};
 }
 
 ImpressoraDisponivel TBackendImpressaoPdf::Descricao(const QString& impressora) const {
+  ++pedidos_.Descricao;
   const TImpressoraPdf* pdf = Procura(impressora);
   if (!pdf) return {impressora, {}, {}, {}};
   return {pdf->Nome, QString("PDF, %1 ppp").arg(pdf->Resolucao), pdf->Pasta,
-          EstadoImpressora(QPrinter::Idle)};
+          EstadoFilaImpressao(pdf->Aceita, pdf->EstadoIpp)};
 }
 
 void TBackendImpressaoPdf::Remove(const QString& impressora) {
@@ -177,6 +213,7 @@ void TBackendImpressaoPdf::TornaPadrao(const QString& impressora) {
 
 std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoPdf::Inicia(const QString& impressora, const QString& titulo,
                                                                  bool paisagem) {
+  ++pedidos_.Inicia;
   const TImpressoraPdf* pdf = Procura(impressora);
   if (!pdf) return nullptr;
   const QString arquivo = QDir(pdf->Pasta).filePath(QString("trabalho-%1.pdf").arg(arquivos_.size() + 1));
@@ -193,17 +230,46 @@ TImpressora& TImpressora::Instancia() {
   return impressora;
 }
 
+TImpressora::LeituraUnica::LeituraUnica() { ++Instancia().leituras_; }
+
+TImpressora::LeituraUnica::~LeituraUnica() {
+  TImpressora& impressora = Instancia();
+  if (--impressora.leituras_ == 0) impressora.EsqueceLeitura();
+}
+
+void TImpressora::EsqueceLeitura() {
+  lista_.reset();
+  padrao_.reset();
+  for (auto& info : info_) info.reset();
+}
+
+QStringList TImpressora::Lista() const {
+  if (leituras_ == 0) return backend_->Lista();
+  if (!lista_) lista_ = backend_->Lista();
+  return *lista_;
+}
+
+QString TImpressora::Padrao() const {
+  if (leituras_ == 0) return backend_->Padrao();
+  if (!padrao_) padrao_ = backend_->Padrao();
+  return *padrao_;
+}
+
 void TImpressora::InstalaBackend(std::unique_ptr<TBackendImpressao> backend) {
   Encerra();
   backend_ = backend ? std::move(backend) : std::make_unique<TBackendImpressaoSistema>();
   escolhida_.clear();
+  EsqueceLeitura();
 }
 
-QString TImpressora::Atual() const { return escolhida_.isEmpty() ? backend_->Padrao() : escolhida_; }
+QString TImpressora::Atual() const { return escolhida_.isEmpty() ? Padrao() : escolhida_; }
 
 TInfoImpressora TImpressora::Info() const {
   if (!Instalada()) return {};
-  return backend_->Info(Atual(), paisagem_);
+  if (leituras_ == 0) return backend_->Info(Atual(), paisagem_);
+  std::optional<TInfoImpressora>& lida = info_[paisagem_ ? 1 : 0];
+  if (!lida) lida = backend_->Info(Atual(), paisagem_);
+  return *lida;
 }
 
 bool TImpressora::Configura(QWidget* pai) {
@@ -214,6 +280,7 @@ bool TImpressora::Configura(QWidget* pai) {
   // No printer named, or one not installed, leaves the choice as it was.
   if (!backend_->Lista().contains(nome)) return false;
   escolhida_ = nome;
+  EsqueceLeitura();
   return true;
 }
 
@@ -256,7 +323,7 @@ bool TImpressora::BeginDoc() {
   trabalho_ = NovoTrabalho(Titulo, paisagem_);
   if (!trabalho_) return false;
   impressoraTrabalho_ = Atual();
-  const TInfoImpressora info = backend_->Info(impressoraTrabalho_, paisagem_);
+  const TInfoImpressora info = Info();
   canvas_ = std::make_unique<TCanvas>(trabalho_->Pintor(), info.ResolucaoY > 0 ? info.ResolucaoY : 300, true);
   return true;
 }

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "Dialogs.h"
 
 class QPainter;
+class QPrinter;
 class QWidget;
 class TCanvas;
 
@@ -46,17 +48,31 @@ class TBackendImpressao {
                                                      bool paisagem) = 0;
 };
 
+// What the set-up dialog says of a queue: whether it takes jobs and whether it prints them. aceita:
+// the queue takes jobs; estadoIpp: 3 idle, 4 printing, 5 stopped (its jobs wait until it is enabled).
+QString EstadoFilaImpressao(bool aceita, int estadoIpp);
+
 // The CUPS printers through QPrinter: title as document name, A4,
 // printable-area offsets, the printer's own resolution. A job fails as QPrinter reports it: the
 // painter does not begin or end, a page does not start, or the printer is left in error.
 class TBackendImpressaoSistema : public TBackendImpressao {
  public:
+  TBackendImpressaoSistema();
+  ~TBackendImpressaoSistema() override;
   QStringList Lista() const override;
   QString Padrao() const override;
   TInfoImpressora Info(const QString& impressora, bool paisagem) const override;
+  // The state as CUPS tells it: a queue that rejects jobs, or holds them, is not "Pronta".
   ImpressoraDisponivel Descricao(const QString& impressora) const override;
   std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
                                              bool paisagem) override;
+
+ private:
+  // The printer made to read the information of Info, kept for the job that follows on the same
+  // printer and orientation: a job reads the printer once.
+  mutable std::unique_ptr<QPrinter> lida_;
+  mutable QString nomeLida_;
+  mutable bool paisagemLida_ = false;
 };
 
 // One printer of the PDF backend: its jobs go to its folder at its resolution, drawn from the
@@ -66,12 +82,21 @@ struct TImpressoraPdf {
   QString Pasta;
   int Resolucao = 300;
   QPoint Deslocamento;
+  // The queue's state as the set-up shows it (EstadoFilaImpressao); its jobs are written all the same.
+  bool Aceita = true;
+  int EstadoIpp = 3;
+};
+
+// The requests a backend answered, by kind.
+struct TPedidosImpressora {
+  int Lista = 0, Padrao = 0, Info = 0, Descricao = 0, Inicia = 0;
 };
 
 // Every job becomes its own A4 PDF in its printer's folder ("trabalho-N.pdf", N counting the
 // backend's jobs from 1), titled with the job title. The first printer is the default; none, no
 // printer installed. A job that cannot open its file does not start; one whose file cannot be
-// written (a link to /dev/full) does not finish. For tests.
+// written (a link to /dev/full) does not finish. It counts the requests it answers, as a print
+// server would see them. For tests.
 class TBackendImpressaoPdf : public TBackendImpressao {
  public:
   // One printer, "PDF de teste", at 300 dpi.
@@ -85,6 +110,7 @@ class TBackendImpressaoPdf : public TBackendImpressao {
   std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
                                              bool paisagem) override;
   QStringList Arquivos() const { return arquivos_; }  // files of the jobs started, in order
+  TPedidosImpressora Pedidos() const { return pedidos_; }
   // The system's printers changing while the program runs: a printer taken out, another made the
   // default.
   void Remove(const QString& impressora);
@@ -95,6 +121,7 @@ class TBackendImpressaoPdf : public TBackendImpressao {
 
   QList<TImpressoraPdf> impressoras_;
   QStringList arquivos_;
+  mutable TPedidosImpressora pedidos_;
 };
 
 // The program's printer object: installed printers, the current one, orientation, job
@@ -103,18 +130,29 @@ class TBackendImpressaoPdf : public TBackendImpressao {
 class TImpressora {
  public:
   static TImpressora& Instancia();
+  // While one lives (a print job), the printers are read once: the list, the default and the
+  // current printer's information (once per orientation) are asked of the backend the first time
+  // and then answered from what it told. Nested ones share the outermost's reading.
+  class LeituraUnica {
+   public:
+    LeituraUnica();
+    ~LeituraUnica();
+    LeituraUnica(const LeituraUnica&) = delete;
+    LeituraUnica& operator=(const LeituraUnica&) = delete;
+  };
   // Replaces the backend (tests install a PDF one); ends a running job first and forgets the
   // printer chosen.
   void InstalaBackend(std::unique_ptr<TBackendImpressao> backend);
   TBackendImpressao& Backend() { return *backend_; }
 
-  QStringList Impressoras() const { return backend_->Lista(); }
-  bool TemImpressora() const { return !backend_->Padrao().isEmpty(); }
+  QStringList Impressoras() const { return Lista(); }
+  bool TemImpressora() const { return !Padrao().isEmpty(); }
   // Where jobs go: the printer chosen in the set-up, else the system's default at the time. A
   // chosen printer that was taken out stays the one named: its jobs fail, nothing goes elsewhere.
   QString Atual() const;
-  bool Instalada() const { return backend_->Lista().contains(Atual()); }
-  // The current printer's information, read now; empty when it is not installed.
+  bool Instalada() const { return Lista().contains(Atual()); }
+  // The current printer's information, read now (within a LeituraUnica, once); empty when it is not
+  // installed.
   TInfoImpressora Info() const;
   // The printer set-up dialog over pai, preset with the current printer; the printer chosen
   // there takes every later job. False when cancelled.
@@ -142,6 +180,9 @@ class TImpressora {
  private:
   TImpressora();
   void Encerra();
+  QStringList Lista() const;
+  QString Padrao() const;
+  void EsqueceLeitura();
 
   std::unique_ptr<TBackendImpressao> backend_;
   std::unique_ptr<TTrabalhoImpressao> trabalho_;
@@ -150,4 +191,9 @@ class TImpressora {
   QString impressoraTrabalho_;  // the printer of the running job
   QString falha_;
   bool paisagem_ = false;
+  // What the backend told within the running LeituraUnica.
+  int leituras_ = 0;
+  mutable std::optional<QStringList> lista_;
+  mutable std::optional<QString> padrao_;
+  mutable std::optional<TInfoImpressora> info_[2];  // portrait, landscape
 };

@@ -274,7 +274,11 @@ bool ImprimeRegistro(LayoutRegistro layout, const RegistroImpressao& r, const Op
   if (c.AtualizaProgresso(40)) return false;
   c.LarguraCaneta(c.ModoImagemAtivo() ? 2 : o.EspessuraTracado);
   if (o.ComGrade) {
-    for (const QString& quadro : d.Grade) c.DesenhaGrade(c.Retangulo(quadro));
+    // Each frame's grid is a step of its own: the screen is not held for the whole page's grid.
+    for (const QString& quadro : d.Grade) {
+      c.DesenhaGrade(c.Retangulo(quadro));
+      c.ProcessaEventos();
+    }
     if (!d.GradeAmpliada.isEmpty()) {
       const QSize tile = c.TileGrade();
       c.RedimensionaGrade(2 * tile.width(), 2 * tile.height());

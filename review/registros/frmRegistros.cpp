@@ -457,10 +457,13 @@ void TpFrmRegistros::pToolbarButtonExportarClick() {
   dm.pTableRegistros.SetRecNo(Posicao());
   impressao->Imprime({}, false, false);
   impressao->Imprime({}, false, false);
-  impressao->SalvaImagem(arquivo, FormatoDaFigura(arquivo));
+  const bool gravada = impressao->SalvaImagem(arquivo, FormatoDaFigura(arquivo));
   impressao->AjustaOrientacao(false);
   impressao->ModoImpressora();
   PaintBoxAtivo()->Repinta();
+  if (!gravada)
+    MostraMensagem("Não foi possível gravar o arquivo " + arquivo + ".", "Atenção!", MB_OK,
+                   IconeDialogo::Erro, 0, this);
 }
 
 void TpFrmRegistros::Grava(int linha, const std::function<void()>& altera) {

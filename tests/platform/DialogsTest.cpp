@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -535,4 +536,28 @@ TEST(Dialogs, JanelaNoTopoAfastadaEDevolvidaComoEstava) {
     EXPECT_TRUE(visivelNaPergunta) << "a question over the window itself leaves it in place";
   }
   InstalaRespondedor(nullptr);
+}
+
+// A notice that waits on nobody: it is up when the call returns, the window under it takes input
+// meanwhile, and its OK closes it for good.
+TEST(Dialogs, AvisoSemEsperaDeixaAJanelaUsavel) {
+  InstalaRespondedor(nullptr);
+  QWidget janela;
+  auto* botao = new QPushButton("Registro", &janela);
+  int cliques = 0;
+  QObject::connect(botao, &QPushButton::clicked, [&] { ++cliques; });
+  janela.show();
+  MostraAviso("A impressora não imprimiu.", "Atenção!", IconeDialogo::Aviso, &janela);
+  QPointer<QMessageBox> aviso;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) aviso = caixa;
+  ASSERT_TRUE(aviso);
+  EXPECT_EQ(aviso->text().toStdString(), "A impressora não imprimiu.");
+  EXPECT_EQ(aviso->windowTitle().toStdString(), "Atenção!");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  QTest::mouseClick(botao, Qt::LeftButton);
+  EXPECT_EQ(cliques, 1);
+  aviso->button(QMessageBox::Ok)->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(aviso);
 }

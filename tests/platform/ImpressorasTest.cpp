@@ -301,3 +301,27 @@ TEST(PaginasImagem, OnlyThePageBeingDrawnStaysInMemoryOthersAreFilesOfTheUser) {
   }
   EXPECT_FALSE(QFileInfo::exists(arquivo));  // removed with the pages
 }
+
+// The set-up's "Estado" says whether the queue takes jobs and prints them: one that rejects jobs is not
+// ready whatever it is doing, one stopped holds the jobs it takes until it is enabled.
+TEST(ImpressoraEscolhida, OEstadoDizSeAFilaRecebeEImprime) {
+  const struct {
+    bool aceita;
+    int estadoIpp;
+    const char* estado;
+  } filas[] = {
+      {true, 3, "Pronta"},
+      {true, 4, "Imprimindo"},
+      {true, 5, "Pausada: as impressões esperam na fila"},
+      {false, 3, "Não aceita impressões"},
+      {false, 5, "Não aceita impressões"},
+  };
+  for (const auto& f : filas) {
+    SCOPED_TRACE(f.estado);
+    TImpressoraPdf impressora{"Fila", TestEnv::NovaPasta(), 300, {}};
+    impressora.Aceita = f.aceita;
+    impressora.EstadoIpp = f.estadoIpp;
+    const TBackendImpressaoPdf backend(QList<TImpressoraPdf>{impressora});
+    EXPECT_EQ(backend.Descricao("Fila").estado.toStdString(), f.estado);
+  }
+}

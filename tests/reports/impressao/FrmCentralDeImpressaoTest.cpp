@@ -1355,3 +1355,79 @@ TEST_F(FrmCentralDeImpressaoTest, ValoresNaoMedidosImpressosVaziosERegistroIncom
     }
   }
 }
+
+// Each job asks the print server for the printers' list, the default and the printer's information
+// once, whatever its orientation set-ups and documents: a report, the current record (the document
+// begun by the record loop), the whole rhythm; a long record in landscape reads the landscape set-up
+// once more.
+TEST_F(FrmCentralDeImpressaoTest, UmTrabalhoLeAImpressoraUmaVez) {
+  Exame(12);
+  RegistroEcg(1, 1, 1, 13);
+  RegistroEcg(2, 0, 1, 13);
+  for (int k = 1; k <= 3; ++k)
+    Insere("RITMO", {{"NUMEROEXAME", 1}, {"NUMEROAMOSTRA", k}, {"FC", 80}, {"CANALRITMO", 0}});
+  Abre();
+  const struct {
+    const char* caso;
+    void (*secoes)(TpFrmCentralDeImpressao&);
+    int tipoLongo;
+    int leituras;
+  } casos[] = {
+      {"report", [](TpFrmCentralDeImpressao& c) { c.SecoesDaImpressao.Dados = true; }, 0, 1},
+      {"current record", [](TpFrmCentralDeImpressao& c) { c.SecoesDaImpressao.RegAtual = true; }, 0, 1},
+      {"all records", [](TpFrmCentralDeImpressao& c) { c.SecoesDaImpressao.RegTodos = true; }, 0, 1},
+      {"whole rhythm", [](TpFrmCentralDeImpressao& c) { c.SecoesDaImpressao.TodoRitmo = true; }, 0, 1},
+      {"long record in landscape",
+       [](TpFrmCentralDeImpressao& c) {
+         c.SecoesDaImpressao.RegAtual = true;
+         c.SecoesDaImpressao.Dados = true;
+       },
+       1, 2},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    config.TipoRegistroLongo = c.tipoLongo;
+    Central();
+    dm.pTableRegistros.First();
+    c.secoes(*central);
+    const TPedidosImpressora antes = pdf->Pedidos();
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    EXPECT_TRUE(central->Imprime("Trabalho", false, true));
+    const TPedidosImpressora depois = pdf->Pedidos();
+    EXPECT_GT(pdf->Arquivos().size(), trabalhos);
+    EXPECT_EQ(depois.Lista - antes.Lista, 1);
+    EXPECT_EQ(depois.Padrao - antes.Padrao, 1);
+    EXPECT_EQ(depois.Info - antes.Info, c.leituras);
+    EXPECT_EQ(depois.Inicia - antes.Inicia, pdf->Arquivos().size() - trabalhos);
+  }
+}
+
+// The whole rhythm with its progress shown: the bar moves, and events go through, at a person's pace
+// of the print centre's clock, not at every line. Held still, the clock lets the bar show only the
+// starts and ends; going 20 ms a line, about one line in five.
+TEST_F(FrmCentralDeImpressaoTest, ProgressoDoRitmoNoPassoDeUmaPessoa) {
+  Exame(12);
+  for (int k = 1; k <= 200; ++k)
+    Insere("RITMO", {{"NUMEROEXAME", 1}, {"NUMEROAMOSTRA", k}, {"FC", 80}, {"CANALRITMO", 0}});
+  Abre();
+  for (const qint64 passo : {0, 20}) {
+    SCOPED_TRACE(passo);
+    Central();
+    qint64 agora = 0;
+    int leituras = 0;
+    central->CadenciaProgresso.Relogio = [&] {
+      ++leituras;
+      return agora += passo;
+    };
+    int valores = 0;
+    QObject::connect(central->pProgressBar, &QProgressBar::valueChanged, [&] { ++valores; });
+    central->SecoesDaImpressao.TodoRitmo = true;
+    EXPECT_TRUE(central->Imprime("Ritmo", true, true));
+    const int linhas = leituras;
+    ASSERT_GE(linhas, 50);
+    if (passo == 0)
+      EXPECT_LE(valores, 4);
+    else
+      EXPECT_NEAR(valores, linhas / 5, linhas / 10 + 3);
+  }
+}

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -190,6 +191,35 @@ TEST_F(ImpressaoRevisaoTest, FiguraDoRegistroNosTresFormatos) {
   EXPECT_TRUE(pdf->Arquivos().isEmpty());
   EXPECT_EQ(dm.pTableRegistros.RecNo(), 2);
   EXPECT_EQ(central->UltimaPagina, nullptr);  // back to printer mode
+}
+
+}  // namespace
+
+namespace {
+
+// A record picture that cannot be written is said, naming the file: a full disk, a folder that is gone.
+TEST_F(ImpressaoRevisaoTest, FiguraQueNaoSeGravaEDita) {
+  CriaExame({{"NUMERODERIVACOES", 12}});
+  RegistroEcg(1, 0);
+  Abre();
+  TpFrmRegistros janela;
+  janela.resize(1000, 700);
+  janela.show();
+  QApplication::processEvents();
+  const QString cheio = TestEnv::NovaPasta() + "/cheio.bmp";
+  ASSERT_TRUE(QFile::link("/dev/full", cheio));
+  const QString semPasta = TestEnv::NovaPasta() + "/apagada/figura.jpg";
+  for (const QString& arquivo : {cheio, semPasta}) {
+    SCOPED_TRACE(arquivo.toStdString());
+    respostas.Limpa();
+    respostas.Responde(RespostaTeste{IDOK, arquivo});
+    janela.pToolbarButtonExportar->click();
+    QStringList avisos;
+    for (const PerguntaDialogo& p : respostas.Perguntas())
+      if (p.tipo == PerguntaDialogo::Tipo::Mensagem) avisos << p.titulo + ": " + p.texto;
+    EXPECT_EQ(avisos.join('\n').toStdString(),
+              ("Atenção!: Não foi possível gravar o arquivo " + arquivo + ".").toStdString());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "CadenciaProgresso.h"
 #include "Numbers.h"
 #include "PaginacaoRegistros.h"
 #include "RegrasSecoesImpressas.h"
@@ -185,3 +186,22 @@ TEST_F(RegrasImpressaoTest, LoteDeUmaDerivacaoCincoPorPagina) {
 }
 
 }  // namespace
+
+// A progress step is shown when 100 ms have passed since the last one shown, and a start or end
+// always, unless the bar already shows it.
+TEST(CadenciaProgresso, UmPassoACadaCemMilissegundos) {
+  const struct {
+    qint64 ms;
+    int porcento;
+    bool mostra;
+  } passos[] = {{1000, 0, true},   {1010, 1, false},   {1099, 2, false}, {1100, 3, true},  {1150, 4, false},
+                {1160, 100, true}, {1170, 100, false}, {1180, 0, true},  {1190, 0, false}, {1290, 5, true}};
+  TCadenciaProgresso cadencia;
+  qint64 agora = 0;
+  cadencia.Relogio = [&] { return agora; };
+  for (const auto& p : passos) {
+    SCOPED_TRACE(p.ms);
+    agora = p.ms;
+    EXPECT_EQ(cadencia.Vez(p.porcento), p.mostra);
+  }
+}
