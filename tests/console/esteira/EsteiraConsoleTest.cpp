@@ -87,6 +87,7 @@ void DialogoResponde(const std::function<void(TpFrmDialogoConfigGerais&)>& alter
 }
 
 // The resets of the start (opening, then the idle mode) have arrived; the bytes are forgotten.
+// Called before anything reopens the port: a reopen flushes what the line has not delivered yet.
 int Assenta(SimEsteiraKT& sim) {
   EXPECT_TRUE(EsperaAte([&] { return sim.Reinicios() >= 2; }, 10000));
   sim.Limpa();
@@ -242,11 +243,11 @@ TEST_P(EntradasEsteira, Tabela) {
   const CasoEntrada& caso = GetParam();
   ComConsole([&](TpJanelaMonitorECG& janela, SimEsteiraKT& sim) {
     RespondedorFila respostas;
+    Assenta(sim);
     Configuracao().UnidadeVelocidade = caso.Unidade;
     janela.Esteira()->SetModelo(caso.Modelo);
     janela.VelocidadeTreino = 2;
     janela.InclinacaoTreino = 3;
-    Assenta(sim);
     Digita(janela, caso.Edit, caso.Texto);
     EXPECT_EQ(Entrada(janela, caso.Edit)->text(), caso.Mostrado);
     EXPECT_NEAR(janela.VelocidadeTreino, caso.Velocidade, 0.001f);
