@@ -182,14 +182,7 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
     FimServicosEImpressora fim;
     TpFrmLaudo::ArvoreNaoCarregada = true;  // each start of the program loads the tree once
     const QString base = BaseDaRevisao(3, 4);
-    {
-      TSettingsStore registro(TSettingsStore::ChavePrincipal);
-      registro.WriteInteger("Laudo", "WindowState", caso.maximizado ? 1 : 0);
-      registro.WriteInteger("Laudo", "Left", 60);
-      registro.WriteInteger("Laudo", "Top", 140);
-      registro.WriteInteger("Laudo", "Width", 700);
-      registro.WriteInteger("Laudo", "Height", 360);
-    }
+    GravaJanelaDoLaudo(caso.maximizado, QRect(60, 140, 700, 360));
     RespondedorFila respostas;
     JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
     Digitado digitado;

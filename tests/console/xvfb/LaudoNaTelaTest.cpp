@@ -78,14 +78,7 @@ TEST(LaudoNaTela, EditorAfastadoVoltaNoEstadoEmQueEstava) {
     SCOPED_TRACE(maximizado ? "maximized" : "normal");
     PastasNovas pastas;
     BaseExameEmRevisao(1);
-    {
-      TSettingsStore registro(TSettingsStore::ChavePrincipal);
-      registro.WriteInteger("Laudo", "WindowState", maximizado ? 1 : 0);
-      registro.WriteInteger("Laudo", "Left", normal.left());
-      registro.WriteInteger("Laudo", "Top", normal.top());
-      registro.WriteInteger("Laudo", "Width", normal.width());
-      registro.WriteInteger("Laudo", "Height", normal.height());
-    }
+    GravaJanelaDoLaudo(maximizado, normal);
     JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
     const QPoint origem = normal.topLeft();
     QList<std::pair<QString, EditorNaTela>> vistos;
@@ -193,14 +186,7 @@ TEST(LaudoNaTela, JanelasModaisAcimaDoEditor) {
     PastasNovas pastas;
     FimServicosEImpressora fim;
     BaseExameEmRevisao(1);
-    {
-      TSettingsStore registro(TSettingsStore::ChavePrincipal);
-      registro.WriteInteger("Laudo", "WindowState", maximizado ? 1 : 0);
-      registro.WriteInteger("Laudo", "Left", 60);
-      registro.WriteInteger("Laudo", "Top", 140);
-      registro.WriteInteger("Laudo", "Width", 700);
-      registro.WriteInteger("Laudo", "Height", 360);
-    }
+    GravaJanelaDoLaudo(maximizado, QRect(60, 140, 700, 360));
     TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
         QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, QPoint(25, 40)}}));
     JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
