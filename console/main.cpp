@@ -962,6 +962,7 @@ void TpJanelaMonitorECG::EntraModo(int modo) {
   modo_ = modo;
   config_.ExameEmAndamento = modo == MODO_EXAME;
   ReiniciaAnalisador(modo);
+  if (modo != MODO_FINALIZADO) ReiniciaDadosDoExame();
   if (JanelasConsole().ModoAlterado) JanelasConsole().ModoAlterado(modo);
 
   if (modo == MODO_OCIOSO) {
@@ -988,8 +989,8 @@ void TpJanelaMonitorECG::EntraModo(int modo) {
     ConsoleOcioso = true;
     AjustaEletroConectado();
     TextoNota.clear();
-    StreamFC.reset();
-    StreamST.reset();
+    // The closed exam's predicted maximum heart rate goes with it.
+    for (const char* nome : {"pLabelFCMAX", "pLabelFCMAX2", "pLabelFCMAX3"}) TextoControle(nome, {});
     MudaFase(0);
   } else if (modo == MODO_EXAME) {
     EntraModoExame();

@@ -488,6 +488,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void HabilitaControlesPressao(bool liga);
   void PublicaEstadoEletro();
   void EntraModo(int modo);
+  // Everything that belongs to one exam back as before the run's first exam; run when an exam
+  // starts, is opened for review or is closed.
+  void ReiniciaDadosDoExame();
   void EntraModoExame();
   void EntraModoRevisao();
   void EntraModoFinalizado();

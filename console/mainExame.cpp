@@ -214,6 +214,32 @@ bool TpJanelaMonitorECG::GravaRitmoEAplica() {
 
 // ---------------------------------------------------------------- modes of an exam
 
+void TpJanelaMonitorECG::ReiniciaDadosDoExame() {
+  // Gas-graph markers hidden and never placed; every graph back on its configured scales.
+  Acao("pMenuItemMarcadores")->setChecked(false);
+  qobject_cast<QPushButton*>(Controle("pSpeedButtonMarcadores"))->setChecked(false);
+  for (auto& g : graficos_) {
+    g->ReiniciaEscalas();
+    g->MarcadoresMostrados = false;
+    g->MarcadoresNuncaPosicionados = true;
+  }
+  // The trend points and their graphs; the heart-rate bars at 0.
+  StreamFC.reset();
+  StreamST.reset();
+  RedesenhaTendencias();
+  for (const char* nome : {"pDSProgressFCMAX", "pDSProgressFCMAXBarraSup", "pDSProgressFCMAXGraficos"}) {
+    qobject_cast<QProgressBar*>(Controle(nome))->setValue(0);
+    PintaPainel(nome, static_cast<TColor>(static_cast<int>(config_.CorBarraFCSubMax)));
+  }
+  // The analyzer's sums, minimum and numbering, and the pressures not yet in a sample.
+  TGasConsole& gas = *gas_;
+  gas.NumeroAmostraGas = 0;
+  gas.PrimeiraAmostraGas = true;
+  gas.VO2Minimo.Reinicia();
+  gas.Calorimetria.Zera();
+  UltimaPAS = UltimaPAD = -1;
+}
+
 void TpJanelaMonitorECG::EntraModoExame() {
   NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
   ConsoleOcioso = false;
@@ -267,9 +293,7 @@ void TpJanelaMonitorECG::EntraModoRevisao() {
   MudaFase(0);
   NumeroDerivacoesSalvo = config_.NumeroDerivacoes;
   config_.NumeroDerivacoes = ergometria_->GetNumeroDerivacoes();
-  StreamFC.reset();
   AplicaFCMaximaPrevista();
-  StreamST.reset();
   QList<int> fases;
   TClientDataSet& registros = dm_.pTableRegistros;
   if (registros.Active()) {

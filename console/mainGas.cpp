@@ -279,12 +279,6 @@ void TpJanelaMonitorECG::ReiniciaAnalisador(int modo) {
   g.pTimerTimeoutAnalisador->stop();
   PostaEventoAnalisador(EV_ANALISADOR_PARADO);
   AbreOximetro(false);
-  if (modo == MODO_EXAME) {
-    g.Calorimetria.Zera();
-    UltimaPAS = UltimaPAD = -1;
-    g.PrimeiraAmostraGas = true;
-    g.VO2Minimo.Reinicia();
-  }
 }
 
 // ---------------------------------------------------------------- port, time-out, driver events

@@ -693,14 +693,12 @@ void TpJanelaMonitorECG::PreparaGraficosDoModo(int modo) {
     AtualizaMarcadoresGas();
     AtualizaQuadrosMarcadores();
   };
+  // Scales and markers were reset with the rest of the exam (ReiniciaDadosDoExame).
   if (modo == MODO_OCIOSO) {
     ajustaEixos();
-    for (auto& g : graficos_) g->ReiniciaEscalas();
-    if (Acao("pMenuItemMarcadores")->isChecked()) pMenuItemMarcadoresClick();
     reiniciaMarcadores();
   } else if (modo == MODO_EXAME) {
     reiniciaMarcadores();
-    UltimaPAS = UltimaPAD = -1;
   } else if (modo == MODO_REVISAO) {
     ajustaEixos();
     reiniciaMarcadores();

@@ -163,6 +163,7 @@ void TpFrmPaciente::MontaTela() {
 
   pBotaoOk = new QPushButton("&OK");
   pBotaoCancelar = new QPushButton("&Cancelar");
+  MarcaBotaoCancelar(pBotaoCancelar);
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();
   botoes->addWidget(pBotaoOk);
@@ -394,9 +395,8 @@ void TpFrmPaciente::Salva() {
     return;
   }
   if (PacienteEmEdicao()) {
-    // What is typed goes into the row first; a text the field refuses ends here.
-    for (TDBEdit* e : findChildren<TDBEdit*>())
-      if (!e->GravaTexto()) return;
+    // What is typed goes into the row first; a text the field refuses ends here, on that field.
+    if (!TDBEdit::GravaDigitados(this, false)) return;
     if (!(Date() > std::trunc(pPaciente->GetDataNascimento()))) {
       MostraMensagem(MensagemDataInvalida, "Tolvex", MB_OK, IconeDialogo::Erro);
       return;
@@ -411,9 +411,7 @@ void TpFrmPaciente::Salva() {
 }
 
 void TpFrmPaciente::Ok() {
-  if (PacienteEmEdicao())
-    for (TDBEdit* e : findChildren<TDBEdit*>())
-      if (!e->GravaTexto()) return;
+  if (PacienteEmEdicao() && !TDBEdit::GravaDigitados(this, false)) return;
   if (Date() > std::trunc(pPaciente->GetDataNascimento())) {
     pPaciente->Grava();
     done(PacienteAceito);

@@ -137,6 +137,7 @@ TpFrmEdicaoTabela::TpFrmEdicaoTabela(TpDataModuleTolvex& dm)
   pBotaoOK = new QPushButton("&OK");
   pBotaoCancelar = new QPushButton("&Cancelar");
   pBotaoCancelar->setObjectName("pBotaoCancelar");
+  MarcaBotaoCancelar(pBotaoCancelar);
   botoes->addStretch();
   botoes->addWidget(pBotaoOK);
   botoes->addWidget(pBotaoCancelar);
@@ -253,8 +254,7 @@ void TpFrmEdicaoTabela::FormShow() {
 }
 
 void TpFrmEdicaoTabela::done(int resultado) {
-  FormCloseQuery(resultado);
-  QDialog::done(resultado);
+  if (FormCloseQuery(resultado)) QDialog::done(resultado);
 }
 
 bool TpFrmEdicaoTabela::FormCloseQuery(int resultado) {
@@ -262,14 +262,14 @@ bool TpFrmEdicaoTabela::FormCloseQuery(int resultado) {
   const bool emEdicao =
       dataSet_->State() == TDataSetState::dsEdit || dataSet_->State() == TDataSetState::dsInsert;
   if (!emEdicao) return true;
+  // What is typed goes into the row first: a text already refused, and said so, is dropped; one
+  // refused now keeps the window open on it.
+  if (resultado == 1 && !TDBEdit::GravaDigitados(this, true)) return false;
   try {
-    if (resultado == 1) {
-      for (TDBEdit* e : edits_)
-        if (e->hasFocus()) e->GravaTexto();
+    if (resultado == 1)
       dataSet_->Post();
-    } else {
+    else
       dataSet_->Cancel();
-    }
   } catch (const std::exception& erro) {
     dm_.MostraErroBD(erro, dataSet_, UnidadeEdicaoTabela, resultado == 1 ? 78 : 91);
   }

@@ -266,6 +266,7 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
   auto* botoes = new QHBoxLayout;
   pBotaoOK = new QPushButton("&OK");
   pBotaoCancela = new QPushButton("&Cancela");
+  MarcaBotaoCancelar(pBotaoCancela);
   botoes->addStretch();
   botoes->addWidget(pBotaoOK);
   botoes->addWidget(pBotaoCancela);
@@ -409,9 +410,10 @@ TDBEdit* TpFrmCalculos::Edit(const QString& coluna) const {
 void TpFrmCalculos::Liga(const QString& coluna, std::function<void()> aoSair) {
   for (TDBEdit* e : edits_) {
     if (e->objectName() != "pDBEdit" + coluna) continue;
-    // The edit has written its text, or refused it and said so, before this runs.
+    // The edit has written its text, or refused it and said so, before this runs. Left as the window
+    // closes, the row is no longer in edit.
     connect(e, &QLineEdit::editingFinished, this, [this, e, aoSair] {
-      if (!e->Pendente()) Protege(aoSair);
+      if (isVisible() && fonte_->Editando() && !e->Pendente()) Protege(aoSair);
     });
   }
 }
@@ -551,15 +553,8 @@ bool TpFrmCalculos::FormClose(int resultado) {
   if (resultado == 1 && Alterado) {
     if (!emEdicao) return true;
     Protege([this] { GravaDistancia(); });
-    // A text already refused, and said so, is dropped as if never typed: OK keeps the rest. One not
-    // written yet is written now; refused, the window stays open on it.
-    for (TDBEdit* e : edits_) {
-      if (!e->Pendente()) continue;
-      if (e->Recusado())
-        e->Desfaz();
-      else if (!e->GravaTexto())
-        return false;
-    }
+    // A text already refused, and said so, is dropped: OK keeps the rest.
+    if (!TDBEdit::GravaDigitados(this, true)) return false;
     try {
       ergo.Post();
     } catch (const std::exception& erro) {

@@ -7,6 +7,7 @@
 
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
+#include "TDBEdit.h"
 
 bool SaidaDaEntrada(Qt::FocusReason motivo) {
   return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
@@ -35,7 +36,10 @@ bool TEntradaNumerica::eventFilter(QObject* alvo, QEvent* evento) {
   if (evento->type() == QEvent::FocusOut) {
     // Focus taken away by the window being hidden or destroyed is not leaving the edit: the form's
     // handler could run on a form already half destroyed.
-    if (!edit_->window()->isHidden() && SaidaDaEntrada(static_cast<QFocusEvent*>(evento)->reason())) Executa(AoSair);
+    // Left for the window's cancel button, nothing is written: the click cancels.
+    if (!edit_->window()->isHidden() && SaidaDaEntrada(static_cast<QFocusEvent*>(evento)->reason()) &&
+        !FocoNoBotaoCancelar())
+      Executa(AoSair);
     return false;
   }
   if (evento->type() != QEvent::KeyPress) return false;

@@ -20,6 +20,7 @@ class TEntradaNumerica : public QObject {
 
   std::function<void()> AoConfirmar;  // Enter
   std::function<void()> AoSair;       // focus leaves the edit for another control of its shown window
+                                      // (not its cancel button)
   // Extra key rule: false drops the key (after the separator mapping).
   std::function<bool(QChar)> AceitaTecla;
 

@@ -12,7 +12,11 @@ TFiltroFaixa::TFiltroFaixa(QLineEdit* edit, int minimo, int maximo, bool aceitaA
 
 bool TFiltroFaixa::eventFilter(QObject* alvo, QEvent* evento) {
   if (alvo != edit_ || evento->type() != QEvent::KeyPress || !pDataModuleTolvex) return false;
-  const QString texto = static_cast<QKeyEvent*>(evento)->text();
+  const auto* pressionada = static_cast<QKeyEvent*>(evento);
+  // The window's keys are not typed characters: they move on or cancel, as from any other edit.
+  const int codigo = pressionada->key();
+  if (codigo == Qt::Key_Escape || codigo == Qt::Key_Tab || codigo == Qt::Key_Backtab) return false;
+  const QString texto = pressionada->text();
   if (texto.size() != 1) return false;
   QChar tecla = texto.front();
   // A failure inside the check ends the key press, as the handler's exception would.

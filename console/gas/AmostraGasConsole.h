@@ -38,10 +38,13 @@ TextosPaineisGas FormataPaineisGas(const ResultadoGas& r, bool mlPorKg, float po
 int BorgDoPainel(const QString& texto);
 float SpO2DoPainel(const QString& texto);
 
-// The exam's smallest VO2, over results stored while the clock ran.
+// The exam's smallest VO2, over results stored while the clock ran; 0 before the first.
 class TVO2Minimo {
  public:
-  void Reinicia() { primeiro_ = true; }
+  void Reinicia() {
+    primeiro_ = true;
+    valor_ = 0;
+  }
   void Adiciona(float vo2);
   float Valor() const { return valor_; }
 

@@ -1,5 +1,6 @@
 #include "TDBEdit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include "EDatabaseError.h"
@@ -72,12 +73,12 @@ TDBEdit::TDBEdit(QWidget* pai) : QLineEdit(pai), vinculo_(new TVinculoCampo(this
                          TDataSource::MostraErro(this, erro);
                      });
   connect(this, &QLineEdit::textEdited, this, [this] {
-    if (carregando_) return;
-    recusado_ = false;
-    vinculo_->Alterou();
+    if (!carregando_) vinculo_->Alterou();
   });
   connect(this, &QLineEdit::textChanged, this, &TDBEdit::Alterado);
-  connect(this, &QLineEdit::editingFinished, this, [this] { GravaTexto(); });
+  connect(this, &QLineEdit::editingFinished, this, [this] {
+    if (!FocoNoBotaoCancelar()) GravaTexto();
+  });
 }
 
 void TDBEdit::DefineCampo(TDataSource* fonte, const QString& campo) { vinculo_->Define(fonte, campo); }
@@ -116,12 +117,32 @@ void TDBEdit::Carrega() {
 
 bool TDBEdit::GravaTexto() {
   const bool pendente = vinculo_->Modificado();
-  if (!vinculo_->GravaPendente()) {
-    recusado_ = true;
-    return false;
-  }
+  if (!vinculo_->GravaPendente()) return false;
   if (pendente && !vinculo_->Modificado()) Carrega();
   return true;
+}
+
+bool TDBEdit::GravaDigitados(const QWidget* janela, bool descartaRecusados) {
+  if (TVinculoCampo::RecusaEmCurso()) return false;
+  const QList<TDBEdit*> edits = janela->findChildren<TDBEdit*>();
+  for (TDBEdit* e : edits)
+    if (e->Pendente() && !e->Recusado() && !e->GravaTexto()) return false;
+  for (TDBEdit* e : edits) {
+    if (!e->Recusado()) continue;
+    if (!descartaRecusados) {
+      e->setFocus();
+      return false;
+    }
+    e->Desfaz();
+  }
+  return true;
+}
+
+void MarcaBotaoCancelar(QWidget* botao) { botao->setProperty("BotaoCancelar", true); }
+
+bool FocoNoBotaoCancelar() {
+  const QWidget* foco = QApplication::focusWidget();
+  return foco && foco->property("BotaoCancelar").toBool();
 }
 
 void TDBEdit::changeEvent(QEvent* evento) {

@@ -22,15 +22,22 @@ class TDBEdit : public QLineEdit {
   void DefineMascara(const QString& mascara);
   // The text as the class library reads it: a masked edit's blanks are spaces.
   QString Texto() const;
-  // Writes a typed text into the field; false (after the invalid-text handler
-  // ran and the focus came back) when the field refuses it.
+  // Writes a typed text into the field; false when the field refuses it (the
+  // invalid-text handler ran and the focus came back) or refused it before
+  // (nothing is said again).
   bool GravaTexto();
   // A typed text that the field has not taken yet.
   bool Pendente() const { return vinculo_->Modificado(); }
   // The typed text it holds was refused by the field, and the refusal said.
-  bool Recusado() const { return Pendente() && recusado_; }
+  bool Recusado() const { return vinculo_->Recusado(); }
   // Drops the typed text and shows the field's value again, as Esc does.
   void Desfaz() { vinculo_->Descarta(); }
+  // Before a window posts what its edits show: each edit still holding a text
+  // not tried yet writes it, and one the field refuses now is said once and
+  // keeps the focus. A text refused before is then dropped, as Esc drops it
+  // (descartaRecusados), or gets the focus back without a word. False, the
+  // window to stay open, when a text stays refused or a refusal is being said.
+  static bool GravaDigitados(const QWidget* janela, bool descartaRecusados);
 
  signals:
   void Alterado();  // the text changed, typed or loaded
@@ -46,8 +53,13 @@ class TDBEdit : public QLineEdit {
   QChar branco_ = ' ';
   bool mascarado_ = false;
   bool carregando_ = false;  // while the mask is set
-  bool recusado_ = false;    // the field refused the text typed since
 };
 
 // The Qt form of a class-library edit mask and its blank character.
 QString MascaraQt(const QString& mascara, QChar* branco = nullptr);
+
+// Marks the button that cancels its window: an edit left for it writes nothing,
+// so that a click on it always cancels.
+void MarcaBotaoCancelar(QWidget* botao);
+// The focus goes to such a button (asked while an edit loses the focus).
+bool FocoNoBotaoCancelar();

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 class TDBGrid::Modelo : public QAbstractTableModel {
@@ -166,6 +167,7 @@ TDBGrid::TDBGrid(QWidget* pai) : QTableView(pai), modelo_(new Modelo(this)) {
         atual.row() == modelo_->LinhaEditada())
       return;
     try {
+      const QScopedValueRollback movido(movidoPelaVista_, true);
       ds->SetRecNo(atual.row() + 1);
     } catch (const std::exception& erro) {
       TDataSource::MostraErro(this, erro);
@@ -327,9 +329,12 @@ void TDBGrid::SegueCursor() {
   } else {
     const int coluna = currentIndex().isValid() ? currentIndex().column() : 0;
     const QModelIndex indice = modelo_->index(linha, coluna);
+    // A row the view made current itself (a click, a key) is scrolled to by the view as it sees fit: a
+    // row clicked while partly shown stays under the pointer until the click is over.
+    const bool daVista = movidoPelaVista_ && currentIndex().row() == linha;
     selectionModel()->setCurrentIndex(indice,
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(indice);
+    if (!daVista) scrollTo(indice);
   }
   seguindo_ = false;
 }

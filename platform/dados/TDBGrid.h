@@ -61,6 +61,7 @@ class TDBGrid : public QTableView {
   void FechaEditorAberto();
   Modelo* modelo_;
   bool seguindo_ = false;
+  bool movidoPelaVista_ = false;
   bool editorAoFocar_ = false;
   bool teclasDeLista_ = false;
   bool aberturaPendente_ = false;

@@ -1,6 +1,7 @@
 #include "TDataSource.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include "Dialogs.h"
@@ -65,6 +66,8 @@ void TDataSource::MostraErro(QObject* controle, const std::exception& erro) {
 }
 
 // ---------------------------------------------------------------- field binding
+
+int TVinculoCampo::recusasEmCurso_ = 0;
 
 TVinculoCampo::TVinculoCampo(QObject* controle) : QObject(controle) {}
 
@@ -142,6 +145,7 @@ void TVinculoCampo::Mostra() {
 void TVinculoCampo::Alterou() {
   if (carregando_) return;
   modificado_ = true;
+  recusado_ = false;
   if (!Edita()) Descarta();
 }
 
@@ -152,9 +156,14 @@ void TVinculoCampo::Descarta() {
 
 bool TVinculoCampo::GravaPendente() {
   if (!Campo() || !modificado_ || !Editando() || !grava_) return true;
+  if (recusado_) return false;
   try {
     grava_();
   } catch (const std::exception& erro) {
+    // Marked before it is said: what runs while the message is up does not write it again.
+    recusado_ = true;
+    ++recusasEmCurso_;
+    const auto dita = qScopeGuard([] { --recusasEmCurso_; });
     if (recusa_)
       recusa_(erro);
     else

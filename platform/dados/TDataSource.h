@@ -71,12 +71,17 @@ class TVinculoCampo : public QObject {
   void Controla(std::function<void()> mostra, std::function<void()> grava,
                 std::function<void(const std::exception&)> recusa = {});
   bool Modificado() const { return modificado_; }
+  // The field refused the pending text, and the refusal was said: it is not written again (nor
+  // said again) until the control changes.
+  bool Recusado() const { return modificado_ && recusado_; }
+  // A refusal is being said: its message is up.
+  static bool RecusaEmCurso() { return recusasEmCurso_ > 0; }
   bool Carregando() const { return carregando_; }
   // The user changed the control's text.
   void Alterou();
   // Drops the pending text and shows the field again.
   void Descarta();
-  // Writes the pending text; false when the field refused it.
+  // Writes the pending text; false when the field refuses it, or refused it before.
   bool GravaPendente();
   // Shows the field anew unless a pending text is kept.
   void Mostra();
@@ -93,5 +98,7 @@ class TVinculoCampo : public QObject {
   std::function<void()> mostra_, grava_;
   std::function<void(const std::exception&)> recusa_;
   bool modificado_ = false;
+  bool recusado_ = false;
   bool carregando_ = false;
+  static int recusasEmCurso_;
 };

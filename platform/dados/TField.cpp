@@ -240,6 +240,12 @@ void TField::SetAsString(const QString& valor) {
     }
     case TFieldType::ftBlob:
       return SetValue(valor.toUtf8());
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftFloat:
+      // An empty text clears a number.
+      if (valor.trimmed().isEmpty()) return Clear();
+      return SetValue(valor);
     default:
       return SetValue(valor);
   }

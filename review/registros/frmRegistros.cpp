@@ -180,6 +180,7 @@ TpFrmRegistros::TpFrmRegistros(QWidget* pai) : QDialog(pai) {
   connect(pToolbarButtonImprimir, &QToolButton::clicked, this, [this] { pToolbarButtonImprimirClick(); });
   connect(pToolbarButtonExportar, &QToolButton::clicked, this, [this] { pToolbarButtonExportarClick(); });
   connect(pDBEditFC, &QLineEdit::editingFinished, this, [this] {
+    if (pDBEditFC->Pendente()) return;  // refused, and said so
     try {
       if (pCursorRegistros.State() == TDataSetState::dsEdit) pCursorRegistros.Post();
     } catch (const std::exception& e) {
@@ -560,6 +561,8 @@ bool TpFrmRegistros::eventFilter(QObject* alvo, QEvent* e) {
 
 void TpFrmRegistros::done(int r) {
   if (aberta_ && pCursorRegistros.Active()) {
+    // A heart rate already refused, and said so, is dropped; one refused now keeps the window on it.
+    if (!TDBEdit::GravaDigitados(this, true)) return;
     try {
       pCursorRegistros.CheckBrowseMode();
     } catch (const std::exception& e) {

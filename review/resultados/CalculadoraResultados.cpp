@@ -42,9 +42,14 @@ constexpr ColunaMarcador ColunasMarcador[9] = {
     {"VEMARCADOR", "VEMAXAVAL", "VELAAVAL", TipoColunaMarcador::Real},
 };
 
+// An empty value (not measured) is copied as empty.
 void CopiaColunaMarcador(TClientDataSet& ds, const QString& origem, const QString& destino, TipoColunaMarcador tipo) {
   const TField& de = ds.FieldByName(origem);
   TField& para = ds.FieldByName(destino);
+  if (de.IsNull()) {
+    para.Clear();
+    return;
+  }
   switch (tipo) {
     case TipoColunaMarcador::Tempo:
       para.SetAsDateTime(de.AsDateTime());
@@ -187,8 +192,9 @@ bool TCalculadoraResultados::CalculaIndicesDerivados(bool gravar) {
   const bool comCT = vo2Max > 0 && vo2Prev > 0;
   const bool comRLA = vo2La > 0 && vo2Prev > 0;
   const bool comRR = ve > 0 && mvv > 0;
+  const bool comReserva = fcMax > 0 && fcPre > 0;
   const bool comRFC = fcMax > 0 && fcPrev > 0;
-  const bool comRelacao = vo2Abs > 0 && potencia > 0;
+  const bool comRelacao = vo2Abs > 0 && vo2Minimo > 0 && potencia > 0;
   const float variacaoPAS = comVariacaoPAS ? static_cast<float>(psMax - psPre) / mets : 0.0f;
   const float variacaoPAD = comVariacaoPAD ? static_cast<float>(pdMax - pdPre) / mets : 0.0f;
   const float ct = comCT ? vo2Max / vo2Prev * 100.0f : 0.0f;
@@ -203,7 +209,7 @@ bool TCalculadoraResultados::CalculaIndicesDerivados(bool gravar) {
   const bool emEdicao = estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert;
   if (!EntraEmEdicao(gravar, emEdicao, 188)) return false;
   TField& reservaCrono = ergometrias_.FieldByName("RESERVACRONO");
-  if (fcMax > 0)
+  if (comReserva)
     reservaCrono.SetAsInteger(fcMax - fcPre);
   else
     reservaCrono.Clear();

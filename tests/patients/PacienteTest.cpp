@@ -128,6 +128,24 @@ TEST_F(PacienteTest, ChecagensAoSalvar) {
   EXPECT_EQ(dm.pTablePacientes.RecordCount(), 3);
 }
 
+// A birth date refused when the field is left is said once: "Salvar" then says nothing more, keeps
+// the window on the date and saves nothing.
+TEST_F(PacienteTest, DataRecusadaDitaUmaVez) {
+  auto j = Janela();
+  j->pBotaoNovoPaciente->click();
+  Preenche(*j, "Carla", "31021980", 1, "R9");
+  j->pDBEditDataNascimento->setFocus();
+  j->pDBEditRegistroClinico->setFocus();
+  j->pBotaoSalvar->setFocus();
+  j->pBotaoSalvar->click();
+  EXPECT_EQ(respostas.Textos().join(" / ").toStdString(),
+            "31/02/1980 não é uma data válida!\n\nUse a tecla 'ESC' para desfazer as alterações.");
+  EXPECT_TRUE(j->pDBEditDataNascimento->hasFocus());
+  EXPECT_FALSE(j->DadosGravados);
+  EXPECT_EQ(dm.pTablePacientes.State(), TDataSetState::dsInsert);
+  j->reject();
+}
+
 TEST_F(PacienteTest, OkRecusaNascidoHoje) {
   auto j = Janela();
   j->pPageControlPaciente->setCurrentIndex(1);

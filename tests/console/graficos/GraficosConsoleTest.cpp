@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "CursorDados.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
@@ -340,4 +342,62 @@ TEST(GraficosConsole, DuploCliqueNaTendenciaAbreAConfiguracaoDoGrafico) {
     janela.close();
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
+}
+
+namespace {
+// What the heart-rate trends and bars of an exam show, and the predicted maximum beside them.
+QStringList TendenciasEBarras(TpJanelaMonitorECG& janela) {
+  QStringList r;
+  for (TdvlGraph* g : {janela.pSLGgraphFC, janela.pSLGgraphST, janela.pSLGgraphPA}) {
+    QStringList comandos;
+    g->getComandos(comandos);
+    r << comandos.join(" ");
+  }
+  for (const char* barra : {"pDSProgressFCMAX", "pDSProgressFCMAXBarraSup", "pDSProgressFCMAXGraficos"})
+    r << QString::number(janela.findChild<QProgressBar*>(barra)->value());
+  for (const char* rotulo : {"pLabelFCMAX", "pLabelFCMAX2", "pLabelFCMAX3"})
+    r << janela.findChild<QLabel*>(rotulo)->text();
+  return r;
+}
+}  // namespace
+
+// An exam's heart-rate and ST trends, pressure bars and heart-rate bars leave with it: closed, the console
+// shows them as before its first exam, and the next exam starts from empty trends and bars.
+// No module: no heart rate comes but the one the test shows.
+TEST(GraficosConsole, TendenciasDeUmExameNaoPassamAoSeguinte) {
+  PastasNovas pastas;
+  PreparaBaseGraficos();
+  RespondedorFila respostas;
+  QStringList antes, noExame, fechado, seguinte;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    antes = TendenciasEBarras(janela);
+    janela.Acao("pMenuItemNovo")->trigger();
+    ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
+    const QStringList comeco = TendenciasEBarras(janela);
+    for (int k = 0; k < 11; ++k) {
+      AnexaInt32(*janela.StreamFC, 100 + k);
+      AnexaFloat32(*janela.StreamST, 0.1f);
+    }
+    janela.RedesenhaTendencias();
+    janela.MostraFrequenciaCardiaca(150);
+    noExame = TendenciasEBarras(janela);
+    DescartaExame(janela, respostas);
+    fechado = TendenciasEBarras(janela);
+    // The next exam starts as this one did.
+    SubstituiJanelasPaciente("Outro Paciente", 80);
+    janela.Acao("pMenuItemNovo")->trigger();
+    ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
+    seguinte = TendenciasEBarras(janela);
+    EXPECT_EQ(seguinte.join(" | ").toStdString(), comeco.join(" | ").toStdString());
+    DescartaExameESai(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_EQ(noExame.size(), 9);
+  // The heart-rate and ST trends were drawn (no pressure was taken).
+  for (int i = 0; i < 2; ++i) EXPECT_NE(noExame[i].toStdString(), antes[i].toStdString());
+  EXPECT_EQ(noExame[3].toStdString(), "150");
+  EXPECT_EQ(fechado.join(" | ").toStdString(), antes.join(" | ").toStdString());
 }

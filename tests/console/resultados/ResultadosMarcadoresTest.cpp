@@ -713,3 +713,171 @@ TEST(ResultadosMarcadores, TempoRecusadoNaoPerdeOQueMaisFoiDigitado) {
     EXPECT_EQ(r.tempo.toStdString(), fim == Fim::Corrige ? "0:01:50" : "0:01:30");
   }
 }
+
+namespace {
+
+enum class Exame { AoVivo, AoVivoSemGas, Marcado, SemMarcadores };
+
+// The markers and results stored for an exam, and what they must be: the markers where they were stored
+// (the marked exam: the maximum moved to row 5), at their defaults once switched on (rows 2, count / 2 and
+// the last), or none without samples; the evaluated maximum that of the maximum marker's sample; the
+// minimum VO2 the smallest of a live exam's samples, 0 with none (a reviewed exam keeps its own).
+std::pair<QString, QString> GuardadoEEsperado(Exame tipo, int exame) {
+  const int maximo = pFrmDialogoConfigGerais->MarcadorMaximo + 1;
+  const QList<QVariantList> e = Consulta(
+      QString("SELECT POSICAOMARCADOR1, POSICAOMARCADOR2, POSICAOMARCADOR3, VO2RELMAXAVAL, POTMAXAVAL, "
+              "VO2MINIMO FROM ERGOMETRIAS WHERE NUMEROEXAME = ?"),
+      exame);
+  const QList<QVariantList> a = Consulta(
+      "SELECT VO2REL, POTENCIA, VO2 FROM AMOSTRASGAS WHERE NUMEROEXAME = ? ORDER BY NUMEROAMOSTRA", exame);
+  if (e.size() != 1) return {"?", ""};
+  const QVariantList& l = e[0];
+  const auto linha = [](const QStringList& marcadores, const QString& vo2, const QString& potencia,
+                        const QString& minimo) {
+    return QString("markers %1 | VO2 max %2 | power max %3 | VO2 min %4")
+        .arg(marcadores.join(" "), vo2, potencia, minimo);
+  };
+  const QString guardado = linha({l[0].toString(), l[1].toString(), l[2].toString()}, Numero(l[3], "##0.00"),
+                                 Numero(l[4]), Numero(l[5], "##0.00"));
+  // Without samples there is no maximum to evaluate: only the minimum is looked at.
+  if (tipo == Exame::AoVivoSemGas)
+    return {guardado, linha({"-1", "-1", "-1"}, Numero(l[3], "##0.00"), Numero(l[4]), "0,00")};
+  const QStringList posicoes =
+      tipo == Exame::Marcado ? QStringList{"2", "3", "5"}
+                             : QStringList{"2", QString::number(a.size() / 2), QString::number(a.size())};
+  const int r = posicoes[maximo - 1].toInt();
+  if (r < 1 || r > a.size()) return {guardado, "?"};
+  double minimo = a[0][2].toDouble();
+  for (const QVariantList& s : a) minimo = std::min(minimo, s[2].toDouble());
+  const QString vo2Minimo = tipo == Exame::AoVivo ? Numero(minimo, "##0.00") : Numero(l[5], "##0.00");
+  return {guardado, linha(posicoes, Numero(a[r - 1][0], "##0.00"), Numero(a[r - 1][1]), vo2Minimo)};
+}
+
+}  // namespace
+
+// Two exams in one run of the console, the first with its markers switched on: live then live, a marked
+// exam reviewed then an unmarked one, a marked exam reviewed then a live one, a live one then one without
+// gas samples. Each exam begins with "Marcadores" off; switched on, the markers of the second stand where
+// the first's would (at their defaults, or where they were stored) and the maximum and the other results
+// follow them; the minimum VO2 is the exam's own.
+TEST(ResultadosMarcadores, SegundoExameDaSessaoComoOPrimeiro) {
+  PastasNovas pastas;
+  FimServicosEImpressora fim;
+  PreparaBaseResultados();
+  SimTeem teem(false);
+  ASSERT_TRUE(teem.LigaPorta(6));
+  RespondedorFila respostas;
+  // Each live exam is a new patient's (weight 75 kg).
+  int pacientes = 0;
+  const auto medeExame = [&](TpJanelaMonitorECG& janela, int& exame) {
+    SubstituiJanelasPaciente(QString("Paciente %1").arg(++pacientes), Peso);
+    MedeExame(janela, teem, exame);
+  };
+  // "Abrir" opens exam aAbrir; the program forgets the stand-in when it ends.
+  int aAbrir = 0;
+  const auto registraAbrir = [&aAbrir] {
+    JanelasConsole().AbrirExame = [&aAbrir](QWidget*, bool) {
+      const QList<QVariantList> p =
+          Consulta("SELECT NUMEROPACIENTE FROM EXAMES WHERE NUMEROEXAME = ?", aAbrir);
+      if (p.size() == 1) pDataModuleTolvex->pTablePacientes.Locate("NUMERO", p[0][0]);
+      pDataModuleTolvex->pTableExames.Locate("NUMEROEXAME", aAbrir);
+      return 10;
+    };
+  };
+  // Two stored exams: one whose maximum marker was moved to row 5 and stored, one never marked.
+  int marcado = 0, semMarcadores = 0;
+  OpcoesEntradaVoran preparo;
+  preparo.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    medeExame(janela, marcado);
+    if (::testing::Test::HasFatalFailure()) return;
+    janela.Acao("pMenuItemMarcadores")->trigger();
+    MoveMarcador(janela, 2, 5);
+    Fecha(janela, respostas);
+    medeExame(janela, semMarcadores);
+    if (::testing::Test::HasFatalFailure()) return;
+    Fecha(janela, respostas);
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  ASSERT_EQ(EntradaVoranLimitada(preparo), 0);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+
+  const struct {
+    const char* caso;
+    Exame primeiro, segundo;
+  } sequencias[] = {
+      {"live then live", Exame::AoVivo, Exame::AoVivo},
+      {"marked exam reviewed then an unmarked one", Exame::Marcado, Exame::SemMarcadores},
+      {"marked exam reviewed then a live one", Exame::Marcado, Exame::AoVivo},
+      {"live then live without gas samples", Exame::AoVivo, Exame::AoVivoSemGas},
+  };
+  for (const auto& s : sequencias) {
+    SCOPED_TRACE(s.caso);
+    struct Visto {
+      Exame tipo = Exame::AoVivo;
+      int exame = 0;
+      bool ligadoAoComecar = true, ligadoAoSalvar = false;  // "Marcadores" checked before and after the click
+      QStringList naTela;                                   // the central graph's markers once switched on
+      QString guardado, esperado;
+    };
+    QList<Visto> vistos;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      const auto ligado = [&janela] {
+        return janela.Acao("pMenuItemMarcadores")->isChecked() ||
+               qobject_cast<QPushButton*>(janela.Controle("pSpeedButtonMarcadores"))->isChecked();
+      };
+      for (const Exame tipo : {s.primeiro, s.segundo}) {
+        Visto v;
+        v.tipo = tipo;
+        switch (tipo) {
+          case Exame::AoVivo:
+            medeExame(janela, v.exame);
+            v.ligadoAoComecar = ligado();
+            break;
+          case Exame::AoVivoSemGas:
+            SubstituiJanelasPaciente(QString("Paciente %1").arg(++pacientes), Peso);
+            ComecaExame(janela);
+            v.exame = pErgometria->GetNumeroExame();
+            v.ligadoAoComecar = ligado();
+            janela.MudaModo(MODO_FINALIZADO);
+            break;
+          case Exame::Marcado:
+          case Exame::SemMarcadores:
+            aAbrir = v.exame = tipo == Exame::Marcado ? marcado : semMarcadores;
+            Abre(janela);
+            v.ligadoAoComecar = ligado();
+            break;
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+        if (janela.Habilitado("pMenuItemMarcadores")) {
+          janela.Acao("pMenuItemMarcadores")->trigger();
+          const TGrafico& c = *janela.Grafico(TpJanelaMonitorECG::GraficoCentral);
+          for (int k = 0; k < 3; ++k)
+            v.naTela << QString::number(c.RegistroMarcador[static_cast<std::size_t>(k)]);
+          v.ligadoAoSalvar = ligado();
+        }
+        Fecha(janela, respostas);
+        std::tie(v.guardado, v.esperado) = GuardadoEEsperado(tipo, v.exame);
+        vistos << v;
+      }
+      respostas.Responde(IDYES);
+      janela.close();
+    };
+    registraAbrir();
+    EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+    ASSERT_EQ(vistos.size(), 2);
+    for (const Visto& v : vistos) {
+      SCOPED_TRACE(&v == &vistos[0] ? "first exam" : "second exam");
+      EXPECT_FALSE(v.ligadoAoComecar);
+      if (v.tipo == Exame::AoVivoSemGas) {
+        EXPECT_TRUE(v.naTela.isEmpty()) << "markers offered without samples";
+      } else {
+        EXPECT_TRUE(v.ligadoAoSalvar);
+        EXPECT_EQ(v.naTela.join(" ").toStdString(),
+                  v.esperado.section(" | ", 0, 0).section(' ', 1).toStdString());
+      }
+      EXPECT_EQ(v.guardado.toStdString(), v.esperado.toStdString());
+    }
+  }
+}

@@ -7,12 +7,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <memory>
 
+#include "../../review/resultados/ResultadosNaoMedidos.h"
 #include "BaseImpressao.h"
 #include "BlocosRegistro.h"
 #include "BlocosSecoes.h"
@@ -22,10 +24,12 @@
 #include "Impressoras.h"
 #include "LayoutsRegistro.h"
 #include "SimEcgSintetico.h"
+#include "TDBEdit.h"
 #include "TestEnv.h"
 #include "frmImpressao.h"
 #include "frmLaudo20.h"
 #include "frmRelatorio.h"
+#include "frmResultados.h"
 
 namespace {
 
@@ -535,6 +539,22 @@ QString CentralTextoDoPdf(const QString& arquivo, bool emLinhas = false) {
   return linhas.join('\n');
 }
 
+// Prints the open exam from the print-selection dialog (which computes the results first) with the
+// sections `secoes` gives ticked; the printed text, each printed row a line.
+QString CentralImprimeDoDialogo(TpDataModuleTolvex& dm, TpFrmCentralDeImpressao& central,
+                                const TBackendImpressaoPdf& pdf,
+                                const std::function<QList<QCheckBox*>(TpFrmImpressao&)>& secoes) {
+  TpFrmImpressao dialogo(dm, central);
+  dialogo.ResultadosDisponiveis = true;
+  QTimer::singleShot(0, [&] {
+    for (QCheckBox* caixa : secoes(dialogo)) caixa->setChecked(true);
+    dialogo.pBotaoImprimir->click();
+  });
+  const auto trabalhos = pdf.Arquivos().size();
+  EXPECT_EQ(dialogo.ExecutaImprimir(), QDialog::Accepted);
+  return pdf.Arquivos().size() == trabalhos + 1 ? CentralTextoDoPdf(pdf.Arquivos().back(), true) : QString();
+}
+
 }  // namespace
 
 // Data texts at their column's full length print whole on paper: the ones beside a
@@ -859,19 +879,79 @@ TEST_F(FrmCentralDeImpressaoTest, PressaoNaoMedidaImpressaVazia) {
                {"PSMAX", c.psMax}, {"PDMAX", c.pdMax}, {"PSPREESF", c.psPre}, {"PDPREESF", c.pdPre}});
     Abre();
     Central();
-    TpFrmImpressao dialogo(dm, *central);
-    dialogo.ResultadosDisponiveis = true;
-    QTimer::singleShot(0, [&] {
-      dialogo.pCheckBoxComportamentoPressao->setChecked(true);
-      dialogo.pBotaoImprimir->click();
+    const QString impresso = CentralImprimeDoDialogo(dm, *central, *pdf, [](TpFrmImpressao& d) {
+      return QList<QCheckBox*>{d.pCheckBoxComportamentoPressao};
     });
-    const auto trabalhos = pdf->Arquivos().size();
-    EXPECT_EQ(dialogo.ExecutaImprimir(), QDialog::Accepted);
-    ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
-    const QString impresso = CentralTextoDoPdf(pdf->Arquivos().back(), true);
     EXPECT_TRUE(impresso.contains(c.pas)) << impresso.toStdString();
     EXPECT_TRUE(impresso.contains(c.pad)) << impresso.toStdString();
   }
+}
+
+// Each input of the derived results in turn not measured (0, or never stored), printed from the dialog:
+// every result that uses it prints empty beside its label, the others print computed.
+TEST_F(FrmCentralDeImpressaoTest, ResultadoVazioSemCadaEntradaImpresso) {
+  for (const CasoNaoMedido& caso : CasosNaoMedidos()) {
+    SCOPED_TRACE(caso.Descricao().toStdString());
+    for (const char* t : {"ERGOMETRIAS", "EXAMES", "PACIENTES"}) Executa(QString("DELETE FROM ") + t);
+    Exame(12, caso.Colunas());
+    Abre();
+    Central();
+    const QString impresso = CentralImprimeDoDialogo(dm, *central, *pdf, [](TpFrmImpressao& d) {
+      return QList<QCheckBox*>{d.pCheckBoxResumoResultados, d.pCheckBoxComportamentoPressao,
+                               d.pCheckBoxCalculos};
+    });
+    const QString lidos = ResultadosEmLinhas(
+        [&](const ResultadoDerivado& r) {
+          const QRegularExpressionMatch achado =
+              QRegularExpression(QRegularExpression::escape(r.rotulo) + " (\\S*) ?" +
+                                 QRegularExpression::escape(r.unidade))
+                  .match(impresso);
+          return achado.hasMatch() ? achado.captured(1) : QString("(not printed)");
+        },
+        true);
+    EXPECT_EQ(
+        lidos.toStdString(),
+        ResultadosEmLinhas([&](const ResultadoDerivado& r) { return caso.Texto(r); }, true).toStdString())
+        << impresso.toStdString();
+  }
+}
+
+// The maximum's marker holds no double product (no pressure was taken at its row): a value of that
+// marker typed in the results window copies the marker into the maximum, and "DP máx." shows, stores
+// and prints empty, not 0.
+TEST_F(FrmCentralDeImpressaoTest, DuploProdutoNaoMedidoNoMaximoFicaVazio) {
+  config.MarcadorMaximo = 2;
+  config.MarcadorLA = 0;
+  Exame(12, {{"PESO", 70.0},
+             {"POSICAOMARCADOR3", 5},
+             {"FCMARCADOR3", 160},
+             {"VO2RELMARCADOR3", 30.0},
+             {"FCMAXAVAL", 160},
+             {"VO2RELMAXAVAL", 30.0}});
+  Abre();
+  {
+    TpFrmCalculos janela(dm);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    TDBEdit* fc = janela.Edit("FCMARCADOR3");
+    for (int i = 0; i < janela.pPageControl->count(); ++i)
+      if (janela.pPageControl->widget(i)->isAncestorOf(fc)) janela.pPageControl->setCurrentIndex(i);
+    fc->setFocus();
+    fc->selectAll();
+    QTest::keyClicks(fc, "170");
+    janela.pBotaoOK->setFocus();
+    EXPECT_EQ(dm.pTableErgometrias.FieldByName("FCMAXAVAL").AsInteger(), 170);
+    EXPECT_EQ(janela.Edit("DPMAXAVAL")->text(), "");
+    janela.pBotaoOK->click();
+  }
+  dm.pTableErgometrias.ApplyUpdates(0);
+  Abre();
+  EXPECT_TRUE(dm.pTableErgometrias.FieldByName("DPMAXAVAL").IsNull());
+  Central();
+  const QString impresso = CentralImprimeDoDialogo(dm, *central, *pdf, [](TpFrmImpressao& d) {
+    return QList<QCheckBox*>{d.pCheckBoxComportamentoPressao};
+  });
+  EXPECT_TRUE(impresso.contains("DP máx.: mmHg.bpm")) << impresso.toStdString();
 }
 
 // A marker's time prints with the unit that fits it: its hours first past an hour.

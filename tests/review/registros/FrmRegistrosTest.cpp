@@ -23,6 +23,7 @@
 #include "ImpressaoGravada.h"
 #include "ServicosRevisao.h"
 #include "frmImpressaoRegistros.h"
+#include "frmMensagemErro.h"
 #include "frmNota.h"
 #include "frmRegistros.h"
 
@@ -131,6 +132,31 @@ TEST_F(FrmRegistrosTest, PercorreOsRegistros) {
   EXPECT_EQ(janela->result(), 1);
   EXPECT_EQ(janela->CodigoDeNavegacao, 99);
   EXPECT_EQ(dm.pTableRegistros.RecNo(), 3);
+}
+
+// A heart rate its field refuses (letters pasted in) is said once when the field is left, with no
+// database error, then and at "Sair": the window leaves with the record's heart rate as it was.
+TEST_F(FrmRegistrosTest, FCRecusadaDitaUmaVez) {
+  Exame(13);
+  Registro(1, 13);
+  dm.pTableRegistros.First();
+  Abre();
+  int errosBD = 0;
+  const RespostaModal erro = RespondeA<TpFrmMensagemErro>([&errosBD](TpFrmMensagemErro* f) {
+    ++errosBD;
+    f->reject();
+  });
+  QApplication::setActiveWindow(janela.get());
+  janela->pDBEditFC->setFocus();
+  janela->pDBEditFC->selectAll();
+  janela->pDBEditFC->insert("1a");
+  janela->pDBEditEstagio->setFocus();
+  EXPECT_EQ(respostas.Textos().join(" / ").toStdString(), "1a não é um valor válido!");
+  janela->pToolbarButtonSair->click();
+  EXPECT_EQ(respostas.Textos().join(" / ").toStdString(), "1a não é um valor válido!");
+  EXPECT_EQ(errosBD, 0);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(dm.pTableRegistros.FieldByName("FC").AsInteger(), 101);
 }
 
 // A record whose samples blob is empty or missing is said, not shown as a flat signal:

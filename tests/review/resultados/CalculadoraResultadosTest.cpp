@@ -3,6 +3,7 @@
 #include "BaseResultados.h"
 #include "CalculadoraResultados.h"
 #include "EDatabaseError.h"
+#include "ResultadosNaoMedidos.h"
 
 namespace {
 
@@ -186,6 +187,27 @@ TEST_F(CalculadoraResultadosTest, VariacaoSoComAsDuasPressoes) {
   EXPECT_TRUE(erros.empty());
 }
 
+// Each input of the derived results in turn not measured (0, or never stored): every result that uses
+// it is stored empty and the percentages show nothing; the others are computed.
+TEST_F(CalculadoraResultadosTest, ResultadoVazioSemCadaEntrada) {
+  for (const CasoNaoMedido& caso : CasosNaoMedidos()) {
+    SCOPED_TRACE(caso.Descricao().toStdString());
+    ApagaExame();
+    CriaExame(caso.Colunas());
+    ASSERT_TRUE(Calculadora().CalculaIndicesDerivados(true));
+    GravaERele();
+    const auto percentuais = Calculadora().Percentuais();
+    const QString gravados = ResultadosEmLinhas([&](const ResultadoDerivado& r) -> QString {
+      if (r.nome.startsWith("PAINEL")) return percentuais[r.nome.mid(7).toUInt()];
+      const TField& campo = Ergo(r.nome.toLatin1().constData());
+      return campo.IsNull() ? QString() : campo.DisplayText().isEmpty() ? "(not null)" : campo.DisplayText();
+    });
+    EXPECT_EQ(gravados.toStdString(),
+              ResultadosEmLinhas([&](const ResultadoDerivado& r) { return caso.Texto(r); }).toStdString());
+  }
+  EXPECT_TRUE(erros.empty());
+}
+
 TEST_F(CalculadoraResultadosTest, ReservaCronotropicaEVO2Zero) {
   CriaExame({{"IDADE", 40}, {"VO2RELMAXAVAL", 0.0}, {"PSMAX", 180}, {"PSPREESF", 120}, {"FCMAXAVAL", 150},
              {"FCPREESF", 70}, {"FCMAXPREV", 0}, {"MVV", 100.0}, {"VEMAXAVAL", 80.0}, {"VO2MAXRELPREV", 40.0}});
@@ -303,6 +325,39 @@ TEST_F(CalculadoraResultadosTest, Percentuais) {
   EXPECT_EQ(t[7], "");  // no heart rate at marker 2
   EXPECT_EQ(t[9], "");  // no VO2 at marker 1
   EXPECT_EQ(t[10], "50,0");
+}
+
+// A value a marker or the maximum holds none of (never measured) is copied as empty, not as 0, either way.
+TEST_F(CalculadoraResultadosTest, CopiaVazioComoVazio) {
+  const struct {
+    const char *marcador, *maximo;
+    QVariant valor;
+  } colunas[] = {{"TEMPOMARCADOR3", "TEMPOMAXAVAL", QTime(0, 9, 30)},
+                 {"ESTAGIOMARCADOR3", "ESTAGIOMAXAVAL", "E3"},
+                 {"VO2RELMARCADOR3", "VO2RELMAXAVAL", 35.5},
+                 {"VO2ABSMARCADOR3", "VO2ABSMAXAVAL", 2.5},
+                 {"FCMARCADOR3", "FCMAXAVAL", 170},
+                 {"POTENCIAMARCADOR3", "POTMAXAVAL", 200.0},
+                 {"POTENCIARELMARCADOR3", "POTRELMAXAVAL", 2.5},
+                 {"DPMARCADOR3", "DPMAXAVAL", 30600},
+                 {"VEMARCADOR3", "VEMAXAVAL", 90.5}};
+  for (const bool paraMarcador : {false, true}) {
+    SCOPED_TRACE(paraMarcador ? "to the marker" : "to the maximum");
+    // The copy's target holds a value, its source none.
+    QVariantMap valores;
+    for (const auto& c : colunas) valores.insert(paraMarcador ? c.marcador : c.maximo, c.valor);
+    ApagaExame();
+    CriaExame(valores);
+    dm.pTableErgometrias.Edit();
+    if (paraMarcador)
+      Calculadora().CopiaAvaliacaoParaMarcadores(2, 0);
+    else
+      Calculadora().CopiaMarcadoresParaAvaliacao(2, 0);
+    for (const auto& c : colunas) {
+      const char* alvo = paraMarcador ? c.marcador : c.maximo;
+      EXPECT_TRUE(Ergo(alvo).IsNull()) << alvo << " " << Ergo(alvo).AsString().toStdString();
+    }
+  }
 }
 
 TEST_F(CalculadoraResultadosTest, CopiaDosMarcadores) {

@@ -9,6 +9,7 @@
 
 #include "BaseResultados.h"
 #include "Numbers.h"
+#include "ResultadosNaoMedidos.h"
 #include "TDBComboBox.h"
 #include "TDBEdit.h"
 #include "frmResultados.h"
@@ -104,6 +105,24 @@ TEST_F(FrmResultadosTest, PressaoNaoMedidaMostradaVazia) {
     for (const char* coluna : {"PSMAX", "PSPREESF", "PDMAX", "PDPREESF", "VARIACAOPAS", "VARIACAOPAD"})
       mostrados << j->Edit(coluna)->text();
     EXPECT_EQ(mostrados.join(" | ").toStdString(), c.textos);
+  }
+}
+
+// Each input of the derived results in turn not measured (0, or never stored): the window, which
+// computes the results on opening, shows every result that uses it empty and the others computed.
+TEST_F(FrmResultadosTest, ResultadoVazioSemCadaEntrada) {
+  for (const CasoNaoMedido& caso : CasosNaoMedidos()) {
+    SCOPED_TRACE(caso.Descricao().toStdString());
+    ApagaExame();
+    CriaExame(caso.Colunas());
+    auto j = Janela();
+    const QString mostrados = ResultadosEmLinhas([&](const ResultadoDerivado& r) -> QString {
+      if (r.nome.startsWith("PAINEL")) return j->pPaineis[r.nome.mid(7).toUInt()]->text();
+      if (r.nome == "GRUPOFUNCIONAL") return j->pDBComboBoxGrupoFuncional->currentText();
+      return j->Edit(r.nome)->text();
+    });
+    EXPECT_EQ(mostrados.toStdString(),
+              ResultadosEmLinhas([&](const ResultadoDerivado& r) { return caso.Texto(r); }).toStdString());
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 
@@ -80,6 +82,35 @@ TEST_F(RegistrosTest, VerificaFaixaFiltraAsTeclasDoCampo) {
       EXPECT_EQ(respostas.Perguntas().first().botoes, MB_OK);
     }
     delete filtro;
+  }
+}
+
+// The keys that belong to the window pass the filter: Tab and Shift+Tab move on, Esc cancels the
+// window, as from any other edit; the filtered field asks nothing.
+TEST_F(RegistrosTest, FiltroDeixaAsTeclasDaJanela) {
+  for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Escape}) {
+    SCOPED_TRACE(tecla);
+    QDialog janela;
+    auto* antes = new QLineEdit(&janela);
+    auto* filtrada = new QLineEdit(&janela);
+    auto* depois = new QLineEdit(&janela);
+    new TFiltroFaixa(filtrada, 0, 300);
+    QWidget::setTabOrder(antes, filtrada);
+    QWidget::setTabOrder(filtrada, depois);
+    bool cancelada = false;
+    QObject::connect(&janela, &QDialog::rejected, [&] { cancelada = true; });
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    filtrada->setFocus();
+    filtrada->setText("120");
+    respostas.Limpa();
+    QTest::keyClick(filtrada, tecla);
+    EXPECT_EQ(filtrada->text(), "120");
+    EXPECT_TRUE(respostas.Perguntas().isEmpty());
+    EXPECT_EQ(cancelada, tecla == Qt::Key_Escape);
+    if (tecla != Qt::Key_Escape) {
+      EXPECT_TRUE((tecla == Qt::Key_Tab ? depois : antes)->hasFocus());
+    }
   }
 }
 

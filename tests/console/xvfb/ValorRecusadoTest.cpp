@@ -1,0 +1,448 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "../../storage/AmbienteBase.h"
+#include "../AmbienteConsole.h"
+#include "DataModuleTolvex.h"
+#include "Dialogs.h"
+#include "EntradaVoran.h"
+#include "Espera.h"
+#include "JanelasX.h"
+#include "ModosConsole.h"
+#include "ServicosJanelas.h"
+#include "TDBEdit.h"
+#include "TSQLConnection.h"
+#include "frmEdicaoTabela.h"
+#include "frmResultados.h"
+#include "frmTabela.h"
+#include "main.h"
+
+namespace {
+
+// Exam 7 under review with one ECG record (FC 101) and one gas sample (FC 100, VO2 1.5); marker 1
+// placed at 1:30.
+void BaseComValores() {
+  ConexaoBase c(BaseExameEmRevisao(1));
+  c.ExecSQL(
+      "INSERT INTO AMOSTRASGAS (NUMEROEXAME, NUMEROAMOSTRA, ESTAGIO, VE, VO2, VCO2, FC) "
+      "VALUES (7, 1, 'Repouso', 30, 1.5, 1.2, 100)");
+  c.ExecSQL("UPDATE REGISTROS SET NIVELPTJRITMO = 0.1 WHERE NUMEROEXAME = 7");
+  c.ExecSQL(
+      "UPDATE ERGOMETRIAS SET VO2RELMARCADOR1 = 20, FCMARCADOR2 = 120, POSICAOMARCADOR1 = 3, "
+      "TEMPOMARCADOR1 = '00:01:30', PSMAX = 170, PSPREESF = 120, PDMAX = 85, PDPREESF = 80 "
+      "WHERE NUMEROEXAME = 7");
+  c.Close();
+}
+
+QString Consulta(const QString& sql) {
+  const QList<QVariantList> linhas = pDataModuleTolvex->pDatabaseTolvex->Consulta(sql);
+  if (linhas.size() != 1) return "?";
+  QStringList valores;
+  for (const QVariant& v : linhas[0])
+    valores << (v.isNull()                       ? "NULL"
+                : v.typeId() == QMetaType::QTime ? v.toTime().toString("H:mm:ss")
+                                                 : v.toString());
+  return valores.join(" | ");
+}
+
+bool CaixaAberta() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return true;
+  return false;
+}
+
+// Runs `passo` once on the first modal window of type D that comes up, from that window's own loop.
+template <class D>
+class NaJanela {
+ public:
+  explicit NaJanela(std::function<void(D*)> passo) : passo_(std::move(passo)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* janela = dynamic_cast<D*>(QApplication::activeModalWidget());
+      if (!janela || !janela->isVisible()) return;
+      timer_.stop();
+      passo_(janela);
+    });
+    timer_.start(10);
+  }
+
+ private:
+  std::function<void(D*)> passo_;
+  QTimer timer_;
+};
+
+// Every other modal window that comes up (the database error window among them) is named and closed.
+class OutrasJanelas {
+ public:
+  OutrasJanelas() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!janela || !janela->isVisible() || janela == fechando_ || qobject_cast<QMessageBox*>(janela) ||
+          dynamic_cast<TpFrmCalculos*>(janela) || dynamic_cast<TpFrmTabela*>(janela) ||
+          dynamic_cast<TpFrmEdicaoTabela*>(janela))
+        return;
+      Vistas << janela->windowTitle();
+      fechando_ = janela;
+      QTimer::singleShot(0, janela, [janela] { janela->QDialog::done(QDialog::Rejected); });
+    });
+    timer_.start(20);
+  }
+  QStringList Vistas;
+
+ private:
+  QTimer timer_;
+  QPointer<QDialog> fechando_;
+};
+
+// Up where the window manager put it: in its stack, the X server's origin where Qt has it.
+void Assentada(QWidget* janela) {
+  EsperaAte(
+      [&] {
+        return PilhaDoGerente().contains(janela->winId()) &&
+               OrigemNaTela(janela) == janela->geometry().topLeft();
+      },
+      30000);
+}
+
+// A real click in the control, again while the focus has not come, as a user does.
+void Foca(QWidget* janela, QWidget* controle) {
+  EsperaAte(
+      [&] {
+        CliqueNoControle(controle);
+        return EsperaAte([&] { return controle->hasFocus() && janela->isActiveWindow(); }, 2000);
+      },
+      30000);
+}
+
+// A real click in the edit, its text taken away with the keyboard and the new one typed.
+void Digita(QWidget* janela, TDBEdit* edit, const QString& texto) {
+  Foca(janela, edit);
+  QStringList teclas{"End"};
+  for (qsizetype i = 0; i < edit->text().size(); ++i) teclas << "BackSpace";
+  TeclasDoTeclado(teclas);
+  EsperaAte([&] { return edit->text().isEmpty(); }, 10000);
+  if (texto.isEmpty()) return;
+  DigitaNoTeclado(texto);
+  EsperaAte([&] { return edit->text() == texto; }, 10000);
+}
+
+enum class Fim { OKPeloMouse, OKPeloAtalho, Cancela, Esc };
+
+const char* NomeFim(Fim fim) {
+  switch (fim) {
+    case Fim::OKPeloMouse:
+      return "OK clicked";
+    case Fim::OKPeloAtalho:
+      return "Alt+O";
+    case Fim::Cancela:
+      return "Cancel clicked";
+    case Fim::Esc:
+      return "Esc";
+  }
+  return "";
+}
+
+struct Edicao {
+  TDBEdit* outro;  // another value typed first
+  QString outroTexto;
+  TDBEdit* recusado;  // then a value its field refuses, left by Tab
+  QString recusadoTexto;
+  QPushButton* ok;
+  QPushButton* cancela;
+};
+
+struct Visto {
+  int mensagensAoSair = 0;  // when the refused value was left
+  bool esc = false;         // the first Esc dropped the refused text, the window staying
+  bool fechou = false;
+};
+
+// What a user does in the window: the two values typed, the refused one left with Tab, then the end.
+Visto Edita(QDialog* janela, const Edicao& e, Fim fim, RespostaPeloMouse& mouse) {
+  Visto v;
+  Assentada(janela);
+  Digita(janela, e.outro, e.outroTexto);
+  Digita(janela, e.recusado, e.recusadoTexto);
+  const auto antes = mouse.Mensagens.size();
+  TeclasDoTeclado({"Tab"});
+  EsperaAte(
+      [&] {
+        return mouse.Mensagens.size() > antes && !CaixaAberta() && e.recusado->hasFocus() &&
+               janela->isActiveWindow();
+      },
+      20000);
+  v.mensagensAoSair = static_cast<int>(mouse.Mensagens.size() - antes);
+  switch (fim) {
+    case Fim::OKPeloMouse:
+      CliqueNoControle(e.ok);
+      break;
+    case Fim::OKPeloAtalho:
+      TeclasDoTeclado({"alt+o"});
+      break;
+    case Fim::Cancela:
+      CliqueNoControle(e.cancela);
+      break;
+    case Fim::Esc:
+      TeclasDoTeclado({"Escape"});
+      v.esc =
+          EsperaAte([&] { return !e.recusado->Pendente() && !CaixaAberta(); }, 10000) && janela->isVisible();
+      TeclasDoTeclado({"Escape"});
+      break;
+  }
+  v.fechou = EsperaAte([&] { return !janela->isVisible() && !CaixaAberta(); }, 15000);
+  if (janela->isVisible()) janela->QDialog::done(QDialog::Rejected);
+  return v;
+}
+
+// The console with exam 7 open for review, under a window manager. In each case the window's messages
+// come in real boxes that the mouse answers; the console's own questions are answered from a queue.
+class ValorRecusado : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+    BaseComValores();
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+    fila.emplace();
+  }
+
+  // Runs the program, `corpo` with the exam open, and ends it.
+  void Roda(const std::function<void(TpJanelaMonitorECG&)>& corpo) {
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      janela.Acao("pMenuItemAbrir")->trigger();
+      corpo(janela);
+      fila->Responde(IDYES);
+      janela.close();
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+  }
+
+  struct Saida {
+    QStringList mensagens, outras;  // said in message boxes; other windows that came up
+    bool emEdicao = true;           // the exam's row left in edit
+    bool salvar = false;            // Save offered: taken, the exam opened again
+  };
+  // The window that `abre` opens, with real message boxes.
+  Saida Executa(TpJanelaMonitorECG& janela, const std::function<void()>& abre) {
+    Saida c;
+    fila.reset();
+    mouse.Mensagens.clear();
+    {
+      OutrasJanelas outras;
+      abre();
+      c.outras = outras.Vistas;
+    }
+    for (const MensagemNaTela& m : mouse.Mensagens) c.mensagens << m.Titulo + ": " + m.Texto;
+    const TDataSetState estado = pDataModuleTolvex->pTableErgometrias.State();
+    c.emEdicao = estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert;
+    c.salvar = janela.Habilitado("pMenuItemSalvar");
+    fila.emplace();
+    if (c.salvar) Reabre(janela);
+    return c;
+  }
+
+  // Closed (saving what is pending) and opened again.
+  void Reabre(TpJanelaMonitorECG& janela) {
+    if (janela.Habilitado("pMenuItemSalvar")) fila->Responde(IDYES);
+    janela.Acao("pMenuItemFechar")->trigger();
+    janela.Acao("pMenuItemAbrir")->trigger();
+    ASSERT_EQ(janela.ModoDoExame(), MODO_REVISAO);
+  }
+
+  GerenteDeJanelas gerente;
+  PastasNovas pastas;
+  std::optional<RespondedorFila> fila;
+  RespostaPeloMouse mouse;
+};
+
+}  // namespace
+
+// A value typed, then a slip its field refuses ("1,,6" in a decimal field, "1:60" in a marker's time),
+// left with Tab, then OK by mouse or by Alt+O, "Cancela" or Esc, in the results window and in the data
+// tables' row editor on its gas page and on an ECG record: the slip is said once, in a real message box
+// answered by the mouse, nothing else is said and no database error comes; OK keeps the other value
+// (Save offered, and it stores it) and drops the slip; Cancel and Esc keep what was stored.
+TEST_F(ValorRecusado, DitoUmaVezEOQueMaisFoiDigitadoFica) {
+  enum class Janela { ResultadosDecimal, ResultadosTempo, EditorGas, EditorECG };
+  const struct {
+    Janela janela;
+    const char* nome;
+    const char* recusa;          // the message of the slip
+    const char* consulta;        // the other value and the slipped one, stored
+    const char *antes, *depois;  // as they were; after OK
+  } janelas[] = {
+      {Janela::ResultadosDecimal, "results window, marker VO2", "1,,6 não é um valor válido!",
+       "SELECT FCMARCADOR2, VO2RELMARCADOR1 FROM ERGOMETRIAS WHERE NUMEROEXAME = 7", "120 | 20", "150 | 20"},
+      {Janela::ResultadosTempo, "results window, marker time", "1:60 não é um tempo válido!",
+       "SELECT FCMARCADOR2, TEMPOMARCADOR1 FROM ERGOMETRIAS WHERE NUMEROEXAME = 7", "120 | 0:01:30",
+       "150 | 0:01:30"},
+      {Janela::EditorGas, "row editor, gas sample", "1,,6 não é um valor válido!",
+       "SELECT FC, VO2 FROM AMOSTRASGAS WHERE NUMEROEXAME = 7", "100 | 1.5", "110 | 1.5"},
+      {Janela::EditorECG, "row editor, ECG record", "1,,6 não é um valor válido!",
+       "SELECT FC, NIVELPTJRITMO FROM REGISTROS WHERE NUMEROEXAME = 7", "101 | 0.1", "110 | 0.1"},
+  };
+  const Fim fins[] = {Fim::OKPeloMouse, Fim::OKPeloAtalho, Fim::Cancela, Fim::Esc};
+  struct Resultado {
+    std::string caso;
+    Saida saida;
+    Visto visto;
+    QString guardado;
+  };
+  QList<Resultado> resultados;
+  Roda([&](TpJanelaMonitorECG& janela) {
+    for (const auto& j : janelas)
+      for (const Fim fim : fins) {
+        Resultado r;
+        r.caso = std::string(j.nome) + ", " + NomeFim(fim);
+        const int pagina = j.janela == Janela::EditorGas ? 2 : 0;
+        r.saida = Executa(janela, [&] {
+          NaJanela<TpFrmCalculos> noResultados([&](TpFrmCalculos* c) {
+            c->pPageControl->setCurrentIndex(3);  // "Marcadores"
+            const bool tempo = j.janela == Janela::ResultadosTempo;
+            r.visto =
+                Edita(c,
+                      {c->Edit("FCMARCADOR2"), "150", c->Edit(tempo ? "TEMPOMARCADOR1" : "VO2RELMARCADOR1"),
+                       tempo ? "1:60" : "1,,6", c->pBotaoOK, c->pBotaoCancela},
+                      fim, mouse);
+          });
+          NaJanela<TpFrmEdicaoTabela> noEditor([&](TpFrmEdicaoTabela* ed) {
+            r.visto =
+                Edita(ed,
+                      {ed->Edit(pagina, "FC"), "110", ed->Edit(pagina, pagina == 2 ? "VO2" : "NIVELPTJRITMO"),
+                       "1,,6", ed->pBotaoOK, ed->pBotaoCancelar},
+                      fim, mouse);
+          });
+          NaJanela<TpFrmTabela> naTabela([&](TpFrmTabela* t) {
+            t->pPageControl->setCurrentIndex(pagina);
+            t->pBotaoEditar[static_cast<std::size_t>(pagina)]->click();
+            t->pBotaoOK->click();
+          });
+          const bool calculos = j.janela == Janela::ResultadosDecimal || j.janela == Janela::ResultadosTempo;
+          janela.Acao(calculos ? "pMenuItemCalculos" : "pMenuItemTabelas")->trigger();
+        });
+        r.guardado = Consulta(j.consulta);
+        resultados << r;
+        // The next case starts from the exam as it was.
+        TSQLConnection& base = *pDataModuleTolvex->pDatabaseTolvex;
+        base.ExecSQL(
+            "UPDATE ERGOMETRIAS SET FCMARCADOR2 = 120, VO2RELMARCADOR1 = 20, TEMPOMARCADOR1 = '00:01:30' "
+            "WHERE NUMEROEXAME = 7");
+        base.ExecSQL("UPDATE AMOSTRASGAS SET FC = 100, VO2 = 1.5 WHERE NUMEROEXAME = 7");
+        base.ExecSQL("UPDATE REGISTROS SET FC = 101, NIVELPTJRITMO = 0.1 WHERE NUMEROEXAME = 7");
+        Reabre(janela);
+      }
+  });
+  ASSERT_EQ(resultados.size(), 16);
+  for (int i = 0; i < resultados.size(); ++i) {
+    const Resultado& r = resultados[i];
+    const auto& j = janelas[i / 4];
+    const Fim fim = fins[i % 4];
+    const bool ok = fim == Fim::OKPeloMouse || fim == Fim::OKPeloAtalho;
+    SCOPED_TRACE(r.caso);
+    EXPECT_EQ(r.visto.mensagensAoSair, 1);
+    const QStringList& mensagens = r.saida.mensagens;
+    EXPECT_EQ(mensagens.size(), 1) << mensagens.join(" / ").toStdString();
+    EXPECT_TRUE(mensagens.value(0).startsWith("Voran: " + QString::fromUtf8(j.recusa)))
+        << mensagens.join(" / ").toStdString();
+    EXPECT_TRUE(r.saida.outras.isEmpty()) << r.saida.outras.join(" / ").toStdString();
+    EXPECT_EQ(r.visto.esc, fim == Fim::Esc);
+    EXPECT_TRUE(r.visto.fechou);
+    EXPECT_EQ(r.saida.salvar, ok);
+    EXPECT_EQ(r.guardado.toStdString(), ok ? j.depois : j.antes);
+  }
+}
+
+// In the results window, Esc or the window manager's close (Alt+F4) with the focus in a marker's time,
+// stage or heart rate, or in a pressure (fields that check ranges), nothing typed: the window closes as
+// "Cancela" does, without a word. An emptied pressure is taken as not measured: nothing is said, OK
+// stores it empty; "Cancela" clicked with the field emptied closes and keeps it.
+TEST_F(ValorRecusado, EscEFecharEmQualquerCampoEPressaoApagada) {
+  enum class Acao { Esc, Fechar, ApagaEOK, ApagaECancela };
+  const char* const nomes[] = {"Esc", "Alt+F4", "emptied, Tab and OK", "emptied and Cancela"};
+  const struct {
+    const char* coluna;
+    int pagina;
+    Acao acao;
+  } casos[] = {
+      {"TEMPOMARCADOR1", 3, Acao::Esc},
+      {"TEMPOMARCADOR1", 3, Acao::Fechar},
+      {"ESTAGIOMARCADOR1", 3, Acao::Esc},
+      {"ESTAGIOMARCADOR1", 3, Acao::Fechar},
+      {"FCMARCADOR1", 3, Acao::Esc},
+      {"FCMARCADOR1", 3, Acao::Fechar},
+      {"PSMAX", 1, Acao::Esc},
+      {"PSMAX", 1, Acao::Fechar},
+      {"PSPREESF", 1, Acao::Esc},
+      {"PSPREESF", 1, Acao::ApagaEOK},
+      {"PDMAX", 1, Acao::ApagaECancela},
+  };
+  struct Resultado {
+    std::string caso;
+    Saida saida;
+    bool fechou = false;
+    QString guardado;
+  };
+  QList<Resultado> resultados;
+  Roda([&](TpJanelaMonitorECG& janela) {
+    for (const auto& c : casos) {
+      Resultado r;
+      r.caso = std::string(c.coluna) + ", " + nomes[static_cast<int>(c.acao)];
+      r.saida = Executa(janela, [&] {
+        NaJanela<TpFrmCalculos> noResultados([&](TpFrmCalculos* calc) {
+          calc->pPageControl->setCurrentIndex(c.pagina);
+          Assentada(calc);
+          TDBEdit* edit = calc->Edit(c.coluna);
+          switch (c.acao) {
+            case Acao::Esc:
+            case Acao::Fechar:
+              Foca(calc, edit);
+              TeclasDoTeclado({c.acao == Acao::Esc ? "Escape" : "alt+F4"});
+              break;
+            case Acao::ApagaEOK:
+              Digita(calc, edit, {});
+              TeclasDoTeclado({"Tab"});
+              EsperaAte([&] { return !edit->hasFocus() && !CaixaAberta(); }, 10000);
+              CliqueNoControle(calc->pBotaoOK);
+              break;
+            case Acao::ApagaECancela:
+              Digita(calc, edit, {});
+              CliqueNoControle(calc->pBotaoCancela);
+              break;
+          }
+          r.fechou = EsperaAte([&] { return !calc->isVisible() && !CaixaAberta(); }, 15000);
+          if (calc->isVisible()) calc->QDialog::done(QDialog::Rejected);
+        });
+        janela.Acao("pMenuItemCalculos")->trigger();
+      });
+      r.guardado = Consulta("SELECT PSPREESF, PDMAX FROM ERGOMETRIAS WHERE NUMEROEXAME = 7");
+      resultados << r;
+      if (r.saida.salvar) {  // the next case starts from the exam as it was
+        pDataModuleTolvex->pDatabaseTolvex->ExecSQL(
+            "UPDATE ERGOMETRIAS SET PSPREESF = 120 WHERE NUMEROEXAME = 7");
+        Reabre(janela);
+      }
+    }
+  });
+  ASSERT_EQ(resultados.size(), static_cast<qsizetype>(std::size(casos)));
+  for (int i = 0; i < resultados.size(); ++i) {
+    const Resultado& r = resultados[i];
+    SCOPED_TRACE(r.caso);
+    const bool ok = casos[i].acao == Acao::ApagaEOK;
+    EXPECT_TRUE(r.saida.mensagens.isEmpty()) << r.saida.mensagens.join(" / ").toStdString();
+    EXPECT_TRUE(r.saida.outras.isEmpty()) << r.saida.outras.join(" / ").toStdString();
+    EXPECT_TRUE(r.fechou);
+    EXPECT_FALSE(r.saida.emEdicao);
+    EXPECT_EQ(r.saida.salvar, ok);
+    EXPECT_EQ(r.guardado.toStdString(), ok ? "NULL | 85" : "120 | 85");
+  }
+}
