@@ -18,8 +18,8 @@
 #include "TPaciente.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
-#include "dvlGraph.h"
 #include "frmDialogoConfigGerais.h"
+#include "dvlGraph.h"
 
 namespace {
 const char* const VariaveisPastas[] = {"PUBLIC", "XDG_CONFIG_HOME", "TMPDIR"};
@@ -68,18 +68,14 @@ QString BaseComExameWorklistEmAndamento() {
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
   ConexaoBase c(base);
-  c.ExecSQL(
-      "INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO, REGISTROCLINICO) "
-      "VALUES ('Ana Souza', ?, 1, 'Feminino', 'R1')",
-      {QDate(1980, 6, 15)});
-  c.ExecSQL(
-      "INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA, HORA) VALUES (7, 'ERGOMETRIA', 1, "
-      "?, ?)",
-      {QDate(2020, 6, 15), QTime(9, 30)});
+  c.ExecSQL("INSERT INTO PACIENTES (NOME, DATANASCIMENTO, NUMERO, SEXO, REGISTROCLINICO) "
+            "VALUES ('Ana Souza', ?, 1, 'Feminino', 'R1')",
+            {QDate(1980, 6, 15)});
+  c.ExecSQL("INSERT INTO EXAMES (NUMEROEXAME, TIPOEXAME, NUMEROPACIENTE, DATA, HORA) VALUES (7, 'ERGOMETRIA', 1, ?, ?)",
+            {QDate(2020, 6, 15), QTime(9, 30)});
   c.ExecSQL("INSERT INTO ERGOMETRIAS (NUMEROEXAME, PESO, ESTATURA) VALUES (7, 70, 170)");
-  c.ExecSQL(
-      "INSERT INTO DICOMDATA (NUMEROEXAME, DCM_STATUSEXAME, DCM_STUDYINSTANCEUID, DCM_ACCESSIONNUMBER) "
-      "VALUES (7, 0, '1.2.3', 'ACC1')");
+  c.ExecSQL("INSERT INTO DICOMDATA (NUMEROEXAME, DCM_STATUSEXAME, DCM_STUDYINSTANCEUID, DCM_ACCESSIONNUMBER) "
+            "VALUES (7, 0, '1.2.3', 'ACC1')");
   c.Close();
   return base;
 }
@@ -88,9 +84,7 @@ QString BaseExameEmRevisao(int registros) {
   const QString base = BaseComExameWorklistEmAndamento();
   ConexaoBase c(base);
   c.ExecSQL("ALTER TABLE ERGOMETRIAS ADD TITULODORELATORIO VARCHAR(50)");
-  c.ExecSQL(
-      "UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12, TITULODORELATORIO = 'Teste', ELETRO = 'SERIAL' WHERE "
-      "NUMEROEXAME = 7");
+  c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12, TITULODORELATORIO = 'Teste', ELETRO = 'SERIAL' WHERE NUMEROEXAME = 7");
   for (int r = 1; r <= registros; ++r)
     c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FC) VALUES (7, ?, 0, ?)",
               {r, 100 + r});
@@ -112,12 +106,10 @@ QString GravaBaseAnalisador(int tipoAnalisador, int portaAnalisador, bool mlPorK
   const QString base = NovaBaseVoran();
   GravaDBCLocal(base);
   ConexaoBase c(base);
-  c.ExecSQL(
-      "INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
-      "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
-  c.ExecSQL(
-      "INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
-      "VALUES (50, 1, '30:00', 5, 2)");
+  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+            "VALUES ('Longo', 50, 'Esteira', 'Estagios', 'km/h')");
+  c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) "
+            "VALUES (50, 1, '30:00', 5, 2)");
   c.Close();
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
   registro.WriteInteger("Ergometro", "ControleAutomatico", 0);
@@ -165,27 +157,11 @@ void GravaJanelaDoLaudo(bool maximizado, const QRect& normal) {
 
 void ImprimeSoDadosDoExame() {
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
-  for (const char* chave : {"Anamnese",
-                            "ResumoResultados",
-                            "ResPrevAval",
-                            "ComportamentoPressao",
-                            "Calculos",
-                            "ValoresMarcadores",
-                            "Calorimetria",
-                            "IndiceVagalCardiaco",
-                            "TabelaDadosMetabolicos",
-                            "Registros",
-                            "TabelaRegistros",
-                            "TabelaPressao",
-                            "Laudo",
-                            "Graficos",
-                            "GraficosMetabolicos",
-                            "GraficoMetabolicoGrande",
-                            "MarcadoresNosGraficos",
-                            "ProgramaCondFisico",
-                            "TodoRitmo",
-                            "TrechoRitmo",
-                            "RegistrosRitmo"})
+  for (const char* chave :
+       {"Anamnese", "ResumoResultados", "ResPrevAval", "ComportamentoPressao", "Calculos", "ValoresMarcadores",
+        "Calorimetria", "IndiceVagalCardiaco", "TabelaDadosMetabolicos", "Registros", "TabelaRegistros",
+        "TabelaPressao", "Laudo", "Graficos", "GraficosMetabolicos", "GraficoMetabolicoGrande",
+        "MarcadoresNosGraficos", "ProgramaCondFisico", "TodoRitmo", "TrechoRitmo", "RegistrosRitmo"})
     registro.WriteBool("Impressao", chave, false);
   registro.WriteBool("Impressao", "Dados", true);
 }
@@ -207,23 +183,19 @@ QString PreparaBaseEConfiguracao(bool falhaNaGravacao) {
     c.ExecSQL("CREATE TABLE FALHA (ATIVA INTEGER)");
     c.ExecSQL("INSERT INTO FALHA VALUES (1)");
     c.ExecSQL("CREATE EXCEPTION E_FALHA 'falha forcada'");
-    c.ExecSQL(
-        "CREATE TRIGGER T_FALHA FOR ERGOMETRIAS BEFORE INSERT AS BEGIN "
-        "IF (EXISTS (SELECT 1 FROM FALHA)) THEN EXCEPTION E_FALHA; END");
+    c.ExecSQL("CREATE TRIGGER T_FALHA FOR ERGOMETRIAS BEFORE INSERT AS BEGIN "
+              "IF (EXISTS (SELECT 1 FROM FALHA)) THEN EXCEPTION E_FALHA; END");
   }
-  c.ExecSQL(
-      "INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
-      "VALUES ('Rapido', 50, 'Esteira', 'Estagios', 'mph')");
+  c.ExecSQL("INSERT INTO PROTOCOLOS (NOME, NUMERO, ERGOMETRO, TIPO, TIPO_VELOCIDADE) "
+            "VALUES ('Rapido', 50, 'Esteira', 'Estagios', 'mph')");
   const struct {
     int n;
     const char* tempo;
     double v, g;
   } estagios[] = {{1, "00:03", 1.7, 10}, {2, "00:06", 2.5, 12}, {3, "00:09", 3.4, 14}};
   for (const auto& e : estagios)
-    c.ExecSQL(
-        "INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) VALUES (50, ?, "
-        "?, ?, ?)",
-        {e.n, e.tempo, e.v, e.g});
+    c.ExecSQL("INSERT INTO ESTAGIOS (NUMEROPROTOCOLO, NUMEROESTAGIO, TEMPO, VELOCIDADE, ELEVACAO) VALUES (50, ?, ?, ?, ?)",
+              {e.n, e.tempo, e.v, e.g});
   c.Close();
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
   registro.WriteInteger("Ergometro", "Modelo", 3);
