@@ -147,6 +147,7 @@ TEST(LaudoNaTela, EditorAfastadoVoltaNoEstadoEmQueEstava) {
 // the window manager's stack and stay there through a message raised in them, answered with the
 // mouse: in "Resultados" a marker time "1:60" typed and left with the keyboard, in the others a notice
 // over them. The message itself is the top window; after it, nothing kept on top covers the window.
+// Once the records window has closed, the editor is kept above the others again.
 TEST(LaudoNaTela, JanelasModaisAcimaDoEditor) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   GerenteDeJanelas gerente;
@@ -214,7 +215,7 @@ TEST(LaudoNaTela, JanelasModaisAcimaDoEditor) {
       vistas << m;
       cancela(w);
     };
-    bool editorVisivel = false;
+    bool editorVisivel = false, editorAcimaDepois = false;
     OpcoesEntradaVoran opcoes;
     opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
       MostraLaudoDoExame(janela);
@@ -249,6 +250,9 @@ TEST(LaudoNaTela, JanelasModaisAcimaDoEditor) {
         janela.Acao(c.acao)->trigger();
         EXPECT_EQ(roteiro.Executados(), c.passos.size());
       }
+      // The records window closed, the editor is kept above the console again.
+      editorAcimaDepois =
+          EsperaAte([] { return NaPilhaDoGerente(pFrmLaudo) && AcimaDasOutras(pFrmLaudo); }, 10000);
       respostas->Responde(IDYES);  // exit
       janela.close();
     };
@@ -256,6 +260,7 @@ TEST(LaudoNaTela, JanelasModaisAcimaDoEditor) {
     respostas.reset();
     JanelasConsole() = {};
     EXPECT_TRUE(editorVisivel);
+    EXPECT_TRUE(editorAcimaDepois);
     ASSERT_EQ(vistas.size(), 3);
     const char* nomes[] = {"print sections", "Resultados", "record print"};
     for (int i = 0; i < 3; ++i) {
