@@ -156,6 +156,27 @@ class TFimDosDialogos : public QObject {
 // The states a window steps aside and comes back in.
 constexpr Qt::WindowStates EstadosDaJanela = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+// A window kept on top of the others now (its window may be let down from that layer for a while),
+// shown and not minimized.
+bool NoTopo(const QWidget* janela) {
+  const QWindow* nativa = janela->windowHandle();
+  const Qt::WindowFlags flags = nativa ? nativa->flags() : janela->windowFlags();
+  return janela->isVisible() && !janela->isMinimized() && !janela->isModal() &&
+         (flags & Qt::WindowStaysOnTopHint) && janela->windowType() != Qt::Popup &&
+         janela->windowType() != Qt::ToolTip;
+}
+
+// A modal window is shown above the window, as its own for the window system.
+bool ModalAcima(const QWidget* janela) {
+  const QWindow* nativa = janela->windowHandle();
+  if (!nativa) return false;
+  for (const QWidget* modal : QApplication::topLevelWidgets())
+    if (modal->isVisible() && modal->isModal() && modal->windowHandle() &&
+        modal->windowHandle()->transientParent() == nativa)
+      return true;
+  return false;
+}
+
 std::unique_ptr<TFimDosDialogos> fimDosDialogos;
 // The notices passed over while the dialogs are ended.
 QList<std::function<void()>> avisosRetidos;
@@ -190,10 +211,8 @@ bool DialogosEncerrados() { return fimDosDialogos != nullptr; }
 TJanelasAfastadas::TJanelasAfastadas(QWidget* dono) {
   const QWidget* propria = dono ? dono->window() : nullptr;
   for (QWidget* janela : QApplication::topLevelWidgets()) {
-    if (!janela->isVisible() || janela->isMinimized() || janela->isModal() ||
-        !(janela->windowFlags() & Qt::WindowStaysOnTopHint))
-      continue;
-    if (janela->windowType() == Qt::Popup || janela->windowType() == Qt::ToolTip) continue;
+    // A window a modal window is shown above stays: the dialog comes up above that modal window.
+    if (!NoTopo(janela) || ModalAcima(janela)) continue;
     bool dela = false;
     for (const QWidget* w = propria; w && !dela; w = w->parentWidget()) dela = w->window() == janela;
     if (dela) continue;
@@ -218,50 +237,95 @@ TJanelasAfastadas::~TJanelasAfastadas() {
 
 namespace {
 
-// A window kept on top of the others, shown and not minimized.
-bool NoTopo(const QWidget* janela) {
-  return janela->isVisible() && !janela->isMinimized() && !janela->isModal() &&
-         (janela->windowFlags() & Qt::WindowStaysOnTopHint) && janela->windowType() != Qt::Popup &&
-         janela->windowType() != Qt::ToolTip;
+// A window of its own (not a dialog, a progress form or a splash) kept on top by its flags.
+bool PropriaNoTopo(const QWidget* janela) {
+  return janela->windowType() == Qt::Window && (janela->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 // An application-modal window showing while a window kept on top is up belongs, for the window
 // system, to that window (its transient parent), so that it comes up in its layer, above it; hidden,
 // it belongs again to the window it had. It blocks every other window all the same.
+// While a window modal toward its owner is up (a review window), the windows of their own kept on
+// top (the report editor), shown then or later, are let down from that layer: the window opened comes
+// up above them and each comes forward when it is used. They are kept on top again when the last of
+// those windows hides.
 class TFiltroModaisNoTopo : public QObject {
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override {
     if (evento->type() != QEvent::Show && evento->type() != QEvent::Hide) return false;
-    auto* modal = qobject_cast<QWidget*>(alvo);
-    if (!modal || !modal->isWindow() || modal->windowModality() != Qt::ApplicationModal) return false;
-    QWindow* nativa = modal->windowHandle();
-    if (!nativa) return false;
-    donos_.removeIf([](const Dono& d) { return !d.modal; });
-    const auto dado =
-        std::find_if(donos_.begin(), donos_.end(), [nativa](const Dono& d) { return d.modal == nativa; });
-    if (evento->type() == QEvent::Hide) {
-      if (dado != donos_.end()) {
-        nativa->setTransientParent(dado->anterior);
-        donos_.erase(dado);
-      }
-      return false;
-    }
-    if (dado != donos_.end() || (modal->windowFlags() & Qt::WindowStaysOnTopHint)) return false;
-    for (QWidget* janela : QApplication::topLevelWidgets())
-      if (janela != modal && NoTopo(janela) && janela->windowHandle()) {
-        donos_.append(Dono{nativa, nativa->transientParent()});
-        nativa->setTransientParent(janela->windowHandle());
+    auto* janela = qobject_cast<QWidget*>(alvo);
+    if (!janela || !janela->isWindow() || !janela->windowHandle()) return false;
+    const bool mostrada = evento->type() == QEvent::Show;
+    switch (janela->windowModality()) {
+      case Qt::ApplicationModal:
+        if (mostrada)
+          DaDono(janela);
+        else
+          DevolveDono(janela->windowHandle());
         break;
-      }
+      case Qt::WindowModal:
+        abertas_.removeIf(
+            [janela](const QPointer<QWidget>& a) { return !a || a == janela || !a->isVisible(); });
+        if (mostrada) {
+          abertas_.append(janela);
+          for (QWidget* outra : QApplication::topLevelWidgets())
+            if (outra->isVisible() && PropriaNoTopo(outra)) Baixa(outra);
+        } else if (abertas_.isEmpty()) {
+          Ergue();
+        }
+        break;
+      case Qt::NonModal:
+        abertas_.removeIf([](const QPointer<QWidget>& a) { return !a || !a->isVisible(); });
+        if (mostrada && PropriaNoTopo(janela) && !abertas_.isEmpty()) Baixa(janela);
+        break;
+    }
     return false;
   }
 
  private:
+  void DaDono(QWidget* modal) {
+    QWindow* nativa = modal->windowHandle();
+    donos_.removeIf([](const Dono& d) { return !d.modal; });
+    if (std::any_of(donos_.cbegin(), donos_.cend(), [nativa](const Dono& d) { return d.modal == nativa; }) ||
+        (modal->windowFlags() & Qt::WindowStaysOnTopHint))
+      return;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+      if (janela != modal && NoTopo(janela)) {
+        donos_.append(Dono{nativa, nativa->transientParent()});
+        nativa->setTransientParent(janela->windowHandle());
+        return;
+      }
+  }
+
+  void DevolveDono(QWindow* nativa) {
+    const auto dado =
+        std::find_if(donos_.begin(), donos_.end(), [nativa](const Dono& d) { return d.modal == nativa; });
+    if (dado == donos_.end()) return;
+    nativa->setTransientParent(dado->anterior);
+    donos_.erase(dado);
+  }
+
+  // Only the window system's flags change: the widget keeps its own, and stays shown.
+  void Baixa(QWidget* janela) {
+    QWindow* nativa = janela->windowHandle();
+    if (!nativa || !(nativa->flags() & Qt::WindowStaysOnTopHint)) return;
+    nativa->setFlags(nativa->flags() & ~Qt::WindowStaysOnTopHint);
+    baixadas_.append(nativa);
+  }
+
+  void Ergue() {
+    for (const QPointer<QWindow>& nativa : std::exchange(baixadas_, {}))
+      if (nativa) nativa->setFlags(nativa->flags() | Qt::WindowStaysOnTopHint);
+  }
+
   // The modal windows given a window kept on top as owner, with the owner they had.
   struct Dono {
     QPointer<QWindow> modal, anterior;
   };
   QList<Dono> donos_;
+  // The windows modal toward their owner that are up, and the windows let down meanwhile.
+  QList<QPointer<QWidget>> abertas_;
+  QList<QPointer<QWindow>> baixadas_;
 };
 
 }  // namespace

@@ -50,10 +50,11 @@ void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone
                  QWidget* pai = nullptr);
 
 // While it lives, every window kept on top of all others (a splash, a progress form, the report
-// editor) that is shown, not minimized, not modal and not the window given (nor one it sits in) steps
-// aside, so that a dialog opened over that window is never under it; each but a splash comes back
-// when it ends in the state it had: maximized or full screen as it was, a normal window where it
-// was. Every dialog of this layer does this, also while a test responder answers it.
+// editor) that is shown, not minimized, not modal, not the window given (nor one it sits in) and not
+// below a modal window kept above it (see TModaisAcimaDoTopo) steps aside, so that a dialog opened
+// over that window is never under it; each but a splash comes back when it ends in the state it had:
+// maximized or full screen as it was, a normal window where it was. Every dialog of this layer does
+// this, also while a test responder answers it.
 class TJanelasAfastadas {
  public:
   explicit TJanelasAfastadas(QWidget* dono);
@@ -72,7 +73,10 @@ class TJanelasAfastadas {
 
 // While it lives, no modal window is under a window kept on top (the report editor, a progress
 // form): an application-modal window shown while one is up comes up above it, in its layer, until it
-// hides. The window kept on top stays shown where it is.
+// hides, and stays above it through the dialogs it asks. The window kept on top stays shown where it
+// is. While a window modal toward its owner is up (a review window), a window of its own kept on top
+// (the report editor) is an ordinary window: the review window comes up above it and each comes
+// forward when it is used.
 class TModaisAcimaDoTopo {
  public:
   TModaisAcimaDoTopo();

@@ -146,6 +146,15 @@ int PaginasPdf(const QString& arquivo) {
   return paginas.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
 }
 
+void GravaJanelaDoLaudo(bool maximizado, const QRect& normal) {
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Laudo", "WindowState", maximizado ? 1 : 0);
+  registro.WriteInteger("Laudo", "Left", normal.left());
+  registro.WriteInteger("Laudo", "Top", normal.top());
+  registro.WriteInteger("Laudo", "Width", normal.width());
+  registro.WriteInteger("Laudo", "Height", normal.height());
+}
+
 void ImprimeSoDadosDoExame() {
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
   for (const char* chave :

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -56,6 +57,9 @@ int PaginasPdf(const QString& arquivo);
 
 // The report prints only the exam data page.
 void ImprimeSoDadosDoExame();
+
+// The report editor's window as the settings keep it: maximized, or normal at that place and size.
+void GravaJanelaDoLaudo(bool maximizado, const QRect& normal);
 
 // At the end of a test: the console's services it registered forgotten, the system's printers back.
 struct FimServicosEImpressora {

@@ -95,7 +95,7 @@ struct Digitado {
 Digitado DigitaNoLaudo() {
   TpFrmLaudo* laudo = pFrmLaudo;
   Digitado d;
-  EsperaAte([&] { return PilhaDoGerente().contains(laudo->winId()) && AcimaDasOutras(laudo); }, 30000);
+  EsperaAte([&] { return NaPilhaDoGerente(laudo); }, 30000);
   CliqueNoControle(laudo->pDBRichEditLaudo->viewport());
   d.ativo = EsperaAte([&] { return laudo->isActiveWindow(); }, 10000);
   DigitaNoTeclado(TextoDigitado);
@@ -156,11 +156,12 @@ const char* NomeAbridor(Abridor a) {
 }  // namespace
 
 // The report editor beside the modal review window open over the console: shown by the viewer's
-// "Laudo", or opened from the console before the viewer or the rhythm window. A click in its text
-// makes it the active window, the sentence typed and the phrase taken from its tree with the keyboard
-// reach its text, the review window's record (or highlighted strip) does not move, and once the
-// windows are closed the exam is saved with that text. The console without a review window shows
-// the same.
+// "Laudo", or opened from the console (maximized or normal) before the viewer or the rhythm window.
+// A review window opened over the editor comes up as the top window, and a click on its "Próximo"
+// reaches it; the editor is brought forward as a task bar does. A click in the editor's text makes it
+// the active window, the sentence typed and the phrase taken from its tree with the keyboard reach
+// its text, the review window's record (or highlighted strip) does not move, and once the windows are
+// closed the exam is saved with that text. The console without a review window shows the same.
 TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   GerenteDeJanelas gerente;
@@ -169,30 +170,43 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
   const struct {
     Abridor abridor;
     bool pelaRevisao;  // shown by the viewer's "Laudo", else opened from the console before
-  } casos[] = {{Abridor::Nenhum, false},
-               {Abridor::Registros, true},
-               {Abridor::Registros, false},
-               {Abridor::Ritmo, false}};
+    bool maximizado;   // the editor's state
+  } casos[] = {{Abridor::Nenhum, false, true},    {Abridor::Registros, true, true},
+               {Abridor::Registros, false, true}, {Abridor::Registros, false, false},
+               {Abridor::Ritmo, false, true},     {Abridor::Ritmo, false, false}};
   for (const auto& caso : casos) {
     SCOPED_TRACE(std::string(NomeAbridor(caso.abridor)) +
-                 (caso.pelaRevisao ? ", editor shown by the viewer's Laudo" : ", editor opened before"));
+                 (caso.pelaRevisao ? ", editor shown by the viewer's Laudo" : ", editor opened before") +
+                 (caso.maximizado ? ", maximized" : ", normal"));
     PastasNovas pastas;
     FimServicosEImpressora fim;
     TpFrmLaudo::ArvoreNaoCarregada = true;  // each start of the program loads the tree once
     const QString base = BaseDaRevisao(3, 4);
+    GravaJanelaDoLaudo(caso.maximizado, QRect(60, 140, 700, 360));
     RespondedorFila respostas;
     JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
     Digitado digitado;
     QString posicaoAntes, posicaoDepois;
     int revisoes = 0;
+    // A review window opened over the editor: the top window, and its "Próximo" takes a click. Then
+    // the editor is brought forward as from a task bar.
+    bool revisaoNoTopo = true, revisaoUsavel = true;
+    const auto usaRevisaoEVoltaAoLaudo = [&](QWidget* revisao, QAbstractButton* proximo,
+                                             const std::function<QString()>& posicao) {
+      revisaoNoTopo = EsperaAte([revisao] { return NoTopoDaPilha(revisao); }, 10000);
+      const QString antes = posicao();
+      CliqueNoControle(proximo);
+      revisaoUsavel = EsperaAte([&] { return posicao() != antes; }, 10000);
+      AtivaPeloGerente(pFrmLaudo);
+      EsperaAte([] { return NoTopoDaPilha(pFrmLaudo); }, 10000);
+    };
     OpcoesEntradaVoran opcoes;
     opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
       janela.Acao("pMenuItemAbrir")->trigger();
       if (!caso.pelaRevisao) {
         janela.Acao("pMenuItemEmissaoLaudo")->trigger();
         // Up on the screen, kept above the other windows, before anything else opens.
-        EsperaAte([] { return PilhaDoGerente().contains(pFrmLaudo->winId()) && AcimaDasOutras(pFrmLaudo); },
-                  30000);
+        EsperaAte([] { return NaPilhaDoGerente(pFrmLaudo) && AcimaDasOutras(pFrmLaudo); }, 30000);
       }
       switch (caso.abridor) {
         case Abridor::Nenhum:
@@ -202,9 +216,13 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
           RoteiroModal roteiro({[&](QWidget* w) {
             auto* registros = dynamic_cast<TpFrmRegistros*>(w);
             ASSERT_NE(registros, nullptr);
-            EsperaAte([&] { return PilhaDoGerente().contains(registros->winId()); }, 30000);
+            EsperaAte([&] { return NaPilhaDoGerente(registros); }, 30000);
+            if (caso.pelaRevisao)
+              CliqueNoControle(registros->pToolbarButtonLaudo);
+            else
+              usaRevisaoEVoltaAoLaudo(registros, registros->pToolbarButtonProximo,
+                                      [registros] { return registros->pPanelRegistro->text(); });
             posicaoAntes = registros->pPanelRegistro->text();
-            if (caso.pelaRevisao) CliqueNoControle(registros->pToolbarButtonLaudo);
             EsperaAte([] { return pFrmLaudo->isVisible(); }, 10000);
             digitado = DigitaNoLaudo();
             posicaoDepois = registros->pPanelRegistro->text();
@@ -219,7 +237,10 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
           RoteiroModal roteiro({[&](QWidget* w) {
             auto* ritmo = dynamic_cast<TpFrmRitmo*>(w);
             ASSERT_NE(ritmo, nullptr);
-            EsperaAte([&] { return PilhaDoGerente().contains(ritmo->winId()); }, 30000);
+            EsperaAte([&] { return NaPilhaDoGerente(ritmo); }, 30000);
+            usaRevisaoEVoltaAoLaudo(ritmo, ritmo->pToolbarButtonProximo1D, [ritmo] {
+              return QString::number(ritmo->Paginador->InicioDoDestaque());
+            });
             posicaoAntes = QString::number(ritmo->Paginador->InicioDoDestaque());
             digitado = DigitaNoLaudo();
             posicaoDepois = QString::number(ritmo->Paginador->InicioDoDestaque());
@@ -236,6 +257,8 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
     };
     EXPECT_EQ(EntradaVoran(opcoes), 0);
     EXPECT_EQ(revisoes, caso.abridor == Abridor::Nenhum ? 0 : 1);
+    EXPECT_TRUE(revisaoNoTopo) << "the review window opened under the editor";
+    EXPECT_TRUE(revisaoUsavel) << "a click on the review window did not reach it";
     EXPECT_TRUE(digitado.ativo);
     EXPECT_TRUE(digitado.texto.contains(TextoDigitado)) << digitado.texto.toStdString();
     EXPECT_TRUE(digitado.texto.contains(FraseDaArvore)) << digitado.texto.toStdString();

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QWindow>
 
 #include "Espera.h"
 
@@ -16,6 +17,10 @@ QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos)
     processo.waitForFinished();
   }
   return QString::fromLatin1(processo.readAllStandardOutput());
+}
+
+WId IdNoServidor(const QWidget* janela) {
+  return janela->windowHandle() ? janela->windowHandle()->winId() : janela->winId();
 }
 
 QList<WId> PilhaDoGerente() {
@@ -31,15 +36,16 @@ QList<WId> PilhaDoGerente() {
 
 bool NoTopoDaPilha(const QWidget* janela) {
   const QList<WId> pilha = PilhaDoGerente();
-  return janela && !pilha.isEmpty() && pilha.last() == janela->winId();
+  return janela && !pilha.isEmpty() && pilha.last() == IdNoServidor(janela);
 }
 
 bool NaPilhaDoGerente(const QWidget* janela) {
-  return janela && janela->isVisible() && PilhaDoGerente().contains(janela->winId());
+  return janela && janela->isVisible() && PilhaDoGerente().contains(IdNoServidor(janela));
 }
 
 QStringList EstadosDoGerente(const QWidget* janela) {
-  const QString saida = SaidaFerramentaX("xprop", {"-id", QString::number(janela->winId()), "_NET_WM_STATE"});
+  const QString saida =
+      SaidaFerramentaX("xprop", {"-id", QString::number(IdNoServidor(janela)), "_NET_WM_STATE"});
   QStringList estados;
   static const QRegularExpression atomo("_NET_WM_STATE_\\w+");
   for (auto m = atomo.globalMatch(saida); m.hasNext();) estados << m.next().captured(0);
@@ -56,7 +62,7 @@ bool AcimaDasOutras(const QWidget* janela) {
 }
 
 QPoint OrigemNaTela(const QWidget* janela) {
-  const QString saida = SaidaFerramentaX("xwininfo", {"-id", QString::number(janela->winId())});
+  const QString saida = SaidaFerramentaX("xwininfo", {"-id", QString::number(IdNoServidor(janela))});
   static const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)"),
       y("Absolute upper-left Y:\\s+(-?\\d+)");
   return {x.match(saida).captured(1).toInt(), y.match(saida).captured(1).toInt()};
@@ -75,6 +81,10 @@ void CliqueNoControle(const QWidget* controle, const QPoint& ponto) {
 }
 
 void CliqueNoControle(const QWidget* controle) { CliqueNoControle(controle, controle->rect().center()); }
+
+void AtivaPeloGerente(const QWidget* janela) {
+  SaidaFerramentaX("xdotool", {"windowactivate", QString::number(IdNoServidor(janela))});
+}
 
 void DigitaNoTeclado(const QString& texto) { SaidaFerramentaX("xdotool", {"type", texto}); }
 
@@ -123,7 +133,7 @@ void RespostaPeloMouse::Responde(QMessageBox* caixa) {
   m.Titulo = caixa->windowTitle();
   m.Texto = caixa->text();
   // Shown once the window manager keeps it in its stack; a stack still settling gets its time.
-  EsperaAte([&] { return viva && PilhaDoGerente().contains(viva->winId()); }, 30000);
+  EsperaAte([&] { return viva && PilhaDoGerente().contains(IdNoServidor(viva)); }, 30000);
   m.NoTopo = EsperaAte([&] { return NoTopoDaPilha(viva); }, 10000);
   if (viva) {
     QAbstractButton* botao = nullptr;

@@ -17,6 +17,9 @@ class QMessageBox;
 // Runs one of the X tools and gives what it printed.
 QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos);
 
+// The window the X server shows for the widget's window now (Qt makes a new one when a window kept on
+// top is shown again after its layer changed; the widget's own id stays the first).
+WId IdNoServidor(const QWidget* janela);
 // The windows the window manager keeps, from the bottom of its stack to the top.
 QList<WId> PilhaDoGerente();
 bool NoTopoDaPilha(const QWidget* janela);
@@ -38,6 +41,8 @@ void CliqueDoMouse(const QPoint& ponto);
 // may not know yet where the manager put it).
 void CliqueNoControle(const QWidget* controle, const QPoint& ponto);
 void CliqueNoControle(const QWidget* controle);
+// Brings the window forward as a task bar does: the window manager is asked to activate it.
+void AtivaPeloGerente(const QWidget* janela);
 // Real keys of the X server's keyboard, to the window that has its focus: text typed, or key names.
 void DigitaNoTeclado(const QString& texto);
 void TeclasDoTeclado(const QStringList& teclas);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -18,11 +20,13 @@
 #include "RespostaModal.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
+#include "TDBEdit.h"
 #include "TestEnv.h"
 #include "frmImpressao.h"
 #include "frmImpressaoRegistros.h"
 #include "frmLaudo20.h"
 #include "frmRegistros.h"
+#include "frmResultados.h"
 #include "main.h"
 
 namespace {
@@ -74,14 +78,7 @@ TEST(LaudoNaTela, EditorAfastadoVoltaNoEstadoEmQueEstava) {
     SCOPED_TRACE(maximizado ? "maximized" : "normal");
     PastasNovas pastas;
     BaseExameEmRevisao(1);
-    {
-      TSettingsStore registro(TSettingsStore::ChavePrincipal);
-      registro.WriteInteger("Laudo", "WindowState", maximizado ? 1 : 0);
-      registro.WriteInteger("Laudo", "Left", normal.left());
-      registro.WriteInteger("Laudo", "Top", normal.top());
-      registro.WriteInteger("Laudo", "Width", normal.width());
-      registro.WriteInteger("Laudo", "Height", normal.height());
-    }
+    GravaJanelaDoLaudo(maximizado, normal);
     JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
     const QPoint origem = normal.topLeft();
     QList<std::pair<QString, EditorNaTela>> vistos;
@@ -145,71 +142,140 @@ TEST(LaudoNaTela, EditorAfastadoVoltaNoEstadoEmQueEstava) {
   }
 }
 
-// Modal windows opened while the report editor (kept on top, maximized) is up: the print sections,
-// "Resultados" and, in the records window, the record print come up as the top window of the window
-// manager's stack; nothing kept on top covers them.
+// Modal windows opened while the report editor (kept on top, maximized or normal) is up: the print
+// sections, "Resultados" and, in the records window, the record print come up as the top window of
+// the window manager's stack and stay there through a message raised in them, answered with the
+// mouse: in "Resultados" a marker time "1:60" typed and left with the keyboard, in the others a notice
+// over them. The message itself is the top window; after it, nothing kept on top covers the window.
+// Once the records window has closed, the editor is kept above the others again.
 TEST(LaudoNaTela, JanelasModaisAcimaDoEditor) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   GerenteDeJanelas gerente;
   ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
-  PastasNovas pastas;
-  FimServicosEImpressora fim;
-  BaseExameEmRevisao(1);
-  TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
-      QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, QPoint(25, 40)}}));
-  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
-
   struct Modal {
     QString nome;
-    bool mapeada = false, noTopo = false;
+    bool mapeada = false, noTopo = false, noTopoDepois = false;
+    QList<MensagemNaTela> mensagens;
   };
-  QList<Modal> vistas;
-  // Looks at the modal window as the window manager shows it, then cancels it.
-  const auto ve = [&vistas](const QString& nome, QWidget* w) {
-    Modal m{nome};
-    m.mapeada = EsperaAte([w] { return NaPilhaDoGerente(w); }, 30000);
-    m.noTopo = EsperaAte([w] { return NoTopoDaPilha(w); }, 10000);
-    vistas << m;
-    qobject_cast<QDialog*>(w)->reject();
+  // Raises the message in the window; returns once the mouse has answered it.
+  using Mensagem = std::function<void(QWidget*, const RespostaPeloMouse&)>;
+  const Mensagem aviso = [](QWidget* w, const RespostaPeloMouse&) {
+    MostraMensagem("A bateria pode estar com problemas.", "Alerta", MB_OK, IconeDialogo::Nenhum, 0, w);
   };
-  bool editorVisivel = false;
-  RespondedorFila respostas;
-  OpcoesEntradaVoran opcoes;
-  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    MostraLaudoDoExame(janela);
-    editorVisivel =
-        EsperaAte([] { return NaPilhaDoGerente(pFrmLaudo) && MaximizadaPeloGerente(pFrmLaudo); }, 30000);
-    const struct {
-      const char* nome;
-      const char* acao;
-      QList<std::function<void(QWidget*)>> passos;
-    } casos[] = {
-        {"print sections", "pMenuItemImprimir", {[&](QWidget* w) { ve("print sections", w); }}},
-        {"Resultados", "pMenuItemCalculos", {[&](QWidget* w) { ve("Resultados", w); }}},
-        {"record print",
-         "pMenuItemRegistros",
-         {[](QWidget* w) { dynamic_cast<TpFrmRegistros*>(w)->pToolbarButtonImprimir->click(); },
-          [&](QWidget* w) { ve(dynamic_cast<TpFrmImpressaoRegistros*>(w) ? "record print" : "?", w); },
-          [](QWidget* w) { dynamic_cast<TpFrmRegistros*>(w)->pToolbarButtonSair->click(); }}},
+  const Mensagem tempoRecusado = [](QWidget* w, const RespostaPeloMouse& mouse) {
+    auto* calculos = dynamic_cast<TpFrmCalculos*>(w);
+    TDBEdit* tempo = calculos->Edit("TEMPOMARCADOR1");
+    for (int i = 0; i < calculos->pPageControl->count(); ++i)
+      if (calculos->pPageControl->widget(i)->isAncestorOf(tempo)) calculos->pPageControl->setCurrentIndex(i);
+    CliqueNoControle(tempo);
+    EsperaAte([tempo] { return tempo->hasFocus(); }, 10000);
+    TeclasDoTeclado({"ctrl+a"});
+    DigitaNoTeclado("1:60");
+    TeclasDoTeclado({"Tab"});
+    EsperaAte([&mouse] { return !mouse.Mensagens.isEmpty(); }, 30000);
+  };
+  const auto cancela = [](QWidget* w) {
+    if (auto* calculos = dynamic_cast<TpFrmCalculos*>(w)) {
+      // The focus leaves the refused time for the button, as at a click on it.
+      calculos->pBotaoCancela->setFocus();
+      calculos->pBotaoCancela->click();
+    } else
+      qobject_cast<QDialog*>(w)->reject();
+  };
+  for (const bool maximizado : {true, false}) {
+    SCOPED_TRACE(maximizado ? "maximized editor" : "normal editor");
+    PastasNovas pastas;
+    FimServicosEImpressora fim;
+    BaseExameEmRevisao(1);
+    GravaJanelaDoLaudo(maximizado, QRect(60, 140, 700, 360));
+    TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
+        QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, QPoint(25, 40)}}));
+    JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+
+    // The other messages (the start's notices, a record without samples) answered by the program.
+    std::optional<RespondedorFila> respostas(std::in_place);
+    QList<Modal> vistas;
+    // Looks at the modal window as the window manager shows it, before and after its message, then
+    // closes it.
+    const auto ve = [&](const QString& nome, QWidget* w, const Mensagem& mensagem) {
+      Modal m;
+      m.nome = nome;
+      m.mapeada = EsperaAte([w] { return NaPilhaDoGerente(w); }, 30000);
+      m.noTopo = EsperaAte([w] { return NoTopoDaPilha(w); }, 10000);
+      respostas.reset();  // the message is a real one, answered by the mouse
+      {
+        RespostaPeloMouse mouse;
+        mensagem(w, mouse);
+        mouse.Para();
+        m.mensagens = mouse.Mensagens;
+      }
+      respostas.emplace();
+      // With the editor up (one that stepped aside is back in the stack), the window is the top.
+      m.noTopoDepois = EsperaAte([w] { return NaPilhaDoGerente(pFrmLaudo) && NoTopoDaPilha(w); }, 10000);
+      vistas << m;
+      cancela(w);
     };
-    for (const auto& c : casos) {
-      SCOPED_TRACE(c.nome);
-      RoteiroModal roteiro(c.passos);
-      janela.Acao(c.acao)->trigger();
-      EXPECT_EQ(roteiro.Executados(), c.passos.size());
+    bool editorVisivel = false, editorAcimaDepois = false;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      MostraLaudoDoExame(janela);
+      editorVisivel = EsperaAte(
+          [maximizado] {
+            return NaPilhaDoGerente(pFrmLaudo) && AcimaDasOutras(pFrmLaudo) &&
+                   MaximizadaPeloGerente(pFrmLaudo) == maximizado;
+          },
+          30000);
+      const struct {
+        const char* acao;
+        QList<std::function<void(QWidget*)>> passos;
+      } casos[] = {
+          {"pMenuItemImprimir", {[&](QWidget* w) { ve("print sections", w, aviso); }}},
+          {"pMenuItemCalculos",
+           {[&](QWidget* w) { ve(dynamic_cast<TpFrmCalculos*>(w) ? "Resultados" : "?", w, tempoRecusado); }}},
+          // The message comes in the step of the record print, the records window's last.
+          {"pMenuItemRegistros",
+           {[](QWidget* w) {
+              auto* registros = dynamic_cast<TpFrmRegistros*>(w);
+              ASSERT_NE(registros, nullptr);
+              registros->pToolbarButtonImprimir->click();
+              registros->pToolbarButtonSair->click();
+            },
+            [&](QWidget* w) {
+              ve(dynamic_cast<TpFrmImpressaoRegistros*>(w) ? "record print" : "?", w, aviso);
+            }}},
+      };
+      for (const auto& c : casos) {
+        SCOPED_TRACE(c.acao);
+        RoteiroModal roteiro(c.passos);
+        janela.Acao(c.acao)->trigger();
+        EXPECT_EQ(roteiro.Executados(), c.passos.size());
+      }
+      // The records window closed, the editor is kept above the console again.
+      editorAcimaDepois =
+          EsperaAte([] { return NaPilhaDoGerente(pFrmLaudo) && AcimaDasOutras(pFrmLaudo); }, 10000);
+      respostas->Responde(IDYES);  // exit
+      janela.close();
+    };
+    EXPECT_EQ(EntradaVoran(opcoes), 0);
+    respostas.reset();
+    JanelasConsole() = {};
+    EXPECT_TRUE(editorVisivel);
+    EXPECT_TRUE(editorAcimaDepois);
+    ASSERT_EQ(vistas.size(), 3);
+    const char* nomes[] = {"print sections", "Resultados", "record print"};
+    for (int i = 0; i < 3; ++i) {
+      const Modal& m = vistas[i];
+      SCOPED_TRACE(nomes[i]);
+      EXPECT_EQ(m.nome.toStdString(), nomes[i]);
+      EXPECT_TRUE(m.mapeada);
+      EXPECT_TRUE(m.noTopo) << "a window kept on top covers it";
+      ASSERT_EQ(m.mensagens.size(), 1);
+      EXPECT_TRUE(m.mensagens[0].NoTopo) << m.mensagens[0].Texto.toStdString();
+      EXPECT_TRUE(m.mensagens[0].Respondida) << m.mensagens[0].Texto.toStdString();
+      EXPECT_TRUE(m.noTopoDepois) << "a window kept on top covers it after the message";
     }
-    respostas.Responde(IDYES);  // exit
-    janela.close();
-  };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
-  JanelasConsole() = {};
-  EXPECT_TRUE(editorVisivel);
-  ASSERT_EQ(vistas.size(), 3);
-  const char* nomes[] = {"print sections", "Resultados", "record print"};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(nomes[i]);
-    EXPECT_EQ(vistas[i].nome.toStdString(), nomes[i]);
-    EXPECT_TRUE(vistas[i].mapeada);
-    EXPECT_TRUE(vistas[i].noTopo) << "a window kept on top covers it";
+    EXPECT_TRUE(
+        vistas[1].mensagens.value(0).Texto.startsWith(QString::fromUtf8("1:60 não é um tempo válido!")))
+        << vistas[1].mensagens.value(0).Texto.toStdString();
   }
 }
