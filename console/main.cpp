@@ -786,6 +786,7 @@ void TpJanelaMonitorECG::EncerraPorSinal() {
   // Refused (a save that failed): the questions and dialogs come back, and what stopped the close,
   // passed over while they were ended, is shown.
   semPerguntas_ = false;
+  TTrabalhoSaida::Retoma();
   RetomaDialogos(true);
 }
 

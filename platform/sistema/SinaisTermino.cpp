@@ -76,6 +76,7 @@ TSinaisTermino::~TSinaisTermino() {
   tubo[0] = tubo[1] = -1;
   ativo = false;
   pedido = false;
+  TTrabalhoSaida::Retoma();
   RetomaDialogos();
 }
 

@@ -53,8 +53,8 @@ QWidget* JanelaDoAlvo(QObject* alvo) {
 }
 
 void ExecutaQuandoLivre() {
+  if (atual) return;  // another job began meanwhile: its end runs them
   const QList<std::function<void()>> acoes = std::exchange(quandoLivre, {});
-  interrompido = false;
   for (const std::function<void()>& acao : acoes) acao();
 }
 
@@ -78,9 +78,9 @@ TTrabalhoSaida::~TTrabalhoSaida() {
 
 bool TTrabalhoSaida::EmAndamento() { return atual != nullptr; }
 
-void TTrabalhoSaida::Interrompe() {
-  if (atual) interrompido = true;
-}
+void TTrabalhoSaida::Interrompe() { interrompido = true; }
+
+void TTrabalhoSaida::Retoma() { interrompido = false; }
 
 bool TTrabalhoSaida::Interrompido() { return interrompido; }
 

@@ -19,8 +19,10 @@ class TTrabalhoSaida : public QObject {
   TTrabalhoSaida& operator=(const TTrabalhoSaida&) = delete;
 
   static bool EmAndamento();
-  // The job running is to stop at its next poll; the next job starts uninterrupted.
+  // The program is ending: the job running stops at its next poll, and so does any job after it
+  // until Retoma (the end was refused).
   static void Interrompe();
+  static void Retoma();
   static bool Interrompido();
   // Lets the pending events through, as the job running allows (all of them outside a job).
   static void DeixaEventos();

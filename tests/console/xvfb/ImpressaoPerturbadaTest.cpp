@@ -281,64 +281,71 @@ class Gatilho {
   int contados_ = 0;
 };
 
+// The operation's own window, the first time it comes up: it is kept, and the operation runs on it.
+template <typename D>
+std::unique_ptr<RespostaModal> PrimeiraVez(QPointer<D>& janela, std::function<void(D*)> opera) {
+  auto feito = std::make_shared<bool>(false);
+  return std::make_unique<RespostaModal>([](QWidget* w) { return dynamic_cast<D*>(w) != nullptr; },
+                                         [&janela, feito, opera](QWidget* w) {
+                                           if (std::exchange(*feito, true)) return;
+                                           janela = dynamic_cast<D*>(w);
+                                           opera(janela);
+                                         });
+}
+
+// A print dialog, answered the same every time it comes up.
+template <typename D>
+std::unique_ptr<RespostaModal> SempreQueVier(std::function<void(D*)> responde) {
+  return std::make_unique<RespostaModal>([](QWidget* w) { return dynamic_cast<D*>(w) != nullptr; },
+                                         [responde](QWidget* w) { responde(dynamic_cast<D*>(w)); });
+}
+
+// Clicks the window's button that starts the operation, then (still open) its exit.
+template <typename D, typename B>
+std::function<void(D*)> OperaESai(B* D::*inicia, std::function<void(D*)> sai) {
+  return [inicia, sai](D* janela) {
+    const QPointer<D> viva(janela);
+    (janela->*inicia)->click();
+    if (viva && viva->isVisible()) sai(viva);
+  };
+}
+
 // The operation asked for, from the console; its windows answered as a user does (a print dialog as
 // often as it comes up).
 void Executa(Caminho caminho, TpJanelaMonitorECG& janela, Janelas& j) {
   std::vector<std::unique_ptr<RespostaModal>> respostas;
-  auto umaVez = std::make_shared<bool>(false);
   switch (caminho) {
     case Caminho::Registros:
-      respostas.push_back(std::make_unique<RespostaModal>(
-          [](QWidget* w) { return dynamic_cast<TpFrmRegistros*>(w) != nullptr; },
-          [&j, umaVez](QWidget* w) {
-            if (std::exchange(*umaVez, true)) return;
-            j.registros = dynamic_cast<TpFrmRegistros*>(w);
-            j.registros->pToolbarButtonImprimir->click();
-            if (j.registros && j.registros->isVisible()) j.registros->pToolbarButtonSair->click();
-          }));
-      respostas.push_back(std::make_unique<RespostaModal>(
-          [](QWidget* w) { return dynamic_cast<TpFrmImpressaoRegistros*>(w) != nullptr; }, [](QWidget* w) {
-            auto* d = dynamic_cast<TpFrmImpressaoRegistros*>(w);
-            d->pRadioTodos->click();
-            d->pBotaoOK->click();
-          }));
+      respostas.push_back(PrimeiraVez<TpFrmRegistros>(
+          j.registros, OperaESai<TpFrmRegistros>(&TpFrmRegistros::pToolbarButtonImprimir,
+                                                 [](TpFrmRegistros* r) { r->pToolbarButtonSair->click(); })));
+      respostas.push_back(SempreQueVier<TpFrmImpressaoRegistros>([](TpFrmImpressaoRegistros* d) {
+        d->pRadioTodos->click();
+        d->pBotaoOK->click();
+      }));
       janela.Acao("pMenuItemRegistros")->trigger();
       break;
     case Caminho::Ritmo:
-      respostas.push_back(std::make_unique<RespostaModal>(
-          [](QWidget* w) { return dynamic_cast<TpFrmRitmo*>(w) != nullptr; },
-          [&j, umaVez](QWidget* w) {
-            if (std::exchange(*umaVez, true)) return;
-            j.ritmo = dynamic_cast<TpFrmRitmo*>(w);
-            j.ritmo->pToolbarButtonImprime1D->click();
-            if (j.ritmo && j.ritmo->isVisible()) j.ritmo->pToolbarButtonSair1D->click();
-          }));
-      respostas.push_back(std::make_unique<RespostaModal>(
-          [](QWidget* w) { return dynamic_cast<TpFrmImpressaoRitmo*>(w) != nullptr; }, [](QWidget* w) {
-            auto* d = dynamic_cast<TpFrmImpressaoRitmo*>(w);
-            d->pCheckBoxRitmo->setChecked(true);
-            d->pBotaoImprimir->click();
-          }));
+      respostas.push_back(PrimeiraVez<TpFrmRitmo>(
+          j.ritmo, OperaESai<TpFrmRitmo>(&TpFrmRitmo::pToolbarButtonImprime1D,
+                                         [](TpFrmRitmo* r) { r->pToolbarButtonSair1D->click(); })));
+      respostas.push_back(SempreQueVier<TpFrmImpressaoRitmo>([](TpFrmImpressaoRitmo* d) {
+        d->pCheckBoxRitmo->setChecked(true);
+        d->pBotaoImprimir->click();
+      }));
       janela.Acao("pMenuItemRitmo")->trigger();
       break;
     case Caminho::Imprimir:
-      respostas.push_back(std::make_unique<RespostaModal>(
-          [](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
-          [](QWidget* w) { dynamic_cast<TpFrmImpressao*>(w)->pBotaoImprimir->click(); }));
+      respostas.push_back(SempreQueVier<TpFrmImpressao>([](TpFrmImpressao* d) { d->pBotaoImprimir->click(); }));
       janela.Acao("pMenuItemImprimir")->trigger();
       break;
     case Caminho::EnviarDicom:
       janela.Acao("pMenuItemEnviarDicom")->trigger();
       break;
     case Caminho::EnviarTodos:
-      respostas.push_back(std::make_unique<RespostaModal>(
-          [](QWidget* w) { return dynamic_cast<TpFrmExamesWorklist*>(w) != nullptr; },
-          [&j, umaVez](QWidget* w) {
-            if (std::exchange(*umaVez, true)) return;
-            j.worklist = dynamic_cast<TpFrmExamesWorklist*>(w);
-            j.worklist->pButtonEnviarTodos->click();
-            if (j.worklist && j.worklist->isVisible()) j.worklist->reject();
-          }));
+      respostas.push_back(PrimeiraVez<TpFrmExamesWorklist>(
+          j.worklist, OperaESai<TpFrmExamesWorklist>(&TpFrmExamesWorklist::pButtonEnviarTodos,
+                                                     [](TpFrmExamesWorklist* w) { w->reject(); })));
       janela.Acao("pMenuItemWorklist")->trigger();
       break;
   }
@@ -368,7 +375,7 @@ QStringList ObjetoEnviado(const QString& arquivo) {
   for (const char* tag : {"0010,0010", "0010,0020", "0020,000d", "0020,0013", "0008,0050"})
     o << ValorDicom(arquivo, tag);
   const QString imagem = TestEnv::NovaPasta() + "/o.pgm";
-  QProcess::execute("dcmj2pnm", {"+Sxv", "120", "+og", arquivo, imagem});
+  QProcess::execute("dcmj2pnm", {"+Sxv", "120", "+op", arquivo, imagem});
   QFile f(imagem);
   f.open(QIODevice::ReadOnly);
   o << QString::fromLatin1(f.readAll().toBase64());
@@ -437,7 +444,7 @@ struct Bancada {
 };
 
 // One run of the program: exam 7 opened, the operation, the action at the point asked for (0: none),
-// then (unless the program is ending) the exam data page printed again and "Sair".
+// then the exam data page printed again and "Sair".
 Saida Roda(Caminho caminho, Acao acao, int ponto, ServidorArmazenamento& scp) {
   Bancada b;
   RespondedorFila respostas;
@@ -570,6 +577,7 @@ void Tabela(Caminho caminho, QList<Acao> acoes) {
       EXPECT_TRUE(s.objetos == ref.objetos) << s.objetos.size() << " objects against " << ref.objetos.size();
       EXPECT_EQ(s.status7, ref.status7);
       EXPECT_EQ(s.status8, ref.status8);
+      EXPECT_EQ(s.exameAberto, ref.exameAberto) << "another exam open after the operation";
       EXPECT_EQ(s.mensagens, ref.mensagens);
       EXPECT_TRUE(s.seguinte == ref.seguinte) << "the next print differs from a fresh one";
     }
