@@ -28,6 +28,7 @@
 #include "EntradaVoran.h"
 #include "Espera.h"
 #include "FrmCentralDeImpressao.h"
+#include "ImpressaoOnLine.h"
 #include "Impressoras.h"
 #include "JanelasX.h"
 #include "PeersDicom.h"
@@ -106,7 +107,7 @@ bool LocalizaExame(int exame) {
 }
 
 enum class Caminho { Registros, Ritmo, Imprimir, EnviarDicom, EnviarTodos };
-enum class Acao { Nada, SairDaJanela, FecharEAbrir, SairSim, SegundoImprimir, Sinal };
+enum class Acao { Nada, SairDaJanela, FecharEAbrir, SairSim, SegundoImprimir, Sinal, RegistroOnLine };
 
 const char* NomeAcao(Acao a) {
   switch (a) {
@@ -122,6 +123,8 @@ const char* NomeAcao(Acao a) {
       return "a second Imprimir";
     case Acao::Sinal:
       return "SIGTERM";
+    case Acao::RegistroOnLine:
+      return "a record finished for on-line printing";
   }
   return "";
 }
@@ -230,6 +233,11 @@ void Perturba(Acao acao, Caminho caminho, const Janelas& j, TpJanelaMonitorECG& 
       return;
     case Acao::SairDaJanela:
       SaiDaJanela(caminho, j);
+      return;
+    case Acao::RegistroOnLine:
+      // What the console does when a long record is complete with on-line printing on.
+      JanelasConsole().ImprimeRegistroOnLine(&janela, static_cast<int>(SecaoOnLine::Atual), "Registro Voran - Ana Souza",
+                                             1);
       return;
     case Acao::FecharEAbrir:
       SaiDaJanela(caminho, j);
@@ -459,6 +467,7 @@ Saida Roda(Caminho caminho, Acao acao, int ponto, ServidorArmazenamento& scp) {
       Executa(caminho, janela, j);
       s.pontos = gatilho.Contados();
     }
+    QCoreApplication::processEvents();  // the event loop's turn after the operation: what waited for it runs
     s.exameAberto = janela.ModoDoExame() == 20 ? pDataModuleTolvex->pTableExames.FieldByName("NUMEROEXAME").AsInteger() : 0;
     // The next print: the exam data page of exam 7, in a job of its own.
     if (s.exameAberto != 7) {
@@ -639,4 +648,27 @@ TEST(ImpressaoPerturbada, EnviarDicomDoConsole) {
 // be reached while it is open.
 TEST(ImpressaoPerturbada, EnviarTodosDoWorklist) {
   Tabela(Caminho::EnviarTodos, {Acao::SairDaJanela, Acao::SegundoImprimir, Acao::Sinal});
+}
+
+// A record finished for on-line printing while the console's "Imprimir" runs: the report comes out
+// whole, in its own job, and the record follows in a job of its own.
+TEST(ImpressaoPerturbada, RegistroOnLineEsperaAImpressao) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  ServidorArmazenamento scpReferencia;
+  const Saida ref = Roda(Caminho::Imprimir, Acao::Nada, 0, scpReferencia);
+  ASSERT_GE(ref.pontos, 2);
+  for (const int ponto : {1, ref.pontos / 2}) {
+    SCOPED_TRACE("at point " + std::to_string(ponto) + " of " + std::to_string(ref.pontos));
+    ServidorArmazenamento scp;
+    const Saida s = Roda(Caminho::Imprimir, Acao::RegistroOnLine, ponto, scp);
+    EXPECT_EQ(s.codigo, 0);
+    VerificaSemMensagemTecnica(s);
+    EXPECT_TRUE(s.trabalhosInteiros) << "a job was left open";
+    EXPECT_EQ(s.trabalhos, ref.trabalhos + 1);
+    EXPECT_TRUE(s.paginas.mid(0, ref.paginas.size()) == ref.paginas) << "the report was cut or mixed";
+    EXPECT_EQ(s.paginas.size(), ref.paginas.size() + 1) << "the record's page";
+    EXPECT_TRUE(s.seguinte == ref.seguinte) << "the next print differs from a fresh one";
+  }
 }
