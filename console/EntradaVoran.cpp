@@ -32,6 +32,7 @@
 #include "ImpressaoRevisaoCentral.h"
 #include "ServicosRevisao.h"
 #include "SinaisTermino.h"
+#include "TrabalhoSaida.h"
 #include "TInstanciaUnica.h"
 #include "TransferenciaExame.h"
 #include "frmConfirmacao.h"
@@ -230,7 +231,15 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
     impressao.ExecutaImprimir();
   };
   static_assert(TImpressaoOnLine::RegistrosPorLote == TLoteUmaDerivacao::PorPagina);
-  janelas.ImprimeRegistroOnLine = [&central](QWidget* dono, int secao, const QString& titulo, int registros) {
+  janelas.ImprimeRegistroOnLine = [&central, &janelas](QWidget* dono, int secao, const QString& titulo,
+                                                       int registros) {
+    // A record finished while another job prints waits for that job's end.
+    if (TTrabalhoSaida::EmAndamento()) {
+      TTrabalhoSaida::QuandoLivre([&janelas, dono = QPointer<QWidget>(dono), secao, titulo, registros] {
+        if (janelas.ImprimeRegistroOnLine) janelas.ImprimeRegistroOnLine(dono, secao, titulo, registros);
+      });
+      return;
+    }
     central.LimpaSelecao();
     switch (static_cast<SecaoOnLine>(secao)) {
       case SecaoOnLine::Atual:

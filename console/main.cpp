@@ -43,6 +43,7 @@
 #include "TExame.h"
 #include "TPaciente.h"
 #include "TRitmo.h"
+#include "TrabalhoSaida.h"
 #include "ServicosJanelas.h"
 #include "WindowMessages.h"
 #include "frmControles.h"
@@ -759,6 +760,12 @@ void TpJanelaMonitorECG::closeEvent(QCloseEvent* e) {
 void TpJanelaMonitorECG::pMenuItemSairClick() { close(); }
 
 void TpJanelaMonitorECG::EncerraPorSinal() {
+  // A print or a send running stops first.
+  if (TTrabalhoSaida::EmAndamento()) {
+    TTrabalhoSaida::Interrompe();
+    TTrabalhoSaida::QuandoLivre([this] { EncerraPorSinal(); });
+    return;
+  }
   // Every modal window open at that moment ends first (and any that opens later); the close runs
   // once their loops have returned to the program's own. Questions are answered Yes from here on;
   // one closed by the signal counts as Yes where that keeps data.
@@ -779,6 +786,7 @@ void TpJanelaMonitorECG::EncerraPorSinal() {
   // Refused (a save that failed): the questions and dialogs come back, and what stopped the close,
   // passed over while they were ended, is shown.
   semPerguntas_ = false;
+  TTrabalhoSaida::Retoma();
   RetomaDialogos(true);
 }
 

@@ -1,6 +1,5 @@
 #include "FrmCentralDeImpressao.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "PaginasGraficos.h"
 #include "TDataSource.h"
 #include "TPanel.h"
+#include "TrabalhoSaida.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmRelatorio.h"
 
@@ -75,7 +75,7 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
   CriaBlocosRitmo(*relatorio_, fontes_->Pacientes.get(), fonteRegistrosRitmo_.get());
   composicao_ = std::make_unique<ComposicaoRelatorio>(*relatorio_);
   composicao_->Progresso = [this](int porcento) { return Poll(porcento); };
-  composicao_->Eventos = [] { QApplication::processEvents(); };
+  composicao_->Eventos = [] { TTrabalhoSaida::DeixaEventos(); };
   ritmo_ = std::make_unique<ImpressaoRitmo>(*relatorio_);
   // The rhythm's lines let pending events through as the bar moves, so a click on "Cancelar" is read
   // at a poll: at a person's pace, not at every line.
@@ -141,6 +141,8 @@ bool TpFrmCentralDeImpressao::SalvaImagem(const QString& arquivo, int formato) {
 
 bool TpFrmCentralDeImpressao::AtualizaProgresso(int porcento) {
   pProgressBar->setValue(porcento);
+  // The program is ending: the job stops as if cancelled.
+  if (TTrabalhoSaida::Interrompido()) Cancelado = true;
   return Cancelado;
 }
 

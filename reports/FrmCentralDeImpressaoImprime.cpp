@@ -6,6 +6,7 @@
 #include "ComposicaoRelatorio.h"
 #include "ImpressaoRitmo.h"
 #include "TRitmo.h"
+#include "TrabalhoSaida.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "FrmCentralDeImpressao.h"
@@ -207,8 +208,12 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   // The job reads the printer once, whatever its orientation set-ups and documents ask.
   const TImpressora::LeituraUnica leitura;
   TpFrmRelatorio& r = Relatorio();
+  // One job at a time: one asked for while another runs would mix its pages into it.
+  if (TTrabalhoSaida::EmAndamento()) return false;
   // Printer mode without a printer has no page geometry to lay anything out on.
   if (!r.ModoImagemAtivo && !r.VerificaImpressoras()) return false;
+  // Until the pages are out the user's input reaches only the progress window.
+  auto trabalho = std::make_unique<TTrabalhoSaida>(mostraProgresso ? this : nullptr);
   r.NumeroDePaginasImagem = 0;
   r.LimitePaginasExcedido = false;
   r.FalhaImpressao.clear();
@@ -261,6 +266,7 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   r.FinalizaDocumento();
   if (restauraRetrato && job.orientacao == Orientacao::Paisagem) AjustaOrientacao(false);
   if (MostraProgresso) hide();
+  trabalho.reset();
   if (QWidget* principal = QApplication::activeWindow()) principal->raise();
   // A job the printer did not take, or did not finish, is not lost without a word.
   if (!r.ModoImagemAtivo && !r.FalhaImpressao.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "SinaisTermino.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "Dialogs.h"
+#include "TrabalhoSaida.h"
 
 namespace {
 
@@ -55,8 +57,13 @@ TSinaisTermino::TSinaisTermino(std::function<void()> aoTerminar, QObject* pai)
     char bytes[16];
     while (read(tubo[0], bytes, sizeof bytes) > 0) {
     }
-    EncerraDialogos();
-    if (aoTerminar_) aoTerminar_();
+    // A print or a send running stops first; the program ends once it has.
+    TTrabalhoSaida::Interrompe();
+    TTrabalhoSaida::QuandoLivre([vivo = QPointer<TSinaisTermino>(this)] {
+      if (!vivo) return;
+      EncerraDialogos();
+      if (vivo->aoTerminar_) vivo->aoTerminar_();
+    });
   });
   Instala();
 }
@@ -69,6 +76,7 @@ TSinaisTermino::~TSinaisTermino() {
   tubo[0] = tubo[1] = -1;
   ativo = false;
   pedido = false;
+  TTrabalhoSaida::Retoma();
   RetomaDialogos();
 }
 

@@ -8,7 +8,7 @@ class QSocketNotifier;
 // SIGTERM, SIGINT and SIGHUP end a program through its own close path: the
 // handler only writes a byte into a pipe, and a socket notifier on the GUI
 // thread ends the modal dialogs (EncerraDialogos, until the instance goes) and calls `aoTerminar`
-// from the event loop.
+// from the event loop; a print or send running is stopped first and they follow once it has ended.
 //
 // The embedded Firebird engine installs its own SIGINT/SIGTERM handlers at the
 // first attachment of the process (they shut the engine down and leave the

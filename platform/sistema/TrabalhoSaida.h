@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+// A print, an export or a send while it runs: one at a time. It lets events through at one point
+// (DeixaEventos), so that its progress paints and its own window (its "Cancelar") answers; the user's
+// input to every other window is refused meanwhile, and a job without a window of its own keeps that
+// input waiting until it ends. So nothing another window does can move, close or replace what the job
+// reads. Ending the program stops the job first (Interrompe) and goes on once it has ended (QuandoLivre).
+class TTrabalhoSaida : public QObject {
+ public:
+  explicit TTrabalhoSaida(QWidget* janela = nullptr);
+  ~TTrabalhoSaida() override;
+  TTrabalhoSaida(const TTrabalhoSaida&) = delete;
+  TTrabalhoSaida& operator=(const TTrabalhoSaida&) = delete;
+
+  static bool EmAndamento();
+  // The program is ending: the job running stops at its next poll, and so does any job after it
+  // until Retoma (the end was refused).
+  static void Interrompe();
+  static void Retoma();
+  static bool Interrompido();
+  // Lets the pending events through, as the job running allows (all of them outside a job).
+  static void DeixaEventos();
+  // Runs acao now when no job runs, else from the event loop once the job has ended.
+  static void QuandoLivre(std::function<void()> acao);
+  // Called at each DeixaEventos of a job, before the events (what a user does at that moment).
+  static std::function<void()> AoDeixarEventos;
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* e) override;
+
+ private:
+  QPointer<QWidget> janela_;
+};
