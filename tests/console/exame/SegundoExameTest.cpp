@@ -101,13 +101,9 @@ TEST(SegundoExame, RegistrosDeCadaExameDaSessaoEPacienteRepetido) {
   SimModuloUSB::Config rapido;
   rapido.Velocidade = 4;
   SimModuloUSB modulo(rapido);
-  JanelasConsole().Anamnese = [](QWidget*, bool) {
-    TClientDataSet& erg = pDataModuleTolvex->pTableErgometrias;
-    erg.Edit();
-    erg.FieldByName("PESO").SetAsFloat(70);
-    erg.FieldByName("ESTATURA").SetAsFloat(170);
-    erg.Post();
-  };
+  // The anamnesis stands in; the patient window is the real one.
+  SubstituiJanelasPaciente({}, 70);
+  JanelasConsole().NovoPaciente = {};
   RespondedorFila respostas;
   const struct {
     const char* caso;
