@@ -4,8 +4,7 @@
 // print backend that counts its requests; each request to the print server may cost a round trip
 // (the argument, in ms). Measured: the longest gap of a 5 ms event-loop probe (goal: 50 ms), overall
 // and among the gaps an on-line print falls in (the longest, and the median of each print's longest);
-// the backend's requests per job. One exam per run of
-// the program: filter one argument (--benchmark_filter=BM_ExameComImpressaoOnLine/10).
+// the backend's requests per job.
 // BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
 // centre with its progress window (second argument 1) or without (0); compare the two times (the
 // shortest of the runs is the least disturbed by other work on the machine).
@@ -135,8 +134,7 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     EntradaVoran(opcoes);
     FimExameConsole();
     TImpressora::Instancia().InstalaBackend(nullptr);
-    if (registros == 0)
-      return state.SkipWithError("no record taken: one exam per run of the program (filter one argument)");
+    if (registros == 0) return state.SkipWithError("no record taken");
     const int trabalhos = depois.Inicia - antes.Inicia;
     const auto porTrabalho = [&](int pedidos) {
       return trabalhos > 0 ? static_cast<double>(pedidos) / trabalhos : 0.0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // An exercise test in the console for the benchmarks: 13 leads, the treadmill of model 3 on COM3, no
-// analyzer, every question answered yes, a new patient and the anamnesis filled in without windows.
+// analyzer, every question answered yes, a new patient for each exam and the anamnesis filled in
+// without windows.
 
 #include <QPushButton>
 
@@ -29,9 +30,11 @@ inline void PreparaExameConsole() {
     return r;
   });
   TJanelasConsole& j = JanelasConsole();
+  // Each exam a new patient: a second one of the same name and birth date is refused.
   j.NovoPaciente = [](QWidget*, bool) {
+    static int pacientes = 0;
     pPaciente->Novo();
-    pPaciente->SetNome("Paciente");
+    pPaciente->SetNome(QString("Paciente %1").arg(++pacientes));
     pPaciente->SetDataNascimento(EncodeDate(1970, 1, 1));
     pPaciente->SetSexo("Masculino");
     pPaciente->Grava();
