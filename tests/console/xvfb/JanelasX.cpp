@@ -77,7 +77,17 @@ void CliqueDoMouse(const QPoint& ponto) {
 
 void CliqueNoControle(const QWidget* controle, const QPoint& ponto) {
   const QWidget* janela = controle->window();
-  CliqueDoMouse(OrigemNaTela(janela) + controle->mapTo(janela, ponto));
+  // A window just mapped may still be moved by the manager: click once Qt has the place the X server
+  // has, and has laid the window out there.
+  QPoint origem;
+  EsperaAte(
+      [&] {
+        origem = OrigemNaTela(janela);
+        return origem == janela->mapToGlobal(QPoint(0, 0));
+      },
+      10000);
+  QCoreApplication::processEvents();
+  CliqueDoMouse(origem + controle->mapTo(janela, ponto));
 }
 
 void CliqueNoControle(const QWidget* controle) { CliqueNoControle(controle, controle->rect().center()); }
