@@ -216,7 +216,8 @@ TJanelasAfastadas::TJanelasAfastadas(QWidget* dono) {
     bool dela = false;
     for (const QWidget* w = propria; w && !dela; w = w->parentWidget()) dela = w->window() == janela;
     if (dela) continue;
-    afastadas_.append({janela, janela->pos(), janela->windowState() & EstadosDaJanela});
+    // Its place without the frame: the frame's size may not be known yet when the window has just shown.
+    afastadas_.append({janela, janela->geometry().topLeft(), janela->windowState() & EstadosDaJanela});
     janela->hide();
   }
 }
@@ -231,7 +232,8 @@ TJanelasAfastadas::~TJanelasAfastadas() {
     a.janela->show();
     // A normal window that places itself as it shows stays where it was. A maximized or full-screen
     // one is not moved: a window manager takes a move for the end of that state.
-    if (a.estado == Qt::WindowNoState && a.janela->pos() != a.posicao) a.janela->move(a.posicao);
+    if (a.estado == Qt::WindowNoState && a.janela->geometry().topLeft() != a.posicao)
+      a.janela->setGeometry(QRect(a.posicao, a.janela->size()));
   }
 }
 

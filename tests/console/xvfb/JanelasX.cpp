@@ -155,12 +155,12 @@ void RespostaPeloMouse::Responde(QMessageBox* caixa) {
     if (!botao) botao = viva->defaultButton();
     if (!botao) botao = viva->buttons().value(0);
     // Clicked where the X server has it (Qt may not know yet where the manager put it), and
-    // clicked again while it stays, as a user does.
-    const QPoint noBotao = botao->mapTo(viva, botao->rect().center());
+    // clicked again while it stays, as a user does, where the button is by then (its box may still
+    // be laying it out).
     m.Respondida = EsperaAte(
         [&] {
           if (!viva || !viva->isVisible()) return true;
-          CliqueDoMouse(OrigemNaTela(viva) + noBotao);
+          CliqueDoMouse(OrigemNaTela(viva) + botao->mapTo(viva, botao->rect().center()));
           return EsperaAte([&] { return !viva || !viva->isVisible(); }, 3000);
         },
         30000);
