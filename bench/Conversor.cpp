@@ -30,8 +30,8 @@
 #include <string>
 
 #include "BaseLegada.h"
+#include "BaseLocalBench.h"
 #include "CommonFolders.h"
-#include "CriacaoBaseDeDados.h"
 #include "DataModuleFirebird.h"
 #include "DataModuleParadox.h"
 #include "IniFile.h"
@@ -217,11 +217,7 @@ void BM_TransporteDeBaseGrande(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const QString banco = PastaDadosVoran() + "/alvo.fdb";
-    QFile::remove(banco);
-    CriaBaseVoran(banco, "SYSDBA", {});
-    TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
-    dbc.WriteString("DataBase", "Tipo", "Local");
-    dbc.WriteString("DataBase", "Local", banco);
+    CriaBaseLocalBench(banco);
     TpDataModuleFirebird firebird;
     TpDataModuleParadox paradox;
     paradox.LocalizaAlias();

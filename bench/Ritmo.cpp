@@ -5,13 +5,10 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <chrono>
 
-#include "CommonFolders.h"
-#include "CriacaoBaseDeDados.h"
+#include "BaseLocalBench.h"
 #include "DataModuleTolvex.h"
-#include "IniFile.h"
 #include "PicoDeMemoria.h"
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
@@ -25,14 +22,7 @@ double Segundos(std::chrono::steady_clock::time_point desde) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - desde).count();
 }
 
-void PreparaBase() {
-  const QString arquivo = PastaDadosVoran() + "/DB/TOLVEXVORAN.FDB";
-  QFile::remove(arquivo);
-  CriaBaseVoran(arquivo, "SYSDBA", {});
-  TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
-  dbc.WriteString("DataBase", "Tipo", "Local");
-  dbc.WriteString("DataBase", "Local", arquivo);
-}
+void PreparaBase() { CriaBaseLocalBench(PastaDadosVoran() + "/DB/TOLVEXVORAN.FDB"); }
 
 // The acquisition thread's part for strip k, then the GUI thread's write.
 void GravaFaixas(TRitmoOnLine& ritmo, int s) {

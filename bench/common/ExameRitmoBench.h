@@ -3,14 +3,11 @@
 // A 13-lead exam of a fresh embedded database, its rhythm written as the console writes it.
 
 #include <QDate>
-#include <QFile>
 #include <array>
 #include <stdexcept>
 
-#include "CommonFolders.h"
-#include "CriacaoBaseDeDados.h"
+#include "BaseLocalBench.h"
 #include "DataModuleTolvex.h"
-#include "IniFile.h"
 #include "TClientDataSet.h"
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
@@ -52,14 +49,7 @@ inline void GravaRitmoBench(TRitmoOnLine& ritmo, int s, int faixas) {
 // A new database with patient "Paciente Ritmo" and exam 1 of 13 leads, the data module open on it;
 // false when the database cannot be opened.
 inline bool AbreExameDeRitmo(TpDataModuleTolvex& dm) {
-  const QString arquivo = PastaDadosVoran() + "/DB/TOLVEXVORAN.FDB";
-  QFile::remove(arquivo);
-  CriaBaseVoran(arquivo, "SYSDBA", {});
-  {
-    TIniFile dbc(PastaDadosVoran() + "/DBC.INI");
-    dbc.WriteString("DataBase", "Tipo", "Local");
-    dbc.WriteString("DataBase", "Local", arquivo);
-  }
+  CriaBaseLocalBench(PastaDadosVoran() + "/DB/TOLVEXVORAN.FDB");
   if (!dm.IniciaBaseDeDados()) return false;
   dm.pTablePacientes.Append();
   dm.pTablePacientes.FieldByName("NOME").SetAsString("Paciente Ritmo");
