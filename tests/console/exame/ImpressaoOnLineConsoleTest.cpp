@@ -44,21 +44,39 @@ QList<int> TemposImpressos(const QString& arquivo) {
   return tempos;
 }
 
+// A new base; the exam without belt control or automatic pressure records.
+void ConfiguraExame(int derivacoes) {
+  GravaDBCLocal(NovaBaseVoran());
+  TSettingsStore registro(TSettingsStore::ChavePrincipal);
+  registro.WriteInteger("Geral", "Tipo Analisador", 0);
+  registro.WriteInteger("Geral", "NumeroDerivacoes", derivacoes);
+  registro.WriteBool("Ergometro", "ControleAutomatico", false);
+  registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
+}
+
+// "Novo", the exam clock left to the test, once the module's samples arrive.
+void NovoExame(TpJanelaMonitorECG& janela) {
+  janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+  janela.Acao("pMenuItemNovo")->trigger();
+  EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
+}
+
+// The exam closed unsaved and the program left.
+void FechaESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
+  respostas.Responde(IDNO);  // not saved
+  janela.Acao("pMenuItemFechar")->trigger();
+  respostas.Responde(IDYES);
+  respostas.Responde(IDYES);
+  janela.close();
+}
+
 }  // namespace
 
 // A one-lead exam printing on-line: the fifth record prints a batch of five, and
 // the end of the exam prints the two records left over.
 TEST(ImpressaoOnLineConsole, FimDoExameImprimeORestoDoLoteDeUmaDerivacao) {
   PastasNovas pastas;
-  const QString base = NovaBaseVoran();
-  GravaDBCLocal(base);
-  {
-    TSettingsStore registro(TSettingsStore::ChavePrincipal);
-    registro.WriteInteger("Geral", "Tipo Analisador", 0);
-    registro.WriteInteger("Geral", "NumeroDerivacoes", 1);
-    registro.WriteBool("Ergometro", "ControleAutomatico", false);
-    registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
-  }
+  ConfiguraExame(1);
   SimModuloUSB::Config rapido;
   rapido.Velocidade = 10;
   SimModuloUSB modulo(rapido);
@@ -70,9 +88,7 @@ TEST(ImpressaoOnLineConsole, FimDoExameImprimeORestoDoLoteDeUmaDerivacao) {
   QString titulo;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
-    janela.Acao("pMenuItemNovo")->trigger();
-    EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
+    NovoExame(janela);
     JanelasConsole().ExisteImpressora = [] { return true; };
     JanelasConsole().ImprimeRegistroOnLine = [&](QWidget*, int secao, const QString& t, int registros) {
       impressoes << qMakePair(secao, registros);
@@ -87,11 +103,7 @@ TEST(ImpressaoOnLineConsole, FimDoExameImprimeORestoDoLoteDeUmaDerivacao) {
     }
     noLote << static_cast<int>(impressoes.size());
     janela.MudaModo(MODO_FINALIZADO);
-    respostas.Responde(IDNO);  // not saved
-    janela.Acao("pMenuItemFechar")->trigger();
-    respostas.Responde(IDYES);
-    respostas.Responde(IDYES);
-    janela.close();
+    FechaESai(janela, respostas);
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   JanelasConsole() = {};
@@ -123,17 +135,9 @@ TEST(ImpressaoOnLineConsole, ImprimeOsRegistrosPedidos) {
     SCOPED_TRACE(caso.caso);
     PastasNovas pastas;
     FimServicosEImpressora fim;
-    const QString base = NovaBaseVoran();
-    GravaDBCLocal(base);
+    ConfiguraExame(caso.derivacoes);
     ImprimeSoDadosDoExame();
-    {
-      TSettingsStore registro(TSettingsStore::ChavePrincipal);
-      registro.WriteInteger("Geral", "Tipo Analisador", 0);
-      registro.WriteInteger("Geral", "NumeroDerivacoes", caso.derivacoes);
-      registro.WriteBool("Ergometro", "ControleAutomatico", false);
-      registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
-      registro.WriteBool("Impressao", "Registros", true);
-    }
+    TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Impressao", "Registros", true);
     auto backend = std::make_unique<TBackendImpressaoPdf>(
         QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, QPoint(25, 40)}});
     TBackendImpressaoPdf* pdf = backend.get();
@@ -147,9 +151,7 @@ TEST(ImpressaoOnLineConsole, ImprimeOsRegistrosPedidos) {
     QStringList trabalhos;
     OpcoesEntradaVoran opcoes;
     opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-      janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
-      janela.Acao("pMenuItemNovo")->trigger();
-      EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000);
+      NovoExame(janela);
       auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
       int n = 0;
       // Record n+1, taken one second of the exam clock after the last.
@@ -183,11 +185,7 @@ TEST(ImpressaoOnLineConsole, ImprimeOsRegistrosPedidos) {
       EXPECT_TRUE(relatorio);
       EXPECT_TRUE(onLine);
       trabalhos = pdf->Arquivos();
-      respostas.Responde(IDNO);  // not saved
-      janela.Acao("pMenuItemFechar")->trigger();
-      respostas.Responde(IDYES);
-      respostas.Responde(IDYES);
-      janela.close();
+      FechaESai(janela, respostas);
     };
     EXPECT_EQ(EntradaVoran(opcoes), 0);
     QList<QList<int>> impressos;
