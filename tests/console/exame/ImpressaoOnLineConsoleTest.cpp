@@ -44,14 +44,10 @@ QList<int> TemposImpressos(const QString& arquivo) {
   return tempos;
 }
 
-// A new base; the exam without belt control or automatic pressure records.
-void ConfiguraExame(int derivacoes) {
-  GravaDBCLocal(NovaBaseVoran());
-  TSettingsStore registro(TSettingsStore::ChavePrincipal);
-  registro.WriteInteger("Geral", "Tipo Analisador", 0);
-  registro.WriteInteger("Geral", "NumeroDerivacoes", derivacoes);
-  registro.WriteBool("Ergometro", "ControleAutomatico", false);
-  registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
+// A new base for the patient; the exam with its leads.
+void ConfiguraExame(int derivacoes, const QString& paciente) {
+  GravaBaseExameSimples(paciente, 70);
+  TSettingsStore(TSettingsStore::ChavePrincipal).WriteInteger("Geral", "NumeroDerivacoes", derivacoes);
 }
 
 // "Novo", the exam clock left to the test, once the module's samples arrive.
@@ -76,12 +72,11 @@ void FechaESai(TpJanelaMonitorECG& janela, RespondedorFila& respostas) {
 // the end of the exam prints the two records left over.
 TEST(ImpressaoOnLineConsole, FimDoExameImprimeORestoDoLoteDeUmaDerivacao) {
   PastasNovas pastas;
-  ConfiguraExame(1);
+  ConfiguraExame(1, "Paciente Uma Derivacao");
   SimModuloUSB::Config rapido;
   rapido.Velocidade = 10;
   SimModuloUSB modulo(rapido);
   modulo.TocaEcg({});
-  SubstituiJanelasPaciente("Paciente Uma Derivacao", 70);
   RespondedorFila respostas;
   QList<QPair<int, int>> impressoes;  // section, records
   QList<int> noLote;
@@ -135,7 +130,7 @@ TEST(ImpressaoOnLineConsole, ImprimeOsRegistrosPedidos) {
     SCOPED_TRACE(caso.caso);
     PastasNovas pastas;
     FimServicosEImpressora fim;
-    ConfiguraExame(caso.derivacoes);
+    ConfiguraExame(caso.derivacoes, "Paciente On Line");
     ImprimeSoDadosDoExame();
     TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Impressao", "Registros", true);
     auto backend = std::make_unique<TBackendImpressaoPdf>(
@@ -146,7 +141,6 @@ TEST(ImpressaoOnLineConsole, ImprimeOsRegistrosPedidos) {
     rapido.Velocidade = 10;
     SimModuloUSB modulo(rapido);
     modulo.TocaEcg({});
-    SubstituiJanelasPaciente("Paciente On Line", 70);
     RespondedorFila respostas;
     QStringList trabalhos;
     OpcoesEntradaVoran opcoes;
