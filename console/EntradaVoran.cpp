@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "ConsoleConfiguracao.h"
 #include "FrmCentralDeImpressao.h"
@@ -231,38 +232,42 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
     impressao.ExecutaImprimir();
   };
   static_assert(TImpressaoOnLine::RegistrosPorLote == TLoteUmaDerivacao::PorPagina);
-  janelas.ImprimeRegistroOnLine = [&central, &janelas](QWidget* dono, int secao, const QString& titulo,
-                                                       int registros) {
-    // A record finished while another job prints waits for that job's end.
-    if (TTrabalhoSaida::EmAndamento()) {
-      TTrabalhoSaida::QuandoLivre([&janelas, dono = QPointer<QWidget>(dono), secao, titulo, registros] {
-        if (janelas.ImprimeRegistroOnLine) janelas.ImprimeRegistroOnLine(dono, secao, titulo, registros);
-      });
-      return;
-    }
-    central.LimpaSelecao();
+  janelas.ImprimeRegistroOnLine = [&central](QWidget* dono, int secao, const QString& titulo, int registros) {
+    TSecoesDaImpressao secoes;
     switch (static_cast<SecaoOnLine>(secao)) {
       case SecaoOnLine::Atual:
-        central.SecoesDaImpressao.RegAtual = true;
+        secoes.RegAtual = true;
         break;
       case SecaoOnLine::Par:
-        central.SecoesDaImpressao.RegOnLinePar = true;
+        secoes.RegOnLinePar = true;
         break;
       case SecaoOnLine::LoteUmaDerivacao:
-        central.SecoesDaImpressao.RegOnLine1 = true;
-        central.RegistrosOnLine = registros;
+        secoes.RegOnLine1 = true;
         break;
       case SecaoOnLine::Nenhuma:
         return;
     }
-    // A failure during the exam is the console's to say: once, and without taking its controls.
-    const QPointer<TpJanelaMonitorECG> principal = qobject_cast<TpJanelaMonitorECG*>(dono);
-    if (principal)
-      central.AvisoFalha = [principal](const QString& falha) {
-        if (principal) principal->AvisaFalhaImpressaoOnLine(falha);
-      };
-    central.Imprime(titulo, false, true);
-    central.AvisoFalha = {};
+    // The records finished by now, whatever the table holds when the print runs.
+    std::vector<int> pedidos = central.EscolheRegistros(secoes, registros);
+    const auto imprime = [centro = QPointer<TpFrmCentralDeImpressao>(&central), dono = QPointer<QWidget>(dono),
+                          secoes, titulo, registros, pedidos = std::move(pedidos)] {
+      if (!centro) return;
+      TpFrmCentralDeImpressao& central = *centro;
+      central.LimpaSelecao();
+      central.SecoesDaImpressao = secoes;
+      central.RegistrosOnLine = registros;
+      central.RegistrosPedidos = pedidos;
+      // A failure during the exam is the console's to say: once, and without taking its controls.
+      const QPointer<TpJanelaMonitorECG> principal = qobject_cast<TpJanelaMonitorECG*>(dono.data());
+      if (principal)
+        central.AvisoFalha = [principal](const QString& falha) {
+          if (principal) principal->AvisaFalhaImpressaoOnLine(falha);
+        };
+      central.Imprime(titulo, false, true);
+      central.AvisoFalha = {};
+    };
+    // A record finished while another job prints waits for that job's end.
+    TTrabalhoSaida::QuandoLivre(imprime);
   };
   struct DesregistraImpressao {
     TJanelasConsole& j;

@@ -75,7 +75,15 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
   CriaBlocosRitmo(*relatorio_, fontes_->Pacientes.get(), fonteRegistrosRitmo_.get());
   composicao_ = std::make_unique<ComposicaoRelatorio>(*relatorio_);
   composicao_->Progresso = [this](int porcento) { return Poll(porcento); };
-  composicao_->Eventos = [] { TTrabalhoSaida::DeixaEventos(); };
+  // A record stored meanwhile moves the records table: the record being printed is current again.
+  composicao_->Eventos = [this] {
+    TClientDataSet& reg = dm_.pTableRegistros;
+    const TBookmark lembrado = reg.Active() ? reg.GetBookmark() : 0;
+    TTrabalhoSaida::DeixaEventos();
+    if (lembrado && reg.Active() && reg.State() == TDataSetState::dsBrowse && reg.BookmarkValid(lembrado) &&
+        reg.GetBookmark() != lembrado)
+      reg.GotoBookmark(lembrado);
+  };
   ritmo_ = std::make_unique<ImpressaoRitmo>(*relatorio_);
   // The rhythm's lines let pending events through as the bar moves, so a click on "Cancelar" is read
   // at a poll: at a person's pace, not at every line.

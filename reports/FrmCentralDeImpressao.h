@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "CadenciaProgresso.h"
 #include "SecoesDaImpressao.h"
@@ -48,6 +50,9 @@ class TpFrmCentralDeImpressao : public QDialog {
   bool MostraProgresso = true;
   bool Exportacao = false;
   int RegistrosOnLine = 0;
+  // The records (NUMEROREGISTRO) the current, pair, all and on-line batch sections print, fixed when
+  // the print was asked; unset: chosen as the job starts. Taken by the next job.
+  std::optional<std::vector<int>> RegistrosPedidos;
   // The pace of the progress bar and of the events let through along the rhythm's lines.
   TCadenciaProgresso CadenciaProgresso;
   // Who tells that the printer did not take or finish a job; none: a notice the user answers.
@@ -66,6 +71,9 @@ class TpFrmCentralDeImpressao : public QDialog {
   // False when the job could not finish: it needed more page images than the
   // composer's slots (the pages so far stay, the user is told).
   bool Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato);
+  // The records those sections of s print, as the records table stands now (last registrosOnLine for
+  // the on-line batch); the table's current record is left as it was.
+  std::vector<int> EscolheRegistros(const TSecoesDaImpressao& s, int registrosOnLine) const;
 
   // Printed data and result sections.
   void AplicaCoresTitulos();
@@ -109,18 +117,19 @@ class TpFrmCentralDeImpressao : public QDialog {
     QString titulo;
     bool documentoIniciado = false;
     Orientacao orientacao = Orientacao::Retrato;
+    std::vector<int> registros;
   };
   // Each returns true when the job must stop.
   bool Poll(int porcento);
   bool ImprimeSecoes(EstadoJob& job);
   bool LoopRegistrosA(EstadoJob& job);
   bool LoopRegistrosB(EstadoJob& job);
-  bool LoteUmaDerivacao(bool selecionados);
+  bool LoteUmaDerivacao(const EstadoJob& job, bool selecionados);
   bool SecoesRitmo();
   void InicioRetrato(EstadoJob& job);
-  // Prints the current record in the layout its type chooses; true when cancelled.
-  bool ImprimeRegistroAtual(EstadoJob& job, TPaginacaoRegistros& paginacao);
-  bool ImprimeRegistroNoLayout(int layout);
+  // Prints record numero in the layout its type chooses; true when cancelled.
+  bool ImprimeRegistroAtual(EstadoJob& job, TPaginacaoRegistros& paginacao, int numero);
+  bool ImprimeRegistroNoLayout(int layout, int numero);
   void Cabecalhos(const char* c1, const char* c2);
   void Secao(const QString& titulo);
   void Rodape();

@@ -2,6 +2,7 @@
 // the record loops.
 #include <QApplication>
 #include <QLabel>
+#include <utility>
 
 #include "ComposicaoRelatorio.h"
 #include "ImpressaoRitmo.h"
@@ -68,7 +69,9 @@ void TpFrmCentralDeImpressao::InicioRetrato(EstadoJob& job) {
   job.orientacao = Orientacao::Retrato;
 }
 
-bool TpFrmCentralDeImpressao::ImprimeRegistroNoLayout(int layout) {
+bool TpFrmCentralDeImpressao::ImprimeRegistroNoLayout(int layout, int numero) {
+  // Events let through since may have moved the table: the record is found again by its number.
+  if (!dm_.pTableRegistros.Locate("NUMEROREGISTRO", numero)) return false;
   const RegistroImpressao reg = LeRegistroImpressao(dm_.pTableRegistros, NumeroDerivacoesImpressao);
   const OpcoesRegistro o = pFrmDialogoConfigGerais ? OpcoesDoRegistro(*pFrmDialogoConfigGerais) : OpcoesRegistro{};
   int s = 2200 * 2, m = 240 * 2;
@@ -80,8 +83,9 @@ bool TpFrmCentralDeImpressao::ImprimeRegistroNoLayout(int layout) {
 }
 
 // A record of loop A or B: its layout, the document made right, the record.
-bool TpFrmCentralDeImpressao::ImprimeRegistroAtual(EstadoJob& job, TPaginacaoRegistros& paginacao) {
+bool TpFrmCentralDeImpressao::ImprimeRegistroAtual(EstadoJob& job, TPaginacaoRegistros& paginacao, int numero) {
   TpFrmRelatorio& r = Relatorio();
+  if (!dm_.pTableRegistros.Locate("NUMEROREGISTRO", numero)) return false;
   const int tipoLongo = pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->TipoRegistroLongo) : 0;
   const LayoutRegistro layout = EscolheLayout(NumeroDerivacoesImpressao,
                                               ImprimeInteiro(dm_.pTableRegistros, "TIPOREGISTRO"), tipoLongo,
@@ -103,11 +107,33 @@ bool TpFrmCentralDeImpressao::ImprimeRegistroAtual(EstadoJob& job, TPaginacaoReg
     r.Cabecalho1 = r.Bloco("pPanelDadosBasicos");
     InicioRetrato(job);
   }
-  if (ImprimeRegistroNoLayout(static_cast<int>(layout))) return true;
+  if (ImprimeRegistroNoLayout(static_cast<int>(layout), numero)) return true;
   const TAcoesPagina depois = paginacao.Depois(meia);
   if (depois.Rodape) Rodape();
   if (depois.NovaPagina) r.ForcaNovaPagina();
   return Interrompido();
+}
+
+std::vector<int> TpFrmCentralDeImpressao::EscolheRegistros(const TSecoesDaImpressao& s, int registrosOnLine) const {
+  TClientDataSet& reg = dm_.pTableRegistros;
+  std::vector<int> numeros;
+  if (!reg.Active() || reg.RecordCount() == 0) return numeros;
+  if (s.RegAtual) return {ImprimeInteiro(reg, "NUMEROREGISTRO")};
+  const TBookmark lembrado = reg.GetBookmark();
+  if (s.RegOnLine1) {
+    reg.Last();
+    reg.MoveBy(-(registrosOnLine - 1));
+  } else if (s.RegOnLinePar) {
+    reg.Last();
+    reg.Prior();
+  } else if (s.RegTodos) {
+    reg.First();
+  } else {
+    return numeros;
+  }
+  for (; !reg.Eof(); reg.Next()) numeros.push_back(ImprimeInteiro(reg, "NUMEROREGISTRO"));
+  if (reg.BookmarkValid(lembrado)) reg.GotoBookmark(lembrado);
+  return numeros;
 }
 
 bool TpFrmCentralDeImpressao::LoopRegistrosA(EstadoJob& job) {
@@ -119,19 +145,12 @@ bool TpFrmCentralDeImpressao::LoopRegistrosA(EstadoJob& job) {
   const TBookmark lembrado = reg.GetBookmark();
   Cabecalhos("pPanelDadosBasicos", nullptr);
   r.ForcaNovaPagina();
-  if (s.RegTodos) {
-    reg.First();
-  } else if (s.RegOnLinePar) {
-    reg.Last();
-    reg.Prior();
-  }
   TPaginacaoRegistros paginacao;
   bool parar = false;
-  while (!reg.Eof() && !parar) {
+  for (std::size_t i = 0; i < job.registros.size() && !parar; ++i) {
+    if (!reg.Locate("NUMEROREGISTRO", job.registros[i])) continue;
     const bool imprime = ImprimeInteiro(reg, "IMPRIME") != 0 || s.RegAtual || (r.ModoImagemAtivo && !Exportacao);
-    if (imprime) parar = ImprimeRegistroAtual(job, paginacao);
-    if (s.RegAtual) break;
-    reg.Next();
+    if (imprime) parar = ImprimeRegistroAtual(job, paginacao, job.registros[i]);
   }
   if (!parar) {
     const TAcoesPagina fim = paginacao.Fim(r.ModoImagemAtivo);
@@ -154,7 +173,7 @@ bool TpFrmCentralDeImpressao::LoopRegistrosB(EstadoJob& job) {
   bool parar = false;
   for (reg.First(); !reg.Eof() && !parar; reg.Next())
     if (SelecaoRegistros.Valor(ImprimeInteiro(reg, "NUMEROREGISTRO") - 1) != 0)
-      parar = ImprimeRegistroAtual(job, paginacao);
+      parar = ImprimeRegistroAtual(job, paginacao, ImprimeInteiro(reg, "NUMEROREGISTRO"));
   if (!parar) {
     const TAcoesPagina fim = paginacao.Fim(r.ModoImagemAtivo);
     if (fim.Rodape) Rodape();
@@ -164,7 +183,7 @@ bool TpFrmCentralDeImpressao::LoopRegistrosB(EstadoJob& job) {
   return parar;
 }
 
-bool TpFrmCentralDeImpressao::LoteUmaDerivacao(bool selecionados) {
+bool TpFrmCentralDeImpressao::LoteUmaDerivacao(const EstadoJob& job, bool selecionados) {
   TpFrmRelatorio& r = Relatorio();
   TClientDataSet& reg = dm_.pTableRegistros;
   Secao("Registros");
@@ -172,18 +191,18 @@ bool TpFrmCentralDeImpressao::LoteUmaDerivacao(bool selecionados) {
   const TBookmark lembrado = reg.GetBookmark();
   Cabecalhos("pPanelDadosBasicos", nullptr);
   r.ForcaNovaPagina();
+  std::vector<int> numeros = job.registros;
   if (selecionados) {
-    reg.First();
-  } else {
-    reg.Last();
-    reg.MoveBy(-(RegistrosOnLine - 1));
+    numeros.clear();
+    for (reg.First(); !reg.Eof(); reg.Next())
+      if (SelecaoRegistros.Valor(ImprimeInteiro(reg, "NUMEROREGISTRO")) == 1)
+        numeros.push_back(ImprimeInteiro(reg, "NUMEROREGISTRO"));
   }
   const int layout = static_cast<int>(LayoutUmaDerivacao(ImprimeMedias()));
   TLoteUmaDerivacao lote;
   bool parar = false;
-  for (; !reg.Eof() && !parar; reg.Next()) {
-    if (selecionados && SelecaoRegistros.Valor(ImprimeInteiro(reg, "NUMEROREGISTRO")) != 1) continue;
-    parar = ImprimeRegistroNoLayout(layout);
+  for (std::size_t i = 0; i < numeros.size() && !parar; ++i) {
+    parar = ImprimeRegistroNoLayout(layout, numeros[i]);
     if (parar) break;
     const TAcoesPagina a = lote.Depois();
     if (a.Rodape) Rodape();
@@ -207,6 +226,7 @@ int TpFrmCentralDeImpressao::ClasseCondicionamentoDoExame() const {
 bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato) {
   // The job reads the printer once, whatever its orientation set-ups and documents ask.
   const TImpressora::LeituraUnica leitura;
+  const std::optional<std::vector<int>> pedidos = std::exchange(RegistrosPedidos, std::nullopt);
   TpFrmRelatorio& r = Relatorio();
   // One job at a time: one asked for while another runs would mix its pages into it.
   if (TTrabalhoSaida::EmAndamento()) return false;
@@ -222,6 +242,7 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   Cancelado = false;
   EstadoJob job;
   job.titulo = titulo;
+  job.registros = pedidos ? *pedidos : EscolheRegistros(SecoesDaImpressao, RegistrosOnLine);
 
   TClientDataSet& ergo = dm_.pTableErgometrias;
   if (auto* t = dynamic_cast<TRotuloBloco*>(r.pPanelCabecalho->Controle("pLabelTituloRelatorio"))) {
@@ -424,8 +445,8 @@ bool TpFrmCentralDeImpressao::ImprimeSecoes(EstadoJob& job) {
   if ((s.RegOnLine1 || s.RegSelecionados1 || s.RegistrosRitmo || s.TrechoRitmo || s.TodoRitmo) &&
       job.orientacao == Orientacao::Paisagem)
     InicioRetrato(job);
-  if (s.RegOnLine1 && (LoteUmaDerivacao(false) || Poll(100))) return true;
-  if (s.RegSelecionados1 && (LoteUmaDerivacao(true) || Poll(100))) return true;
+  if (s.RegOnLine1 && (LoteUmaDerivacao(job, false) || Poll(100))) return true;
+  if (s.RegSelecionados1 && (LoteUmaDerivacao(job, true) || Poll(100))) return true;
   return SecoesRitmo();
 }
 
