@@ -921,8 +921,9 @@ TEST_F(FrmCentralDeImpressaoTest, ResultadoVazioSemCadaEntradaImpresso) {
 }
 
 // The row editor's table: each input of a row emptied in turn (or, as the control, typed), the
-// field left, OK and the exam saved. Every value computed from an emptied input is stored empty and
-// prints empty on the tables; from a typed one it is stored and printed as computed by hand.
+// field left, OK and the exam saved. Every value computed from an emptied input shows empty, is stored
+// empty and prints empty on the tables; from a typed one it is shown, stored and printed as computed
+// by hand.
 TEST_F(FrmCentralDeImpressaoTest, LinhaEditadaVaziaSemCadaEntradaImpressa) {
   // A column of a detail row and its text; NIVELPTJ stands for the record's stored ST value of its
   // rhythm lead (channel 1), as the record's print reads it.
@@ -1031,6 +1032,12 @@ TEST_F(FrmCentralDeImpressaoTest, LinhaEditadaVaziaSemCadaEntradaImpressa) {
         QTest::keyClick(edit, Qt::Key_Backspace);
         if (!esvaziado) QTest::keyClicks(edit, caso.digitado);
         editor.Edit(pagina, caso.tipo >= 30 ? "ESTAGIO" : "ESTAGIONOME")->setFocus();
+        // On screen: what the editor's page shows of it.
+        for (const Celula& d : caso.derivados)
+          if (const TDBEdit* mostrado = d.tabela == tabela ? editor.Edit(pagina, d.coluna) : nullptr) {
+            EXPECT_EQ(mostrado->text().toStdString(), (esvaziado ? QString() : d.texto).toStdString())
+                << d.coluna.toStdString();
+          }
         editor.pBotaoOK->click();
       }
       for (TClientDataSet* ds : dataSets) ds->ApplyUpdates(0);
