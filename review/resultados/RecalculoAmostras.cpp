@@ -12,7 +12,9 @@ namespace {
 using Medicao::Valor;
 
 Valor Le(const TClientDataSet& ds, const char* campo) { return Medicao::Le(ds.FieldByName(campo)); }
-void Grava(TClientDataSet& ds, const char* campo, Valor valor) { Medicao::Grava(ds.FieldByName(campo), valor); }
+void Grava(TClientDataSet& ds, const char* campo, Valor valor) {
+  Medicao::Grava(ds.FieldByName(campo), valor);
+}
 
 constexpr float FracaoO2Inspirada = 0.206f;
 constexpr float FracaoCO2Inspirada = 0.0003f;
@@ -58,7 +60,8 @@ namespace RecalculoAmostras {
 void SaiValorRitmo(TClientDataSet& registros, const QString& colunaRitmo) {
   if (!EmEdicao(registros) || !colunaRitmo.endsWith("RITMO")) return;
   const QString colunaBlob = colunaRitmo.chopped(5);
-  if (colunaBlob != "NIVELPTJ" && colunaBlob != "NIVELST" && colunaBlob != "INCLST" && colunaBlob != "AMPLR") return;
+  if (colunaBlob != "NIVELPTJ" && colunaBlob != "NIVELST" && colunaBlob != "INCLST" && colunaBlob != "AMPLR")
+    return;
   constexpr int Canais = 13;
   const int canal = registros.FieldByName("CANALRITMO").AsInteger();
   if (canal < 0 || canal >= Canais) return;
@@ -66,7 +69,8 @@ void SaiValorRitmo(TClientDataSet& registros, const QString& colunaRitmo) {
   QByteArray valores = blob.AsBytes();
   if (valores.size() < Canais * 4) valores.append(QByteArray(Canais * 4 - valores.size(), '\0'));
   // A value not measured is NaN in the blob.
-  const float valor = Medicao::Le(registros.FieldByName(colunaRitmo)).value_or(std::numeric_limits<float>::quiet_NaN());
+  const float valor =
+      Medicao::Le(registros.FieldByName(colunaRitmo)).value_or(std::numeric_limits<float>::quiet_NaN());
   quint32 bits;
   std::memcpy(&bits, &valor, sizeof bits);
   qToLittleEndian(bits, valores.data() + 4 * canal);
