@@ -196,9 +196,7 @@ TEntradaNumerica* TpFrmEdicaoTabela::Entrada(TDBEdit* edit, bool aceitaNegativo)
   return entrada;
 }
 
-float TpFrmEdicaoTabela::Peso() const {
-  return static_cast<float>(dm_.pTableErgometrias.FieldByName("PESO").AsFloat());
-}
+Medicao::Valor TpFrmEdicaoTabela::Peso() const { return Medicao::Le(dm_.pTableErgometrias.FieldByName("PESO")); }
 
 bool TpFrmEdicaoTabela::PressoesExpiradas() const {
   return pFrmDialogoConfigGerais &&

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <functional>
 
+#include "Medicao.h"
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -48,7 +50,7 @@ class TpFrmEdicaoTabela : public QDialog {
   void FocoMudou(QWidget* anterior, QWidget* atual);
   // The key and exit handler of a number edit (one per edit).
   TEntradaNumerica* Entrada(TDBEdit* edit, bool aceitaNegativo = false);
-  float Peso() const;
+  Medicao::Valor Peso() const;
   bool PressoesExpiradas() const;
 
   TpDataModuleTolvex& dm_;

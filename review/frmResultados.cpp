@@ -274,7 +274,8 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
   connect(pBotaoOK, &QPushButton::clicked, this, [this] { done(1); });
   connect(pBotaoCancela, &QPushButton::clicked, this, [this] { done(2); });
 
-  // Key rules and exit handlers.
+  // Key rules and exit handlers. A partner or total of a value emptied is emptied too.
+  using Medicao::Produto, Medicao::Quociente, Medicao::Soma;
   const auto decimal = [this](const QString& coluna, std::function<void()> aoSair) {
     for (TDBEdit* e : edits_) {
       if (e->objectName() != "pDBEdit" + coluna) continue;
@@ -299,7 +300,7 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
     if (percentuais) AtualizaPercentuais();
   };
   decimal("VO2RELMAXAVAL", [this, recalcula] {
-    Atribui("VO2ABSMAXAVAL", Valor("VO2RELMAXAVAL") * Peso() * 0.001f);
+    Atribui("VO2ABSMAXAVAL", Produto(Produto(Valor("VO2RELMAXAVAL"), Peso()), 0.001f));
     CopiaAvaliacaoParaMarcadores();
     recalcula(true);
   });
@@ -312,12 +313,12 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
     recalcula(true);
   });
   decimal("POTMAXAVAL", [this, recalcula] {
-    Atribui("POTRELMAXAVAL", Peso() > 0 ? Valor("POTMAXAVAL") / Peso() : 0.0f);
+    Atribui("POTRELMAXAVAL", Quociente(Valor("POTMAXAVAL"), Peso(), 0.0f));
     CopiaAvaliacaoParaMarcadores();
     recalcula(false);
   });
   decimal("POTRELMAXAVAL", [this, recalcula] {
-    Atribui("POTMAXAVAL", Valor("POTRELMAXAVAL") * Peso());
+    Atribui("POTMAXAVAL", Produto(Valor("POTRELMAXAVAL"), Peso()));
     CopiaAvaliacaoParaMarcadores();
     recalcula(false);
   });
@@ -333,22 +334,22 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
       recalcula(true);
     });
     decimal("VO2RELMARCADOR" + n, [this, recalcula, n] {
-      Atribui("VO2ABSMARCADOR" + n, Valor("VO2RELMARCADOR" + n) * Peso() * 0.001f);
+      Atribui("VO2ABSMARCADOR" + n, Produto(Produto(Valor("VO2RELMARCADOR" + n), Peso()), 0.001f));
       CopiaMarcadoresParaAvaliacao();
       recalcula(true);
     });
     decimal("VO2ABSMARCADOR" + n, [this, recalcula, n] {
-      Atribui("VO2RELMARCADOR" + n, Peso() > 0 ? Valor("VO2ABSMARCADOR" + n) * 1000.0f / Peso() : 0.0f);
+      Atribui("VO2RELMARCADOR" + n, Quociente(Produto(Valor("VO2ABSMARCADOR" + n), 1000.0f), Peso(), 0.0f));
       CopiaMarcadoresParaAvaliacao();
       recalcula(true);
     });
     decimal("POTENCIAMARCADOR" + n, [this, recalcula, n] {
-      Atribui("POTENCIARELMARCADOR" + n, Peso() > 0 ? Valor("POTENCIAMARCADOR" + n) / Peso() : 0.0f);
+      Atribui("POTENCIARELMARCADOR" + n, Quociente(Valor("POTENCIAMARCADOR" + n), Peso(), 0.0f));
       CopiaMarcadoresParaAvaliacao();
       recalcula(false);
     });
     decimal("POTENCIARELMARCADOR" + n, [this, recalcula, n] {
-      Atribui("POTENCIAMARCADOR" + n, Valor("POTENCIARELMARCADOR" + n) * Peso());
+      Atribui("POTENCIAMARCADOR" + n, Produto(Valor("POTENCIARELMARCADOR" + n), Peso()));
       CopiaMarcadoresParaAvaliacao();
       recalcula(false);
     });
@@ -356,9 +357,9 @@ TpFrmCalculos::TpFrmCalculos(TpDataModuleTolvex& dm)
     Liga("ESTAGIOMARCADOR" + n, [this] { CopiaMarcadoresParaAvaliacao(); });
   }
   for (const char* coluna : {"CALORIASFAT", "CALORIASCHO"})
-    decimal(coluna, [this] { Atribui("CALORIASTOT", Valor("CALORIASFAT") + Valor("CALORIASCHO")); });
+    decimal(coluna, [this] { Atribui("CALORIASTOT", Soma(Valor("CALORIASFAT"), Valor("CALORIASCHO"))); });
   for (const char* coluna : {"GRAMASFAT", "GRAMASCHO"})
-    decimal(coluna, [this] { Atribui("GRAMASTOT", Valor("GRAMASFAT") + Valor("GRAMASCHO")); });
+    decimal(coluna, [this] { Atribui("GRAMASTOT", Soma(Valor("GRAMASFAT"), Valor("GRAMASCHO"))); });
   auto* entradaDistancia = new TEntradaNumerica(pEditDistanciaPercorrida);
   entradaDistancia->AoSair = [this] { GravaDistancia(); };
   connect(pEditDistanciaPercorrida, &QLineEdit::textEdited, this, [this] {
@@ -424,14 +425,14 @@ void TpFrmCalculos::ErroBD(const std::exception& erro, int linha) {
   dm_.MostraErroBD(erro, &dm_.pTableErgometrias, "frmResultados", linha);
 }
 
-float TpFrmCalculos::Peso() const { return Valor("PESO"); }
+Medicao::Valor TpFrmCalculos::Peso() const { return Valor("PESO"); }
 
-float TpFrmCalculos::Valor(const QString& coluna) const {
-  return static_cast<float>(dm_.pTableErgometrias.FieldByName(coluna).AsFloat());
+Medicao::Valor TpFrmCalculos::Valor(const QString& coluna) const {
+  return Medicao::Le(dm_.pTableErgometrias.FieldByName(coluna));
 }
 
-void TpFrmCalculos::Atribui(const QString& coluna, float valor) {
-  dm_.pTableErgometrias.FieldByName(coluna).SetAsFloat(valor);
+void TpFrmCalculos::Atribui(const QString& coluna, Medicao::Valor valor) {
+  Medicao::Grava(dm_.pTableErgometrias.FieldByName(coluna), valor);
 }
 
 void TpFrmCalculos::CalculaIndicesDerivados(bool gravar) { calculadora_.CalculaIndicesDerivados(gravar); }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CalculadoraResultados.h"
+#include "Medicao.h"
 
 class QGroupBox;
 class QLabel;
@@ -73,9 +74,9 @@ class TpFrmCalculos : public QDialog {
   bool EmMilhas() const;
   void MostraDistancia();
   void GravaDistancia();
-  float Peso() const;
-  void Atribui(const QString& coluna, float valor);
-  float Valor(const QString& coluna) const;
+  Medicao::Valor Peso() const;
+  void Atribui(const QString& coluna, Medicao::Valor valor);
+  Medicao::Valor Valor(const QString& coluna) const;
   void Protege(const std::function<void()>& acao);
   void ErroBD(const std::exception& erro, int linha);
   TDBEdit* CriaEdit(QWidget* pai, const QString& coluna, bool somenteLeitura, int tamanho = 0);

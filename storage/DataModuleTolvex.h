@@ -188,8 +188,9 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   // Record, pressure, gas-sample and mask rules (bound to the datasets by the constructor).
   // Key-press range check of a whole-number edit; tecla becomes 0 when the key is consumed.
   void VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minimo, int& maximo, bool aceitaAbaixo);
-  // The pressure entry taken with a record follows its corrected heart rate.
-  void AtualizaFCRegistroPressao(int numeroExame, int fase, int segundosTotal, int fc);
+  // The pressure entry taken with a record follows its corrected heart rate; a rate not measured
+  // (empty) leaves the entry without a rate and without the double product computed from it.
+  void AtualizaFCRegistroPressao(int numeroExame, int fase, int segundosTotal, std::optional<int> fc);
   // Index of the analyzer chosen in the masks page of the library window, read
   // when a new mask is posted; unset, the row keeps the analyzer it was given.
   std::function<int()> AnalisadorEscolhidoMascaras;

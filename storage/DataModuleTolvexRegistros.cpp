@@ -61,7 +61,8 @@ void TpDataModuleTolvex::VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minim
 
 // ---------------------------------------------------------------- records and pressures
 
-void TpDataModuleTolvex::AtualizaFCRegistroPressao(int numeroExame, int fase, int segundosTotal, int fc) {
+void TpDataModuleTolvex::AtualizaFCRegistroPressao(int numeroExame, int fase, int segundosTotal,
+                                                   std::optional<int> fc) {
   if (!pTableRegistrosPressao.Active()) return;
   TClientDataSet pressoes;
   pressoes.CloneCursor(pTableRegistrosPressao);
@@ -69,7 +70,12 @@ void TpDataModuleTolvex::AtualizaFCRegistroPressao(int numeroExame, int fase, in
   pressoes.SetIndexFieldNames("NumeroExame; Fase; SegundosTotal");
   if (!pressoes.FindKey({numeroExame, fase, segundosTotal})) return;
   pressoes.Edit();
-  pressoes.FieldByName("FC").SetAsInteger(fc);
+  if (fc) {
+    pressoes.FieldByName("FC").SetAsInteger(*fc);
+  } else {
+    pressoes.FieldByName("FC").Clear();
+    pressoes.FieldByName("DP").Clear();
+  }
   pressoes.Post();
 }
 
@@ -82,7 +88,8 @@ void TpDataModuleTolvex::pTableRegistrosBeforePost(TClientDataSet& ds) {
   const TField& fc = ds.FieldByName("FC");
   if (gravado.FieldByName("FC").Value() == fc.Value()) return;
   AtualizaFCRegistroPressao(ds.FieldByName("NUMEROEXAME").AsInteger(), ds.FieldByName("FASE").AsInteger(),
-                            ds.FieldByName("SEGUNDOSTOTAL").AsInteger(), fc.AsInteger());
+                            ds.FieldByName("SEGUNDOSTOTAL").AsInteger(),
+                            fc.IsNull() ? std::nullopt : std::optional<int>(fc.AsInteger()));
 }
 
 // ---------------------------------------------------------------- gas samples

@@ -38,6 +38,12 @@ namespace {
 
 const QString UnidadeRegistros = QStringLiteral("frmRegistros");
 
+// A record's heart rate, empty when not measured.
+std::optional<int> FCMedida(const TClientDataSet& registro) {
+  const TField& fc = registro.FieldByName("FC");
+  return fc.IsNull() ? std::nullopt : std::optional<int>(fc.AsInteger());
+}
+
 // Our own paint-bucket cursor for the colouring mode.
 QCursor CursorTintaRegistros() {
   QPixmap p(32, 32);
@@ -150,13 +156,13 @@ TpFrmRegistros::TpFrmRegistros(QWidget* pai) : QDialog(pai) {
   principal->addLayout(status);
 
   pCursorRegistros.BeforePost = [this](TClientDataSet& ds) {
-    const int fc = ds.FieldByName("FC").AsInteger();
+    const std::optional<int> fc = FCMedida(ds);
     if (fc != fcAnterior_)
       pDataModuleTolvex->AtualizaFCRegistroPressao(ds.FieldByName("NUMEROEXAME").AsInteger(),
                                                    ds.FieldByName("FASE").AsInteger(),
                                                    ds.FieldByName("SEGUNDOSTOTAL").AsInteger(), fc);
   };
-  pCursorRegistros.AfterPost = [this](TClientDataSet& ds) { fcAnterior_ = ds.FieldByName("FC").AsInteger(); };
+  pCursorRegistros.AfterPost = [this](TClientDataSet& ds) { fcAnterior_ = FCMedida(ds); };
 
   connect(pToolbarButtonAnterior, &QToolButton::clicked, this, [this] { Anterior(); });
   connect(pToolbarButtonProximo, &QToolButton::clicked, this, [this] { Proximo(); });
@@ -346,7 +352,7 @@ void TpFrmRegistros::MostraRegistro() {
       dm.LeBlob(reinterpret_cast<char*>(AmostrasRegistro.data()), 26 * s, r.FieldByName("AMOSTRAS"));
   const int lidasMedias =
       dm.LeBlob(reinterpret_cast<char*>(AmostrasMedias.data()), 26 * m, r.FieldByName("MEDIAS"));
-  fcAnterior_ = r.FieldByName("FC").AsInteger();
+  fcAnterior_ = FCMedida(r);
   CanalRitmo = std::clamp(r.FieldByName("CANALRITMO").AsInteger(), 0, 11);
   AvisaRegistroIncompleto(lidas, lidasMedias, s, m);
   const float e = pFrmDialogoConfigGerais ? pFrmDialogoConfigGerais->PegaEscalaDeDescarte()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "LayoutRegistros.h"
@@ -92,6 +93,6 @@ class TpFrmRegistros : public QDialog {
 
   TDataSource* fonte_;
   TDataSource* fonteErgometrias_;
-  int fcAnterior_ = 0;
+  std::optional<int> fcAnterior_;  // empty: not measured
   bool aberta_ = false;
 };

@@ -12,6 +12,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "../../review/resultados/ResultadosNaoMedidos.h"
@@ -20,12 +22,14 @@
 #include "BlocosSecoes.h"
 #include "Canvas.h"
 #include "DBRichEditDVL.h"
+#include "DadosRegistro.h"
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
 #include "LayoutsRegistro.h"
 #include "SimEcgSintetico.h"
 #include "TDBEdit.h"
 #include "TestEnv.h"
+#include "frmEdicaoTabela.h"
 #include "frmImpressao.h"
 #include "frmLaudo20.h"
 #include "frmRelatorio.h"
@@ -914,6 +918,160 @@ TEST_F(FrmCentralDeImpressaoTest, ResultadoVazioSemCadaEntradaImpresso) {
         ResultadosEmLinhas([&](const ResultadoDerivado& r) { return caso.Texto(r); }, true).toStdString())
         << impresso.toStdString();
   }
+}
+
+// The row editor's table: each input of a row emptied in turn (or, as the control, typed), the
+// field left, OK and the exam saved. Every value computed from an emptied input shows empty, is stored
+// empty and prints empty on the tables; from a typed one it is shown, stored and printed as computed
+// by hand.
+TEST_F(FrmCentralDeImpressaoTest, LinhaEditadaVaziaSemCadaEntradaImpressa) {
+  // A column of a detail row and its text; NIVELPTJ stands for the record's stored ST value of its
+  // rhythm lead (channel 1), as the record's print reads it.
+  struct Celula {
+    QString tabela, coluna, texto;
+  };
+  // The exam's rows (weight 60 kg) as they print, in the order of their tables' columns.
+  const QList<QList<Celula>> tabelas = {
+      {{"REGISTROS", "ESTAGIONOME", "Pico"}, {"REGISTROS", "TEMPO", "02:00"}, {"REGISTROS", "FC", "100"},
+       {"REGISTROS", "NIVELPTJRITMO", "0,15"}},
+      {{"REGISTROSPRESSAO", "ESTAGIONOME", "Pico"}, {"REGISTROSPRESSAO", "TEMPO", "02:00"},
+       {"REGISTROSPRESSAO", "PAS", "120"}, {"REGISTROSPRESSAO", "PAD", "80"},
+       {"REGISTROSPRESSAO", "FC", "100"}, {"REGISTROSPRESSAO", "DP", "12000"}},
+      {{"AMOSTRASGAS", "ESTAGIO", "Pico"}, {"AMOSTRASGAS", "TEMPOMINUTOS", "02:00"}, {"AMOSTRASGAS", "FC", "100"},
+       {"AMOSTRASGAS", "VE", "30,0"}, {"AMOSTRASGAS", "VO2", "1,50"}, {"AMOSTRASGAS", "VCO2", "1,20"},
+       {"AMOSTRASGAS", "VO2REL", "25,00"}, {"AMOSTRASGAS", "VCO2REL", "20,00"}, {"AMOSTRASGAS", "SPO2", "97"},
+       {"AMOSTRASGAS", "QR", "0,80"}, {"AMOSTRASGAS", "VEVO2", "20,0"}, {"AMOSTRASGAS", "VEVCO2", "25,0"},
+       {"AMOSTRASGAS", "VO2HR", "15,0"}, {"AMOSTRASGAS", "FEO2", "15,60"}, {"AMOSTRASGAS", "FECO2", "4,03"}},
+      {{"AMOSTRASGAS", "ESTAGIO", "Pico"}, {"AMOSTRASGAS", "TEMPOMINUTOS", "02:00"}, {"AMOSTRASGAS", "FC", "100"},
+       {"AMOSTRASGAS", "BORG", "13"}, {"AMOSTRASGAS", "POTENCIA", "150,0"}, {"AMOSTRASGAS", "POTENCIAREL", "2,50"},
+       {"AMOSTRASGAS", "CALCHO", "2,5"}, {"AMOSTRASGAS", "CALFAT", "1,5"}, {"AMOSTRASGAS", "CALTOT", "4,0"}},
+  };
+  // An input of the editor's page tipo, the text typed, how it prints, and what is computed from it
+  // (with the text it prints typed).
+  struct Caso {
+    int tipo;
+    QString coluna, digitado, impresso;
+    QList<Celula> derivados;
+  };
+  const QList<Caso> casos = {
+      {30, "VO2", "1,8", "1,80",
+       {{"AMOSTRASGAS", "VO2HR", "18,0"}, {"AMOSTRASGAS", "VEVO2", "16,7"}, {"AMOSTRASGAS", "QR", "0,67"},
+        {"AMOSTRASGAS", "FEO2", "14,60"}, {"AMOSTRASGAS", "VO2REL", "30,00"}}},
+      {30, "VCO2", "1,5", "1,50",
+       {{"AMOSTRASGAS", "QR", "1,00"}, {"AMOSTRASGAS", "VEVCO2", "20,0"}, {"AMOSTRASGAS", "FECO2", "5,03"},
+        {"AMOSTRASGAS", "VCO2REL", "25,00"}}},
+      {30, "VO2REL", "30", "30,00",
+       {{"AMOSTRASGAS", "VO2", "1,80"}, {"AMOSTRASGAS", "VO2HR", "18,0"}, {"AMOSTRASGAS", "VEVO2", "16,7"},
+        {"AMOSTRASGAS", "QR", "0,67"}, {"AMOSTRASGAS", "FEO2", "14,60"}}},
+      {30, "VCO2REL", "25", "25,00",
+       {{"AMOSTRASGAS", "VCO2", "1,50"}, {"AMOSTRASGAS", "QR", "1,00"}, {"AMOSTRASGAS", "VEVCO2", "20,0"},
+        {"AMOSTRASGAS", "FECO2", "5,03"}}},
+      {30, "VE", "40", "40,0",
+       {{"AMOSTRASGAS", "VEVO2", "26,7"}, {"AMOSTRASGAS", "VEVCO2", "33,3"}, {"AMOSTRASGAS", "FEO2", "16,85"},
+        {"AMOSTRASGAS", "FECO2", "3,03"}}},
+      {30, "FC", "120", "120", {{"AMOSTRASGAS", "VO2HR", "12,5"}}},
+      {40, "POTENCIA", "180", "180,0", {{"AMOSTRASGAS", "POTENCIAREL", "3,00"}}},
+      {40, "POTENCIAREL", "3", "3,00", {{"AMOSTRASGAS", "POTENCIA", "180,0"}}},
+      {40, "CALCHO", "3", "3,0", {{"AMOSTRASGAS", "CALTOT", "4,5"}}},
+      {40, "CALFAT", "2", "2,0", {{"AMOSTRASGAS", "CALTOT", "4,5"}}},
+      {20, "PAS", "150", "150", {{"REGISTROSPRESSAO", "DP", "15000"}}},
+      {20, "FC", "110", "110", {{"REGISTROSPRESSAO", "DP", "13200"}}},
+      {10, "NIVELPTJRITMO", "-0,2", "-0,20", {{"REGISTROS", "NIVELPTJ", "-0,20"}}},
+      // The pressure entry of the record's moment takes its rate; its double product is kept unless the
+      // rate it came from is gone.
+      {10, "FC", "110", "110", {{"REGISTROSPRESSAO", "FC", "110"}, {"REGISTROSPRESSAO", "DP", "12000"}}},
+  };
+  const QHash<int, QString> tabelaDoTipo = {
+      {10, "REGISTROS"}, {20, "REGISTROSPRESSAO"}, {30, "AMOSTRASGAS"}, {40, "AMOSTRASGAS"}};
+  const QHash<QString, TClientDataSet*> dataSets = {{"REGISTROS", &dm.pTableRegistros},
+                                                    {"REGISTROSPRESSAO", &dm.pTableRegistrosPressao},
+                                                    {"AMOSTRASGAS", &dm.pTableAmostrasGas}};
+  // The stored text of a column, "(null)" for NULL (NaN in the record's blob).
+  const auto gravado = [&](const Celula& c) -> QString {
+    TClientDataSet& ds = *dataSets[c.tabela];
+    if (c.coluna == "NIVELPTJ") {
+      const float valor = MontaMedida(2, ds.FieldByName("NIVELPTJ").AsBytes(), 0, 12, 0).Valores[1];
+      return std::isnan(valor) ? "(null)" : FormataMedida(valor);
+    }
+    const TField& campo = ds.FieldByName(c.coluna);
+    return campo.IsNull() ? "(null)" : campo.DisplayText();
+  };
+  for (const Caso& caso : casos)
+    for (const bool esvaziado : {true, false}) {
+      const QString tabela = tabelaDoTipo[caso.tipo];
+      SCOPED_TRACE((tabela + "." + caso.coluna + (esvaziado ? " emptied" : " typed")).toStdString());
+      for (const char* t : {"REGISTROS", "REGISTROSPRESSAO", "AMOSTRASGAS", "ERGOMETRIAS", "EXAMES", "PACIENTES"})
+        Executa(QString("DELETE FROM ") + t);
+      Exame(12, {{"PESO", 60.0}});
+      QByteArray nivelPTJ(52, '\0');
+      const float stj = 0.15f;
+      std::memcpy(nivelPTJ.data() + 4, &stj, 4);
+      Insere("REGISTROS", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", 1}, {"TIPOREGISTRO", 0}, {"FASE", 1},
+                           {"SEGUNDOSTOTAL", 120}, {"ESTAGIONOME", "Pico"}, {"TEMPO", QTime(0, 2, 0)}, {"FC", 100},
+                           {"CANALRITMO", 1}, {"NIVELPTJ", nivelPTJ}, {"NIVELPTJRITMO", 0.15}});
+      Insere("REGISTROSPRESSAO", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", 1}, {"FASE", 1}, {"SEGUNDOSTOTAL", 120},
+                                  {"ESTAGIONOME", "Pico"}, {"TEMPO", QTime(0, 2, 0)}, {"PAS", 120}, {"PAD", 80},
+                                  {"FC", 100}, {"DP", 12000}});
+      Insere("AMOSTRASGAS", {{"NUMEROEXAME", 1}, {"NUMEROAMOSTRA", 1}, {"ESTAGIO", "Pico"},
+                             {"TEMPOMINUTOS", QTime(0, 2, 0)}, {"FC", 100}, {"VE", 30}, {"VO2", 1.5}, {"VCO2", 1.2},
+                             {"VO2REL", 25}, {"VCO2REL", 20}, {"SPO2", 97}, {"QR", 0.8}, {"VEVO2", 20},
+                             {"VEVCO2", 25}, {"VO2HR", 15}, {"FEO2", 15.6}, {"FECO2", 4.03}, {"BORG", 13},
+                             {"POTENCIA", 150}, {"POTENCIAREL", 2.5}, {"CALCHO", 2.5}, {"CALFAT", 1.5},
+                             {"CALTOT", 4.0}});
+      Abre();
+      {
+        TpFrmEdicaoTabela editor(dm);
+        editor.TipoEdicao = caso.tipo;
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        const int pagina = caso.tipo / 10 - 1;
+        TDBEdit* edit = editor.Edit(pagina, caso.coluna);
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        if (!esvaziado) QTest::keyClicks(edit, caso.digitado);
+        editor.Edit(pagina, caso.tipo >= 30 ? "ESTAGIO" : "ESTAGIONOME")->setFocus();
+        // On screen: what the editor's page shows of it.
+        for (const Celula& d : caso.derivados)
+          if (const TDBEdit* mostrado = d.tabela == tabela ? editor.Edit(pagina, d.coluna) : nullptr) {
+            EXPECT_EQ(mostrado->text().toStdString(), (esvaziado ? QString() : d.texto).toStdString())
+                << d.coluna.toStdString();
+          }
+        editor.pBotaoOK->click();
+      }
+      for (TClientDataSet* ds : dataSets) ds->ApplyUpdates(0);
+      Abre();
+
+      // Stored.
+      QStringList esperados, lidos;
+      QHash<QString, QString> impressos;  // "TABELA.COLUNA" -> printed text, where it differs from the rows'
+      impressos[tabela + "." + caso.coluna] = esvaziado ? QString() : caso.impresso;
+      esperados << tabela + "." + caso.coluna + ": " + (esvaziado ? "(null)" : caso.impresso);
+      lidos << tabela + "." + caso.coluna + ": " + gravado({tabela, caso.coluna, {}});
+      for (const Celula& d : caso.derivados) {
+        impressos[d.tabela + "." + d.coluna] = esvaziado ? QString() : d.texto;
+        esperados << d.tabela + "." + d.coluna + ": " + (esvaziado ? "(null)" : d.texto);
+        lidos << d.tabela + "." + d.coluna + ": " + gravado(d);
+      }
+      EXPECT_EQ(lidos.join('\n').toStdString(), esperados.join('\n').toStdString());
+
+      // Printed: each table's row, an empty cell leaving nothing between its neighbours.
+      Central();
+      TSecoesDaImpressao& s = central->SecoesDaImpressao;
+      s.TabelaRegistros = s.TabelaPressao = s.TabelaDadosMetabolicos = true;
+      const auto trabalhos = pdf->Arquivos().size();
+      ASSERT_TRUE(central->Imprime("Tabelas", false, true));
+      ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+      const QStringList linhas = CentralTextoDoPdf(pdf->Arquivos().back(), true).split('\n');
+      for (const QList<Celula>& colunas : tabelas) {
+        QStringList celulas;
+        for (const Celula& c : colunas) celulas << impressos.value(c.tabela + "." + c.coluna, c.texto);
+        celulas.removeAll(QString());
+        const QString linha = celulas.join(' ');
+        EXPECT_TRUE(linhas.contains(linha)) << linha.toStdString() << "\n" << linhas.join('\n').toStdString();
+      }
+    }
 }
 
 // The maximum's marker holds no double product (no pressure was taken at its row): a value of that

@@ -159,6 +159,45 @@ TEST_F(FrmRegistrosTest, FCRecusadaDitaUmaVez) {
   EXPECT_EQ(dm.pTableRegistros.FieldByName("FC").AsInteger(), 101);
 }
 
+// The record's heart rate corrected in the window goes to the pressure entry taken with it; emptied (not
+// measured), it leaves the entry without a rate and without the double product computed from it, never 0.
+TEST_F(FrmRegistrosTest, FCDoRegistroSegueParaAPressaoTomadaComEle) {
+  for (const QString digitado : {"120", ""}) {
+    SCOPED_TRACE(digitado.toStdString());
+    dm.FechaTabelasDoExame();
+    dm.pDatabaseTolvex->ExecSQL("DELETE FROM REGISTROS");
+    dm.pDatabaseTolvex->ExecSQL("DELETE FROM ERGOMETRIAS");
+    dm.pDatabaseTolvex->ExecSQL(
+        "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, SEGUNDOSTOTAL, PAS, PAD, FC, DP)"
+        " VALUES (5, 1, 1, 120, 140, 80, 101, 14140)");
+    dm.AbreTabelasDoExame();
+    Exame(13);
+    Registro(1, 13);
+    dm.pTableRegistros.Edit();
+    dm.pTableRegistros.FieldByName("FASE").SetAsInteger(1);
+    dm.pTableRegistros.FieldByName("SEGUNDOSTOTAL").SetAsInteger(120);
+    dm.pTableRegistros.Post();
+    Abre();
+    QApplication::setActiveWindow(janela.get());
+    janela->pDBEditFC->setFocus();
+    janela->pDBEditFC->selectAll();
+    QTest::keyClick(janela->pDBEditFC, Qt::Key_Backspace);
+    QTest::keyClicks(janela->pDBEditFC, digitado);
+    janela->pDBEditEstagio->setFocus();
+    janela->pToolbarButtonSair->click();
+    const auto gravado = [&](const char* coluna) {
+      const TField& campo = dm.pTableRegistrosPressao.FieldByName(coluna);
+      return (campo.IsNull() ? QString("(null)") : campo.AsString()).toStdString();
+    };
+    EXPECT_EQ(gravado("FC"), digitado.isEmpty() ? "(null)" : digitado.toStdString());
+    EXPECT_EQ(gravado("DP"), digitado.isEmpty() ? "(null)" : "14140");
+    EXPECT_TRUE(respostas.Textos().isEmpty()) << respostas.Textos().join("|").toStdString();
+    dm.pTableRegistros.CancelUpdates();
+    dm.pTableRegistrosPressao.CancelUpdates();
+    dm.pDatabaseTolvex->ExecSQL("DELETE FROM REGISTROSPRESSAO");
+  }
+}
+
 // A record whose samples blob is empty or missing is said, not shown as a flat signal:
 // no strip and no beat is drawn on the grid (traces are black, the grid pink).
 TEST_F(FrmRegistrosTest, RegistroSemAmostrasAvisa) {

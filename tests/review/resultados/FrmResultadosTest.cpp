@@ -126,6 +126,63 @@ TEST_F(FrmResultadosTest, ResultadoVazioSemCadaEntrada) {
   }
 }
 
+// Each value with a partner or a total, in turn emptied (or, as the control, typed), left, OK and the
+// exam saved: its partner, total and their copies between the markers and the maximum (marker 3) or
+// threshold (marker 1) sets are stored empty, never 0; typed, they are stored as computed by hand.
+TEST_F(FrmResultadosTest, ParceiroDeValorEsvaziadoFicaVazio) {
+  const QVariantMap exame{{"PESO", 70.0},           {"ERGOMETRO", "Bicicleta"}, {"VO2RELMAXAVAL", 30.0},
+                          {"VO2ABSMAXAVAL", 2.1},   {"POTMAXAVAL", 140.0},     {"POTRELMAXAVAL", 2.0},
+                          {"VO2RELMARCADOR1", 20.0}, {"VO2ABSMARCADOR1", 1.4}, {"POTENCIAMARCADOR1", 105.0},
+                          {"POTENCIARELMARCADOR1", 1.5}, {"CALORIASFAT", 30.0}, {"CALORIASCHO", 50.0},
+                          {"CALORIASTOT", 80.0},    {"GRAMASFAT", 10.0},       {"GRAMASCHO", 20.0},
+                          {"GRAMASTOT", 30.0}};
+  const struct {
+    const char* coluna;
+    const char* digitado;
+    QStringList derivados;  // "COLUNA texto typed"
+  } casos[] = {
+      {"VO2RELMAXAVAL", "35", {"VO2ABSMAXAVAL 2,45", "VO2RELMARCADOR3 35,00", "VO2ABSMARCADOR3 2,45"}},
+      {"POTMAXAVAL", "175", {"POTRELMAXAVAL 2,50", "POTENCIAMARCADOR3 175,0", "POTENCIARELMARCADOR3 2,50"}},
+      {"POTRELMAXAVAL", "2,5", {"POTMAXAVAL 175,0", "POTENCIAMARCADOR3 175,0", "POTENCIARELMARCADOR3 2,50"}},
+      {"VO2RELMARCADOR1", "21", {"VO2ABSMARCADOR1 1,47", "VO2RELLAAVAL 21,00", "VO2ABSLAAVAL 1,47"}},
+      {"VO2ABSMARCADOR1", "1,75", {"VO2RELMARCADOR1 25,00", "VO2RELLAAVAL 25,00", "VO2ABSLAAVAL 1,75"}},
+      {"POTENCIAMARCADOR1", "140", {"POTENCIARELMARCADOR1 2,00", "POTLAAVAL 140,0", "POTRELLAAVAL 2,00"}},
+      {"POTENCIARELMARCADOR1", "2", {"POTENCIAMARCADOR1 140,0", "POTLAAVAL 140,0", "POTRELLAAVAL 2,00"}},
+      {"CALORIASFAT", "100", {"CALORIASTOT 150,0"}},
+      {"CALORIASCHO", "80", {"CALORIASTOT 110,0"}},
+      {"GRAMASFAT", "15", {"GRAMASTOT 35,0"}},
+      {"GRAMASCHO", "25", {"GRAMASTOT 35,0"}},
+  };
+  for (const auto& caso : casos)
+    for (const bool esvaziado : {true, false}) {
+      SCOPED_TRACE(std::string(caso.coluna) + (esvaziado ? " emptied" : " typed"));
+      ApagaExame();
+      CriaExame(exame);
+      {
+        auto j = Janela();
+        TDBEdit* e = j->Edit(caso.coluna);
+        MostraPagina(*j, e);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        if (!esvaziado) QTest::keyClicks(e, caso.digitado);
+        TDBEdit* outra = j->Edit("ERGOMETRO");
+        MostraPagina(*j, outra);
+        outra->setFocus();
+        j->pBotaoOK->click();
+      }
+      GravaERele();
+      QStringList esperados, gravados;
+      for (const QString& derivado : caso.derivados) {
+        const QString coluna = derivado.section(' ', 0, 0);
+        esperados << coluna + " " + (esvaziado ? "(null)" : derivado.section(' ', 1));
+        const TField& campo = Ergo(coluna.toLatin1().constData());
+        gravados << coluna + " " + (campo.IsNull() ? "(null)" : campo.DisplayText());
+      }
+      EXPECT_EQ(gravados.join('\n').toStdString(), esperados.join('\n').toStdString());
+    }
+}
+
 // A cycle exam without a gas analyzer (its values at the maximum and the markers as a new exam
 // starts them, pressures, predictions and the classes of a new exam stored): what comes from the
 // gas analyzer, the indices computed from it and both classes show empty, not 0 nor a class of 0.

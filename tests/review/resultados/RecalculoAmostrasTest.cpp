@@ -1,5 +1,7 @@
 #include <QtEndian>
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "BaseResultados.h"
 #include "RecalculoAmostras.h"
@@ -154,6 +156,104 @@ TEST_F(RecalculoAmostrasTest, ValorDoRitmoNoBlob) {
   std::memcpy(&v, amplr.constData() + 16, 4);
   EXPECT_EQ(v, 1.25f);
   EXPECT_EQ(amplr.left(16), QByteArray(16, '\0'));
+}
+
+// Each input of a gas sample in turn not measured (NULL), the weight included: leaving it clears every
+// value computed from it and leaves the others as computed.
+TEST_F(RecalculoAmostrasTest, EntradaVaziaEsvaziaDerivados) {
+  using namespace RecalculoAmostras;
+  const QVariantMap amostra{{"VE", 30.0}, {"VO2", 1.5}, {"VCO2", 1.2}, {"VO2REL", 25.0}, {"VCO2REL", 20.0},
+                            {"FC", 100.0}, {"POTENCIA", 150.0}, {"POTENCIAREL", 2.5}, {"CALCHO", 2.5},
+                            {"CALFAT", 1.5}};
+  const QStringList calculados{"VO2HR", "VEVO2", "VEVCO2", "QR", "FEO2", "FECO2", "VO2REL", "VCO2REL",
+                               "VO2", "VCO2", "POTENCIA", "POTENCIAREL", "CALTOT"};
+  const Medicao::Valor semPeso;
+  const struct {
+    const char* entrada;  // cleared before leaving; "PESO": the exam's weight not known
+    std::function<void(TClientDataSet&, Medicao::Valor)> sai;
+    QStringList vazios;
+  } casos[] = {
+      {"VE", [](TClientDataSet& g, Medicao::Valor) { SaiVE(g, false); }, {"VEVO2", "VEVCO2", "FEO2", "FECO2"}},
+      {"VO2", [](TClientDataSet& g, Medicao::Valor p) { SaiVO2(g, p, false); },
+       {"VO2HR", "VEVO2", "QR", "FEO2", "VO2REL"}},
+      {"VCO2", [](TClientDataSet& g, Medicao::Valor p) { SaiVCO2(g, p, false); },
+       {"QR", "VEVCO2", "FECO2", "VCO2REL"}},
+      {"VO2REL", [](TClientDataSet& g, Medicao::Valor p) { SaiVO2Rel(g, p, false); },
+       {"VO2", "VO2HR", "VEVO2", "QR", "FEO2"}},
+      {"VCO2REL", [](TClientDataSet& g, Medicao::Valor p) { SaiVCO2Rel(g, p, false); },
+       {"VCO2", "QR", "VEVCO2", "FECO2"}},
+      {"FC", [](TClientDataSet& g, Medicao::Valor) { SaiFC(g); }, {"VO2HR"}},
+      {"POTENCIA", [](TClientDataSet& g, Medicao::Valor p) { SaiPotencia(g, p); }, {"POTENCIAREL"}},
+      {"POTENCIAREL", [](TClientDataSet& g, Medicao::Valor p) { SaiPotenciaRel(g, p); }, {"POTENCIA"}},
+      {"CALCHO", [](TClientDataSet& g, Medicao::Valor) { SaiCalorias(g); }, {"CALTOT"}},
+      {"CALFAT", [](TClientDataSet& g, Medicao::Valor) { SaiCalorias(g); }, {"CALTOT"}},
+      {"PESO", [](TClientDataSet& g, Medicao::Valor p) { SaiVO2(g, p, false); }, {"VO2REL"}},
+      {"PESO", [](TClientDataSet& g, Medicao::Valor p) { SaiVCO2Rel(g, p, false); },
+       {"VCO2", "QR", "VEVCO2", "FECO2"}},
+      {"PESO", [](TClientDataSet& g, Medicao::Valor p) { SaiPotencia(g, p); }, {"POTENCIAREL"}},
+      {"PESO", [](TClientDataSet& g, Medicao::Valor p) { SaiPotenciaRel(g, p); }, {"POTENCIA"}},
+  };
+  CriaExame({{"PESO", 60.0}});
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.entrada) + " -> " + c.vazios.join(',').toStdString());
+    dm.FechaTabelasDoExame();
+    Executa("DELETE FROM AMOSTRASGAS");
+    Insere("AMOSTRASGAS", {{"NUMEROEXAME", 1}, {"NUMEROAMOSTRA", 1}}, amostra);
+    Abre();
+    gas().Edit();
+    // What each rule leaves in a column it does not compute shows through: a value no rule gives.
+    for (const QString& coluna : calculados)
+      if (!amostra.contains(coluna)) gas().FieldByName(coluna).SetAsFloat(-7);
+    const bool semPesoConhecido = QString(c.entrada) == "PESO";
+    if (!semPesoConhecido) gas().FieldByName(c.entrada).Clear();
+    c.sai(gas(), semPesoConhecido ? semPeso : Medicao::Valor(60.0f));
+    QStringList vazios;
+    for (const QString& coluna : calculados)
+      if (coluna != c.entrada && gas().FieldByName(coluna).IsNull()) vazios << coluna;
+    vazios.sort();
+    QStringList esperados = c.vazios;
+    esperados.sort();
+    EXPECT_EQ(vazios, esperados);
+  }
+}
+
+// The double product needs both the systolic pressure and the heart rate of its row.
+TEST_F(RecalculoAmostrasTest, DuploProdutoSemPASouFC) {
+  CriaExame({});
+  Executa("INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, PAS, PAD, FC, DP) VALUES (1, 1, 120, 80, 100, 5)");
+  Abre();
+  TClientDataSet& pressao = dm.pTableRegistrosPressao;
+  for (const char* coluna : {"PAS", "FC"}) {
+    SCOPED_TRACE(coluna);
+    pressao.Edit();
+    pressao.FieldByName("DP").SetAsInteger(12000);
+    pressao.FieldByName(coluna).Clear();
+    RecalculoAmostras::SaiPressaoOuFC(pressao);
+    EXPECT_TRUE(pressao.FieldByName("DP").IsNull());
+    pressao.Cancel();
+  }
+}
+
+// An emptied rhythm value is not measured in its channel of the blob too (NaN), never 0.
+TEST_F(RecalculoAmostrasTest, ValorDoRitmoVazioNoBlob) {
+  CriaExame({});
+  QByteArray antigos(52, '\0');
+  const float v = 0.5f;
+  std::memcpy(antigos.data() + 16, &v, 4);
+  Executa("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, CANALRITMO, NIVELPTJ, NIVELPTJRITMO) "
+          "VALUES (1, 1, 0, 4, ?, 0.5)",
+          {antigos});
+  Abre();
+  TClientDataSet& registros = dm.pTableRegistros;
+  registros.Edit();
+  registros.FieldByName("NIVELPTJRITMO").Clear();
+  RecalculoAmostras::SaiValorRitmo(registros, "NIVELPTJRITMO");
+  const QByteArray lidos = registros.FieldByName("NIVELPTJ").AsBytes();
+  ASSERT_EQ(lidos.size(), 52);
+  float lido;
+  std::memcpy(&lido, lidos.constData() + 16, 4);
+  EXPECT_TRUE(std::isnan(lido)) << lido;
+  EXPECT_EQ(lidos.left(16), antigos.left(16));
 }
 
 }  // namespace

@@ -156,6 +156,27 @@ TEST_F(RegistrosTest, CorrecaoDaFCDoRegistroSegueParaAPressaoTomadaComEle) {
   EXPECT_EQ(Conta("SELECT FC FROM REGISTROSPRESSAO"), 101);
 }
 
+// A record's heart rate emptied (not measured) leaves the pressure entry taken with it without a rate
+// and without the double product computed from it, never at 0; the review windows' calls do the same.
+TEST_F(RegistrosTest, FCDoRegistroEsvaziadaEsvaziaAPressaoTomadaComEle) {
+  AbreExame({
+      "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, SEGUNDOSTOTAL, PAS, PAD, FC, DP)"
+      " VALUES (7, 1, 30, 120, 140, 80, 100, 14000)",
+      "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, SEGUNDOSTOTAL, PAS, PAD, FC, DP)"
+      " VALUES (7, 2, 30, 180, 150, 80, 110, 16500)",
+      "INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FASE, SEGUNDOSTOTAL, FC)"
+      " VALUES (7, 1, 0, 30, 120, 100)",
+  });
+  TClientDataSet& r = dm.pTableRegistros;
+  TClientDataSet& pressoes = dm.pTableRegistrosPressao;
+  r.Edit();
+  r.FieldByName("FC").Clear();
+  r.Post();
+  dm.AtualizaFCRegistroPressao(7, 30, 180, std::nullopt);
+  pressoes.ApplyUpdates(0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM REGISTROSPRESSAO WHERE FC IS NULL AND DP IS NULL AND PAS > 0"), 2);
+}
+
 TEST_F(RegistrosTest, TextosDasAmostrasDeGasSemValor) {
   AbreExame({
       "INSERT INTO AMOSTRASGAS (NUMEROEXAME, NUMEROAMOSTRA, SPO2, PAS, PAD) VALUES (7, 1, 97.6, 120, 80)",
