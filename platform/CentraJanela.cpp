@@ -1,9 +1,11 @@
 #include "CentraJanela.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -35,6 +37,8 @@ std::optional<Alvo> AlvoDe(const QWidget* dono, bool semPrincipalFica) {
 void Posiciona(QWidget* janela, const QWidget* dono, bool semPrincipalFica) {
   const std::optional<Alvo> alvo = AlvoDe(dono, semPrincipalFica);
   if (!alvo) return;
+  // What its layout asked for is applied first: the size it will have.
+  if (QLayout* disposicao = janela->layout()) disposicao->activate();
   // Its frame as the window manager drew it, else (not mapped yet) the frame of the window it goes over.
   const auto moldura = [](const QWidget* w) { return w->frameGeometry().size() - w->geometry().size(); };
   QSize margens = moldura(janela);
@@ -49,6 +53,15 @@ void Posiciona(QWidget* janela, const QWidget* dono, bool semPrincipalFica) {
     canto.setY(std::max(area.top(), std::min(canto.y(), area.bottom() + 1 - tamanho.height())));
   }
   janela->move(canto);
+}
+
+// Placed now, and again once the window's own show handling is done: what that handling shows or
+// writes may still change its size.
+void PosicionaAgoraEDepois(QWidget* janela, const QWidget* dono, bool semPrincipalFica) {
+  Posiciona(janela, dono, semPrincipalFica);
+  QTimer::singleShot(0, janela, [janela, dono = QPointer<const QWidget>(dono), semPrincipalFica] {
+    if (janela->isVisible()) Posiciona(janela, dono, semPrincipalFica);
+  });
 }
 
 // Places a window not shown yet when it is shown: by then it has its size.
@@ -70,7 +83,7 @@ class CentragemNaExibicao : public QObject {
     if (alvo == janela_ && evento->type() == QEvent::Show) {
       janela_->removeEventFilter(this);
       setObjectName(QString());
-      Posiciona(janela_, dono_, semPrincipalFica_);
+      PosicionaAgoraEDepois(janela_, dono_, semPrincipalFica_);
       deleteLater();
     }
     return false;
@@ -84,7 +97,7 @@ class CentragemNaExibicao : public QObject {
 
 void Centra(QWidget* janela, const QWidget* dono, bool semPrincipalFica) {
   if (janela->isVisible()) {
-    Posiciona(janela, dono, semPrincipalFica);
+    PosicionaAgoraEDepois(janela, dono, semPrincipalFica);
     return;
   }
   auto* pendente = janela->findChild<QObject*>(CentragemNaExibicao::Nome, Qt::FindDirectChildrenOnly);

@@ -113,10 +113,14 @@ TEST_F(JanelasCentradas, NoCentroDaJanelaPrincipalEDentroDaTela) {
     std::unique_ptr<QDialog> janela(abre());
     janela->show();
     QApplication::processEvents();
+    QApplication::processEvents();
     const QRect lugar = janela->frameGeometry();
     EXPECT_TRUE(tela.contains(lugar)) << lugar.x() << "," << lugar.y() << " " << lugar.width() << "x"
                                       << lugar.height();
-    EXPECT_LE((lugar.center() - centro).manhattanLength(), 2)
+    // Offscreen a dialog has no frame while the main window has one of 2 pixels: the frame a window not
+    // shown yet takes from the main window moves it by that much.
+    EXPECT_LE(std::abs(lugar.center().x() - centro.x()), 2) << lugar.x();
+    EXPECT_LE(std::abs(lugar.center().y() - centro.y()), 2)
         << lugar.x() << "," << lugar.y() << " " << lugar.width() << "x" << lugar.height();
     Fecha(janela);
     central.reset();

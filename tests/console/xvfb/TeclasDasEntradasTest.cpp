@@ -87,9 +87,9 @@ void ConfereEfeitos(const std::vector<Entrada>& entradas, const QList<Efeito>& e
     EXPECT_TRUE(e.tabSaiu);
     EXPECT_TRUE(e.shiftTabSaiu);
     EXPECT_TRUE(e.paraLadosOpostos);
-    EXPECT_EQ(e.aposTabs, e.original);
-    EXPECT_EQ(e.aposDelete, e.original.mid(1));
-    EXPECT_EQ(e.aposCtrlA, "9");
+    EXPECT_EQ(e.aposTabs.toStdString(), e.original.toStdString());
+    EXPECT_EQ(e.aposDelete.toStdString(), e.original.mid(1).toStdString());
+    EXPECT_EQ(e.aposCtrlA.toStdString(), "9");
   }
 }
 
@@ -241,6 +241,6 @@ TEST_F(TeclasNoPaciente, DataDigitadaAposARecusaEntraNoCampo) {
   ASSERT_TRUE(janela->pDBEditDataNascimento->hasFocus());
   DigitaNoTeclado("01021980");
   EsperaAte([&] { return janela->pDBEditDataNascimento->text() == "01/02/1980"; }, 5000);
-  EXPECT_EQ(janela->pDBEditDataNascimento->text(), "01/02/1980");
+  EXPECT_EQ(janela->pDBEditDataNascimento->text().toStdString(), "01/02/1980");
   janela->QDialog::done(QDialog::Rejected);
 }
