@@ -13,10 +13,13 @@
 #include "Espera.h"
 #include "JanelasX.h"
 #include "TDBEdit.h"
+#include "frmDialogoConfigGerais.h"
 #include "frmAnamnese.h"
+#include "FrmMedidas.h"
 #include "frmEdicaoTabela.h"
 #include "frmPaciente.h"
 #include "frmRecuperacao.h"
+#include "frmRegistros.h"
 #include "frmResultados.h"
 
 namespace {
@@ -150,6 +153,66 @@ class TeclasNaRevisao : public BaseResultados {
   GerenteDeJanelas gerente;
 };
 
+// An exam of 3 leads with two ECG records (FC 100), open in the data module, for the records window and
+// its measures window.
+class TeclasNosRegistros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+    UsaTaxa(600);
+    GravaDBCLocal(NovaBaseVoran());
+    ASSERT_TRUE(dm.IniciaBaseDeDados());
+    pFrmDialogoConfigGerais = &config;
+    dm.pTablePacientes.Append();
+    dm.pTablePacientes.FieldByName("NOME").SetAsString("Ana");
+    dm.pTablePacientes.FieldByName("DATANASCIMENTO").SetValue(QDate(1970, 6, 15));
+    dm.pTablePacientes.Post();
+    dm.pTablePacientes.ApplyUpdates(0);
+    dm.pTableExames.Append();
+    dm.pTableExames.FieldByName("NUMEROEXAME").SetAsInteger(5);
+    dm.pTableExames.FieldByName("TIPOEXAME").SetAsString("ERGOMETRIA");
+    dm.pTableExames.Post();
+    dm.pTableExames.ApplyUpdates(0);
+    dm.AbreTabelasDoExame();
+    dm.pTableErgometrias.Append();
+    dm.pTableErgometrias.FieldByName("NUMERODERIVACOES").SetAsInteger(3);
+    for (int k = 1; k <= 3; ++k)
+      dm.pTableErgometrias.FieldByName(QString("NOMECANAL%1_3DER").arg(k)).SetAsString(QString("T%1").arg(k));
+    dm.pTableErgometrias.Post();
+    const std::array<float, 13> medidas{};
+    const QByteArray blob(reinterpret_cast<const char*>(medidas.data()), sizeof medidas);
+    for (int n = 1; n <= 2; ++n) {
+      TClientDataSet& r = dm.pTableRegistros;
+      r.Append();
+      r.FieldByName("NUMEROEXAME").SetAsInteger(5);
+      r.FieldByName("NUMEROREGISTRO").SetAsInteger(n);
+      r.FieldByName("TIPOREGISTRO").SetAsInteger(0);
+      r.FieldByName("FC").SetAsInteger(100);
+      r.FieldByName("CANALRITMO").SetAsInteger(0);
+      r.FieldByName("COMPRIMENTOMEDIAS").SetAsInteger(480);
+      const std::vector<int16_t> amostras(3 * 4400, 0), medias(3 * 480, 0);
+      r.FieldByName("AMOSTRAS").SetAsBytes(QByteArray(reinterpret_cast<const char*>(amostras.data()),
+                                                      static_cast<qsizetype>(amostras.size() * 2)));
+      r.FieldByName("MEDIAS").SetAsBytes(
+          QByteArray(reinterpret_cast<const char*>(medias.data()), static_cast<qsizetype>(medias.size() * 2)));
+      for (const char* campo : {"NIVELPTJ", "NIVELST", "INCLST", "AMPLR"}) r.FieldByName(campo).SetAsBytes(blob);
+      r.Post();
+    }
+    dm.pTableRegistros.First();
+  }
+  void TearDown() override { pFrmDialogoConfigGerais = nullptr; }
+  void Fecha(std::unique_ptr<QDialog>& janela) {
+    if (janela->isVisible()) janela->QDialog::done(QDialog::Rejected);
+    janela.reset();
+    if (dm.pTableRegistros.State() != TDataSetState::dsBrowse) dm.pTableRegistros.Cancel();
+  }
+  GerenteDeJanelas gerente;
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  TpFrmDialogoConfigGerais config;
+};
+
 // The patient windows: the recovery set-up and the anamnesis of a new exam.
 class TeclasNoPaciente : public BasePacientes {
  protected:
@@ -191,6 +254,20 @@ TEST_F(TeclasNaRevisao, FaixaDeixaAsTeclasDaJanelaEDaEdicao) {
       Editor(40, 3, "PAD"),       Resultados("FCMAXAVAL"),     Resultados("PSMAX"),
       Resultados("PSPREESF"),     Resultados("PDMAX"),         Resultados("PDPREESF"),
       Resultados("FCMARCADOR1"),  Resultados("FCMARCADOR2"),   Resultados("FCMARCADOR3"),
+  };
+  QList<Efeito> efeitos;
+  for (const Entrada& e : entradas) efeitos << Experimenta(e, [this](auto& j) { Fecha(j); });
+  ConfereEfeitos(entradas, efeitos);
+  EXPECT_TRUE(respostas.Perguntas().isEmpty()) << respostas.Textos().join(" / ").toStdString();
+}
+
+// The same in the records window's heart rate and in the measures window's.
+TEST_F(TeclasNosRegistros, FaixaDeixaAsTeclasDaJanelaEDaEdicao) {
+  const std::vector<Entrada> entradas = {
+      {"records FC", [] { return std::make_unique<TpFrmRegistros>(); },
+       [](QDialog* d) { return static_cast<TpFrmRegistros*>(d)->pDBEditFC; }},
+      {"measures FC", [] { return std::make_unique<TpFrmMedidas>(); },
+       [](QDialog* d) { return static_cast<TpFrmMedidas*>(d)->Campos[4]; }},
   };
   QList<Efeito> efeitos;
   for (const Entrada& e : entradas) efeitos << Experimenta(e, [this](auto& j) { Fecha(j); });
