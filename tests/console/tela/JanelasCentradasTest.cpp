@@ -20,6 +20,7 @@
 #include "frmBibliotecaDuasLinhas.h"
 #include "frmConfigGraficos.h"
 #include "frmConfirmacao.h"
+#include "frmExamesWorklist.h"
 #include "frmCorDoTracado.h"
 #include "frmEdicaoTabela.h"
 #include "frmFormulaVO2.h"
@@ -71,6 +72,7 @@ TEST_F(JanelasCentradas, NoCentroDaJanelaPrincipalEDentroDaTela) {
   std::unique_ptr<TpFrmCentralDeImpressao> central;
   const std::vector<std::pair<const char*, std::function<QDialog*()>>> janelas = {
       {"worklist wait", [] { return new TpFrmAguardeWorklist; }},
+      {"worklist", [this] { return new TpFrmExamesWorklist(dm, config); }},
       {"VO2 formula", [] { return new TpFrmConfigurarVO2Rampa; }},
       {"recovery", [] { return new TpFrmRecuperacao; }},
       {"patient", [] { return new TpFrmPaciente; }},
