@@ -39,11 +39,18 @@ void Posiciona(QWidget* janela, const QWidget* dono, bool semPrincipalFica) {
   if (!alvo) return;
   // What its layout asked for is applied first: the size it will have.
   if (QLayout* disposicao = janela->layout()) disposicao->activate();
-  // Its frame as the window manager drew it, else (not mapped yet) the frame of the window it goes over.
-  const auto moldura = [](const QWidget* w) { return w->frameGeometry().size() - w->geometry().size(); };
-  QSize margens = moldura(janela);
-  if (margens.isNull() && alvo->comMoldura) margens = moldura(alvo->comMoldura);
-  const QSize tamanho = janela->size() + margens;
+  // Its frame as the window manager drew it, else (not framed yet) the frame of the window it goes over.
+  // Until it has its frame, a window is moved by its inside.
+  const auto moldura = [](const QWidget* w) {
+    const QRect fora = w->frameGeometry(), dentro = w->geometry();
+    return QMargins(dentro.left() - fora.left(), dentro.top() - fora.top(), fora.right() - dentro.right(),
+                    fora.bottom() - dentro.bottom());
+  };
+  QMargins margens = moldura(janela);
+  const bool emoldurada = !margens.isNull();
+  if (!emoldurada && alvo->comMoldura && !(janela->windowFlags() & Qt::FramelessWindowHint))
+    margens = moldura(alvo->comMoldura);
+  const QSize tamanho = janela->size().grownBy(margens);
   QPoint canto(alvo->area.left() + alvo->area.width() / 2 - tamanho.width() / 2,
                alvo->area.top() + alvo->area.height() / 2 - tamanho.height() / 2);
   // A window larger than the room beside that centre moves in, so that it stays on its screen.
@@ -52,7 +59,7 @@ void Posiciona(QWidget* janela, const QWidget* dono, bool semPrincipalFica) {
     canto.setX(std::max(area.left(), std::min(canto.x(), area.right() + 1 - tamanho.width())));
     canto.setY(std::max(area.top(), std::min(canto.y(), area.bottom() + 1 - tamanho.height())));
   }
-  janela->move(canto);
+  janela->move(emoldurada ? canto : canto + QPoint(margens.left(), margens.top()));
 }
 
 // Placed now, and again once the window's own show handling is done: what that handling shows or

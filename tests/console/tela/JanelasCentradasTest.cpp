@@ -119,10 +119,9 @@ TEST_F(JanelasCentradas, NoCentroDaJanelaPrincipalEDentroDaTela) {
     const QRect lugar = janela->frameGeometry();
     EXPECT_TRUE(tela.contains(lugar)) << lugar.x() << "," << lugar.y() << " " << lugar.width() << "x"
                                       << lugar.height();
-    // Offscreen a dialog has no frame while the main window has one of 2 pixels: the frame a window not
-    // shown yet takes from the main window moves it by that much.
-    EXPECT_LE(std::abs(lugar.center().x() - centro.x()), 2) << lugar.x();
-    EXPECT_LE(std::abs(lugar.center().y() - centro.y()), 2)
+    // Integer halves.
+    EXPECT_LE(std::abs(lugar.center().x() - centro.x()), 1) << lugar.x();
+    EXPECT_LE(std::abs(lugar.center().y() - centro.y()), 1)
         << lugar.x() << "," << lugar.y() << " " << lugar.width() << "x" << lugar.height();
     Fecha(janela);
     central.reset();
