@@ -39,6 +39,13 @@ bool PacienteEmEdicao() {
   return estado == TDataSetState::dsEdit || estado == TDataSetState::dsInsert;
 }
 
+// The focus given back to a field after a refusal, with the cursor where typing starts (a masked
+// field's cursor left past its mask would take no digit).
+void DevolveFoco(QLineEdit* campo) {
+  campo->setFocus();
+  campo->setCursorPosition(0);
+}
+
 }  // namespace
 
 template <class F>
@@ -383,7 +390,7 @@ void TpFrmPaciente::Salva() {
     MostraMensagem(MensagemPreencher, "Tolvex", MB_OK, IconeDialogo::Erro);
     DadosGravados = false;
     HabilitaNovoExameDados(false);
-    (semNome ? pDBEditNome : pDBEditDataNascimento)->setFocus();
+    DevolveFoco(semNome ? pDBEditNome : pDBEditDataNascimento);
     return;
   }
   if (pFrmDialogoConfigGerais && !pFrmDialogoConfigGerais->AssociarWorklist &&
@@ -418,7 +425,7 @@ void TpFrmPaciente::Ok() {
     return;
   }
   MostraMensagem(MensagemDataInvalida, "Voran", MB_OK, IconeDialogo::Erro);
-  pDBEditDataNascimento->setFocus();
+  DevolveFoco(pDBEditDataNascimento);
 }
 
 void TpFrmPaciente::NovoExame(QPushButton* botao) {

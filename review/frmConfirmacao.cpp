@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "frmNota.h"
+#include "CentraJanela.h"
 
 TpFrmConfirmacao::TpFrmConfirmacao(QWidget* pai) : QDialog(pai) {
   setObjectName("pFrmConfirmacao");

@@ -1,25 +1,11 @@
 #include "frmNota.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "CentraJanela.h"
-
-void CentraNaJanela(QWidget* dialogo, QWidget* dono) {
-  if (JanelaPrincipalVisivel()) {
-    CentraNaJanelaPrincipal(dialogo);
-    return;
-  }
-  const QRect area = dono ? dono->frameGeometry()
-                          : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                              : QRect(0, 0, 800, 600));
-  dialogo->move(area.left() + area.width() / 2 - dialogo->width() / 2,
-                area.top() + area.height() / 2 - dialogo->height() / 2);
-}
 
 TpFrmNota::TpFrmNota(QWidget* pai) : QDialog(pai) {
   setObjectName("pFrmNota");

@@ -31,6 +31,12 @@ void TEntradaNumerica::Executa(const std::function<void()>& manipulador) {
     manipulador();
 }
 
+bool TeclaDaJanelaOuDaEdicao(const QKeyEvent& tecla) {
+  const int codigo = tecla.key();
+  return codigo == Qt::Key_Tab || codigo == Qt::Key_Backtab || codigo == Qt::Key_Escape ||
+         codigo == Qt::Key_Delete || tecla.matches(QKeySequence::SelectAll);
+}
+
 bool TEntradaNumerica::eventFilter(QObject* alvo, QEvent* evento) {
   if (alvo != edit_) return false;
   if (evento->type() == QEvent::FocusOut) {
@@ -48,6 +54,7 @@ bool TEntradaNumerica::eventFilter(QObject* alvo, QEvent* evento) {
     Executa(AoConfirmar ? AoConfirmar : AoSair);
     return true;
   }
+  if (TeclaDaJanelaOuDaEdicao(*tecla)) return false;
   const QString texto = tecla->text();
   if (texto.size() != 1) return false;
   QChar c = texto.front();

@@ -3,14 +3,20 @@
 #include <QObject>
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 
 // Whether focus lost for this reason leaves the edit for another control of its window: a
 // message box, a menu or another window taking the focus does not.
 bool SaidaDaEntrada(Qt::FocusReason motivo);
 
+// Keys that no entry's key rule takes as typed characters: the window's (Tab, Shift+Tab, Esc) and the
+// edit's own Delete and select all.
+bool TeclaDaJanelaOuDaEdicao(const QKeyEvent& tecla);
+
 // Key handling of a number edit: a typed '.' or ',' becomes the system's decimal
-// separator, '-' is dropped unless negatives are allowed; Enter and leaving the
+// separator, '-' is dropped unless negatives are allowed (the keys of
+// TeclaDaJanelaOuDaEdicao pass untouched); Enter and leaving the
 // edit call their handlers, run so that no exception leaves them (a text that
 // is not a number is reported with the edit's last accepted text put back).
 // Owned by the edit.

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "DataModuleTolvex.h"
+#include "TEntradaNumerica.h"
 
 TFiltroFaixa::TFiltroFaixa(QLineEdit* edit, int minimo, int maximo, bool aceitaAbaixo)
     : QObject(edit), edit_(edit), minimo_(minimo), maximo_(maximo), aceitaAbaixo_(aceitaAbaixo) {
@@ -13,9 +14,7 @@ TFiltroFaixa::TFiltroFaixa(QLineEdit* edit, int minimo, int maximo, bool aceitaA
 bool TFiltroFaixa::eventFilter(QObject* alvo, QEvent* evento) {
   if (alvo != edit_ || evento->type() != QEvent::KeyPress || !pDataModuleTolvex) return false;
   const auto* pressionada = static_cast<QKeyEvent*>(evento);
-  // The window's keys are not typed characters: they move on or cancel, as from any other edit.
-  const int codigo = pressionada->key();
-  if (codigo == Qt::Key_Escape || codigo == Qt::Key_Tab || codigo == Qt::Key_Backtab) return false;
+  if (TeclaDaJanelaOuDaEdicao(*pressionada)) return false;
   const QString texto = pressionada->text();
   if (texto.size() != 1) return false;
   QChar tecla = texto.front();

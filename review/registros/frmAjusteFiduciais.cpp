@@ -16,13 +16,13 @@
 #include <algorithm>
 
 #include "CalculosMedidas.h"
+#include "CentraJanela.h"
 #include "ControlesRevisao.h"
 #include "TCanalPanel.h"
 #include "TCursorCanal.h"
 #include "TPanel.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "frmDialogoConfigGerais.h"
-#include "frmNota.h"
 
 namespace {
 

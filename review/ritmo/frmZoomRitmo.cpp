@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "CalculosMedidas.h"
+#include "CentraJanela.h"
 #include "ControlesRevisao.h"
 #include "DataModuleTolvex.h"
 #include "TCanalMedidasRitmo.h"
@@ -21,7 +22,6 @@
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "frmDialogoConfigGerais.h"
-#include "frmNota.h"
 #include "frmRitmo.h"
 
 namespace {

@@ -92,6 +92,23 @@ void CliqueNoControle(const QWidget* controle, const QPoint& ponto) {
 
 void CliqueNoControle(const QWidget* controle) { CliqueNoControle(controle, controle->rect().center()); }
 
+void Assentada(const QWidget* janela) {
+  EsperaAte(
+      [&] {
+        return PilhaDoGerente().contains(janela->winId()) && OrigemNaTela(janela) == janela->geometry().topLeft();
+      },
+      30000);
+}
+
+void FocaPeloMouse(QWidget* controle) {
+  EsperaAte(
+      [&] {
+        CliqueNoControle(controle);
+        return EsperaAte([&] { return controle->hasFocus() && controle->window()->isActiveWindow(); }, 2000);
+      },
+      30000);
+}
+
 void AtivaPeloGerente(const QWidget* janela) {
   SaidaFerramentaX("xdotool", {"windowactivate", QString::number(IdNoServidor(janela))});
 }

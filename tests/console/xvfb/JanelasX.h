@@ -41,6 +41,11 @@ void CliqueDoMouse(const QPoint& ponto);
 // may not know yet where the manager put it).
 void CliqueNoControle(const QWidget* controle, const QPoint& ponto);
 void CliqueNoControle(const QWidget* controle);
+// Up where the window manager put it: in its stack, the X server's origin where Qt has it.
+void Assentada(const QWidget* janela);
+// Real clicks in the control, again while the focus has not come to it in its active window, as a user
+// does.
+void FocaPeloMouse(QWidget* controle);
 // Brings the window forward as a task bar does: the window manager is asked to activate it.
 void AtivaPeloGerente(const QWidget* janela);
 // Real keys of the X server's keyboard, to the window that has its focus: text typed, or key names.

@@ -103,29 +103,9 @@ class OutrasJanelas {
   QPointer<QDialog> fechando_;
 };
 
-// Up where the window manager put it: in its stack, the X server's origin where Qt has it.
-void Assentada(QWidget* janela) {
-  EsperaAte(
-      [&] {
-        return PilhaDoGerente().contains(janela->winId()) &&
-               OrigemNaTela(janela) == janela->geometry().topLeft();
-      },
-      30000);
-}
-
-// A real click in the control, again while the focus has not come, as a user does.
-void Foca(QWidget* janela, QWidget* controle) {
-  EsperaAte(
-      [&] {
-        CliqueNoControle(controle);
-        return EsperaAte([&] { return controle->hasFocus() && janela->isActiveWindow(); }, 2000);
-      },
-      30000);
-}
-
 // A real click in the edit, its text taken away with the keyboard and the new one typed.
-void Digita(QWidget* janela, TDBEdit* edit, const QString& texto) {
-  Foca(janela, edit);
+void Digita(TDBEdit* edit, const QString& texto) {
+  FocaPeloMouse(edit);
   QStringList teclas{"End"};
   for (qsizetype i = 0; i < edit->text().size(); ++i) teclas << "BackSpace";
   TeclasDoTeclado(teclas);
@@ -170,8 +150,8 @@ struct Visto {
 Visto Edita(QDialog* janela, const Edicao& e, Fim fim, RespostaPeloMouse& mouse) {
   Visto v;
   Assentada(janela);
-  Digita(janela, e.outro, e.outroTexto);
-  Digita(janela, e.recusado, e.recusadoTexto);
+  Digita(e.outro, e.outroTexto);
+  Digita(e.recusado, e.recusadoTexto);
   const auto antes = mouse.Mensagens.size();
   TeclasDoTeclado({"Tab"});
   EsperaAte(
@@ -405,17 +385,17 @@ TEST_F(ValorRecusado, EscEFecharEmQualquerCampoEPressaoApagada) {
           switch (c.acao) {
             case Acao::Esc:
             case Acao::Fechar:
-              Foca(calc, edit);
+              FocaPeloMouse(edit);
               TeclasDoTeclado({c.acao == Acao::Esc ? "Escape" : "alt+F4"});
               break;
             case Acao::ApagaEOK:
-              Digita(calc, edit, {});
+              Digita(edit, {});
               TeclasDoTeclado({"Tab"});
               EsperaAte([&] { return !edit->hasFocus() && !CaixaAberta(); }, 10000);
               CliqueNoControle(calc->pBotaoOK);
               break;
             case Acao::ApagaECancela:
-              Digita(calc, edit, {});
+              Digita(edit, {});
               CliqueNoControle(calc->pBotaoCancela);
               break;
           }

@@ -50,8 +50,8 @@ TEST(GeometriaRevisao, JanelaSobreAPrincipalMostrada) {
   // Their dialogs centre on the main window, not on the review window that owns them.
   TpFrmNota nota(&janela);
   nota.show();
-  const QRect p = principal.geometry();
-  EXPECT_EQ(nota.pos(), QPoint(p.left() + p.width() / 2 - nota.width() / 2, p.top() + p.height() / 2 - nota.height() / 2));
+  QApplication::processEvents();
+  EXPECT_LE((nota.frameGeometry().center() - principal.geometry().center()).manhattanLength(), 1);
 }
 
 }  // namespace

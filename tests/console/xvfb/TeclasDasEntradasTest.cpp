@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+
+#include "../../patients/BasePacientes.h"
+#include "../../review/resultados/BaseResultados.h"
+#include "Espera.h"
+#include "FrmMedidas.h"
+#include "JanelasX.h"
+#include "TDBEdit.h"
+#include "frmAnamnese.h"
+#include "frmDialogoConfigGerais.h"
+#include "frmEdicaoTabela.h"
+#include "frmPaciente.h"
+#include "frmRecuperacao.h"
+#include "frmRegistros.h"
+#include "frmResultados.h"
+
+namespace {
+
+// A number entry of a window: the window opened anew, and the entry in it once shown.
+struct Entrada {
+  std::string nome;
+  std::function<std::unique_ptr<QDialog>()> abre;
+  std::function<QLineEdit*(QDialog*)> campo;
+};
+
+// What the keys did in the entry.
+struct Efeito {
+  bool escFechou = false;
+  bool tabSaiu = false, shiftTabSaiu = false;
+  bool paraLadosOpostos = false;  // Tab and Shift+Tab took the focus to two other controls of the window
+  QString original, aposTabs, aposDelete, aposCtrlA;
+};
+
+// Each key typed on the X server's keyboard into the entry, focused by a real click: Esc in a window of
+// its own, then Tab, Shift+Tab, Home and Delete, Ctrl+A and "9" in another. `fecha` ends a window.
+Efeito Experimenta(const Entrada& entrada, const std::function<void(std::unique_ptr<QDialog>&)>& fecha) {
+  Efeito e;
+  auto janela = entrada.abre();
+  janela->show();
+  Assentada(janela.get());
+  QLineEdit* campo = entrada.campo(janela.get());
+  FocaPeloMouse(campo);
+  TeclasDoTeclado({"Escape"});
+  e.escFechou = EsperaAte([&] { return !janela->isVisible(); }, 5000);
+  fecha(janela);
+
+  janela = entrada.abre();
+  janela->show();
+  Assentada(janela.get());
+  campo = entrada.campo(janela.get());
+  e.original = campo->text();
+  FocaPeloMouse(campo);
+  TeclasDoTeclado({"Tab"});
+  e.tabSaiu = EsperaAte([&] { return QApplication::focusWidget() && !campo->hasFocus(); }, 5000);
+  QWidget* aposTab = QApplication::focusWidget();
+  FocaPeloMouse(campo);
+  TeclasDoTeclado({"shift+Tab"});
+  e.shiftTabSaiu = EsperaAte([&] { return QApplication::focusWidget() && !campo->hasFocus(); }, 5000);
+  QWidget* aposShiftTab = QApplication::focusWidget();
+  e.paraLadosOpostos = aposTab && aposShiftTab && aposTab != aposShiftTab && janela->isAncestorOf(aposTab) &&
+                       janela->isAncestorOf(aposShiftTab);
+  e.aposTabs = campo->text();
+  FocaPeloMouse(campo);
+  TeclasDoTeclado({"Home", "Delete"});
+  EsperaAte([&] { return campo->text() == e.original.mid(1); }, 5000);
+  e.aposDelete = campo->text();
+  TeclasDoTeclado({"ctrl+a"});
+  DigitaNoTeclado("9");
+  EsperaAte([&] { return campo->text() == "9"; }, 5000);
+  e.aposCtrlA = campo->text();
+  fecha(janela);
+  return e;
+}
+
+void ConfereEfeitos(const std::vector<Entrada>& entradas, const QList<Efeito>& efeitos) {
+  ASSERT_EQ(efeitos.size(), static_cast<qsizetype>(entradas.size()));
+  for (std::size_t i = 0; i < entradas.size(); ++i) {
+    const Efeito& e = efeitos[static_cast<qsizetype>(i)];
+    SCOPED_TRACE(entradas[i].nome);
+    ASSERT_FALSE(e.original.isEmpty());
+    EXPECT_TRUE(e.escFechou);
+    EXPECT_TRUE(e.tabSaiu);
+    EXPECT_TRUE(e.shiftTabSaiu);
+    EXPECT_TRUE(e.paraLadosOpostos);
+    EXPECT_EQ(e.aposTabs.toStdString(), e.original.toStdString());
+    EXPECT_EQ(e.aposDelete.toStdString(), e.original.mid(1).toStdString());
+    EXPECT_EQ(e.aposCtrlA.toStdString(), "9");
+  }
+}
+
+// The review windows with the exam's rows: an ECG record, a pressure, a gas sample and the results.
+class TeclasNaRevisao : public BaseResultados {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+    BaseResultados::SetUp();
+    CriaExame({{"PESO", 70.0},
+               {"FCMAXAVAL", 150},
+               {"PSMAX", 180},
+               {"PSPREESF", 120},
+               {"PDMAX", 90},
+               {"PDPREESF", 80},
+               {"FCMARCADOR1", 110},
+               {"FCMARCADOR2", 130},
+               {"FCMARCADOR3", 150}});
+    Executa(
+        "INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, FASE, SEGUNDOSTOTAL, FC) "
+        "VALUES (1, 1, 0, 30, 120, 101)");
+    Executa(
+        "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, SEGUNDOSTOTAL, PAS, PAD, FC) "
+        "VALUES (1, 1, 30, 120, 140, 80, 100)");
+    Executa(
+        "INSERT INTO AMOSTRASGAS (NUMEROEXAME, NUMEROAMOSTRA, ESTAGIO, VE, VO2, VCO2, FC, BORG, SPO2, PAS, PAD) "
+        "VALUES (1, 1, 'Repouso', 30, 1.5, 1.2, 100, 12, 95, 130, 85)");
+    Abre();
+  }
+  // A closed window leaves no row in edit for the next one.
+  void Fecha(std::unique_ptr<QDialog>& janela) {
+    if (janela->isVisible()) janela->QDialog::done(QDialog::Rejected);
+    janela.reset();
+    for (TClientDataSet* t :
+         {&dm.pTableRegistros, &dm.pTableRegistrosPressao, &dm.pTableAmostrasGas, &dm.pTableErgometrias})
+      if (t->State() != TDataSetState::dsBrowse) t->Cancel();
+  }
+  Entrada Editor(int tipo, int pagina, const char* coluna) {
+    return {"row editor " + std::to_string(tipo) + " " + coluna,
+            [this, tipo] {
+              auto j = std::make_unique<TpFrmEdicaoTabela>(dm);
+              j->TipoEdicao = tipo;
+              return std::unique_ptr<QDialog>(std::move(j));
+            },
+            [pagina, coluna](QDialog* d) { return static_cast<TpFrmEdicaoTabela*>(d)->Edit(pagina, coluna); }};
+  }
+  Entrada Resultados(const char* coluna) {
+    return {std::string("results ") + coluna, [this] { return std::make_unique<TpFrmCalculos>(dm); },
+            [coluna](QDialog* d) {
+              auto* c = static_cast<TpFrmCalculos*>(d);
+              TDBEdit* e = c->Edit(coluna);
+              for (int i = 0; i < c->pPageControl->count(); ++i)
+                if (c->pPageControl->widget(i)->isAncestorOf(e)) c->pPageControl->setCurrentIndex(i);
+              return e;
+            }};
+  }
+  GerenteDeJanelas gerente;
+};
+
+// An exam of 3 leads with two ECG records (FC 100), open in the data module, for the records window and
+// its measures window.
+class TeclasNosRegistros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+    UsaTaxa(600);
+    GravaDBCLocal(NovaBaseVoran());
+    ASSERT_TRUE(dm.IniciaBaseDeDados());
+    pFrmDialogoConfigGerais = &config;
+    dm.pTablePacientes.Append();
+    dm.pTablePacientes.FieldByName("NOME").SetAsString("Ana");
+    dm.pTablePacientes.FieldByName("DATANASCIMENTO").SetValue(QDate(1970, 6, 15));
+    dm.pTablePacientes.Post();
+    dm.pTablePacientes.ApplyUpdates(0);
+    dm.pTableExames.Append();
+    dm.pTableExames.FieldByName("NUMEROEXAME").SetAsInteger(5);
+    dm.pTableExames.FieldByName("TIPOEXAME").SetAsString("ERGOMETRIA");
+    dm.pTableExames.Post();
+    dm.pTableExames.ApplyUpdates(0);
+    dm.AbreTabelasDoExame();
+    dm.pTableErgometrias.Append();
+    dm.pTableErgometrias.FieldByName("NUMERODERIVACOES").SetAsInteger(3);
+    for (int k = 1; k <= 3; ++k)
+      dm.pTableErgometrias.FieldByName(QString("NOMECANAL%1_3DER").arg(k)).SetAsString(QString("T%1").arg(k));
+    dm.pTableErgometrias.Post();
+    const std::array<float, 13> medidas{};
+    const QByteArray blob(reinterpret_cast<const char*>(medidas.data()), sizeof medidas);
+    for (int n = 1; n <= 2; ++n) {
+      TClientDataSet& r = dm.pTableRegistros;
+      r.Append();
+      r.FieldByName("NUMEROEXAME").SetAsInteger(5);
+      r.FieldByName("NUMEROREGISTRO").SetAsInteger(n);
+      r.FieldByName("TIPOREGISTRO").SetAsInteger(0);
+      r.FieldByName("FC").SetAsInteger(100);
+      r.FieldByName("CANALRITMO").SetAsInteger(0);
+      r.FieldByName("COMPRIMENTOMEDIAS").SetAsInteger(480);
+      const std::vector<int16_t> amostras(3 * 4400, 0), medias(3 * 480, 0);
+      r.FieldByName("AMOSTRAS").SetAsBytes(QByteArray(reinterpret_cast<const char*>(amostras.data()),
+                                                      static_cast<qsizetype>(amostras.size() * 2)));
+      r.FieldByName("MEDIAS").SetAsBytes(
+          QByteArray(reinterpret_cast<const char*>(medias.data()), static_cast<qsizetype>(medias.size() * 2)));
+      for (const char* campo : {"NIVELPTJ", "NIVELST", "INCLST", "AMPLR"}) r.FieldByName(campo).SetAsBytes(blob);
+      r.Post();
+    }
+    dm.pTableRegistros.First();
+  }
+  void TearDown() override { pFrmDialogoConfigGerais = nullptr; }
+  void Fecha(std::unique_ptr<QDialog>& janela) {
+    if (janela->isVisible()) janela->QDialog::done(QDialog::Rejected);
+    janela.reset();
+    if (dm.pTableRegistros.State() != TDataSetState::dsBrowse) dm.pTableRegistros.Cancel();
+  }
+  GerenteDeJanelas gerente;
+  RespondedorFila respostas;
+  TpDataModuleTolvex dm;
+  TpFrmDialogoConfigGerais config;
+};
+
+// The patient windows: the recovery set-up and the anamnesis of a new exam.
+class TeclasNoPaciente : public BasePacientes {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+    BasePacientes::SetUp();
+    config.RecuperacaoFixa = true;
+    config.VelocRecuperacao = 3.0f;
+    config.InclRecuperacao = 2.5f;
+    config.TempoEntreRegistrosRecuperacao = 2;
+    config.VelocidadeMaximaEsteira = 18;
+    config.InclinacaoMaximaEsteira = 20;
+    config.TipoErgometro = 0;
+    config.UnidadeVelocidade = 1;
+    InserePaciente(1, "Rui", QDate::currentDate().addYears(-40), "Masculino");
+    Recarrega();
+    dm.pTablePacientes.Locate("NUMERO", 1);
+    ergometria.NovoExame();
+    console.modo = 10;
+  }
+  static void Fecha(std::unique_ptr<QDialog>& janela) {
+    if (janela->isVisible()) janela->QDialog::done(QDialog::Rejected);
+    janela.reset();
+  }
+  GerenteDeJanelas gerente;
+};
+
+}  // namespace
+
+// Every range-filtered field of the review windows (pressures, heart rates, Borg, SpO2) takes the keys
+// as any edit does: Esc cancels the window, Tab and Shift+Tab move on, Delete deletes, Ctrl+A selects
+// all for the digit typed next. Nothing is said on the way.
+TEST_F(TeclasNaRevisao, FaixaDeixaAsTeclasDaJanelaEDaEdicao) {
+  const std::vector<Entrada> entradas = {
+      Editor(0, 0, "FC"),         Editor(20, 1, "PAS"),        Editor(20, 1, "PAD"),
+      Editor(20, 1, "FC"),        Editor(30, 2, "FC"),         Editor(30, 2, "SPO2"),
+      Editor(40, 3, "FC"),        Editor(40, 3, "BORG"),       Editor(40, 3, "PAS"),
+      Editor(40, 3, "PAD"),       Resultados("FCMAXAVAL"),     Resultados("PSMAX"),
+      Resultados("PSPREESF"),     Resultados("PDMAX"),         Resultados("PDPREESF"),
+      Resultados("FCMARCADOR1"),  Resultados("FCMARCADOR2"),   Resultados("FCMARCADOR3"),
+  };
+  QList<Efeito> efeitos;
+  for (const Entrada& e : entradas) efeitos << Experimenta(e, [this](auto& j) { Fecha(j); });
+  ConfereEfeitos(entradas, efeitos);
+  EXPECT_TRUE(respostas.Perguntas().isEmpty()) << respostas.Textos().join(" / ").toStdString();
+}
+
+// The same in the records window's heart rate and in the measures window's.
+TEST_F(TeclasNosRegistros, FaixaDeixaAsTeclasDaJanelaEDaEdicao) {
+  const std::vector<Entrada> entradas = {
+      {"records FC", [] { return std::make_unique<TpFrmRegistros>(); },
+       [](QDialog* d) { return static_cast<TpFrmRegistros*>(d)->pDBEditFC; }},
+      {"measures FC", [] { return std::make_unique<TpFrmMedidas>(); },
+       [](QDialog* d) { return static_cast<TpFrmMedidas*>(d)->Campos[4]; }},
+  };
+  QList<Efeito> efeitos;
+  for (const Entrada& e : entradas) efeitos << Experimenta(e, [this](auto& j) { Fecha(j); });
+  ConfereEfeitos(entradas, efeitos);
+  EXPECT_TRUE(respostas.Perguntas().isEmpty()) << respostas.Textos().join(" / ").toStdString();
+}
+
+// The number entries with a key rule (the recovery's speed, grade and record interval, the anamnesis
+// "Número") take the same keys the same way.
+TEST_F(TeclasNoPaciente, RegraDeTeclasDeixaAsTeclasDaJanelaEDaEdicao) {
+  const auto recuperacao = [](const char* nome, QLineEdit* TpFrmRecuperacao::*campo) {
+    return Entrada{std::string("recovery ") + nome, [] { return std::make_unique<TpFrmRecuperacao>(); },
+                   [campo](QDialog* d) { return static_cast<TpFrmRecuperacao*>(d)->*campo; }};
+  };
+  const std::vector<Entrada> entradas = {
+      recuperacao("speed", &TpFrmRecuperacao::pEditVelocidade),
+      recuperacao("grade", &TpFrmRecuperacao::pEditInclinacao),
+      recuperacao("interval", &TpFrmRecuperacao::pEditTempoEntreRegistros),
+      {"anamnesis Número",
+       [] {
+         auto j = std::make_unique<TpFrmAnamnese>();
+         j->ModoAquisicao = true;
+         return std::unique_ptr<QDialog>(std::move(j));
+       },
+       [](QDialog* d) { return static_cast<TpFrmAnamnese*>(d)->pEditNumero; }},
+  };
+  QList<Efeito> efeitos;
+  for (const Entrada& e : entradas) efeitos << Experimenta(e, [](auto& j) { Fecha(j); });
+  ConfereEfeitos(entradas, efeitos);
+}
+
+// "Novo exame" with the birth date empty is refused; once the message is answered, the date typed on the
+// X server's keyboard without a click goes into the field.
+TEST_F(TeclasNoPaciente, DataDigitadaAposARecusaEntraNoCampo) {
+  auto janela = std::make_unique<TpFrmPaciente>();
+  janela->show();
+  Assentada(janela.get());
+  janela->pBotaoNovoPaciente->click();
+  FocaPeloMouse(janela->pDBEditNome);
+  DigitaNoTeclado("Carla");
+  EsperaAte([&] { return janela->pDBEditNome->text() == "Carla"; }, 5000);
+  respostas.Responde(IDOK);
+  CliqueNoControle(janela->pBotaoNovoExame2);
+  EsperaAte(
+      [&] { return !respostas.Perguntas().isEmpty() && janela->pDBEditDataNascimento->hasFocus(); }, 10000);
+  ASSERT_EQ(respostas.Textos(),
+            QStringList{"É necessário preencher o nome, a data de nascimento e o sexo do paciente!"});
+  ASSERT_TRUE(janela->pDBEditDataNascimento->hasFocus());
+  DigitaNoTeclado("01021980");
+  EsperaAte([&] { return janela->pDBEditDataNascimento->text() == "01/02/1980"; }, 5000);
+  EXPECT_EQ(janela->pDBEditDataNascimento->text().toStdString(), "01/02/1980");
+  janela->QDialog::done(QDialog::Rejected);
+}
