@@ -63,3 +63,8 @@ QString MascaraQt(const QString& mascara, QChar* branco = nullptr);
 void MarcaBotaoCancelar(QWidget* botao);
 // The focus goes to such a button (asked while an edit loses the focus).
 bool FocoNoBotaoCancelar();
+
+// A button pressed from the keyboard (its mnemonic, or Enter for its window's default button) takes
+// the focus first, as a click does: the field left runs its exit handling, and a field that keeps the
+// focus (its value refused) stops the press. Set up once for the application; every entry asks for it.
+void BotoesTomamOFoco();
