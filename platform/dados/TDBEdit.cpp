@@ -208,5 +208,10 @@ void TDBEdit::keyPressEvent(QKeyEvent* evento) {
     evento->accept();
     return;
   }
+  const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+  const bool recusadoAntes = Recusado();
   QLineEdit::keyPressEvent(evento);
+  // A text refused by this Enter keeps the window's default button from being pressed, as a refusal on
+  // leaving the edit keeps a click.
+  if (enter && !recusadoAntes && Recusado()) evento->accept();
 }

@@ -5,8 +5,9 @@
 #include "TDataSource.h"
 
 // Edit bound to one field. Typing puts the dataset into edit state; the text
-// goes into the field when the edit is left, on Enter and before the dataset
-// posts. Esc puts the field's value back. A text field limits the typing to its
+// goes into the field when the edit is left, on Enter (a refusal then keeps the
+// Enter from the window's default button) and before the dataset posts. Esc puts
+// the field's value back. A text field limits the typing to its
 // size. Shown: the field's display text, its edit text while the row is edited.
 class TDBEdit : public QLineEdit {
   Q_OBJECT

@@ -577,9 +577,9 @@ TEST_F(ValorRecusado, EscEFecharEmQualquerCampoEPressaoApagada) {
 }
 
 // A value typed in a field that stores or derives something when left, then OK: after Tab and a click,
-// by Alt+O with the focus still in the field, and by Enter where Enter presses OK. The exam's rows hold
-// the same in every way, the values derived from the field included, and a value out of range is
-// refused in every way or in none.
+// or by Alt+O with the focus still in the field (these fields take Enter themselves: it never reaches
+// OK). The exam's rows hold the same either way, the values derived from the field included, and a
+// value out of range is refused either way or in neither.
 TEST_F(ValorRecusado, OKPeloTecladoComoCliqueNasJanelasDoExame) {
   {
     ConexaoBase c(base);
