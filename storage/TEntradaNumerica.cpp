@@ -16,6 +16,7 @@ bool SaidaDaEntrada(Qt::FocusReason motivo) {
 TEntradaNumerica::TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo)
     : QObject(edit), edit_(edit), aceitaNegativo_(aceitaNegativo) {
   edit->installEventFilter(this);
+  BotoesTomamOFoco();
 }
 
 void TEntradaNumerica::Executa(const std::function<void()>& manipulador) {

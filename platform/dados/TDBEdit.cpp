@@ -1,7 +1,12 @@
 #include "TDBEdit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcutEvent>
 
 #include "EDatabaseError.h"
 
@@ -59,6 +64,7 @@ QString MascaraQt(const QString& mascara, QChar* branco) {
 }
 
 TDBEdit::TDBEdit(QWidget* pai) : QLineEdit(pai), vinculo_(new TVinculoCampo(this)) {
+  BotoesTomamOFoco();
   vinculo_->Controla([this] { Carrega(); },
                      [this] {
                        TField* campo = Campo();
@@ -145,6 +151,52 @@ bool FocoNoBotaoCancelar() {
   return foco && foco->property("BotaoCancelar").toBool();
 }
 
+namespace {
+
+// The button a dialog clicks for this key: its default one for Enter, as QDialog picks it.
+QPushButton* BotaoPadrao(const QDialog& dialogo, const QKeyEvent& tecla) {
+  const bool enter = tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter;
+  if (!enter || (tecla.modifiers() && !(tecla.modifiers() & Qt::KeypadModifier && tecla.key() == Qt::Key_Enter)))
+    return nullptr;
+  for (QPushButton* botao : dialogo.findChildren<QPushButton*>())
+    if (botao->isDefault() && botao->isVisible()) return botao;
+  return nullptr;
+}
+
+class FocoAntesDoBotao : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    QAbstractButton* botao = nullptr;
+    if (evento->type() == QEvent::Shortcut) {
+      if (!static_cast<QShortcutEvent*>(evento)->isAmbiguous()) botao = qobject_cast<QAbstractButton*>(alvo);
+    } else if (evento->type() == QEvent::KeyPress) {
+      // Reached by a key the focused field let through to its dialog.
+      if (const auto* dialogo = qobject_cast<QDialog*>(alvo))
+        botao = BotaoPadrao(*dialogo, *static_cast<QKeyEvent*>(evento));
+    }
+    if (!botao || !botao->isEnabled() || !botao->isVisible() || !(botao->focusPolicy() & Qt::ClickFocus))
+      return false;
+    QWidget* janela = botao->window();
+    const QWidget* foco = janela->focusWidget();
+    if (!foco || foco == botao || !janela->isActiveWindow()) return false;
+    const QPointer<QAbstractButton> guarda(botao);
+    botao->setFocus(Qt::ShortcutFocusReason);
+    return !guarda || janela->focusWidget() != botao;
+  }
+};
+
+}  // namespace
+
+void BotoesTomamOFoco() {
+  static QPointer<QObject> filtro;
+  if (filtro || !qApp) return;
+  filtro = new FocoAntesDoBotao(qApp);
+  qApp->installEventFilter(filtro);
+}
+
 void TDBEdit::changeEvent(QEvent* evento) {
   QLineEdit::changeEvent(evento);
   if (evento->type() == QEvent::ReadOnlyChange) Carrega();
@@ -156,5 +208,10 @@ void TDBEdit::keyPressEvent(QKeyEvent* evento) {
     evento->accept();
     return;
   }
+  const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+  const bool recusadoAntes = Recusado();
   QLineEdit::keyPressEvent(evento);
+  // A text refused by this Enter keeps the window's default button from being pressed, as a refusal on
+  // leaving the edit keeps a click.
+  if (enter && !recusadoAntes && Recusado()) evento->accept();
 }

@@ -5,8 +5,9 @@
 #include "TDataSource.h"
 
 // Edit bound to one field. Typing puts the dataset into edit state; the text
-// goes into the field when the edit is left, on Enter and before the dataset
-// posts. Esc puts the field's value back. A text field limits the typing to its
+// goes into the field when the edit is left, on Enter (a refusal then keeps the
+// Enter from the window's default button) and before the dataset posts. Esc puts
+// the field's value back. A text field limits the typing to its
 // size. Shown: the field's display text, its edit text while the row is edited.
 class TDBEdit : public QLineEdit {
   Q_OBJECT
@@ -63,3 +64,8 @@ QString MascaraQt(const QString& mascara, QChar* branco = nullptr);
 void MarcaBotaoCancelar(QWidget* botao);
 // The focus goes to such a button (asked while an edit loses the focus).
 bool FocoNoBotaoCancelar();
+
+// A button pressed from the keyboard (its mnemonic, or Enter for its window's default button) takes
+// the focus first, as a click does: the field left runs its exit handling, and a field that keeps the
+// focus (its value refused) stops the press. Set up once for the application; every entry asks for it.
+void BotoesTomamOFoco();

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
@@ -21,8 +23,13 @@
 #include "ModosConsole.h"
 #include "ServicosJanelas.h"
 #include "TDBEdit.h"
+#include "ServicosConsoleConfig.h"
 #include "TSQLConnection.h"
+#include "frmAnamnese.h"
+#include "frmDialogoConfigGerais.h"
 #include "frmEdicaoTabela.h"
+#include "frmParametrosRampa.h"
+#include "frmRecuperacao.h"
 #include "frmResultados.h"
 #include "frmTabela.h"
 #include "main.h"
@@ -31,8 +38,9 @@ namespace {
 
 // Exam 7 under review with one ECG record (FC 101) and one gas sample (FC 100, VO2 1.5); marker 1
 // placed at 1:30.
-void BaseComValores() {
-  ConexaoBase c(BaseExameEmRevisao(1));
+QString BaseComValores() {
+  const QString base = BaseExameEmRevisao(1);
+  ConexaoBase c(base);
   c.ExecSQL(
       "INSERT INTO AMOSTRASGAS (NUMEROEXAME, NUMEROAMOSTRA, ESTAGIO, VE, VO2, VCO2, FC) "
       "VALUES (7, 1, 'Repouso', 30, 1.5, 1.2, 100)");
@@ -42,6 +50,7 @@ void BaseComValores() {
       "TEMPOMARCADOR1 = '00:01:30', PSMAX = 170, PSPREESF = 120, PDMAX = 85, PDPREESF = 80 "
       "WHERE NUMEROEXAME = 7");
   c.Close();
+  return base;
 }
 
 QString Consulta(const QString& sql) {
@@ -88,7 +97,8 @@ class OutrasJanelas {
       auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!janela || !janela->isVisible() || janela == fechando_ || qobject_cast<QMessageBox*>(janela) ||
           dynamic_cast<TpFrmCalculos*>(janela) || dynamic_cast<TpFrmTabela*>(janela) ||
-          dynamic_cast<TpFrmEdicaoTabela*>(janela))
+          dynamic_cast<TpFrmEdicaoTabela*>(janela) || dynamic_cast<TpFrmAnamnese*>(janela) ||
+          dynamic_cast<TpFrmProtocoloRampa*>(janela) || dynamic_cast<TpFrmRecuperacao*>(janela))
         return;
       Vistas << janela->windowTitle();
       fechando_ = janela;
@@ -104,7 +114,7 @@ class OutrasJanelas {
 };
 
 // A real click in the edit, its text taken away with the keyboard and the new one typed.
-void Digita(TDBEdit* edit, const QString& texto) {
+void Digita(QLineEdit* edit, const QString& texto) {
   FocaPeloMouse(edit);
   QStringList teclas{"End"};
   for (qsizetype i = 0; i < edit->text().size(); ++i) teclas << "BackSpace";
@@ -183,6 +193,100 @@ Visto Edita(QDialog* janela, const Edicao& e, Fim fim, RespostaPeloMouse& mouse)
   return v;
 }
 
+enum class Ok { TabECliqueNoOK, AltO };
+
+const char* NomeOk(Ok modo) {
+  switch (modo) {
+    case Ok::TabECliqueNoOK:
+      return "Tab, then OK clicked";
+    case Ok::AltO:
+      return "Alt+O";
+  }
+  return "";
+}
+
+// OK pressed from the keyboard, or clicked after the field was left with Tab.
+void PressionaOK(QPushButton* ok, Ok modo) {
+  switch (modo) {
+    case Ok::TabECliqueNoOK:
+      CliqueNoControle(ok);
+      break;
+    case Ok::AltO:
+      TeclasDoTeclado({"alt+o"});
+      break;
+  }
+}
+
+// The value typed in the field and OK pressed as `modo` says. An OK refused (the window still up once
+// its message is answered) is pressed once more the same way, then the window is cancelled.
+void DigitaEConfirma(QDialog* janela, QLineEdit* campo, const QString& texto, Ok modo, QPushButton* ok,
+              QPushButton* cancela, RespostaPeloMouse& mouse) {
+  Assentada(janela);
+  Digita(campo, texto);
+  if (modo == Ok::TabECliqueNoOK) {
+    const auto antes = mouse.Mensagens.size();
+    TeclasDoTeclado({"Tab"});
+    EsperaAte(
+        [&] {
+          return !CaixaAberta() && janela->isActiveWindow() && (mouse.Mensagens.size() > antes || !campo->hasFocus());
+        },
+        20000);
+  }
+  const auto recusado = [&] {
+    const auto antes = mouse.Mensagens.size();
+    PressionaOK(ok, modo);
+    EsperaAte(
+        [&] {
+          return (!janela->isVisible() || (mouse.Mensagens.size() > antes && janela->isActiveWindow())) &&
+                 !CaixaAberta();
+        },
+        15000);
+    return janela->isVisible();
+  };
+  if (recusado() && recusado() && cancela) {
+    CliqueNoControle(cancela);
+    EsperaAte([&] { return !janela->isVisible() && !CaixaAberta(); }, 15000);
+  }
+  if (janela->isVisible()) janela->QDialog::done(QDialog::Rejected);
+}
+
+// A table's row as the database has it, its BLOBs left out.
+struct Linha {
+  QString tabela, onde;
+  QStringList colunas;
+  QVariantList valores;
+};
+
+Linha LeLinha(const QString& tabela, const QString& onde) {
+  TSQLConnection& base = *pDataModuleTolvex->pDatabaseTolvex;
+  const QSqlRecord registro = base.Banco().record(tabela);
+  Linha l{tabela, onde, {}, {}};
+  for (int i = 0; i < registro.count(); ++i)
+    if (registro.field(i).metaType().id() != QMetaType::QByteArray) l.colunas << registro.fieldName(i);
+  const QList<QVariantList> linhas = base.Consulta("SELECT " + l.colunas.join(", ") + " FROM " + tabela + " WHERE " + onde);
+  if (linhas.size() == 1) l.valores = linhas[0];
+  return l;
+}
+
+void RestauraLinha(const Linha& l) {
+  QStringList atribuicoes;
+  for (const QString& c : l.colunas) atribuicoes << c + " = ?";
+  pDataModuleTolvex->pDatabaseTolvex->ExecSQL(
+      "UPDATE " + l.tabela + " SET " + atribuicoes.join(", ") + " WHERE " + l.onde, l.valores);
+}
+
+// The columns whose values differ, with both values.
+QStringList Diferencas(const Linha& a, const Linha& b) {
+  QStringList d;
+  for (qsizetype i = 0; i < a.colunas.size(); ++i) {
+    const QVariant va = a.valores.value(i), vb = b.valores.value(i);
+    if (va.isNull() != vb.isNull() || va.toString() != vb.toString())
+      d << a.tabela + "." + a.colunas[i] + ": " + (va.isNull() ? "NULL" : va.toString()) + " / " +
+               (vb.isNull() ? "NULL" : vb.toString());
+  }
+  return d;
+}
+
 // The console with exam 7 open for review, under a window manager. In each case the window's messages
 // come in real boxes that the mouse answers; the console's own questions are answered from a queue.
 class ValorRecusado : public ::testing::Test {
@@ -190,7 +294,7 @@ class ValorRecusado : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
-    BaseComValores();
+    base = BaseComValores();
     JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
     fila.emplace();
   }
@@ -231,6 +335,30 @@ class ValorRecusado : public ::testing::Test {
     return c;
   }
 
+  // The exam's rows that the windows below store into.
+  static QList<Linha> LinhasDoExame() {
+    return {LeLinha("ERGOMETRIAS", "NUMEROEXAME = 7"), LeLinha("AMOSTRASGAS", "NUMEROEXAME = 7 AND NUMEROAMOSTRA = 1"),
+            LeLinha("REGISTROSPRESSAO", "NUMEROEXAME = 7 AND NUMEROREGISTRO = 1")};
+  }
+
+  // Runs `abre` (the window comes up and `DigitaEConfirma` acts in it) with the exam as `inicio` has it,
+  // and puts the exam back. What was said and what the exam's rows then hold.
+  struct Guardado {
+    QStringList ditas;  // each message once
+    QList<Linha> linhas;
+  };
+  Guardado ExecutaNoExame(TpJanelaMonitorECG& janela, const QList<Linha>& inicio, const std::function<void()>& abre) {
+    Guardado g;
+    const Saida saida = Executa(janela, abre);
+    g.ditas = saida.mensagens;
+    g.ditas.removeDuplicates();
+    EXPECT_TRUE(saida.outras.isEmpty()) << saida.outras.join(" / ").toStdString();
+    g.linhas = LinhasDoExame();
+    for (const Linha& l : inicio) RestauraLinha(l);
+    Reabre(janela);
+    return g;
+  }
+
   // Closed (saving what is pending) and opened again.
   void Reabre(TpJanelaMonitorECG& janela) {
     if (janela.Habilitado("pMenuItemSalvar")) fila->Responde(IDYES);
@@ -241,6 +369,7 @@ class ValorRecusado : public ::testing::Test {
 
   GerenteDeJanelas gerente;
   PastasNovas pastas;
+  QString base;
   std::optional<RespondedorFila> fila;
   RespostaPeloMouse mouse;
 };
@@ -424,5 +553,239 @@ TEST_F(ValorRecusado, EscEFecharEmQualquerCampoEPressaoApagada) {
     EXPECT_FALSE(r.saida.emEdicao);
     EXPECT_EQ(r.saida.salvar, ok);
     EXPECT_EQ(r.guardado.toStdString(), ok ? "NULL | 85" : "120 | 85");
+  }
+}
+
+// A value typed in a field that stores or derives something when left, then OK: after Tab and a click,
+// or by Alt+O with the focus still in the field (these fields take Enter themselves: it never reaches
+// OK). The exam's rows hold the same either way, the values derived from the field included, and a
+// value out of range is refused either way or in neither.
+TEST_F(ValorRecusado, OKPeloTecladoComoCliqueNasJanelasDoExame) {
+  {
+    ConexaoBase c(base);
+    c.ExecSQL(
+        "UPDATE ERGOMETRIAS SET PESO = 70, ESTATURA = 175, VO2RELMAXAVAL = 30, FCMAXAVAL = 150 "
+        "WHERE NUMEROEXAME = 7");
+    c.ExecSQL("UPDATE AMOSTRASGAS SET BORG = 12 WHERE NUMEROEXAME = 7");
+    c.ExecSQL(
+        "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, ESTAGIO, ESTAGIONOME, TEMPO, "
+        "SEGUNDOSTOTAL, PAS, PAD, DP, FC) VALUES (7, 1, 1, 1, 'Repouso', '00:00:30', 30, 120, 80, 12000, 100)");
+    c.Close();
+  }
+  enum class Janela { Anamnese, Editor, Resultados };
+  const struct {
+    const char* nome;
+    Janela janela;
+    int pagina;  // of the row editor
+    const char* coluna;
+    const char* texto;
+  } casos[] = {
+      {"anamnesis, weight", Janela::Anamnese, 0, "PESO", "80"},
+      {"anamnesis, height", Janela::Anamnese, 0, "ESTATURA", "160"},
+      {"row editor, gas VO2", Janela::Editor, 2, "VO2", "1,8"},
+      {"row editor, pressure PAS", Janela::Editor, 1, "PAS", "150"},
+      {"row editor, Borg out of range", Janela::Editor, 3, "BORG", "5"},
+      {"results, VO2 max", Janela::Resultados, 0, "VO2RELMAXAVAL", "40"},
+      {"results, HR max", Janela::Resultados, 0, "FCMAXAVAL", "170"},
+  };
+  struct Resultado {
+    std::string caso;
+    Guardado guardado;
+  };
+  QList<QList<Resultado>> resultados;
+  QList<Linha> inicio;
+  Roda([&](TpJanelaMonitorECG& janela) {
+    // The row editor on a page of the data tables, `passo` run in it.
+    const auto editor = [&](int pagina, const std::function<void(TpFrmEdicaoTabela*)>& passo) {
+      NaJanela<TpFrmEdicaoTabela> noEditor(passo);
+      NaJanela<TpFrmTabela> naTabela([&](TpFrmTabela* t) {
+        t->pPageControl->setCurrentIndex(pagina);
+        t->pBotaoEditar[static_cast<std::size_t>(pagina)]->click();
+        t->pBotaoOK->click();
+      });
+      janela.Acao("pMenuItemTabelas")->trigger();
+    };
+    // The gas sample as the row editor leaves it once VCO2, the field after VO2, was left.
+    Executa(janela, [&] {
+      editor(2, [&](TpFrmEdicaoTabela* ed) {
+        Assentada(ed);
+        FocaPeloMouse(ed->Edit(2, "VCO2"));
+        CliqueNoControle(ed->pBotaoOK);
+        EsperaAte([&] { return !ed->isVisible(); }, 15000);
+      });
+    });
+    inicio = LinhasDoExame();
+    for (const auto& c : casos) {
+      QList<Resultado> porModo;
+      for (const Ok modo : {Ok::TabECliqueNoOK, Ok::AltO}) {
+        Resultado r;
+        r.caso = std::string(c.nome) + ", " + NomeOk(modo);
+        r.guardado = ExecutaNoExame(janela, inicio, [&] {
+          switch (c.janela) {
+            case Janela::Anamnese: {
+              NaJanela<TpFrmAnamnese> naAnamnese([&](TpFrmAnamnese* a) {
+                DigitaEConfirma(a, QString(c.coluna) == "PESO" ? a->pEditPeso : a->pEditEstatura, c.texto, modo,
+                                a->pBotaoOk, a->pBotaoCancelar, mouse);
+              });
+              janela.Acao("pMenuItemAnamneseIndicacao")->trigger();
+              break;
+            }
+            case Janela::Editor:
+              editor(c.pagina, [&](TpFrmEdicaoTabela* ed) {
+                DigitaEConfirma(ed, ed->Edit(c.pagina, c.coluna), c.texto, modo, ed->pBotaoOK, ed->pBotaoCancelar,
+                                mouse);
+              });
+              break;
+            case Janela::Resultados: {
+              NaJanela<TpFrmCalculos> noResultados([&](TpFrmCalculos* calc) {
+                calc->pPageControl->setCurrentIndex(c.pagina);
+                DigitaEConfirma(calc, calc->Edit(c.coluna), c.texto, modo, calc->pBotaoOK, calc->pBotaoCancela,
+                                mouse);
+              });
+              janela.Acao("pMenuItemCalculos")->trigger();
+              break;
+            }
+          }
+        });
+        porModo << r;
+      }
+      resultados << porModo;
+    }
+  });
+  ASSERT_EQ(resultados.size(), static_cast<qsizetype>(std::size(casos)));
+  for (qsizetype i = 0; i < resultados.size(); ++i) {
+    const QList<Resultado>& porModo = resultados[i];
+    const Guardado& clique = porModo[0].guardado;
+    SCOPED_TRACE(casos[i].nome);
+    // The click stored the typed value (and what follows from it), or refused it.
+    QStringList mudou;
+    for (qsizetype t = 0; t < inicio.size(); ++t) mudou << Diferencas(inicio[t], clique.linhas.value(t));
+    const bool foraDeFaixa = QString(casos[i].coluna) == "BORG";
+    EXPECT_EQ(mudou.isEmpty(), foraDeFaixa) << mudou.join("\n").toStdString();
+    EXPECT_EQ(clique.ditas.isEmpty(), !foraDeFaixa) << clique.ditas.join(" / ").toStdString();
+    for (qsizetype m = 1; m < porModo.size(); ++m) {
+      SCOPED_TRACE(porModo[m].caso);
+      const Guardado& g = porModo[m].guardado;
+      EXPECT_EQ(g.ditas, clique.ditas);
+      QStringList difere;
+      for (qsizetype t = 0; t < clique.linhas.size(); ++t)
+        difere << Diferencas(clique.linhas[t], g.linhas.value(t));
+      EXPECT_TRUE(difere.isEmpty()) << difere.join("\n").toStdString();
+    }
+  }
+}
+
+// The same in the ramp set-up (also used to adjust a running ramp: what it hands back is what the
+// treadmill runs) and the recovery set-up (a speed beyond the treadmill's maximum, a percentage beyond
+// 100, refused; what it keeps is the settings' recovery).
+TEST_F(ValorRecusado, OKPeloTecladoComoCliqueNaRampaENaRecuperacao) {
+  enum class Campo { VelocidadeFinal, Duracao, Velocidade };
+  const struct {
+    const char* nome;
+    Campo campo;
+    bool emCurso;  // the ramp running; the recovery fixed
+    const char* texto;
+  } casos[] = {
+      {"ramp, final speed", Campo::VelocidadeFinal, false, "8"},
+      {"ramp, duration", Campo::Duracao, false, "08:00"},
+      {"running ramp, final speed", Campo::VelocidadeFinal, true, "8"},
+      {"running ramp, duration", Campo::Duracao, true, "08:00"},
+      {"fixed recovery, speed out of range", Campo::Velocidade, true, "30"},
+      {"recovery by the last stage, percentage out of range", Campo::Velocidade, false, "150"},
+  };
+  struct Resultado {
+    std::string caso;
+    QStringList ditas;
+    QString guardado;
+  };
+  QList<QList<Resultado>> resultados;
+  QString recuperacaoAntes;
+  Roda([&](TpJanelaMonitorECG&) {
+    TpFrmDialogoConfigGerais& config = *pFrmDialogoConfigGerais;
+    config.TipoErgometro = 0;
+    config.UnidadeVelocidade = 1;
+    config.VelocidadeMaximaEsteira = 18;
+    config.InclinacaoMaximaEsteira = 25;
+    const auto recuperacao = [&config] {
+      return QString("%1 | %2 | %3 | %4 | %5")
+          .arg(static_cast<float>(config.VelocRecuperacao))
+          .arg(static_cast<float>(config.InclRecuperacao))
+          .arg(static_cast<float>(config.PercVelocRecuperacao))
+          .arg(static_cast<float>(config.PercInclRecuperacao))
+          .arg(static_cast<int>(config.TempoEntreRegistrosRecuperacao));
+    };
+    config.VelocRecuperacao = 3;
+    config.PercVelocRecuperacao = 50;
+    recuperacaoAntes = recuperacao();
+    for (const auto& c : casos) {
+      QList<Resultado> porModo;
+      for (const Ok modo : {Ok::TabECliqueNoOK, Ok::AltO}) {
+        Resultado r;
+        r.caso = std::string(c.nome) + ", " + NomeOk(modo);
+        mouse.Mensagens.clear();
+        fila.reset();  // real message boxes
+        if (c.campo == Campo::Velocidade) {
+          config.RecuperacaoFixa = c.emCurso;
+          NaJanela<TpFrmRecuperacao> naRecuperacao([&](TpFrmRecuperacao* f) {
+            DigitaEConfirma(f, f->pEditVelocidade, c.texto, modo, f->pBotaoOk, f->pBotaoCancelar, mouse);
+          });
+          config.Console->ConfiguraRecuperacao();
+          r.guardado = recuperacao();
+          config.VelocRecuperacao = 3;
+          config.PercVelocRecuperacao = 50;
+        } else {
+          TParametrosRampa p;
+          p.VelocidadeInicial = 3;
+          p.InclinacaoInicial = 0;
+          p.VelocidadeFinal = 6;
+          p.RampaEmCurso = c.emCurso;
+          // The ramp as the user set it up (final speed 6, 10 minutes), then the change.
+          NaJanela<TpFrmProtocoloRampa> naRampa([&](TpFrmProtocoloRampa* f) {
+            Assentada(f);
+            for (const auto& [edit, texto] : {std::pair{f->pEditVelocidadeFinal, "6"}, {f->pEditDuracao, "10:00"}}) {
+              Digita(edit, texto);
+              TeclasDoTeclado({"Tab"});
+              EsperaAte([&] { return !edit->hasFocus() && !CaixaAberta(); }, 10000);
+            }
+            DigitaEConfirma(f, c.campo == Campo::Duracao ? f->pEditDuracao : f->pEditVelocidadeFinal, c.texto, modo,
+                            f->pBotaoOk, nullptr, mouse);
+          });
+          const int resultado = JanelasConsole().ProtocoloRampa(nullptr, p);
+          r.guardado = QString("%1 | %2 -> %3, %4 x %5 s | %6 -> %7, %8 x %9 s")
+                           .arg(resultado)
+                           .arg(p.VelocidadeInicial)
+                           .arg(p.VelocidadeFinal)
+                           .arg(p.PassosVelocidade)
+                           .arg(p.SegundosPorPassoVelocidade)
+                           .arg(p.InclinacaoInicial)
+                           .arg(p.InclinacaoFinal)
+                           .arg(p.PassosInclinacao)
+                           .arg(p.SegundosPorPassoInclinacao);
+        }
+        fila.emplace();
+        for (const MensagemNaTela& m : mouse.Mensagens) r.ditas << m.Titulo + ": " + m.Texto;
+        r.ditas.removeDuplicates();
+        porModo << r;
+      }
+      resultados << porModo;
+    }
+  });
+  ASSERT_EQ(resultados.size(), static_cast<qsizetype>(std::size(casos)));
+  for (qsizetype i = 0; i < resultados.size(); ++i) {
+    const QList<Resultado>& porModo = resultados[i];
+    const Resultado& clique = porModo[0];
+    SCOPED_TRACE(clique.caso);
+    const bool recuperacao = casos[i].campo == Campo::Velocidade;
+    if (recuperacao) {
+      EXPECT_EQ(clique.guardado, recuperacaoAntes);
+      EXPECT_EQ(clique.ditas.size(), 1) << clique.ditas.join(" / ").toStdString();
+    } else if (casos[i].campo == Campo::VelocidadeFinal) {
+      EXPECT_TRUE(clique.guardado.contains("-> 8, ")) << clique.guardado.toStdString();
+    }
+    for (qsizetype m = 1; m < porModo.size(); ++m) {
+      SCOPED_TRACE(porModo[m].caso);
+      EXPECT_EQ(porModo[m].ditas, clique.ditas);
+      EXPECT_EQ(porModo[m].guardado, clique.guardado);
+    }
   }
 }

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -226,6 +229,39 @@ TEST_F(ControlesDadosTest, EditDigitadoVaiAoCampoAoGravar) {
   pessoas.Post();
   EXPECT_EQ(pessoas.FieldByName("NASC").Value().toDate(), QDate(1980, 2, 28));
   EXPECT_EQ(Nome(), "Carla");
+}
+
+// Enter in an edit whose text the field refuses keeps the dialog's default button from being pressed,
+// as the refusal on leaving the edit keeps a click; a text the field takes goes on to the button.
+TEST_F(ControlesDadosTest, EnterRecusadoNaoPressionaOBotaoPadrao) {
+  QDialog janela;
+  auto* linha = new QHBoxLayout(&janela);
+  auto* nascimento = new TDBEdit;
+  auto* ok = new QPushButton("OK");
+  linha->addWidget(nascimento);
+  linha->addWidget(ok);
+  ok->setDefault(true);
+  int clicado = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] { ++clicado; });
+  nascimento->DefineCampo(&fonte, "NASC");
+  nascimento->DefineMascara("!99/99/0000;1;_");
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  nascimento->setFocus();
+  nascimento->setCursorPosition(0);
+  QTest::keyClicks(nascimento, "31021980");
+  QTest::keyClick(nascimento, Qt::Key_Return);
+  EXPECT_EQ(invalidos, QStringList({"31/02/1980|NASC"}));
+  EXPECT_EQ(clicado, 0);
+  EXPECT_TRUE(nascimento->hasFocus());
+
+  nascimento->setCursorPosition(0);
+  QTest::keyClicks(nascimento, "28021980");
+  QTest::keyClick(nascimento, Qt::Key_Return);
+  EXPECT_EQ(clicado, 1);
+  EXPECT_EQ(pessoas.FieldByName("NASC").Value().toDate(), QDate(1980, 2, 28));
+  EXPECT_EQ(invalidos.size(), 1);
 }
 
 TEST_F(ControlesDadosTest, ListaMemoEImagem) {
