@@ -101,6 +101,8 @@ TEST(TecladoDoConsole, DialogoFechadoDevolveOTecladoAoConsole) {
       janela.Acao("pMenuItemEmissaoLaudo")->trigger();
       respostas.reset();  // the dialogs below are the real ones
       ASSERT_TRUE(EsperaAte([] { return pFrmLaudo && NaPilhaDoGerente(pFrmLaudo); }, 30000));
+      // Opened, it has the keyboard: the user then goes back to the console.
+      ASSERT_TRUE(EsperaAte([] { return TemOTeclado(pFrmLaudo); }, 30000));
       const QString antes = pFrmLaudo->pDBRichEditLaudo->toPlainText();
       const struct {
         const char* nome;
@@ -186,6 +188,7 @@ TEST(TecladoDoConsole, AvisoDeImpressaoDeixaAsTeclasDoExame) {
       bool avisoMapeado = false;   // the notice still up for the window manager
       QList<WId> acimaDoAviso;     // windows of the program above the notice
       bool console = false;        // the console kept the keyboard
+      QString ativa;               // else the window that had it
     };
     QList<Tecla> teclas;
     bool aviso = false;
@@ -203,6 +206,8 @@ TEST(TecladoDoConsole, AvisoDeImpressaoDeixaAsTeclasDoExame) {
       if (editor) {
         janela.Acao("pMenuItemEmissaoLaudo")->trigger();
         ASSERT_TRUE(EsperaAte([] { return pFrmLaudo && MaximizadaPeloGerente(pFrmLaudo); }, 30000));
+        // Opened, it has the keyboard: the user then goes back to the console.
+        ASSERT_TRUE(EsperaAte([] { return TemOTeclado(pFrmLaudo); }, 30000));
       }
       pdf->Remove("Jato Ergometria");
       respostas.reset();  // the notice is the real one
@@ -220,6 +225,12 @@ TEST(TecladoDoConsole, AvisoDeImpressaoDeixaAsTeclasDoExame) {
         t.nome = nome;
         registros = contagem->text().toInt();
         t.console = TemOTeclado(&janela);
+        if (!t.console) {
+          QWidget* ativa = QApplication::activeWindow();
+          t.ativa = QString("X %1, Qt %2").arg(AtivaNoGerente(), 0, 16).arg(ativa ? ativa->metaObject()->className() : "none");
+          t.ativa += QString(" (console %1, notice %2)").arg(IdNoServidor(&janela), 0, 16).arg(viva ? IdNoServidor(viva) : 0, 0, 16);
+          if (pFrmLaudo) t.ativa += QString(", editor %1").arg(IdNoServidor(pFrmLaudo), 0, 16);
+        }
         TeclasDoTeclado({nome});
         t.registro = EsperaAte([&] { return contagem->text().toInt() == registros + 1; }, 30000);
         t.avisoMapeado = viva && NaPilhaDoGerente(viva);
@@ -240,7 +251,7 @@ TEST(TecladoDoConsole, AvisoDeImpressaoDeixaAsTeclasDoExame) {
     ASSERT_EQ(teclas.size(), 3);
     for (const Tecla& t : teclas) {
       SCOPED_TRACE(t.nome.toStdString());
-      EXPECT_TRUE(t.console) << "the notice took the keyboard";
+      EXPECT_TRUE(t.console) << "the console lost the keyboard to " << t.ativa.toStdString();
       EXPECT_TRUE(t.registro) << "no record taken";
       EXPECT_TRUE(t.avisoMapeado) << "the notice went";
       EXPECT_TRUE(t.acimaDoAviso.isEmpty()) << "the notice is covered";
