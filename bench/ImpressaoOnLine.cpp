@@ -48,6 +48,7 @@ class TBackendComLatencia : public TBackendImpressao {
   QString Padrao() const override { return Espera(), pdf_->Padrao(); }
   TInfoImpressora Info(const QString& i, bool p) const override { return Espera(), pdf_->Info(i, p); }
   ImpressoraDisponivel Descricao(const QString& i) const override { return Espera(), pdf_->Descricao(i); }
+  bool AceitaTrabalhos(const QString& i) const override { return Espera(), pdf_->AceitaTrabalhos(i); }
   std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& i, const QString& t, bool p) override {
     Espera();
     return pdf_->Inicia(i, t, p);
@@ -152,8 +153,8 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     state.counters["lista/trabalho"] = porTrabalho(depois.Lista - antes.Lista);
     state.counters["padrao/trabalho"] = porTrabalho(depois.Padrao - antes.Padrao);
     state.counters["pedidos/trabalho"] =
-        porTrabalho(depois.Info + depois.Lista + depois.Padrao + depois.Inicia + depois.Descricao -
-                    (antes.Info + antes.Lista + antes.Padrao + antes.Inicia + antes.Descricao));
+        porTrabalho(depois.Info + depois.Lista + depois.Padrao + depois.Aceita + depois.Inicia + depois.Descricao -
+                    (antes.Info + antes.Lista + antes.Padrao + antes.Aceita + antes.Inicia + antes.Descricao));
   }
 }
 BENCHMARK(BM_ExameComImpressaoOnLine)

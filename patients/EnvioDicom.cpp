@@ -99,6 +99,7 @@ bool TEnvioDicom::Executa() {
   lado_.CalculaIndicesDerivados();
   TPaginasExportacao paginas;
   bool ok = lado_.ImprimePaginas("Prova Tolvex Voran - " + pPaciente->GetNome(), paginas) && paginas.Quantidade > 0;
+  const bool cancelado = !ok && lado_.ImpressaoCancelada();
   if (ok) ok = config_.pComboBoxTipoDeImagemDicom->currentIndex() == 0 ? EnviaJpeg(paginas, v, base)
                                                                           : EnviaPdf(paginas, v, base);
   lado_.VoltaModoImpressora();
@@ -120,6 +121,8 @@ bool TEnvioDicom::Executa() {
     return true;
   }
   if (EnvioDicomEnviandoTodos()) lado_.Fechar();
+  // A send the user cancelled is not a failure to report.
+  if (cancelado) return false;
   MostraMensagem(
       "Erro: As imagens não foram exportadas. Verifique suas configurações do módulo DICOM ou entre em contato com o "
       "administrador do sistema.",

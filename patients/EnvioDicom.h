@@ -26,6 +26,8 @@ class TLadoEnvioDicom {
   // sections and prints under the title; false when the print stopped (page
   // limit or cancel). The pages stay readable until VoltaModoImpressora.
   virtual bool ImprimePaginas(const QString& titulo, TPaginasExportacao& paginas) = 0;
+  // The last ImprimePaginas was stopped by a cancel (the user's, or the program's end).
+  virtual bool ImpressaoCancelada() const = 0;
   // Portrait and printer mode again; the main window repaints.
   virtual void VoltaModoImpressora() = 0;
 };

@@ -208,8 +208,8 @@ void RetomaDialogos(bool mostraAvisos) {
 
 bool DialogosEncerrados() { return fimDosDialogos != nullptr; }
 
-TJanelasAfastadas::TJanelasAfastadas(QWidget* dono) {
-  const QWidget* propria = dono ? dono->window() : nullptr;
+TJanelasAfastadas::TJanelasAfastadas(QWidget* dono) : dono_(dono ? dono->window() : nullptr) {
+  const QWidget* propria = dono_;
   for (QWidget* janela : QApplication::topLevelWidgets()) {
     // A window a modal window is shown above stays: the dialog comes up above that modal window.
     if (!NoTopo(janela) || ModalAcima(janela)) continue;
@@ -235,6 +235,9 @@ TJanelasAfastadas::~TJanelasAfastadas() {
     if (a.estado == Qt::WindowNoState && a.janela->geometry().topLeft() != a.posicao)
       a.janela->setGeometry(QRect(a.posicao, a.janela->size()));
   }
+  // A window shown again is activated by the window system: the keyboard goes back to the window the
+  // dialog was opened from.
+  if (!afastadas_.isEmpty() && dono_ && dono_->isVisible() && !dono_->isMinimized()) dono_->activateWindow();
 }
 
 namespace {
@@ -293,18 +296,22 @@ class TFiltroModaisNoTopo : public QObject {
       return;
     for (QWidget* janela : QApplication::topLevelWidgets())
       if (janela != modal && NoTopo(janela)) {
-        donos_.append(Dono{nativa, nativa->transientParent()});
+        donos_.append(Dono{nativa, nativa->transientParent(), QApplication::activeWindow()});
         nativa->setTransientParent(janela->windowHandle());
         return;
       }
   }
 
+  // The window system gives the keyboard to the owner it knew, the window kept on top: it goes back to
+  // the window the modal window was opened from.
   void DevolveDono(QWindow* nativa) {
     const auto dado =
         std::find_if(donos_.begin(), donos_.end(), [nativa](const Dono& d) { return d.modal == nativa; });
     if (dado == donos_.end()) return;
     nativa->setTransientParent(dado->anterior);
+    const QPointer<QWidget> abriu = dado->abriu;
     donos_.erase(dado);
+    if (abriu && abriu->isVisible() && !abriu->isMinimized()) abriu->activateWindow();
   }
 
   // Only the window system's flags change: the widget keeps its own, and stays shown.
@@ -320,9 +327,11 @@ class TFiltroModaisNoTopo : public QObject {
       if (nativa) nativa->setFlags(nativa->flags() | Qt::WindowStaysOnTopHint);
   }
 
-  // The modal windows given a window kept on top as owner, with the owner they had.
+  // The modal windows given a window kept on top as owner, with the owner they had and the window
+  // active as they showed.
   struct Dono {
     QPointer<QWindow> modal, anterior;
+    QPointer<QWidget> abriu;
   };
   QList<Dono> donos_;
   // The windows modal toward their owner that are up, and the windows let down meanwhile.
@@ -398,6 +407,17 @@ void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone
   caixa->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   caixa->setAttribute(Qt::WA_DeleteOnClose);
   caixa->setWindowModality(Qt::NonModal);
+  // It takes no focus: the keys typed go on to the window they were meant for. Kept on top, and owned
+  // for the window system by a window kept on top that is up (the report editor), it comes up above
+  // every window.
+  caixa->setAttribute(Qt::WA_ShowWithoutActivating);
+  caixa->setWindowFlag(Qt::WindowStaysOnTopHint);
+  caixa->winId();
+  for (QWidget* janela : QApplication::topLevelWidgets())
+    if (janela != caixa && NoTopo(janela) && janela->windowHandle()) {
+      caixa->windowHandle()->setTransientParent(janela->windowHandle());
+      break;
+    }
   caixa->show();
 }
 

@@ -43,8 +43,8 @@ enum class IconeDialogo { Nenhum, Informacao, Aviso, Erro, Pergunta };
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes = MB_OK,
                    IconeDialogo icone = IconeDialogo::Nenhum, int padrao = 0, QWidget* pai = nullptr);
 
-// A notice (a message with only OK) that waits on nobody: it shows beside the program's windows, which
-// stay usable meanwhile, and goes when its OK is pressed. While the dialogs are ended it is kept as
+// A notice (a message with only OK) that waits on nobody: it shows above the program's windows without
+// taking the keyboard from them, they stay usable meanwhile, and it goes when its OK is pressed. While the dialogs are ended it is kept as
 // MostraMensagem keeps a notice.
 void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone = IconeDialogo::Nenhum,
                  QWidget* pai = nullptr);
@@ -53,8 +53,9 @@ void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone
 // editor) that is shown, not minimized, not modal, not the window given (nor one it sits in) and not
 // below a modal window kept above it (see TModaisAcimaDoTopo) steps aside, so that a dialog opened
 // over that window is never under it; each but a splash comes back when it ends in the state it had:
-// maximized or full screen as it was, a normal window where it was. Every dialog of this layer does
-// this, also while a test responder answers it.
+// maximized or full screen as it was, a normal window where it was, and the window given (the one the
+// dialog was opened from) keeps the keyboard. Every dialog of this layer does this, also while a test
+// responder answers it.
 class TJanelasAfastadas {
  public:
   explicit TJanelasAfastadas(QWidget* dono);
@@ -68,12 +69,14 @@ class TJanelasAfastadas {
     QPoint posicao;
     Qt::WindowStates estado;
   };
+  QPointer<QWidget> dono_;
   QList<Afastada> afastadas_;
 };
 
 // While it lives, no modal window is under a window kept on top (the report editor, a progress
 // form): an application-modal window shown while one is up comes up above it, in its layer, until it
-// hides, and stays above it through the dialogs it asks. The window kept on top stays shown where it
+// hides, and stays above it through the dialogs it asks; once it hides, the window that was active as it
+// showed has the keyboard again. The window kept on top stays shown where it
 // is. While a window modal toward its owner is up (a review window), a window of its own kept on top
 // (the report editor) is an ordinary window: the review window comes up above it and each comes
 // forward when it is used.

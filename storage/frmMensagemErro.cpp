@@ -84,14 +84,15 @@ void TpFrmMensagemErro::pBotaoImprimirClick() {
     MostraMensagem(impressoras.Falha(), "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);
     return;
   }
-  QPainter& pintor = *trabalho->Pintor();
-  QFont fonte = pintor.font();
-  fonte.setPointSize(12);
-  pintor.setFont(fonte);
-  const QStringList linhas = pMemoMensagem->toPlainText().split('\n');
-  for (int i = 0; i < linhas.size(); ++i) {
-    const int altura = pintor.fontMetrics().boundingRect(linhas[i]).height();
-    pintor.drawText(100, (altura + 10) * (i + 1), linhas[i]);
+  if (QPainter* pintor = trabalho->Pintor()) {
+    QFont fonte = pintor->font();
+    fonte.setPointSize(12);
+    pintor->setFont(fonte);
+    const QStringList linhas = pMemoMensagem->toPlainText().split('\n');
+    for (int i = 0; i < linhas.size(); ++i) {
+      const int altura = pintor->fontMetrics().boundingRect(linhas[i]).height();
+      pintor->drawText(100, (altura + 10) * (i + 1), linhas[i]);
+    }
   }
   if (!impressoras.Termina(*trabalho))
     MostraMensagem(impressoras.Falha(), "Atenção!", MB_OK, IconeDialogo::Aviso, 0, this);

@@ -59,6 +59,8 @@ bool TEnvioDicomConsole::ImprimePaginas(const QString& titulo, TPaginasExportaca
   return ok;
 }
 
+bool TEnvioDicomConsole::ImpressaoCancelada() const { return central_.Cancelado; }
+
 void TEnvioDicomConsole::VoltaModoImpressora() {
   central_.AjustaOrientacao(false);
   central_.ModoImpressora();

@@ -19,6 +19,7 @@ class TEnvioDicomConsole : public TLadoEnvioDicom {
   void EntregaGraficosConsole() override;
   void CalculaIndicesDerivados() override;
   bool ImprimePaginas(const QString& titulo, TPaginasExportacao& paginas) override;
+  bool ImpressaoCancelada() const override;
   void VoltaModoImpressora() override;
 
  private:

@@ -28,19 +28,28 @@ class TTrabalhoQPrinter : public TTrabalhoImpressao {
   TTrabalhoQPrinter(std::unique_ptr<QPrinter> impressora, const QString& titulo)
       : impressora_(std::move(impressora)) {
     impressora_->setDocName(titulo);
-    ok_ = pintor_.begin(impressora_.get()) && impressora_->printerState() != QPrinter::Error;
   }
-  bool Iniciado() const { return ok_; }
-  QPainter* Pintor() override { return &pintor_; }
+  bool Iniciado() const { return impressora_->isValid(); }
+  // The painter begins with the first page: QPrinter prints a page for a painter begun and ended.
+  QPainter* Pintor() override {
+    if (!comecado_) {
+      comecado_ = true;
+      ok_ = pintor_.begin(impressora_.get()) && impressora_->printerState() != QPrinter::Error;
+    }
+    return ok_ ? &pintor_ : nullptr;
+  }
   bool NovaPagina() override {
-    return impressora_->newPage() && impressora_->printerState() != QPrinter::Error;
+    return Pintor() && impressora_->newPage() && impressora_->printerState() != QPrinter::Error;
   }
-  bool Termina() override { return pintor_.end() && impressora_->printerState() != QPrinter::Error; }
+  bool Termina() override {
+    if (!comecado_) return true;
+    return ok_ && pintor_.end() && impressora_->printerState() != QPrinter::Error;
+  }
 
  private:
   std::unique_ptr<QPrinter> impressora_;
   QPainter pintor_;
-  bool ok_ = false;
+  bool comecado_ = false, ok_ = false;
 };
 
 // The PDF goes through a file of its own, so that a write that fails is seen.
@@ -53,20 +62,30 @@ class TTrabalhoPdf : public TTrabalhoImpressao {
     pdf_.setResolution(resolucao);
     pdf_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
                                    paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-    ok_ = arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate) && pintor_.begin(&pdf_);
-    // The printable area's corner is the origin, as on a printer.
-    if (ok_) pintor_.translate(deslocamento);
+    aberto_ = arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate);
   }
-  bool Iniciado() const { return ok_; }
-  QPainter* Pintor() override { return &pintor_; }
+  bool Iniciado() const { return aberto_; }
+  QPainter* Pintor() override {
+    if (!comecado_) {
+      comecado_ = true;
+      ok_ = pintor_.begin(&pdf_);
+      // The printable area's corner is the origin, as on a printer.
+      if (ok_) pintor_.translate(deslocamento_);
+    }
+    return ok_ ? &pintor_ : nullptr;
+  }
   bool NovaPagina() override {
-    if (!pdf_.newPage() || !Gravado()) return false;
+    if (!Pintor() || !pdf_.newPage() || !Gravado()) return false;
     pintor_.resetTransform();
     pintor_.translate(deslocamento_);
     return true;
   }
   bool Termina() override {
-    const bool ok = pintor_.end() && Gravado();
+    if (!comecado_) {
+      arquivo_.remove();  // no page: nothing reaches the printer
+      return true;
+    }
+    const bool ok = ok_ && pintor_.end() && Gravado();
     arquivo_.close();
     return ok;
   }
@@ -78,7 +97,7 @@ class TTrabalhoPdf : public TTrabalhoImpressao {
   QPdfWriter pdf_;
   QPainter pintor_;
   QPoint deslocamento_;
-  bool ok_ = false;
+  bool aberto_ = false, comecado_ = false, ok_ = false;
 };
 
 // The IPP state of Qt's reading: idle, printing, or stopped.
@@ -93,6 +112,24 @@ int EstadoIppDoQt(QPrinter::PrinterState estado) {
       break;
   }
   return 5;
+}
+
+// A CUPS queue as CUPS tells it: whether it takes jobs, and its IPP state (estadoIpp when CUPS does
+// not tell).
+struct FilaCups {
+  bool aceita = true;
+  int estadoIpp = 3;
+};
+
+FilaCups LeFilaCups(const QString& impressora, int estadoIpp) {
+  FilaCups lida{true, estadoIpp};
+  if (cups_dest_t* fila = cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.toUtf8().constData(), nullptr)) {
+    if (const char* a = cupsGetOption("printer-is-accepting-jobs", fila->num_options, fila->options))
+      lida.aceita = qstrcmp(a, "true") == 0 || qstrcmp(a, "1") == 0;
+    if (const char* e = cupsGetOption("printer-state", fila->num_options, fila->options)) lida.estadoIpp = atoi(e);
+    cupsFreeDests(1, fila);
+  }
+  return lida;
 }
 
 QString NaoConcluida(const QString& impressora) {
@@ -140,15 +177,12 @@ TInfoImpressora TBackendImpressaoSistema::Info(const QString& impressora, bool p
 ImpressoraDisponivel TBackendImpressaoSistema::Descricao(const QString& impressora) const {
   const QPrinterInfo info = QPrinterInfo::printerInfo(impressora);
   const QString tipo = info.makeAndModel().isEmpty() ? info.description() : info.makeAndModel();
-  bool aceita = true;
-  int estado = EstadoIppDoQt(info.state());
-  if (cups_dest_t* fila = cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.toUtf8().constData(), nullptr)) {
-    if (const char* a = cupsGetOption("printer-is-accepting-jobs", fila->num_options, fila->options))
-      aceita = qstrcmp(a, "true") == 0 || qstrcmp(a, "1") == 0;
-    if (const char* e = cupsGetOption("printer-state", fila->num_options, fila->options)) estado = atoi(e);
-    cupsFreeDests(1, fila);
-  }
-  return {impressora, tipo, info.location(), EstadoFilaImpressao(aceita, estado)};
+  const FilaCups fila = LeFilaCups(impressora, EstadoIppDoQt(info.state()));
+  return {impressora, tipo, info.location(), EstadoFilaImpressao(fila.aceita, fila.estadoIpp)};
+}
+
+bool TBackendImpressaoSistema::AceitaTrabalhos(const QString& impressora) const {
+  return LeFilaCups(impressora, 3).aceita;
 }
 
 std::unique_ptr<TTrabalhoImpressao> TBackendImpressaoSistema::Inicia(const QString& impressora,
@@ -202,6 +236,12 @@ ImpressoraDisponivel TBackendImpressaoPdf::Descricao(const QString& impressora) 
           EstadoFilaImpressao(pdf->Aceita, pdf->EstadoIpp)};
 }
 
+bool TBackendImpressaoPdf::AceitaTrabalhos(const QString& impressora) const {
+  ++pedidos_.Aceita;
+  const TImpressoraPdf* pdf = Procura(impressora);
+  return pdf && pdf->Aceita;
+}
+
 void TBackendImpressaoPdf::Remove(const QString& impressora) {
   impressoras_.removeIf([&](const TImpressoraPdf& pdf) { return pdf.Nome == impressora; });
 }
@@ -240,6 +280,7 @@ TImpressora::LeituraUnica::~LeituraUnica() {
 void TImpressora::EsqueceLeitura() {
   lista_.reset();
   padrao_.reset();
+  aceita_.reset();
   for (auto& info : info_) info.reset();
 }
 
@@ -253,6 +294,12 @@ QString TImpressora::Padrao() const {
   if (leituras_ == 0) return backend_->Padrao();
   if (!padrao_) padrao_ = backend_->Padrao();
   return *padrao_;
+}
+
+bool TImpressora::AceitaTrabalhos() const {
+  if (leituras_ == 0) return backend_->AceitaTrabalhos(Atual());
+  if (!aceita_) aceita_ = backend_->AceitaTrabalhos(Atual());
+  return *aceita_;
 }
 
 void TImpressora::InstalaBackend(std::unique_ptr<TBackendImpressao> backend) {
@@ -305,6 +352,11 @@ std::unique_ptr<TTrabalhoImpressao> TImpressora::NovoTrabalho(const QString& tit
                  .arg(impressora);
     return nullptr;
   }
+  // CUPS would take the job from Qt and drop it: it is not started.
+  if (!AceitaTrabalhos()) {
+    falha_ = QString("A impressora \"%1\" não aceita impressões. Nada foi impresso.").arg(impressora);
+    return nullptr;
+  }
   std::unique_ptr<TTrabalhoImpressao> trabalho = backend_->Inicia(impressora, titulo, paisagem);
   if (!trabalho)
     falha_ = QString("Não foi possível iniciar a impressão na impressora \"%1\". Nada foi impresso.")
@@ -324,8 +376,14 @@ bool TImpressora::BeginDoc() {
   if (!trabalho_) return false;
   impressoraTrabalho_ = Atual();
   const TInfoImpressora info = Info();
-  canvas_ = std::make_unique<TCanvas>(trabalho_->Pintor(), info.ResolucaoY > 0 ? info.ResolucaoY : 300, true);
+  pppTrabalho_ = info.ResolucaoY > 0 ? info.ResolucaoY : 300;
   return true;
+}
+
+TCanvas* TImpressora::Canvas() {
+  if (trabalho_ && !canvas_)
+    if (QPainter* pintor = trabalho_->Pintor()) canvas_ = std::make_unique<TCanvas>(pintor, pppTrabalho_, true);
+  return canvas_.get();
 }
 
 bool TImpressora::NewPage() {

@@ -23,10 +23,12 @@ struct TInfoImpressora {
 };
 
 // One print job: pages drawn through a painter at the printer's resolution,
-// origin at the printable area's corner.
+// origin at the printable area's corner. Its first page starts when the painter is first asked for:
+// a job ended before that outputs nothing.
 class TTrabalhoImpressao {
  public:
   virtual ~TTrabalhoImpressao() = default;
+  // The painter of the page being drawn; none when the first page could not start.
   virtual QPainter* Pintor() = 0;
   virtual bool NovaPagina() = 0;
   // Ends the job; false when the document could not be completed.
@@ -43,6 +45,8 @@ class TBackendImpressao {
   virtual TInfoImpressora Info(const QString& impressora, bool paisagem) const = 0;
   // What the set-up dialog tells of one of the printers of Lista.
   virtual ImpressoraDisponivel Descricao(const QString& impressora) const = 0;
+  // Whether the queue of one of the printers of Lista takes jobs now.
+  virtual bool AceitaTrabalhos(const QString& impressora) const = 0;
   // Starts a job; none when it cannot start.
   virtual std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
                                                      bool paisagem) = 0;
@@ -64,6 +68,8 @@ class TBackendImpressaoSistema : public TBackendImpressao {
   TInfoImpressora Info(const QString& impressora, bool paisagem) const override;
   // The state as CUPS tells it: a queue that rejects jobs, or holds them, is not "Pronta".
   ImpressoraDisponivel Descricao(const QString& impressora) const override;
+  // As CUPS tells it; a printer CUPS does not name takes jobs as Qt reaches it.
+  bool AceitaTrabalhos(const QString& impressora) const override;
   std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
                                              bool paisagem) override;
 
@@ -82,18 +88,19 @@ struct TImpressoraPdf {
   QString Pasta;
   int Resolucao = 300;
   QPoint Deslocamento;
-  // The queue's state as the set-up shows it (EstadoFilaImpressao); its jobs are written all the same.
+  // The queue's state as the set-up shows it (EstadoFilaImpressao) and AceitaTrabalhos tells it. A job
+  // started on a queue that does not take jobs is written all the same, as Qt hands it to CUPS.
   bool Aceita = true;
   int EstadoIpp = 3;
 };
 
 // The requests a backend answered, by kind.
 struct TPedidosImpressora {
-  int Lista = 0, Padrao = 0, Info = 0, Descricao = 0, Inicia = 0;
+  int Lista = 0, Padrao = 0, Info = 0, Descricao = 0, Aceita = 0, Inicia = 0;
 };
 
 // Every job becomes its own A4 PDF in its printer's folder ("trabalho-N.pdf", N counting the
-// backend's jobs from 1), titled with the job title. The first printer is the default; none, no
+// backend's jobs from 1), titled with the job title; a job ended before its first page leaves no file. The first printer is the default; none, no
 // printer installed. A job that cannot open its file does not start; one whose file cannot be
 // written (a link to /dev/full) does not finish. It counts the requests it answers, as a print
 // server would see them. For tests.
@@ -107,6 +114,7 @@ class TBackendImpressaoPdf : public TBackendImpressao {
   TInfoImpressora Info(const QString& impressora, bool paisagem) const override;
   // Type "PDF, <resolution> ppp", its folder as location, ready.
   ImpressoraDisponivel Descricao(const QString& impressora) const override;
+  bool AceitaTrabalhos(const QString& impressora) const override;
   std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& impressora, const QString& titulo,
                                              bool paisagem) override;
   QStringList Arquivos() const { return arquivos_; }  // files of the jobs started, in order
@@ -130,8 +138,8 @@ class TBackendImpressaoPdf : public TBackendImpressao {
 class TImpressora {
  public:
   static TImpressora& Instancia();
-  // While one lives (a print job), the printers are read once: the list, the default and the
-  // current printer's information (once per orientation) are asked of the backend the first time
+  // While one lives (a print job), the printers are read once: the list, the default, whether the
+  // current printer takes jobs and its information (once per orientation) are asked of the backend the first time
   // and then answered from what it told. Nested ones share the outermost's reading.
   class LeituraUnica {
    public:
@@ -167,14 +175,16 @@ class TImpressora {
   bool BeginDoc();
   bool NewPage();
   bool EndDoc();
-  // The canvas of the running job's page; none outside a job.
-  TCanvas* Canvas() const { return canvas_.get(); }
+  // The canvas of the running job's page; none outside a job. The job's first page starts when its
+  // canvas is first asked for: a job that never asks outputs nothing.
+  TCanvas* Canvas();
 
   // A job of its own on the current printer, beside the document's; none when it cannot start.
   std::unique_ptr<TTrabalhoImpressao> NovoTrabalho(const QString& titulo, bool paisagem);
   // Ends a job of NovoTrabalho; false when it could not be finished.
   bool Termina(TTrabalhoImpressao& trabalho);
-  // The last failure, as told to the user: the printer missing, the job not started or not finished.
+  // The last failure, as told to the user: the printer missing or not taking jobs, the job not started
+  // or not finished.
   QString Falha() const { return falha_; }
 
  private:
@@ -182,6 +192,7 @@ class TImpressora {
   void Encerra();
   QStringList Lista() const;
   QString Padrao() const;
+  bool AceitaTrabalhos() const;
   void EsqueceLeitura();
 
   std::unique_ptr<TBackendImpressao> backend_;
@@ -189,11 +200,13 @@ class TImpressora {
   std::unique_ptr<TCanvas> canvas_;
   QString escolhida_;
   QString impressoraTrabalho_;  // the printer of the running job
+  int pppTrabalho_ = 300;       // and its resolution
   QString falha_;
   bool paisagem_ = false;
   // What the backend told within the running LeituraUnica.
   int leituras_ = 0;
   mutable std::optional<QStringList> lista_;
   mutable std::optional<QString> padrao_;
+  mutable std::optional<bool> aceita_;
   mutable std::optional<TInfoImpressora> info_[2];  // portrait, landscape
 };

@@ -21,12 +21,20 @@ QString PastaQueNaoTermina(int primeiro) {
   return pasta;
 }
 
-const Falha Falhas[2] = {
+TImpressoraPdf Falha::Impressora(QPoint deslocamento) const {
+  TImpressoraPdf impressora{"Laser Recepção", pasta(), 300, deslocamento};
+  impressora.Aceita = aceita;
+  return impressora;
+}
+
+const Falha Falhas[3] = {
     {"cannot start", [] { return PastaQueNaoComeca(); },
      "Não foi possível iniciar a impressão na impressora \"Laser Recepção\". Nada foi impresso."},
     {"cannot finish", [] { return PastaQueNaoTermina(); },
      "A impressão na impressora \"Laser Recepção\" não foi concluída: o documento pode não ter sido "
      "impresso, ou ter sido impresso só em parte."},
+    {"rejects jobs", [] { return TestEnv::NovaPasta(); },
+     "A impressora \"Laser Recepção\" não aceita impressões. Nada foi impresso.", false},
 };
 
 }  // namespace ImpressorasFalhas

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
+
+#include "Impressoras.h"
 
 // Folders for PDF printers (TBackendImpressaoPdf) whose jobs fail for real.
 namespace ImpressorasFalhas {
@@ -10,11 +13,15 @@ QString PastaQueNaoComeca();
 // jobs start and never finish.
 QString PastaQueNaoTermina(int primeiro = 1);
 
-// A printer named "Laser Recepção" whose jobs fail in one of those ways, and what the program says.
+// A printer named "Laser Recepção" whose jobs fail in one of those ways, or whose queue does not take
+// jobs, and what the program says.
 struct Falha {
   const char* caso;
   QString (*pasta)();
   const char* aviso;
+  bool aceita = true;
+  // That printer, its printable area's corner at deslocamento.
+  TImpressoraPdf Impressora(QPoint deslocamento = {}) const;
 };
-extern const Falha Falhas[2];
+extern const Falha Falhas[3];
 }  // namespace ImpressorasFalhas

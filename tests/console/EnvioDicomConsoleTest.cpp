@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QDate>
 #include <QLineEdit>
+#include <QTest>
 #include <QTime>
 
 #include "../storage/AmbienteBase.h"
@@ -20,6 +21,7 @@
 #include "SettingsStore.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "TrabalhoSaida.h"
 #include "frmDialogoConfigGerais.h"
 #include "main.h"
 
@@ -159,4 +161,50 @@ TEST(EnvioDicomConsole, EnvioDeixaDeForaOsRegistrosQueAImpressoraDeixa) {
   const QString extraido = TestEnv::NovaPasta() + "/enviado.pdf";
   ASSERT_EQ(QProcess::execute("dcm2pdf", {pdf[0], extraido}), 0);
   EXPECT_EQ(PaginasPdf(extraido), paginas);  // pages as images: no text to read
+}
+
+// Esc on the send's "Imprimindo" at the first point where it lets events through: the send stops, nothing
+// reaches the archive, the exam stays not sent, and the user, who cancelled it, is told of no error.
+TEST(EnvioDicomConsole, EscNoImprimindoCancelaSemErro) {
+  PastasNovas pastas;
+  const QString base = BaseComExameWorklistEmAndamento();
+  {
+    ConexaoBase c(base);
+    c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12 WHERE NUMEROEXAME = 7");
+    for (const int r : {1, 2, 3})
+      c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, IMPRIME, VELOCIDADE, FC) "
+                "VALUES (7, ?, 0, 1, 25, 140)",
+                {r});
+    c.Close();
+  }
+  ImprimeSoDadosDoExame();
+  TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Impressao", "Registros", true);
+  ServidorArmazenamento scp;
+  RespondedorFila respostas;
+  JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
+  QStringList mensagens;
+  int passagens = 0;
+  OpcoesEntradaVoran opcoes;
+  opcoes.PausaFinalEnvioMs = 0;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    EnviaDicomAoArquivoLocal(scp.Porta());
+    janela.Acao("pMenuItemAbrir")->trigger();
+    TTrabalhoSaida::AoDeixarEventos = [&] {
+      if (++passagens == 1) QTest::keyClick(pFrmCentralDeImpressao, Qt::Key_Escape);
+    };
+    respostas.Limpa();
+    janela.Acao("pMenuItemEnviarDicom")->trigger();
+    TTrabalhoSaida::AoDeixarEventos = {};
+    mensagens = respostas.Textos();
+    for (int i = 0; i < 3; ++i) respostas.Responde(IDYES);
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  EXPECT_GE(passagens, 1);
+  EXPECT_EQ(mensagens.join('\n').toStdString(), "");
+  EXPECT_TRUE(scp.Recebidos().isEmpty());
+  ConexaoBase c(base);
+  EXPECT_EQ(c.Consulta("SELECT DCM_STATUSEXAME FROM DICOMDATA WHERE NUMEROEXAME = 7").value(0).value(0).toInt(), 0);
+  c.Close();
 }

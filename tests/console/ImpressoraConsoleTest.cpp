@@ -298,8 +298,8 @@ TEST(ImpressoraConsole, AsPaginasSaoDaImpressoraQueAsRecebe) {
   }
 }
 
-// A job the printer does not start, or does not finish, is said on every print path of the console,
-// naming the printer.
+// A job the printer does not start or does not finish, or that its queue does not take, is said on every
+// print path of the console, naming the printer.
 TEST(ImpressoraConsole, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
   for (const auto& c : ImpressorasFalhas::Falhas) {
     SCOPED_TRACE(c.caso);
@@ -307,7 +307,7 @@ TEST(ImpressoraConsole, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
     FimServicosEImpressora fim;
     ExameComRegistroImprimivel();
     TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
-        QList<TImpressoraPdf>{{"Laser Recepção", c.pasta(), 300, QPoint(25, 40)}}));
+        QList<TImpressoraPdf>{c.Impressora(QPoint(25, 40))}));
     RespondedorFila respostas;
     JanelasConsole().AbrirExame = [](QWidget*, bool) { return 10; };
     QList<QStringList> avisos;

@@ -16,7 +16,7 @@ namespace {
 
 // The console and print side of the send, rendering generated A4 pages.
 struct LadoEnvioTeste : TLadoEnvioDicom {
-  bool selecao = true, salvarHabilitado = false, fecharHabilitado = true, imprimeOk = true;
+  bool selecao = true, salvarHabilitado = false, fecharHabilitado = true, imprimeOk = true, cancelada = false;
   int paginas = 2;
   int salvos = 0, fechados = 0, impressos = 0, voltas = 0, calculos = 0;
   QString titulo;
@@ -40,6 +40,7 @@ struct LadoEnvioTeste : TLadoEnvioDicom {
     };
     return imprimeOk;
   }
+  bool ImpressaoCancelada() const override { return cancelada; }
   void VoltaModoImpressora() override { ++voltas; }
 };
 
@@ -201,10 +202,16 @@ TEST_F(EnvioDicomTest, FalhasMantemOStatus) {
   const QString erro =
       "Erro: As imagens não foram exportadas. Verifique suas configurações do módulo DICOM ou entre em contato com "
       "o administrador do sistema.";
-  // The print stopped (page limit or cancel): nothing is converted.
+  // The print stopped (page limit): nothing is converted.
   lado.imprimeOk = false;
   EXPECT_FALSE(envio.Executa());
   EXPECT_TRUE(Arquivos().isEmpty());
+  // Cancelled: nothing is converted either, and the user, who cancelled it, is told of no error.
+  lado.cancelada = true;
+  EXPECT_FALSE(envio.Executa());
+  EXPECT_TRUE(Arquivos().isEmpty());
+  EXPECT_EQ(respostas.Textos(), QStringList({erro}));
+  lado.cancelada = false;
   lado.imprimeOk = true;
   // The server went away: the files made are deleted all the same.
   scp.Para();

@@ -362,7 +362,8 @@ TEST(JanelasAoLadoDoModal, CancelarParaAImpressao) {
 
 // "Cancelar" of the print's progress, clicked with the mouse while "Enviar Todos" of the worklist
 // window sends the exam in progress (20 records to render): the click reaches the window, the send
-// stops with its error and nothing reaches the archive; the exam is not marked sent.
+// stops without an error (the user cancelled it) and nothing reaches the archive; the exam is not
+// marked sent.
 TEST(JanelasAoLadoDoModal, CancelarParaOEnvioDoWorklist) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   GerenteDeJanelas gerente;
@@ -400,9 +401,7 @@ TEST(JanelasAoLadoDoModal, CancelarParaOEnvioDoWorklist) {
   EXPECT_EQ(passos, 1);
   EXPECT_TRUE(clicou) << "the print let no event through while its progress was shown";
   EXPECT_TRUE(cancelou) << "the click on Cancelar did not reach the progress window";
-  EXPECT_EQ(mensagens,
-            QStringList{"Erro: As imagens não foram exportadas. Verifique suas configurações do módulo "
-                        "DICOM ou entre em contato com o administrador do sistema."});
+  EXPECT_EQ(mensagens.join('\n').toStdString(), "");
   EXPECT_TRUE(scp.Recebidos().isEmpty()) << scp.Recebidos().join(", ").toStdString();
   ConexaoBase c(base);
   EXPECT_NE(

@@ -29,6 +29,7 @@
 #include "SimEcgSintetico.h"
 #include "TDBEdit.h"
 #include "TestEnv.h"
+#include "TrabalhoSaida.h"
 #include "frmEdicaoTabela.h"
 #include "frmImpressao.h"
 #include "frmLaudo20.h"
@@ -1514,8 +1515,53 @@ TEST_F(FrmCentralDeImpressaoTest, ValoresNaoMedidosImpressosVaziosERegistroIncom
   }
 }
 
-// Each job asks the print server for the printers' list, the default and the printer's information
-// once, whatever its orientation set-ups and documents: a report, the current record (the document
+// A job the program's end stops before its first page outputs nothing: a report (its document begun at
+// once) stopped at its first poll, the on-line record pair and the current record (begun by the record
+// loop) at their first event pass. Stopped after its first page, the pages drawn come out.
+TEST_F(FrmCentralDeImpressaoTest, TrabalhoParadoAntesDaPrimeiraPaginaNaoSai) {
+  Exame(12);
+  RegistroEcg(1, 0, 1, 13);
+  RegistroEcg(2, 0, 1, 13);
+  Abre();
+  const struct {
+    const char* caso;
+    void (*secoes)(TpFrmCentralDeImpressao&);
+    int parada;   // the event pass the end comes at, 0: before the job's first poll
+    int paginas;  // pages out, 0: no job file
+  } casos[] = {
+      {"report", [](TpFrmCentralDeImpressao& c) { c.SecoesDaImpressao.Dados = true; }, 0, 0},
+      {"on-line record pair", [](TpFrmCentralDeImpressao& c) { c.SecoesDaImpressao.RegOnLinePar = true; }, 1, 0},
+      {"current record", [](TpFrmCentralDeImpressao& c) { c.SecoesDaImpressao.RegAtual = true; }, 1, 0},
+      {"on-line record pair, stopped in its traces",
+       [](TpFrmCentralDeImpressao& c) { c.SecoesDaImpressao.RegOnLinePar = true; }, 6, 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Central();
+    dm.pTableRegistros.First();
+    c.secoes(*central);
+    const qsizetype antes = pdf->Arquivos().size();
+    int passagens = 0;
+    if (c.parada == 0) TTrabalhoSaida::Interrompe();
+    TTrabalhoSaida::AoDeixarEventos = [&] {
+      if (++passagens == c.parada) TTrabalhoSaida::Interrompe();
+    };
+    central->Imprime("Parado", false, true);
+    TTrabalhoSaida::AoDeixarEventos = {};
+    TTrabalhoSaida::Retoma();
+    EXPECT_GE(passagens, c.parada);
+    ASSERT_EQ(pdf->Arquivos().size(), antes + 1) << "the job did not start";
+    const QString arquivo = pdf->Arquivos().last();
+    if (c.paginas == 0) {
+      EXPECT_FALSE(QFileInfo::exists(arquivo)) << "a page came out";
+    } else {
+      EXPECT_EQ(CentralCampo(CentralPdfinfo(arquivo), "Pages").toInt(), c.paginas);
+    }
+  }
+}
+
+// Each job asks the print server for the printers' list, the default, whether the printer takes jobs
+// and the printer's information once, whatever its orientation set-ups and documents: a report, the current record (the document
 // begun by the record loop), the whole rhythm; a long record in landscape reads the landscape set-up
 // once more.
 TEST_F(FrmCentralDeImpressaoTest, UmTrabalhoLeAImpressoraUmaVez) {
@@ -1555,6 +1601,7 @@ TEST_F(FrmCentralDeImpressaoTest, UmTrabalhoLeAImpressoraUmaVez) {
     EXPECT_GT(pdf->Arquivos().size(), trabalhos);
     EXPECT_EQ(depois.Lista - antes.Lista, 1);
     EXPECT_EQ(depois.Padrao - antes.Padrao, 1);
+    EXPECT_EQ(depois.Aceita - antes.Aceita, 1);
     EXPECT_EQ(depois.Info - antes.Info, c.leituras);
     EXPECT_EQ(depois.Inicia - antes.Inicia, pdf->Arquivos().size() - trabalhos);
   }

@@ -108,7 +108,8 @@ TEST_F(ImpressaoRevisaoTest, RegistrosDoRitmoPeloDialogoDoRitmo) {
   EXPECT_EQ(RevisaoPdfinfo(pdf->Arquivos()[0], "Pages"), "1");
 }
 
-// A rhythm or record print the printer does not start, or does not finish, is said, naming the printer.
+// A rhythm or record print the printer does not start or does not finish, or that its queue does not
+// take, is said, naming the printer.
 TEST_F(ImpressaoRevisaoTest, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
   CriaExame({{"NUMERODERIVACOES", 12}});
   RegistroEcg(1, 1);
@@ -145,7 +146,7 @@ TEST_F(ImpressaoRevisaoTest, ImpressaoQueNaoComecaOuNaoTerminaEDita) {
   for (const auto& c : ImpressorasFalhas::Falhas) {
     SCOPED_TRACE(c.caso);
     TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
-        QList<TImpressoraPdf>{{"Laser Recepção", c.pasta(), 300, {}}}));
+        QList<TImpressoraPdf>{c.Impressora()}));
     for (const auto& caminho : caminhos) {
       SCOPED_TRACE(caminho.nome);
       respostas.Limpa();
