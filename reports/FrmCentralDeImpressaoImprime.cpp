@@ -295,6 +295,8 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   }
   MostraProgresso = mostraProgresso;
   if (MostraProgresso) {
+    // During an exam the keyboard stays with the exam's controls.
+    setAttribute(Qt::WA_ShowWithoutActivating, TTrabalhoSaida::ExameAoVivo());
     pLabelRelatorio->setText("Preparando a Impressão");
     show();
     repaint();

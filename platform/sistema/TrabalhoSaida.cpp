@@ -68,7 +68,6 @@ void ExecutaQuandoLivre() {
   }
 }
 
-bool ExameAoVivo() { return TTrabalhoSaida::ExameEmCurso && TTrabalhoSaida::ExameEmCurso(); }
 
 }  // namespace
 
@@ -89,6 +88,8 @@ TTrabalhoSaida::~TTrabalhoSaida() {
 }
 
 bool TTrabalhoSaida::EmAndamento() { return atual != nullptr; }
+
+bool TTrabalhoSaida::ExameAoVivo() { return ExameEmCurso && ExameEmCurso(); }
 
 void TTrabalhoSaida::Interrompe() { interrompido = true; }
 

@@ -95,6 +95,11 @@ void ClicaNoConsole(TpJanelaMonitorECG& janela, const char* nome) {
   CliqueDoMouse(OrigemNaTela(&janela) + controle->mapTo(&janela, controle->rect().center()));
 }
 
+// The window manager's active window is the console's (asked of the X server, no event let through).
+bool ConsoleAtivoNoServidor(const TpJanelaMonitorECG& janela) {
+  return SaidaFerramentaX("xdotool", {"getactivewindow"}).trimmed().toULongLong() == IdNoServidor(&janela);
+}
+
 // Each page of the PDF file as a small grey image.
 QList<QByteArray> PaginasDoPdf(const QString& arquivo) {
   const QString pasta = TestEnv::NovaPasta();
@@ -210,7 +215,11 @@ Corrida Roda(Trabalho trabalho, std::optional<Entrada> entrada) {
         secoes = pFrmCentralDeImpressao->SecoesDaImpressao;
         pedidos = pFrmCentralDeImpressao->EscolheRegistros(secoes, TImpressaoOnLine::RegistrosPorLote);
       }
-      if (entrada && c.pontos == 1) envia();
+      if (entrada && c.pontos == 1) {
+        // The user's keys go to the console once the window manager has given it back the keyboard.
+        for (int i = 0; i < 200 && !ConsoleAtivoNoServidor(janela); ++i) QThread::msleep(50);
+        envia();
+      }
       if (entrada == Entrada::F1DuasVezes && c.pontos == 1 + PontosEntrePressoes) envia();
       // The slowed printer: the input waits in the X server's queue, not in the program.
       QThread::msleep(PassoLentoMs);
@@ -223,8 +232,15 @@ Corrida Roda(Trabalho trabalho, std::optional<Entrada> entrada) {
     };
     const qsizetype antes = pdf->Arquivos().size();
     if (trabalho == Trabalho::Imprimir) {
+      // "Imprimir" clicked through the X server once the dialog has the keyboard, as a user does.
+      bool clicado = false;
       const RespostaModal imprime([](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
-                                  [](QWidget* w) { dynamic_cast<TpFrmImpressao*>(w)->pBotaoImprimir->click(); });
+                                  [&clicado](QWidget* w) {
+                                    auto* dialogo = dynamic_cast<TpFrmImpressao*>(w);
+                                    if (clicado || !dialogo->isActiveWindow()) return;
+                                    clicado = true;
+                                    CliqueNoControle(dialogo->pBotaoImprimir);
+                                  });
       janela.Acao("pMenuItemImprimir")->trigger();
     } else {
       onLine->setChecked(true);
