@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "BlocosSecoes.h"
-
 #include "ComposicaoRelatorio.h"
 #include "ImpressaoRitmo.h"
 #include "TRitmo.h"

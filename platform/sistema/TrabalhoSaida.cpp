@@ -68,7 +68,6 @@ void ExecutaQuandoLivre() {
   }
 }
 
-
 }  // namespace
 
 TTrabalhoSaida::TTrabalhoSaida(QWidget* janela) : janela_(janela) {

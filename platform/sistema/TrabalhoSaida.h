@@ -39,8 +39,8 @@ class TTrabalhoSaida : public QObject {
   // Set by the window that runs exams: whether an exam is live now, and whether an input goes to its
   // controls (which then act whatever job runs).
   static std::function<bool()> ExameEmCurso;
-  static bool ExameAoVivo();
   static std::function<bool(QObject* alvo, QEvent* e)> EntradaDoExame;
+  static bool ExameAoVivo();
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* e) override;
