@@ -4,7 +4,9 @@
 // print backend that counts its requests; each request to the print server may cost a round trip
 // (the argument, in ms). Measured: the longest gap of a 5 ms event-loop probe (goal: 50 ms), overall
 // and among the gaps an on-line print falls in (the longest, and the median of each print's longest);
-// the backend's requests per job.
+// the backend's requests per job; and the exam's key-to-action time during a print: F1 posted to the
+// console at each print's first event point, until the clock has stopped (goal: the stall goal, 50 ms;
+// a key the print holds to its end, or drops, shows as the print's length or as keys not acted on).
 // BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
 // centre with its progress window (second argument 1) or without (0); compare the two times (the
 // shortest of the runs is the least disturbed by other work on the machine).
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,6 +37,7 @@
 #include "SimModuloUSB.h"
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
+#include "TrabalhoSaida.h"
 #include "main.h"
 
 namespace {
@@ -79,6 +83,8 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     TImpressora::Instancia().InstalaBackend(std::move(backend));
     double maiorMs = 0, maiorImpressaoMs = 0;
     std::vector<double> porImpressao;  // the longest gap of each print
+    std::vector<double> teclaAcao;     // key-to-action of each F1 posted during a print
+    int teclas = 0;
     int registros = 0;
     TPedidosImpressora antes, depois;
     OpcoesEntradaVoran opcoes;
@@ -90,20 +96,45 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
       antes = pdf.Pedidos();
       // The gaps a print falls in, apart from those that other work on the machine makes.
       int impressoes = 0, vistas = 0;
+      bool teclaPendente = false, aguardando = false;  // a print asked, its F1 not yet acted on
       bool imprimindo = false;
       double estaImpressao = 0;
       TJanelasConsole& j = JanelasConsole();
       const auto imprime = j.ImprimeRegistroOnLine;
       j.ImprimeRegistroOnLine = [&, imprime](QWidget* dono, int secao, const QString& titulo, int n) {
         imprimindo = true;
+        teclaPendente = true;
         imprime(dono, secao, titulo, n);
         imprimindo = false;
         ++impressoes;
+      };
+      // F1 at each print's first event point; the action seen at the probe and at the job's points. The
+      // clock is started again once the stop is seen.
+      QElapsedTimer desdeTecla;
+      const auto f1 = [&janela] {
+        QCoreApplication::postEvent(&janela, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+        QCoreApplication::postEvent(&janela, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
+      };
+      const auto verificaAcao = [&] {
+        if (!aguardando || janela.CronometroRodando()) return;
+        teclaAcao.push_back(desdeTecla.nsecsElapsed() / 1e6);
+        aguardando = false;
+        f1();
+      };
+      TTrabalhoSaida::AoDeixarEventos = [&] {
+        verificaAcao();
+        if (!teclaPendente || aguardando || !janela.CronometroRodando()) return;
+        teclaPendente = false;
+        aguardando = true;
+        ++teclas;
+        desdeTecla.start();
+        f1();
       };
       QElapsedTimer relogio;
       QTimer sonda;
       sonda.setInterval(5);
       QObject::connect(&sonda, &QTimer::timeout, [&] {
+        verificaAcao();
         const double ms = relogio.nsecsElapsed() / 1e6;
         maiorMs = std::max(maiorMs, ms);
         if (imprimindo || impressoes != vistas) {
@@ -128,6 +159,7 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
       laco.exec();
       registro.stop();
       sonda.stop();
+      TTrabalhoSaida::AoDeixarEventos = {};
       depois = pdf.Pedidos();
       registros = pDataModuleTolvex->pTableRegistros.RecordCount();
       janela.close();
@@ -147,6 +179,12 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     std::sort(porImpressao.begin(), porImpressao.end());
     state.counters["estagnacao_mediana_impressao_ms"] =
         porImpressao.empty() ? 0.0 : porImpressao[porImpressao.size() / 2];
+    std::sort(teclaAcao.begin(), teclaAcao.end());
+    state.counters["teclas_impressao"] = teclas;
+    state.counters["teclas_sem_acao"] = teclas - static_cast<double>(teclaAcao.size());
+    state.counters["tecla_acao_impressao_max_ms"] = teclaAcao.empty() ? 0.0 : teclaAcao.back();
+    state.counters["tecla_acao_impressao_mediana_ms"] = teclaAcao.empty() ? 0.0 : teclaAcao[teclaAcao.size() / 2];
+    state.counters["tecla_acao/meta"] = teclaAcao.empty() ? 0.0 : teclaAcao.back() / MetaEstagnacaoMs;
     state.counters["registros"] = registros;
     state.counters["trabalhos"] = trabalhos;
     state.counters["info/trabalho"] = porTrabalho(depois.Info - antes.Info);

@@ -247,11 +247,13 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
       case SecaoOnLine::Nenhuma:
         return;
     }
-    // The records finished by now, whatever the table holds when the print runs.
+    // The records of this exam finished by now, whatever the tables hold when the print runs.
     std::vector<int> pedidos = central.EscolheRegistros(secoes, registros);
+    const int exame = central.ExameAberto();
     const auto imprime = [centro = QPointer<TpFrmCentralDeImpressao>(&central), dono = QPointer<QWidget>(dono),
-                          secoes, titulo, registros, pedidos = std::move(pedidos)] {
-      if (!centro) return;
+                          secoes, titulo, registros, exame, pedidos = std::move(pedidos)] {
+      // Another exam open by then has none of them.
+      if (!centro || centro->ExameAberto() != exame) return;
       TpFrmCentralDeImpressao& central = *centro;
       central.LimpaSelecao();
       central.SecoesDaImpressao = secoes;

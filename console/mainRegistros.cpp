@@ -249,10 +249,11 @@ void TpJanelaMonitorECG::CompletaRegistro(std::unique_ptr<TRegistroEletro> r, in
     return;
   }
   TextoControle("pPanelNumRegistros", QString::number(t.RecordCount()));
-  ImprimeRegistroOnLine(valor == 1);
+  // The record is complete: the exam's controls are back before its print, which does not hold them.
   ReabilitaBotoesRegistro();
   Habilita("pToolbarButtonRegistros", true);
   Habilita("pMenuItemRegistros", true);
+  ImprimeRegistroOnLine(valor == 1);
   if (modo_ == MODO_EXAME) {
     protocoloFixo_ = protocoloFixo_ || Fase == 30;
     protocoloPadraoFixo_ = protocoloPadraoFixo_ || Fase == 30 || Fase == 40;

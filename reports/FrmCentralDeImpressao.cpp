@@ -75,15 +75,7 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
   CriaBlocosRitmo(*relatorio_, fontes_->Pacientes.get(), fonteRegistrosRitmo_.get());
   composicao_ = std::make_unique<ComposicaoRelatorio>(*relatorio_);
   composicao_->Progresso = [this](int porcento) { return Poll(porcento); };
-  // A record stored meanwhile moves the records table: the record being printed is current again.
-  composicao_->Eventos = [this] {
-    TClientDataSet& reg = dm_.pTableRegistros;
-    const TBookmark lembrado = reg.Active() ? reg.GetBookmark() : 0;
-    TTrabalhoSaida::DeixaEventos();
-    if (lembrado && reg.Active() && reg.State() == TDataSetState::dsBrowse && reg.BookmarkValid(lembrado) &&
-        reg.GetBookmark() != lembrado)
-      reg.GotoBookmark(lembrado);
-  };
+  composicao_->Eventos = [] { TTrabalhoSaida::DeixaEventos(); };
   ritmo_ = std::make_unique<ImpressaoRitmo>(*relatorio_);
   // The rhythm's lines let pending events through as the bar moves, so a click on "Cancelar" is read
   // at a poll: at a person's pace, not at every line.
@@ -107,6 +99,22 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
 }
 
 TpFrmCentralDeImpressao::~TpFrmCentralDeImpressao() = default;
+
+int TpFrmCentralDeImpressao::ExameAberto() const {
+  const TClientDataSet& ergo = dm_.pTableErgometrias;
+  return ergo.Active() && ergo.RecordCount() > 0 ? ergo.FieldByName("NUMEROEXAME").AsInteger() : 0;
+}
+
+std::unique_ptr<TClientDataSet> TpFrmCentralDeImpressao::CursorDoExame(TClientDataSet& tabela) const {
+  auto cursor = std::make_unique<TClientDataSet>(tabela.Name);
+  if (!tabela.Active()) return cursor;
+  cursor->CloneCursor(tabela);
+  const int exame = ExameAberto();
+  cursor->OnFilterRecord = [exame](TClientDataSet& d) { return d.FieldByName("NUMEROEXAME").AsInteger() == exame; };
+  cursor->SetFiltered(true);
+  cursor->First();
+  return cursor;
+}
 
 void TpFrmCentralDeImpressao::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);

@@ -18,6 +18,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TBloco;
+class TClientDataSet;
 class ComposicaoRelatorio;
 class ImpressaoRitmo;
 class TDBRichEditDVL;
@@ -71,9 +72,11 @@ class TpFrmCentralDeImpressao : public QDialog {
   // False when the job could not finish: it needed more page images than the
   // composer's slots (the pages so far stay, the user is told).
   bool Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato);
-  // The records those sections of s print, as the records table stands now (last registrosOnLine for
-  // the on-line batch); the table's current record is left as it was.
+  // The records those sections of s print, as the records stored now stand (last registrosOnLine for
+  // the on-line batch); the records table is not moved.
   std::vector<int> EscolheRegistros(const TSecoesDaImpressao& s, int registrosOnLine) const;
+  // The exam the tables hold now (NUMEROEXAME); 0 when none is open.
+  int ExameAberto() const;
 
   // Printed data and result sections.
   void AplicaCoresTitulos();
@@ -135,6 +138,9 @@ class TpFrmCentralDeImpressao : public QDialog {
   void Rodape();
   TBloco* Bloco(const char* nome) const;
   bool PaginasEsgotadas() const;
+  // The stored rows of the open exam in that table, through a cursor of their own (inactive when the
+  // table is closed): a row the exam is still writing is neither seen, posted nor moved.
+  std::unique_ptr<TClientDataSet> CursorDoExame(TClientDataSet& tabela) const;
   // The page images ran out or the printer failed: nothing more of the job can come out.
   bool Interrompido() const;
 
@@ -147,6 +153,8 @@ class TpFrmCentralDeImpressao : public QDialog {
   std::unique_ptr<ImpressaoRitmo> ritmo_;
   std::unique_ptr<TDataSource> fonteRegistrosRitmo_;
   std::unique_ptr<TDataSource> fonteLaudo_;
+  // The job's own cursors over the tables a live exam writes; the record and table blocks read them.
+  std::unique_ptr<TClientDataSet> registros_, registrosPressao_, amostrasGas_;
 };
 
 extern TpFrmCentralDeImpressao* pFrmCentralDeImpressao;

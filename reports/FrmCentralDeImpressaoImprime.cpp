@@ -2,8 +2,10 @@
 // the record loops.
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <utility>
 
+#include "BlocosSecoes.h"
 #include "ComposicaoRelatorio.h"
 #include "ImpressaoRitmo.h"
 #include "TRitmo.h"
@@ -12,6 +14,7 @@
 #include "Dialogs.h"
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
+#include "TDataSource.h"
 #include "PaginacaoRegistros.h"
 #include "PaginasGraficos.h"
 #include "RegrasSecoesImpressas.h"
@@ -70,9 +73,8 @@ void TpFrmCentralDeImpressao::InicioRetrato(EstadoJob& job) {
 }
 
 bool TpFrmCentralDeImpressao::ImprimeRegistroNoLayout(int layout, int numero) {
-  // Events let through since may have moved the table: the record is found again by its number.
-  if (!dm_.pTableRegistros.Locate("NUMEROREGISTRO", numero)) return false;
-  const RegistroImpressao reg = LeRegistroImpressao(dm_.pTableRegistros, NumeroDerivacoesImpressao);
+  if (!registros_->Locate("NUMEROREGISTRO", numero)) return false;
+  const RegistroImpressao reg = LeRegistroImpressao(*registros_, NumeroDerivacoesImpressao);
   const OpcoesRegistro o = pFrmDialogoConfigGerais ? OpcoesDoRegistro(*pFrmDialogoConfigGerais) : OpcoesRegistro{};
   int s = 2200 * 2, m = 240 * 2;
   if (TValoresProporcionaisAAmostragem::Existe()) {
@@ -85,10 +87,10 @@ bool TpFrmCentralDeImpressao::ImprimeRegistroNoLayout(int layout, int numero) {
 // A record of loop A or B: its layout, the document made right, the record.
 bool TpFrmCentralDeImpressao::ImprimeRegistroAtual(EstadoJob& job, TPaginacaoRegistros& paginacao, int numero) {
   TpFrmRelatorio& r = Relatorio();
-  if (!dm_.pTableRegistros.Locate("NUMEROREGISTRO", numero)) return false;
+  if (!registros_->Locate("NUMEROREGISTRO", numero)) return false;
   const int tipoLongo = pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->TipoRegistroLongo) : 0;
   const LayoutRegistro layout = EscolheLayout(NumeroDerivacoesImpressao,
-                                              ImprimeInteiro(dm_.pTableRegistros, "TIPOREGISTRO"), tipoLongo,
+                                              ImprimeInteiro(*registros_, "TIPOREGISTRO"), tipoLongo,
                                               ImprimeMedias());
   const bool meia = ImprimeMeiaPagina(layout);
   const TAcoesPagina antes = paginacao.Antes(meia);
@@ -115,11 +117,17 @@ bool TpFrmCentralDeImpressao::ImprimeRegistroAtual(EstadoJob& job, TPaginacaoReg
 }
 
 std::vector<int> TpFrmCentralDeImpressao::EscolheRegistros(const TSecoesDaImpressao& s, int registrosOnLine) const {
-  TClientDataSet& reg = dm_.pTableRegistros;
   std::vector<int> numeros;
+  // The current record is the table's: one still being written is not stored yet.
+  if (s.RegAtual) {
+    const TClientDataSet& tabela = dm_.pTableRegistros;
+    if (tabela.Active() && tabela.State() == TDataSetState::dsBrowse && tabela.RecordCount() > 0)
+      numeros.push_back(tabela.FieldByName("NUMEROREGISTRO").AsInteger());
+    return numeros;
+  }
+  const std::unique_ptr<TClientDataSet> cursor = CursorDoExame(dm_.pTableRegistros);
+  TClientDataSet& reg = *cursor;
   if (!reg.Active() || reg.RecordCount() == 0) return numeros;
-  if (s.RegAtual) return {ImprimeInteiro(reg, "NUMEROREGISTRO")};
-  const TBookmark lembrado = reg.GetBookmark();
   if (s.RegOnLine1) {
     reg.Last();
     reg.MoveBy(-(registrosOnLine - 1));
@@ -132,17 +140,15 @@ std::vector<int> TpFrmCentralDeImpressao::EscolheRegistros(const TSecoesDaImpres
     return numeros;
   }
   for (; !reg.Eof(); reg.Next()) numeros.push_back(ImprimeInteiro(reg, "NUMEROREGISTRO"));
-  if (reg.BookmarkValid(lembrado)) reg.GotoBookmark(lembrado);
   return numeros;
 }
 
 bool TpFrmCentralDeImpressao::LoopRegistrosA(EstadoJob& job) {
   const TSecoesDaImpressao& s = SecoesDaImpressao;
   TpFrmRelatorio& r = Relatorio();
-  TClientDataSet& reg = dm_.pTableRegistros;
+  TClientDataSet& reg = *registros_;
   if (!reg.Active() || reg.RecordCount() == 0) return false;
   Secao("Registros");
-  const TBookmark lembrado = reg.GetBookmark();
   Cabecalhos("pPanelDadosBasicos", nullptr);
   r.ForcaNovaPagina();
   TPaginacaoRegistros paginacao;
@@ -157,16 +163,14 @@ bool TpFrmCentralDeImpressao::LoopRegistrosA(EstadoJob& job) {
     if (fim.Rodape) Rodape();
     if (fim.NovaPagina) r.ForcaNovaPagina();
   }
-  if (reg.BookmarkValid(lembrado)) reg.GotoBookmark(lembrado);
   return parar;
 }
 
 bool TpFrmCentralDeImpressao::LoopRegistrosB(EstadoJob& job) {
   TpFrmRelatorio& r = Relatorio();
-  TClientDataSet& reg = dm_.pTableRegistros;
+  TClientDataSet& reg = *registros_;
   if (!reg.Active() || reg.RecordCount() == 0) return false;
   Secao("Registros");
-  const TBookmark lembrado = reg.GetBookmark();
   Cabecalhos("pPanelDadosBasicos", nullptr);
   r.ForcaNovaPagina();
   TPaginacaoRegistros paginacao;
@@ -179,16 +183,14 @@ bool TpFrmCentralDeImpressao::LoopRegistrosB(EstadoJob& job) {
     if (fim.Rodape) Rodape();
     if (fim.NovaPagina) r.ForcaNovaPagina();
   }
-  if (reg.BookmarkValid(lembrado)) reg.GotoBookmark(lembrado);
   return parar;
 }
 
 bool TpFrmCentralDeImpressao::LoteUmaDerivacao(const EstadoJob& job, bool selecionados) {
   TpFrmRelatorio& r = Relatorio();
-  TClientDataSet& reg = dm_.pTableRegistros;
+  TClientDataSet& reg = *registros_;
   Secao("Registros");
   if (!reg.Active() || reg.RecordCount() == 0) return false;
-  const TBookmark lembrado = reg.GetBookmark();
   Cabecalhos("pPanelDadosBasicos", nullptr);
   r.ForcaNovaPagina();
   std::vector<int> numeros = job.registros;
@@ -214,7 +216,6 @@ bool TpFrmCentralDeImpressao::LoteUmaDerivacao(const EstadoJob& job, bool seleci
     if (a.Rodape) Rodape();
     if (a.NovaPagina) r.ForcaNovaPagina();
   }
-  if (reg.BookmarkValid(lembrado)) reg.GotoBookmark(lembrado);
   return parar;
 }
 
@@ -232,8 +233,25 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   if (TTrabalhoSaida::EmAndamento()) return false;
   // Printer mode without a printer has no page geometry to lay anything out on.
   if (!r.ModoImagemAtivo && !r.VerificaImpressoras()) return false;
-  // Until the pages are out the user's input reaches only the progress window.
+  // Until the pages are out the user's input reaches only the progress window (and a live exam's controls).
   auto trabalho = std::make_unique<TTrabalhoSaida>(mostraProgresso ? this : nullptr);
+  // The rows the exam writes meanwhile are read through the job's own cursors.
+  registros_ = CursorDoExame(dm_.pTableRegistros);
+  registrosPressao_ = CursorDoExame(dm_.pTableRegistrosPressao);
+  amostrasGas_ = CursorDoExame(dm_.pTableAmostrasGas);
+  const std::array<std::pair<TDataSource*, TClientDataSet*>, 3> fontesDoExame = {
+      {{fontes_->Registros.get(), &dm_.pTableRegistros},
+       {fontes_->RegistrosPressao.get(), &dm_.pTableRegistrosPressao},
+       {fontes_->AmostrasGas.get(), &dm_.pTableAmostrasGas}}};
+  fontes_->Registros->SetDataSet(registros_.get());
+  fontes_->RegistrosPressao->SetDataSet(registrosPressao_.get());
+  fontes_->AmostrasGas->SetDataSet(amostrasGas_.get());
+  const auto devolve = qScopeGuard([&] {
+    for (const auto& [fonte, tabela] : fontesDoExame) fonte->SetDataSet(tabela);
+    registros_.reset();
+    registrosPressao_.reset();
+    amostrasGas_.reset();
+  });
   r.NumeroDePaginasImagem = 0;
   r.LimitePaginasExcedido = false;
   r.FalhaImpressao.clear();
@@ -276,6 +294,8 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   }
   MostraProgresso = mostraProgresso;
   if (MostraProgresso) {
+    // During an exam the keyboard stays with the exam's controls.
+    setAttribute(Qt::WA_ShowWithoutActivating, TTrabalhoSaida::ExameAoVivo());
     pLabelRelatorio->setText("Preparando a Impressão");
     show();
     repaint();
@@ -384,19 +404,19 @@ bool TpFrmCentralDeImpressao::ImprimeSecoes(EstadoJob& job) {
   if (s.TabelaPressao) {
     resultados();
     Secao("Tabela de Registros de Pressão");
-    if (dm_.pTableRegistrosPressao.Active())
+    if (registrosPressao_->Active())
       r.ImprimeTabela(r.Bloco("pPanelCabecalhoTabelaRegistrosPressao"), r.Bloco("pPanelLinhaTabelaRegistroPressao"),
-                      r.Bloco("pPanelFechoTabelaRegistroPressao"), dm_.pTableRegistrosPressao);
+                      r.Bloco("pPanelFechoTabelaRegistroPressao"), *registrosPressao_);
     if (Poll(100)) return true;
   }
   if (s.TabelaDadosMetabolicos) {
     resultados();
     Secao("Tabela de Dados Metabólicos");
-    if (dm_.pTableAmostrasGas.Active()) {
+    if (amostrasGas_->Active()) {
       r.ImprimeTabela(r.Bloco("pPanelCabecalhoTabelaDadosMetabolicos"), r.Bloco("pPanelLinhaTabelaDadosMetabolicos"),
-                      nullptr, dm_.pTableAmostrasGas);
+                      nullptr, *amostrasGas_);
       r.ImprimeTabela(r.Bloco("pPanelCabecalhoTabelaDadosMetabolicosCont"),
-                      r.Bloco("pPanelLinhaTabelaDadosMetabolicosCont"), nullptr, dm_.pTableAmostrasGas);
+                      r.Bloco("pPanelLinhaTabelaDadosMetabolicosCont"), nullptr, *amostrasGas_);
     }
     if (Poll(100)) return true;
   }

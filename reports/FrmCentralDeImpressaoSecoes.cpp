@@ -246,7 +246,7 @@ void TpFrmCentralDeImpressao::ImprimeTabelaRegistros(TBloco* cabecalho, TBloco* 
   const int unidade = pFrmDialogoConfigGerais ? static_cast<int>(pFrmDialogoConfigGerais->UnidadeAmplitude) : 0;
   for (const char* nome : {"pLabelTabRegistrosmV1", "pLabelTabRegistrosmV2", "pLabelTabRegistrosmV3"})
     CentralDefineTexto(cabecalho, nome, UnidadeTabelaRegistros(unidade));
-  TClientDataSet& ds = dm_.pTableRegistros;
+  TClientDataSet& ds = *registros_;
   const int hc = r.AlturaPainel(cabecalho), hl = r.AlturaPainel(linha), hf = fecho ? r.AlturaPainel(fecho) : 0;
   if (r.EspacoRestante() < hc + hl + hf) r.ForcaNovaPagina();
   r.ImprimePainel(cabecalho);

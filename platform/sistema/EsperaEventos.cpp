@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "TrabalhoSaida.h"
+
 bool EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto, QEventLoop::ProcessEventsFlags eventos) {
   QElapsedTimer relogio;
   relogio.start();
@@ -14,7 +16,7 @@ bool EsperaProcessandoEventos(int ms, const std::function<bool()>& pronto, QEven
   for (;;) {
     if (pronto && pronto()) return true;
     if (relogio.elapsed() >= ms) return false;
-    if (guiThread) QCoreApplication::processEvents(eventos, 5);
+    if (guiThread) QCoreApplication::processEvents(TTrabalhoSaida::EventosPermitidos(eventos), 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }

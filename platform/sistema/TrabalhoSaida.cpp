@@ -7,10 +7,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
 std::function<void()> TTrabalhoSaida::AoDeixarEventos;
+std::function<bool()> TTrabalhoSaida::ExameEmCurso;
+std::function<bool(QObject*, QEvent*)> TTrabalhoSaida::EntradaDoExame;
 
 namespace {
 
@@ -54,7 +58,14 @@ QWidget* JanelaDoAlvo(QObject* alvo) {
 void ExecutaQuandoLivre() {
   if (atual) return;  // another job began meanwhile: its end runs them
   const QList<std::function<void()>> acoes = std::exchange(quandoLivre, {});
-  for (const std::function<void()>& acao : acoes) acao();
+  // One that fails keeps none after it (the program's end among them) from running.
+  for (const std::function<void()>& acao : acoes) {
+    try {
+      acao();
+    } catch (const std::exception& e) {
+      qWarning("%s", e.what());
+    }
+  }
 }
 
 }  // namespace
@@ -77,6 +88,8 @@ TTrabalhoSaida::~TTrabalhoSaida() {
 
 bool TTrabalhoSaida::EmAndamento() { return atual != nullptr; }
 
+bool TTrabalhoSaida::ExameAoVivo() { return ExameEmCurso && ExameEmCurso(); }
+
 void TTrabalhoSaida::Interrompe() { interrompido = true; }
 
 void TTrabalhoSaida::Retoma() { interrompido = false; }
@@ -89,8 +102,13 @@ void TTrabalhoSaida::DeixaEventos() {
     return;
   }
   if (AoDeixarEventos) AoDeixarEventos();
-  // Without a window of its own the job answers no input: the input waits for its end.
-  QCoreApplication::processEvents(atual->janela_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents(EventosPermitidos(QEventLoop::AllEvents));
+}
+
+QEventLoop::ProcessEventsFlags TTrabalhoSaida::EventosPermitidos(QEventLoop::ProcessEventsFlags eventos) {
+  // Without a window of its own the job answers no input but a live exam's: the rest waits for its end.
+  if (atual && !atual->janela_ && !ExameAoVivo()) eventos |= QEventLoop::ExcludeUserInputEvents;
+  return eventos;
 }
 
 void TTrabalhoSaida::QuandoLivre(std::function<void()> acao) {
@@ -109,6 +127,8 @@ bool TTrabalhoSaida::eventFilter(QObject* alvo, QEvent* e) {
   if (!janela && qobject_cast<QWindow*>(alvo)) return false;
   // Its own window, and a question it asks, answer the user.
   if (janela && (janela == janela_ || (janela->isModal() && !modaisAntes.contains(janela)))) return false;
+  // A live exam's controls act whatever prints.
+  if (!fechamento && ExameAoVivo() && EntradaDoExame && EntradaDoExame(alvo, e)) return false;
   e->ignore();
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -10,7 +11,9 @@ class QWidget;
 // (DeixaEventos), so that its progress paints and its own window (its "Cancelar") answers; the user's
 // input to every other window is refused meanwhile, and a job without a window of its own keeps that
 // input waiting until it ends. So nothing another window does can move, close or replace what the job
-// reads. Ending the program stops the job first (Interrompe) and goes on once it has ended (QuandoLivre).
+// reads. A live exam's controls are the exception: while an exam runs, their input acts at every pass
+// of any job. Ending the program stops the job first (Interrompe) and goes on once it has ended
+// (QuandoLivre).
 class TTrabalhoSaida : public QObject {
  public:
   explicit TTrabalhoSaida(QWidget* janela = nullptr);
@@ -26,10 +29,18 @@ class TTrabalhoSaida : public QObject {
   static bool Interrompido();
   // Lets the pending events through, as the job running allows (all of them outside a job).
   static void DeixaEventos();
+  // The kinds of events a wait may process now of those asked: the user's input stays waiting while a
+  // job without a window runs and no exam does.
+  static QEventLoop::ProcessEventsFlags EventosPermitidos(QEventLoop::ProcessEventsFlags eventos);
   // Runs acao now when no job runs, else from the event loop once the job has ended.
   static void QuandoLivre(std::function<void()> acao);
   // Called at each DeixaEventos of a job, before the events (what a user does at that moment).
   static std::function<void()> AoDeixarEventos;
+  // Set by the window that runs exams: whether an exam is live now, and whether an input goes to its
+  // controls (which then act whatever job runs).
+  static std::function<bool()> ExameEmCurso;
+  static std::function<bool(QObject* alvo, QEvent* e)> EntradaDoExame;
+  static bool ExameAoVivo();
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* e) override;

@@ -1,4 +1,4 @@
-// The storage and console fixtures are shared with this group.
+// The storage and console fixtures and the exam steps are shared with this group.
 #include "../../storage/AmbienteBase.cpp"
 #include "../AmbienteConsole.cpp"
 #include "../EntradaLimitada.cpp"
