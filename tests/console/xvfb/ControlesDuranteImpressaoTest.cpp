@@ -41,19 +41,19 @@ constexpr int PassoLentoMs = 150;
 constexpr int PontosEntrePressoes = 4;
 
 enum class Trabalho { RegistroOnLine, OnLineComEnvio, Imprimir };
-enum class Entrada { F1, F1DuasVezes, CliqueParar, Fase, ProximoEstagio };
+enum class ControleDoExame { F1, F1DuasVezes, CliqueParar, Fase, ProximoEstagio };
 
-const char* NomeEntrada(Entrada e) {
+const char* NomeControle(ControleDoExame e) {
   switch (e) {
-    case Entrada::F1:
+    case ControleDoExame::F1:
       return "F1";
-    case Entrada::F1DuasVezes:
+    case ControleDoExame::F1DuasVezes:
       return "F1 twice";
-    case Entrada::CliqueParar:
+    case ControleDoExame::CliqueParar:
       return "a click on Parar (F1)";
-    case Entrada::Fase:
+    case ControleDoExame::Fase:
       return "a click on Fase";
-    case Entrada::ProximoEstagio:
+    case ControleDoExame::ProximoEstagio:
       return "a click on the next stage's key";
   }
   return "";
@@ -129,7 +129,7 @@ struct Corrida {
 // An exam in exercise with the clock running and the analyzer measuring; the job, on a printer slowed at
 // each of its points; the input sent through the X server at its first point (the second press of a
 // double one later).
-Corrida Roda(Trabalho trabalho, std::optional<Entrada> entrada) {
+Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada) {
   PastasNovas pastas;
   FimServicosEImpressora fim;
   const QByteArray canais = qgetenv("VORAN_CANAIS");
@@ -191,17 +191,17 @@ Corrida Roda(Trabalho trabalho, std::optional<Entrada> entrada) {
     c.inicial = EstadoDoExame(janela);
     const auto envia = [&] {
       switch (*entrada) {
-        case Entrada::F1:
-        case Entrada::F1DuasVezes:
+        case ControleDoExame::F1:
+        case ControleDoExame::F1DuasVezes:
           TeclasDoTeclado({"F1"});
           break;
-        case Entrada::CliqueParar:
+        case ControleDoExame::CliqueParar:
           ClicaNoConsole(janela, "pBotaoIniciaParaCrono");
           break;
-        case Entrada::Fase:
+        case ControleDoExame::Fase:
           ClicaNoConsole(janela, "pBotaoFase");
           break;
-        case Entrada::ProximoEstagio:
+        case ControleDoExame::ProximoEstagio:
           ClicaNoConsole(janela, "pBotaoProximoEstagio");
           break;
       }
@@ -220,7 +220,7 @@ Corrida Roda(Trabalho trabalho, std::optional<Entrada> entrada) {
         for (int i = 0; i < 200 && !ConsoleAtivoNoServidor(janela); ++i) QThread::msleep(50);
         envia();
       }
-      if (entrada == Entrada::F1DuasVezes && c.pontos == 1 + PontosEntrePressoes) envia();
+      if (entrada == ControleDoExame::F1DuasVezes && c.pontos == 1 + PontosEntrePressoes) envia();
       // The slowed printer: the input waits in the X server's queue, not in the program.
       QThread::msleep(PassoLentoMs);
       if (trabalho == Trabalho::OnLineComEnvio && c.pontos == 1) {
@@ -275,25 +275,25 @@ Corrida Roda(Trabalho trabalho, std::optional<Entrada> entrada) {
 }
 
 // The state the input leaves once it has acted, and the one it passes through first (a double press).
-struct Efeito {
+struct EfeitoDoControle {
   Estado primeiro, final;
 };
 
-Efeito EfeitoEsperado(Entrada e, const Estado& inicial) {
+EfeitoDoControle EfeitoEsperado(ControleDoExame e, const Estado& inicial) {
   Estado parado = inicial;
   parado.relogio = false;
   switch (e) {
-    case Entrada::F1:
-    case Entrada::CliqueParar:
+    case ControleDoExame::F1:
+    case ControleDoExame::CliqueParar:
       return {parado, parado};
-    case Entrada::F1DuasVezes:
+    case ControleDoExame::F1DuasVezes:
       return {parado, inicial};
-    case Entrada::Fase: {
+    case ControleDoExame::Fase: {
       Estado recuperacao = inicial;
       recuperacao.fase = 40;
       return {recuperacao, recuperacao};
     }
-    case Entrada::ProximoEstagio: {
+    case ControleDoExame::ProximoEstagio: {
       Estado proximo = inicial;
       proximo.estagio = inicial.estagio + 1;
       return {proximo, proximo};
@@ -306,13 +306,13 @@ void Tabela(Trabalho trabalho) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   GerenteDeJanelas gerente;
   ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
-  for (const Entrada entrada :
-       {Entrada::F1, Entrada::F1DuasVezes, Entrada::CliqueParar, Entrada::Fase, Entrada::ProximoEstagio}) {
-    SCOPED_TRACE(NomeEntrada(entrada));
+  for (const ControleDoExame entrada :
+       {ControleDoExame::F1, ControleDoExame::F1DuasVezes, ControleDoExame::CliqueParar, ControleDoExame::Fase, ControleDoExame::ProximoEstagio}) {
+    SCOPED_TRACE(NomeControle(entrada));
     const Corrida c = Roda(trabalho, entrada);
     ASSERT_GE(c.pontos, 2 + PontosEntrePressoes + 1) << "the job let too few events through";
     EXPECT_TRUE(c.envioFeito) << "the analyzer's send did not go out inside the job";
-    const Efeito esperado = EfeitoEsperado(entrada, c.inicial);
+    const EfeitoDoControle esperado = EfeitoEsperado(entrada, c.inicial);
     ASSERT_FALSE(esperado.primeiro == c.inicial);
     // The input acts at one of the job's points, not after its end: the state seen at the points goes
     // from the initial one to the expected one, each change once.
@@ -322,7 +322,7 @@ void Tabela(Trabalho trabalho) {
       if (primeiro > 0 && i + 1 > primeiro && c.nosPontos[i] == esperado.final) final = i + 1;
     }
     EXPECT_GT(primeiro, 1) << "the input did not act while the job ran";
-    if (entrada == Entrada::F1DuasVezes) {
+    if (entrada == ControleDoExame::F1DuasVezes) {
       EXPECT_GT(final, 1 + PontosEntrePressoes) << "the second press did not act while the job ran";
     }
     EXPECT_TRUE(c.final == esperado.final)
