@@ -109,6 +109,8 @@ std::unique_ptr<TClientDataSet> TpFrmCentralDeImpressao::CursorDoExame(TClientDa
   auto cursor = std::make_unique<TClientDataSet>(tabela.Name);
   if (!tabela.Active()) return cursor;
   cursor->CloneCursor(tabela);
+  // A clone has no handlers of its own: the columns print as the table shows them.
+  for (int i = 0; i < cursor->FieldCount(); ++i) cursor->Fields(i).OnGetText = tabela.Fields(i).OnGetText;
   const int exame = ExameAberto();
   cursor->OnFilterRecord = [exame](TClientDataSet& d) { return d.FieldByName("NUMEROEXAME").AsInteger() == exame; };
   cursor->SetFiltered(true);
