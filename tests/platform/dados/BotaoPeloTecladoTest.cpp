@@ -28,6 +28,8 @@ class Janela : public QDialog {
     edit.installEventFilter(this);
     BotoesTomamOFoco();
   }
+  // The edit loses the focus as it goes: nothing is written down by then.
+  ~Janela() override { edit.removeEventFilter(this); }
   QLineEdit edit;
   QPushButton ok{"&OK"}, cancela{"&Cancelar"};
   QStringList Passos;
