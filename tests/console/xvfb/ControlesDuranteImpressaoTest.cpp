@@ -48,13 +48,13 @@ const char* NomeControle(ControleDoExame e) {
     case ControleDoExame::F1:
       return "F1";
     case ControleDoExame::F1DuasVezes:
-      return "F1 twice";
+      return "F1DuasVezes";
     case ControleDoExame::CliqueParar:
-      return "a click on Parar (F1)";
+      return "CliqueParar";
     case ControleDoExame::Fase:
-      return "a click on Fase";
+      return "Fase";
     case ControleDoExame::ProximoEstagio:
-      return "a click on the next stage's key";
+      return "ProximoEstagio";
   }
   return "";
 }
@@ -302,46 +302,53 @@ EfeitoDoControle EfeitoEsperado(ControleDoExame e, const Estado& inicial) {
   return {};
 }
 
-void Tabela(Trabalho trabalho) {
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-  GerenteDeJanelas gerente;
-  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
-  for (const ControleDoExame entrada :
-       {ControleDoExame::F1, ControleDoExame::F1DuasVezes, ControleDoExame::CliqueParar, ControleDoExame::Fase, ControleDoExame::ProximoEstagio}) {
-    SCOPED_TRACE(NomeControle(entrada));
-    const Corrida c = Roda(trabalho, entrada);
-    ASSERT_GE(c.pontos, 2 + PontosEntrePressoes + 1) << "the job let too few events through";
-    EXPECT_TRUE(c.envioFeito) << "the analyzer's send did not go out inside the job";
-    const EfeitoDoControle esperado = EfeitoEsperado(entrada, c.inicial);
-    ASSERT_FALSE(esperado.primeiro == c.inicial);
-    // The input acts at one of the job's points, not after its end: the state seen at the points goes
-    // from the initial one to the expected one, each change once.
-    int primeiro = -1, final = -1;
-    for (int i = 0; i < c.nosPontos.size(); ++i) {
-      if (primeiro < 0 && c.nosPontos[i] == esperado.primeiro) primeiro = i + 1;
-      if (primeiro > 0 && i + 1 > primeiro && c.nosPontos[i] == esperado.final) final = i + 1;
-    }
-    EXPECT_GT(primeiro, 1) << "the input did not act while the job ran";
-    if (entrada == ControleDoExame::F1DuasVezes) {
-      EXPECT_GT(final, 1 + PontosEntrePressoes) << "the second press did not act while the job ran";
-    }
-    EXPECT_TRUE(c.final == esperado.final)
-        << "an input held until the job ended, dropped or doubled: clock " << c.final.relogio << ", phase "
-        << c.final.fase << ", stage " << c.final.estagio;
-    ASSERT_FALSE(c.paginas.isEmpty());
-    EXPECT_TRUE(c.paginas == c.seguinte) << c.paginas.size() << " pages against " << c.seguinte.size();
-    for (const QString& m : c.mensagens) EXPECT_FALSE(m.contains("Erro na Base de Dados")) << m.toStdString();
-  }
-}
+// One job and one input in one run of the program: each pair is its own test, so that the X server's
+// test parts share them out.
+class ControlesDuranteImpressao : public testing::TestWithParam<std::tuple<Trabalho, ControleDoExame>> {};
 
 }  // namespace
 
 // While an exam runs, its stop key (F1, once or twice, or a click on "Parar (F1)"), its phase button and
-// its speed entry act during an on-line record print (a job without a window), the same print with the
+// its next-stage key act during an on-line record print (a job without a window), the same print with the
 // analyzer's send inside it, and the console's "Imprimir": at the job's next event pass, once per press;
 // the pages are those the same records give undisturbed.
-TEST(ControlesDuranteImpressao, RegistroOnLine) { Tabela(Trabalho::RegistroOnLine); }
+TEST_P(ControlesDuranteImpressao, AgeNoTrabalhoUmaVezPorToque) {
+  const auto [trabalho, entrada] = GetParam();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  const Corrida c = Roda(trabalho, entrada);
+  ASSERT_GE(c.pontos, 2 + PontosEntrePressoes + 1) << "the job let too few events through";
+  EXPECT_TRUE(c.envioFeito) << "the analyzer's send did not go out inside the job";
+  const EfeitoDoControle esperado = EfeitoEsperado(entrada, c.inicial);
+  ASSERT_FALSE(esperado.primeiro == c.inicial);
+  // The input acts at one of the job's points, not after its end: the state seen at the points goes
+  // from the initial one to the expected one, each change once.
+  int primeiro = -1, final = -1;
+  for (int i = 0; i < c.nosPontos.size(); ++i) {
+    if (primeiro < 0 && c.nosPontos[i] == esperado.primeiro) primeiro = i + 1;
+    if (primeiro > 0 && i + 1 > primeiro && c.nosPontos[i] == esperado.final) final = i + 1;
+  }
+  EXPECT_GT(primeiro, 1) << "the input did not act while the job ran";
+  if (entrada == ControleDoExame::F1DuasVezes) {
+    EXPECT_GT(final, 1 + PontosEntrePressoes) << "the second press did not act while the job ran";
+  }
+  EXPECT_TRUE(c.final == esperado.final) << "an input held until the job ended, dropped or doubled: clock "
+                                         << c.final.relogio << ", phase " << c.final.fase << ", stage "
+                                         << c.final.estagio;
+  ASSERT_FALSE(c.paginas.isEmpty());
+  EXPECT_TRUE(c.paginas == c.seguinte) << c.paginas.size() << " pages against " << c.seguinte.size();
+  for (const QString& m : c.mensagens) EXPECT_FALSE(m.contains("Erro na Base de Dados")) << m.toStdString();
+}
 
-TEST(ControlesDuranteImpressao, RegistroOnLineComEnvioDoAnalisador) { Tabela(Trabalho::OnLineComEnvio); }
+std::string NomeDoPar(const testing::TestParamInfo<std::tuple<Trabalho, ControleDoExame>>& info) {
+  static const char* const trabalhos[] = {"RegistroOnLine", "OnLineComEnvio", "Imprimir"};
+  return std::string(trabalhos[static_cast<int>(std::get<0>(info.param))]) + "_" + NomeControle(std::get<1>(info.param));
+}
 
-TEST(ControlesDuranteImpressao, ImprimirDoConsole) { Tabela(Trabalho::Imprimir); }
+INSTANTIATE_TEST_SUITE_P(
+    Trabalhos, ControlesDuranteImpressao,
+    testing::Combine(testing::Values(Trabalho::RegistroOnLine, Trabalho::OnLineComEnvio, Trabalho::Imprimir),
+                     testing::Values(ControleDoExame::F1, ControleDoExame::F1DuasVezes, ControleDoExame::CliqueParar,
+                                     ControleDoExame::Fase, ControleDoExame::ProximoEstagio)),
+    NomeDoPar);
