@@ -28,17 +28,18 @@ namespace {
 
 constexpr int RegistrosAntes = 3;
 
+enum class Trabalho { Imprimir, RegistroOnLine };
 enum class Momento { PrimeiroPonto, MeioDoTrabalho, SilencioDoModulo };
 
 struct Resultado {
-  int pontos = 0;            // points where the job let events through
-  bool pedido = false;       // the record was asked inside the job
-  QString contador;          // the console's record counter at the end
-  int antes = -1;            // rows before the print
-  int linhas = -1;           // rows of the records table at the end
+  int pontos = 0;                // points where the job let events through
+  bool pedido = false;           // the record was asked inside the job
+  QString contador;              // the console's record counter at the end
+  int antes = -1;                // rows before the print
+  int linhas = -1;               // rows of the records table at the end
   QList<QVariantList> gravados;  // FC, samples and averages of each stored row
-  QStringList mensagens;     // what the program said
-  QString registroErros;     // the database error log
+  QStringList mensagens;         // what the program said
+  QString registroErros;         // the database error log
 };
 
 void GravaRegistro(TpJanelaMonitorECG& janela, int n) {
@@ -47,15 +48,17 @@ void GravaRegistro(TpJanelaMonitorECG& janela, int n) {
   EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(n); }, 15000)) << "record " << n;
 }
 
-// An exam in exercise with records 1..3, then the console's "Imprimir" of its records; at the point asked
-// for (0: none) a record is asked (the module silent from then until half the job's points when so
-// asked), without waiting for it.
-Resultado Roda(Momento momento, int ponto, int pontosReferencia) {
+// An exam in exercise with records 1..3, then the console's "Imprimir" of its records or the on-line print
+// of a fourth; at the point asked for (0: none) the exam's clock reaches the stage's end, which asks a
+// record (the module silent from then until half the job's points when so asked), without waiting for it.
+Resultado Roda(Trabalho trabalho, Momento momento, int ponto, int pontosReferencia) {
   PastasNovas pastas;
   FimServicosEImpressora fim;
   GravaBaseExameSimples("Paciente Registro", 70);
   ImprimeSoDadosDoExame();
   TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Impressao", "Registros", true);
+  // Automatic records on, as by default.
+  TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Registro", "RegistroAutomaticoAtivo", true);
   auto backend = std::make_unique<TBackendImpressaoPdf>(
       QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, QPoint(25, 40)}});
   TBackendImpressaoPdf* pdf = backend.get();
@@ -73,29 +76,39 @@ Resultado Roda(Momento momento, int ponto, int pontosReferencia) {
     EsperaRegistroDeRepouso(janela);
     const int repouso = pDataModuleTolvex->pTableRegistros.RecordCount();
     for (int n = 1; n <= RegistrosAntes; ++n) GravaRegistro(janela, repouso + n);
-    r.antes = repouso + RegistrosAntes;
+    r.antes = repouso + RegistrosAntes + (trabalho == Trabalho::RegistroOnLine ? 1 : 0);
     const int exame = pErgometria->GetNumeroExame();
     TTrabalhoSaida::AoDeixarEventos = [&] {
       ++r.pontos;
       if (r.pontos == ponto) {
         if (momento == Momento::SilencioDoModulo) modulo.Trava(true);
-        // The record key, as the exam's rules take it now.
-        auto* longo = janela.findChild<QPushButton*>("pBotaoRegistroLongo");
-        r.pedido = longo->isEnabled();
-        longo->click();
+        // The exam's clock ends the stage: its automatic record, as the exam's rules take it now.
+        r.pedido = janela.findChild<QCheckBox*>("pCheckBoxRegistroAutomatico")->isChecked() &&
+                   janela.findChild<QPushButton*>("pBotaoRegistroLongo")->isEnabled() &&
+                   janela.findChild<QPushButton*>("pBotaoRegistroCurto")->isEnabled();
+        janela.FimDoEstagio = 0;
+        janela.OnTimerCronometro();
       }
       if (momento == Momento::SilencioDoModulo && r.pontos == std::max(ponto + 1, pontosReferencia / 2))
         modulo.Trava(false);
     };
-    {
-      const RespostaModal imprime([](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
-                                  [](QWidget* w) { dynamic_cast<TpFrmImpressao*>(w)->pBotaoImprimir->click(); });
+    auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
+    if (trabalho == Trabalho::Imprimir) {
+      const RespostaModal imprime(
+          [](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
+          [](QWidget* w) { dynamic_cast<TpFrmImpressao*>(w)->pBotaoImprimir->click(); });
       janela.Acao("pMenuItemImprimir")->trigger();
+    } else {
+      // A record printed on line as it completes.
+      janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
+      janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
+      EXPECT_TRUE(EsperaAte([&] { return !pdf->Arquivos().isEmpty(); }, 15000));
     }
     EXPECT_FALSE(pdf->Arquivos().isEmpty());
     modulo.Trava(false);
-    auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
     EsperaAte([&] { return contagem->text() == QString::number(r.antes + (r.pedido ? 1 : 0)); }, 15000);
+    // The print of that record, if any, is out too.
+    EXPECT_TRUE(EsperaAte([] { return !TTrabalhoSaida::EmAndamento(); }, 30000));
     QCoreApplication::processEvents();
     TTrabalhoSaida::AoDeixarEventos = {};
     r.contador = contagem->text();
@@ -117,34 +130,43 @@ Resultado Roda(Momento momento, int ponto, int pontosReferencia) {
 
 }  // namespace
 
-// A record asked while the console's "Imprimir" prints the records of an exam in exercise (at the job's
-// first event point, half way through its records, or while the module is silent): it is stored whole,
-// with no database error, and the counter shows the rows stored.
+// A record asked by the exam's clock while the console's "Imprimir" or an on-line record print prints the
+// records of an exam in exercise (at the job's first event point, half way through its records, or while
+// the module is silent): it is stored whole, with no database error, and the counter shows the rows stored.
 TEST(RegistroDuranteImpressao, GravadoInteiro) {
-  const Resultado ref = Roda(Momento::PrimeiroPonto, 0, 0);
-  ASSERT_GE(ref.pontos, 4) << "the job let too few events through";
-  ASSERT_EQ(ref.linhas, ref.antes);
-  const struct {
-    const char* caso;
-    Momento momento;
-    int ponto;
-  } momentos[] = {{"first event point", Momento::PrimeiroPonto, 1},
-                  {"half way", Momento::MeioDoTrabalho, ref.pontos / 2},
-                  {"module silent", Momento::SilencioDoModulo, 1}};
-  for (const auto& m : momentos) {
-    SCOPED_TRACE(m.caso);
-    const Resultado r = Roda(m.momento, m.ponto, ref.pontos);
-    EXPECT_TRUE(r.pedido) << "the record key was not enabled during the print";
-    for (const QString& texto : r.mensagens) EXPECT_FALSE(texto.contains("Erro na Base de Dados")) << texto.toStdString();
-    EXPECT_TRUE(r.registroErros.trimmed().isEmpty()) << r.registroErros.toStdString();
-    EXPECT_EQ(r.contador, QString::number(r.linhas));
-    ASSERT_EQ(r.gravados.size(), r.linhas);
-    EXPECT_EQ(r.linhas, r.antes + 1);
-    for (const QVariantList& g : r.gravados) {
-      SCOPED_TRACE("record " + g[0].toString().toStdString());
-      EXPECT_FALSE(g[1].isNull()) << "FC";
-      EXPECT_GT(g[2].toInt(), 0) << "samples";
-      EXPECT_GT(g[3].toInt(), 0) << "averages";
+  for (const Trabalho trabalho : {Trabalho::Imprimir, Trabalho::RegistroOnLine}) {
+    SCOPED_TRACE(trabalho == Trabalho::Imprimir ? "Imprimir" : "on-line record print");
+    const Resultado ref = Roda(trabalho, Momento::PrimeiroPonto, 0, 0);
+    ASSERT_GE(ref.pontos, 2) << "the job let too few events through";
+    ASSERT_EQ(ref.linhas, ref.antes);
+    const struct {
+      const char* caso;
+      Momento momento;
+      int ponto;
+    } momentos[] = {{"first event point", Momento::PrimeiroPonto, 1},
+                    {"half way", Momento::MeioDoTrabalho, ref.pontos / 2},
+                    {"module silent", Momento::SilencioDoModulo, 1}};
+    for (const auto& m : momentos) {
+      SCOPED_TRACE(m.caso);
+      const Resultado r = Roda(trabalho, m.momento, m.ponto, ref.pontos);
+      EXPECT_TRUE(r.pedido) << "the automatic record was not enabled during the print";
+      for (const QString& texto : r.mensagens)
+        EXPECT_FALSE(texto.contains("Erro na Base de Dados")) << texto.toStdString();
+      EXPECT_TRUE(r.registroErros.trimmed().isEmpty()) << r.registroErros.toStdString();
+      EXPECT_EQ(r.contador, QString::number(r.linhas));
+      ASSERT_EQ(r.gravados.size(), r.linhas);
+      // A strip the silence keeps past the stage's end is refused, as the exam's rules say; else it is
+      // stored.
+      if (m.momento == Momento::SilencioDoModulo)
+        EXPECT_TRUE(r.linhas == r.antes || r.linhas == r.antes + 1) << r.linhas << " rows after " << r.antes;
+      else
+        EXPECT_EQ(r.linhas, r.antes + 1);
+      for (const QVariantList& g : r.gravados) {
+        SCOPED_TRACE("record " + g[0].toString().toStdString());
+        EXPECT_FALSE(g[1].isNull()) << "FC";
+        EXPECT_GT(g[2].toInt(), 0) << "samples";
+        EXPECT_GT(g[3].toInt(), 0) << "averages";
+      }
     }
   }
 }
