@@ -185,9 +185,13 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada) {
     // Whatever the records taken so far print on line is out.
     ASSERT_TRUE(EsperaAte([] { return !TTrabalhoSaida::EmAndamento(); }, 30000));
     QCoreApplication::processEvents();
-    // The console has the keyboard, as after a click on it.
-    AtivaPeloGerente(&janela);
-    EXPECT_TRUE(EsperaAte([&] { return janela.isActiveWindow(); }, 10000));
+    // The console has the keyboard, as after a click on it; asked again while the manager has not given it.
+    EXPECT_TRUE(EsperaAte(
+        [&] {
+          AtivaPeloGerente(&janela);
+          return EsperaAte([&] { return janela.isActiveWindow(); }, 2000);
+        },
+        30000));
     c.inicial = EstadoDoExame(janela);
     const auto envia = [&] {
       switch (*entrada) {
