@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -92,6 +94,19 @@ QString TextoPdfEnvio(const QString& arquivo) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The worklist exam in progress, 12 leads, with three records marked to print as said (FC 141 to 143).
+QString BaseComTresRegistros(const std::array<bool, 3>& imprime) {
+  const QString base = BaseComExameWorklistEmAndamento();
+  ConexaoBase c(base);
+  c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12 WHERE NUMEROEXAME = 7");
+  for (const int r : {1, 2, 3})
+    c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, IMPRIME, VELOCIDADE, FC) "
+              "VALUES (7, ?, 0, ?, 25, ?)",
+              {r, imprime[r - 1] ? 1 : 0, 140 + r});
+  c.Close();
+  return base;
+}
+
 }  // namespace
 
 // Three records marked to print 1, 0, 1 (half a page each): the report pages sent to the archive, as
@@ -99,16 +114,7 @@ QString TextoPdfEnvio(const QString& arquivo) {
 // one page), the record marked out left out of both.
 TEST(EnvioDicomConsole, EnvioDeixaDeForaOsRegistrosQueAImpressoraDeixa) {
   PastasNovas pastas;
-  const QString base = BaseComExameWorklistEmAndamento();
-  {
-    ConexaoBase c(base);
-    c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12 WHERE NUMEROEXAME = 7");
-    for (const int r : {1, 2, 3})
-      c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, IMPRIME, VELOCIDADE, FC) "
-                "VALUES (7, ?, 0, ?, 25, ?)",
-                {r, r == 2 ? 0 : 1, 140 + r});
-    c.Close();
-  }
+  const QString base = BaseComTresRegistros({true, false, true});
   ImprimeSoDadosDoExame();
   TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Impressao", "Registros", true);
   ServidorArmazenamento scp;
@@ -167,16 +173,7 @@ TEST(EnvioDicomConsole, EnvioDeixaDeForaOsRegistrosQueAImpressoraDeixa) {
 // reaches the archive, the exam stays not sent, and the user, who cancelled it, is told of no error.
 TEST(EnvioDicomConsole, EscNoImprimindoCancelaSemErro) {
   PastasNovas pastas;
-  const QString base = BaseComExameWorklistEmAndamento();
-  {
-    ConexaoBase c(base);
-    c.ExecSQL("UPDATE ERGOMETRIAS SET NUMERODERIVACOES = 12 WHERE NUMEROEXAME = 7");
-    for (const int r : {1, 2, 3})
-      c.ExecSQL("INSERT INTO REGISTROS (NUMEROEXAME, NUMEROREGISTRO, TIPOREGISTRO, IMPRIME, VELOCIDADE, FC) "
-                "VALUES (7, ?, 0, 1, 25, 140)",
-                {r});
-    c.Close();
-  }
+  const QString base = BaseComTresRegistros({true, true, true});
   ImprimeSoDadosDoExame();
   TSettingsStore(TSettingsStore::ChavePrincipal).WriteBool("Impressao", "Registros", true);
   ServidorArmazenamento scp;
