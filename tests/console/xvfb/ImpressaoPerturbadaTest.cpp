@@ -539,9 +539,9 @@ void VerificaSemMensagemTecnica(const Saida& s) {
   EXPECT_TRUE(s.registroErros.trimmed().isEmpty()) << s.registroErros.toStdString();
 }
 
-// The table of one operation: undisturbed first (the reference and the count of points where it lets
-// events through), then each action at the first of those points and again half way.
-void Tabela(Caminho caminho, QList<Acao> acoes) {
+// One cell of the table of an operation: undisturbed first (the reference and the count of points where
+// it lets events through), then the action at the first of those points and again half way.
+void Celula(Caminho caminho, Acao acao) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   GerenteDeJanelas gerente;
   ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
@@ -556,40 +556,39 @@ void Tabela(Caminho caminho, QList<Acao> acoes) {
     ASSERT_FALSE(ref.paginas.isEmpty());
   }
   ASSERT_EQ(ref.seguinte.size(), 1);
-  for (const Acao acao : acoes)
-    for (const int ponto : {1, ref.pontos / 2}) {
-      SCOPED_TRACE(std::string(NomeAcao(acao)) + " at point " + std::to_string(ponto) + " of " +
-                   std::to_string(ref.pontos));
-      ServidorArmazenamento scp;
-      bool terminou = true;
-      const Saida s = acao == Acao::Sinal ? RodaNoFilho(caminho, ponto, scp, terminou) : Roda(caminho, acao, ponto, scp);
-      EXPECT_TRUE(terminou) << "Voran did not end";
-      EXPECT_EQ(s.codigo, 0);
-      VerificaSemMensagemTecnica(s);
-      EXPECT_TRUE(s.trabalhosInteiros) << "a job was left open";
-      EXPECT_TRUE(s.status8 == 0 || s.status8 == ref.status8) << "exam 8 marked sent";
-      if (acao == Acao::Sinal) {
-        // Stopped: what came out is the beginning of the undisturbed output (the page being drawn closed
-        // as it stood), and nothing is marked sent that was not sent whole.
-        EXPECT_LE(s.paginas.size(), ref.paginas.size());
-        EXPECT_TRUE(s.paginas.isEmpty() || s.paginas.mid(0, s.paginas.size() - 1) == ref.paginas.mid(0, s.paginas.size() - 1))
-            << "pages of another exam or out of order";
-        EXPECT_LE(s.objetos.size(), ref.objetos.size());
-        EXPECT_TRUE(s.objetos == ref.objetos.mid(0, s.objetos.size())) << "objects of another exam or out of order";
-        if (s.status7 == 2) {
-          EXPECT_TRUE(s.objetos == ref.objetos) << "exam 7 marked sent without all its objects";
-        }
-        continue;
+  for (const int ponto : {1, ref.pontos / 2}) {
+    SCOPED_TRACE(std::string(NomeAcao(acao)) + " at point " + std::to_string(ponto) + " of " +
+                 std::to_string(ref.pontos));
+    ServidorArmazenamento scp;
+    bool terminou = true;
+    const Saida s = acao == Acao::Sinal ? RodaNoFilho(caminho, ponto, scp, terminou) : Roda(caminho, acao, ponto, scp);
+    EXPECT_TRUE(terminou) << "Voran did not end";
+    EXPECT_EQ(s.codigo, 0);
+    VerificaSemMensagemTecnica(s);
+    EXPECT_TRUE(s.trabalhosInteiros) << "a job was left open";
+    EXPECT_TRUE(s.status8 == 0 || s.status8 == ref.status8) << "exam 8 marked sent";
+    if (acao == Acao::Sinal) {
+      // Stopped: what came out is the beginning of the undisturbed output (the page being drawn closed
+      // as it stood), and nothing is marked sent that was not sent whole.
+      EXPECT_LE(s.paginas.size(), ref.paginas.size());
+      EXPECT_TRUE(s.paginas.isEmpty() || s.paginas.mid(0, s.paginas.size() - 1) == ref.paginas.mid(0, s.paginas.size() - 1))
+          << "pages of another exam or out of order";
+      EXPECT_LE(s.objetos.size(), ref.objetos.size());
+      EXPECT_TRUE(s.objetos == ref.objetos.mid(0, s.objetos.size())) << "objects of another exam or out of order";
+      if (s.status7 == 2) {
+        EXPECT_TRUE(s.objetos == ref.objetos) << "exam 7 marked sent without all its objects";
       }
-      EXPECT_TRUE(s.paginas == ref.paginas) << s.paginas.size() << " pages against " << ref.paginas.size();
-      EXPECT_EQ(s.trabalhos, ref.trabalhos);
-      EXPECT_TRUE(s.objetos == ref.objetos) << s.objetos.size() << " objects against " << ref.objetos.size();
-      EXPECT_EQ(s.status7, ref.status7);
-      EXPECT_EQ(s.status8, ref.status8);
-      EXPECT_EQ(s.exameAberto, ref.exameAberto) << "another exam open after the operation";
-      EXPECT_EQ(s.mensagens, ref.mensagens);
-      EXPECT_TRUE(s.seguinte == ref.seguinte) << "the next print differs from a fresh one";
+      continue;
     }
+    EXPECT_TRUE(s.paginas == ref.paginas) << s.paginas.size() << " pages against " << ref.paginas.size();
+    EXPECT_EQ(s.trabalhos, ref.trabalhos);
+    EXPECT_TRUE(s.objetos == ref.objetos) << s.objetos.size() << " objects against " << ref.objetos.size();
+    EXPECT_EQ(s.status7, ref.status7);
+    EXPECT_EQ(s.status8, ref.status8);
+    EXPECT_EQ(s.exameAberto, ref.exameAberto) << "another exam open after the operation";
+    EXPECT_EQ(s.mensagens, ref.mensagens);
+    EXPECT_TRUE(s.seguinte == ref.seguinte) << "the next print differs from a fresh one";
+  }
 }
 
 }  // namespace
@@ -625,30 +624,42 @@ TEST(ImpressaoPerturbada, Filho) {
 // "Abrir" of another exam, "Sair" and "Sim", a second "Imprimir", SIGTERM), at the first point where it
 // lets events through and half way: the output is the undisturbed one, for the exam asked, or it stops
 // (SIGTERM) short of it with nothing more; only that exam is marked sent; no technical message, no job
-// left open; the next print is a fresh one; and the program still ends.
-TEST(ImpressaoPerturbada, TodosOsRegistrosDoVisualizador) {
-  Tabela(Caminho::Registros,
-         {Acao::SairDaJanela, Acao::FecharEAbrir, Acao::SairSim, Acao::SegundoImprimir, Acao::Sinal});
+// left open; the next print is a fresh one; and the program still ends. Each cell is a test of its own,
+// so that the X server's test parts share them out.
+class ImpressaoPerturbadaCelula : public testing::TestWithParam<std::tuple<Caminho, Acao>> {};
+
+TEST_P(ImpressaoPerturbadaCelula, SaidaInteiraOuInterrompida) {
+  Celula(std::get<0>(GetParam()), std::get<1>(GetParam()));
 }
 
-TEST(ImpressaoPerturbada, RitmoCompletoDaJanelaDeRitmo) {
-  Tabela(Caminho::Ritmo, {Acao::SairDaJanela, Acao::FecharEAbrir, Acao::SairSim, Acao::SegundoImprimir, Acao::Sinal});
+static std::string NomeDaCelula(const testing::TestParamInfo<std::tuple<Caminho, Acao>>& info) {
+  static const char* const caminhos[] = {"Registros", "Ritmo", "Imprimir", "EnviarDicom", "EnviarTodos"};
+  static const char* const acoes[] = {"Nada", "SairDaJanela", "FecharEAbrir", "SairSim",
+                                      "SegundoImprimir", "Sinal", "RegistroOnLine"};
+  return std::string(caminhos[static_cast<int>(std::get<0>(info.param))]) + "_" +
+         acoes[static_cast<int>(std::get<1>(info.param))];
 }
+
+// The records of the viewer and the whole rhythm of the rhythm window.
+INSTANTIATE_TEST_SUITE_P(JanelaPropria, ImpressaoPerturbadaCelula,
+                         testing::Combine(testing::Values(Caminho::Registros, Caminho::Ritmo),
+                                          testing::Values(Acao::SairDaJanela, Acao::FecharEAbrir, Acao::SairSim,
+                                                          Acao::SegundoImprimir, Acao::Sinal)),
+                         NomeDaCelula);
 
 // The console is the window of its own print and send: its "Sair" is the program's.
-TEST(ImpressaoPerturbada, ImprimirDoConsole) {
-  Tabela(Caminho::Imprimir, {Acao::FecharEAbrir, Acao::SairSim, Acao::SegundoImprimir, Acao::Sinal});
-}
-
-TEST(ImpressaoPerturbada, EnviarDicomDoConsole) {
-  Tabela(Caminho::EnviarDicom, {Acao::FecharEAbrir, Acao::SairSim, Acao::SegundoImprimir, Acao::Sinal});
-}
+INSTANTIATE_TEST_SUITE_P(Console, ImpressaoPerturbadaCelula,
+                         testing::Combine(testing::Values(Caminho::Imprimir, Caminho::EnviarDicom),
+                                          testing::Values(Acao::FecharEAbrir, Acao::SairSim, Acao::SegundoImprimir,
+                                                          Acao::Sinal)),
+                         NomeDaCelula);
 
 // The worklist window is modal toward the console: the console's "Fechar", "Abrir" and "Sair" cannot
 // be reached while it is open.
-TEST(ImpressaoPerturbada, EnviarTodosDoWorklist) {
-  Tabela(Caminho::EnviarTodos, {Acao::SairDaJanela, Acao::SegundoImprimir, Acao::Sinal});
-}
+INSTANTIATE_TEST_SUITE_P(Worklist, ImpressaoPerturbadaCelula,
+                         testing::Combine(testing::Values(Caminho::EnviarTodos),
+                                          testing::Values(Acao::SairDaJanela, Acao::SegundoImprimir, Acao::Sinal)),
+                         NomeDaCelula);
 
 // A record finished for on-line printing while the console's "Imprimir" runs: the report comes out
 // whole, in its own job, and the record follows in a job of its own.
