@@ -156,7 +156,8 @@ void TpJanelaMonitorECG::MostraValoresAmostraGas(int registro) {
   TextoControle("pPanelVO2FC", TextoGas(v.VO2FC, 1, true));
   TextoControle("pPanelBorg", TextoGas(v.Borg, 0, true));
   QString vo2xw;
-  if (v.VO2 >= 0 && v.Potencia >= 0) vo2xw = v.Potencia > 0 ? TextoGas(v.VO2 * 1000 / v.Potencia, 2) : QString("0.0");
+  if (v.VO2 >= 0 && v.Potencia >= 0)
+    vo2xw = v.Potencia > 0 ? TextoGas(v.VO2 * 1000 / v.Potencia, 2) : QString("0.0");
   TextoControle("pPanelVO2XW", vo2xw);
   TextoControle("pPanelSpO2", TextoGas(v.SpO2, 0, true));
   TextoControle("pPanelFR", TextoGas(v.FR, 1, true));

@@ -216,7 +216,9 @@ void TpFrmInclinacaoVExVCO2::CalculaInclinacaoVExVCO2(int registro) {
                                       : atual == 4 ? std::array<QLineEdit*, 3>{pEditFinalTempo, pEditFinalVE, pEditFinalVCO2}
                                                    : std::array<QLineEdit*, 3>{pEditLimiteTempo, pEditLimiteVE, pEditLimiteVCO2};
     edits[0]->setText(FormatDateTime("nn:ss", amostra.tempo));
-    const auto texto = [](Medicao::Valor v) { return v ? FloatToStrF(*v, TFloatFormat::ffFixed, 5, 1) : QString(); };
+    const auto texto = [](Medicao::Valor v) {
+      return v ? FloatToStrF(*v, TFloatFormat::ffFixed, 5, 1) : QString();
+    };
     edits[1]->setText(texto(amostra.ve));
     edits[2]->setText(texto(amostra.vco2));
   }

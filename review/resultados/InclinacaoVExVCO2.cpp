@@ -17,7 +17,8 @@ RegressaoVExVCO2 TInclinacaoVExVCO2::Calcula(int inicio, int fim) const {
     for (int r = std::max(inicio, 1); r <= ultimo; ++r) {
       cursor.SetRecNo(r);
       // A sample without either value is no point of the line.
-      const Medicao::Valor vco2 = Medicao::Le(cursor.FieldByName("VCO2")), ve = Medicao::Le(cursor.FieldByName("VE"));
+      const Medicao::Valor vco2 = Medicao::Le(cursor.FieldByName("VCO2")),
+                           ve = Medicao::Le(cursor.FieldByName("VE"));
       if (vco2 && ve) pontos.push_back({*vco2, *ve});
     }
   }

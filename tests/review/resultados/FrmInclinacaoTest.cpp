@@ -135,7 +135,8 @@ struct AmostraEsvaziada {
   const char* feVCO2;
 };
 
-class AmostraNaoMedidaNaReta : public FrmInclinacaoTest, public ::testing::WithParamInterface<AmostraEsvaziada> {};
+class AmostraNaoMedidaNaReta : public FrmInclinacaoTest,
+                               public ::testing::WithParamInterface<AmostraEsvaziada> {};
 
 // The line is that of the samples measured, shown and stored; the end row and its stored marker leave the
 // value not measured empty.
