@@ -271,6 +271,74 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
   JanelasConsole() = {};
 }
 
+// Ten samples; the markers come on rows 2, 5 and 10, where VO2, VE and the power were in turn not measured.
+// Each marker's stored value and its copy in the threshold or maximum columns are empty for what its sample
+// holds none of, and so is each panel of the values at that sample; the other values are kept.
+TEST(GraficosConsole, MarcadorNumaAmostraSemValorDeixaOValorVazio) {
+  PastasNovas pastas;
+  PreparaBaseGraficos();
+  SimModuloUSB modulo;
+  modulo.TocaEcg({});
+  RespondedorFila respostas;
+  const struct {
+    int linha;
+    QStringList esvaziadas;  // of the sample
+    QStringList vazias;      // of the marker's columns (n for its number)
+    QStringList paineisVazios;
+  } casos[] = {
+      {2,
+       {"VO2", "VO2REL"},
+       {"VO2ABSMARCADORn", "VO2RELMARCADORn", "VO2ABSLAAVAL", "VO2RELLAAVAL"},
+       {"pPanelVO2Graficos", "pPanelVO2XW"}},
+      {5, {"VE"}, {"VEMARCADORn"}, {"pPanelVE"}},
+      {10,
+       {"POTENCIA", "POTENCIAREL"},
+       {"POTENCIAMARCADORn", "POTENCIARELMARCADORn", "POTMAXAVAL", "POTRELMAXAVAL"},
+       {"pPanelPotencia", "pPanelVO2XW"}},
+  };
+  const QStringList colunas = {"VO2ABSMARCADORn", "VO2RELMARCADORn", "VEMARCADORn", "POTENCIAMARCADORn",
+                               "POTENCIARELMARCADORn"};
+  const QStringList paineis = {"pPanelVO2Graficos", "pPanelVE", "pPanelPotencia", "pPanelVO2XW"};
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    pFrmDialogoConfigGerais->Potencia = 1;
+    pFrmDialogoConfigGerais->MarcadorLA = 0;
+    pFrmDialogoConfigGerais->MarcadorMaximo = 2;
+    TClientDataSet& amostras = pDataModuleTolvex->pTableAmostrasGas;
+    for (int k = 1; k <= 10; ++k) AnexaAmostraGas(k);
+    for (const auto& c : casos) {
+      amostras.SetRecNo(c.linha);
+      amostras.Edit();
+      for (const QString& coluna : c.esvaziadas) amostras.FieldByName(coluna).Clear();
+      amostras.Post();
+    }
+    janela.pMenuItemMarcadoresClick();
+    TClientDataSet& e = pDataModuleTolvex->pTableErgometrias;
+    for (int m = 0; m < 3; ++m) {
+      const auto& c = casos[m];
+      SCOPED_TRACE(c.esvaziadas.join(", ").toStdString());
+      const QString n = QString::number(m + 1);
+      EXPECT_EQ(e.FieldByName("POSICAOMARCADOR" + n).AsInteger(), c.linha);
+      for (const QString& coluna : colunas + c.vazias) {
+        const QString nome = QString(coluna).replace("MARCADORn", "MARCADOR" + n);
+        EXPECT_EQ(e.FieldByName(nome).IsNull(), c.vazias.contains(coluna)) << nome.toStdString();
+      }
+      janela.MostraValoresAmostraGas(c.linha);
+      for (const QString& painel : paineis)
+        EXPECT_EQ(janela.findChild<QLabel*>(painel)->text().isEmpty(), c.paineisVazios.contains(painel))
+            << painel.toStdString() << " " << janela.findChild<QLabel*>(painel)->text().toStdString();
+    }
+    respostas.Responde(IDNO);
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+}
+
 // Markers switched on over three samples and over none.
 TEST(GraficosConsole, MarcadoresPadraoComPoucasAmostras) {
   for (int amostras : {3, 0}) {

@@ -135,6 +135,8 @@ struct AmostraEsvaziada {
   const char* feVCO2;
 };
 
+void PrintTo(const AmostraEsvaziada& c, std::ostream* os) { *os << (*c.coluna ? c.coluna : "none"); }
+
 class AmostraNaoMedidaNaReta : public FrmInclinacaoTest,
                                public ::testing::WithParamInterface<AmostraEsvaziada> {};
 
