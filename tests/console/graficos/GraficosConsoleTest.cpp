@@ -148,11 +148,13 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
     EXPECT_EQ(janela.findChild<QLabel*>("pStaticTextTituloGraficoST")->text(), "STY (mm)");
     pFrmDialogoConfigGerais->UnidadeAmplitude = 0;
 
-    // Pressure bars after a redraw: from the last record before exercise, each at its trend time.
+    // Pressure bars after a redraw: from the last record before exercise, each at its trend time; none for
+    // a pressure whose PAS or PAD was emptied (0 for none).
     TClientDataSet& pressao = pDataModuleTolvex->pTableRegistrosPressao;
     const struct {
-      int fase, segundos, pas;
-    } registros[] = {{10, 5, 141}, {10, 50, 142}, {30, 59, 143}, {30, 119, 144}, {40, 29, 145}};
+      int fase, segundos, pas, pad = 80;
+    } registros[] = {{10, 5, 141},   {10, 50, 142}, {30, 59, 143},   {30, 89, 0},
+                     {30, 119, 144}, {40, 29, 145}, {40, 59, 146, 0}};
     int n = 0;
     for (const auto& r : registros) {
       pressao.Append();
@@ -160,8 +162,8 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
       pressao.FieldByName("NUMEROREGISTRO").SetAsInteger(++n);
       pressao.FieldByName("FASE").SetAsInteger(r.fase);
       pressao.FieldByName("SEGUNDOSTOTAL").SetAsInteger(r.segundos);
-      pressao.FieldByName("PAS").SetAsInteger(r.pas);
-      pressao.FieldByName("PAD").SetAsInteger(80);
+      for (const auto& [coluna, valor] : {std::pair{"PAS", r.pas}, std::pair{"PAD", r.pad}})
+        if (valor > 0) pressao.FieldByName(coluna).SetAsInteger(valor);
       pressao.Post();
     }
     janela.TempoFimEsforco = 300;
@@ -172,6 +174,8 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
     EXPECT_NEAR(barras.value(143), 1.0, 1e-4);
     EXPECT_NEAR(barras.value(144), 2.0, 1e-4);
     EXPECT_NEAR(barras.value(145), 330 / 60.0, 1e-4);
+    EXPECT_FALSE(barras.contains(0));
+    EXPECT_FALSE(barras.contains(146));
 
     // Pressure into the latest gas sample.
     janela.UltimaPAS = 150;
