@@ -540,9 +540,8 @@ void TpFrmMedidas::SaiDoCampo(int campo, bool paraMenu) {
       // Not inside the delivery of the menu's key or click: the menu is closed first, and the field
       // gets the focus back.
       QTimer::singleShot(0, this, [this, e, diz] {
-        for (QWidget* menu = QApplication::activePopupWidget(); menu && menu->close();
-             menu = QApplication::activePopupWidget()) {
-        }
+        while (QWidget* menu = QApplication::activePopupWidget())
+          if (!menu->close()) break;
         diz();
         e->setFocus(Qt::OtherFocusReason);
       });

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Medicao.h"
 #include "TClientDataSet.h"
 
 TInclinacaoVExVCO2::TInclinacaoVExVCO2(TClientDataSet& ergometrias, TClientDataSet& amostras, ErroBD erroBD)
