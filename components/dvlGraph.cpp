@@ -500,6 +500,12 @@ void TdvlGraph::SegmentoMedido(float x1, float y1, float x2, float y2) {
   LineScaledTo(x2, y2);
 }
 
+void TdvlGraph::BarraMedida(float x, float y1, float y2) {
+  if (std::isnan(y1) || std::isnan(y2)) return;
+  MoveScaledTo(x, y1);
+  LineScaledTo(x, y2);
+}
+
 void TdvlGraph::DrawSymbolScaled(float x, float y) {
   if (!Finito(x, y)) return;
   if (screenEnabled_) {

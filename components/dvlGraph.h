@@ -14,7 +14,8 @@
 
 // A value a graph leaves out: it was not measured.
 inline constexpr float NaoMedido = std::numeric_limits<float>::quiet_NaN();
-// A heart rate or a double product is measured only above 0 (0 is stored, NULL read, when none was).
+// A heart rate, a double product or a pressure is measured only above 0 (0 is stored, NULL read, when
+// none was).
 inline float ValorMedido(int valor) { return valor > 0 ? static_cast<float>(valor) : NaoMedido; }
 
 enum TPlotDestination { ScreenOnly = 0, PrinterOnly = 1, Both = 2 };
@@ -187,6 +188,8 @@ class TdvlGraph : public TCanvasWidget {
   // One step of a series that may miss values (NaN): the segment from (x1, y1) to (x2, y2) when both
   // were measured; nothing when y2 was not, so a value not measured is a gap; after a gap the point alone.
   void SegmentoMedido(float x1, float y1, float x2, float y2);
+  // A vertical bar at x from y1 to y2, left out unless both ends were measured.
+  void BarraMedida(float x, float y1, float y2);
   // Drawing at control pixels (recorded as the axis values of the pixel).
   void MoveTo(int x, int y);
   void LineTo(int x, int y);

@@ -64,11 +64,6 @@ void MainGraficosCaneta(TdvlGraph* g, TColor cor, int largura) {
   g->SetPenWidth(largura);
 }
 
-void MainGraficosLinha(TdvlGraph* g, float x1, float y1, float x2, float y2) {
-  g->MoveScaledTo(x1, y1);
-  g->LineScaledTo(x2, y2);
-}
-
 // The settings that keep a trend graph's look.
 struct MainGraficosAparencia {
   TdvlGraph* g;
@@ -221,8 +216,8 @@ void TpJanelaMonitorECG::RedesenhaTendencias() {
   for (; !p.Eof(); p.Next()) {
     const float x = XBarraPressao(TempoTendenciaPressao(p.FieldByName("FASE").AsInteger(),
                                                         p.FieldByName("SEGUNDOSTOTAL").AsInteger(), TempoFimEsforco));
-    MainGraficosLinha(pSLGgraphPA, x, static_cast<float>(p.FieldByName("PAS").AsFloat()), x,
-                      static_cast<float>(p.FieldByName("PAD").AsFloat()));
+    pSLGgraphPA->BarraMedida(x, ValorMedido(p.FieldByName("PAS").AsInteger()),
+                             ValorMedido(p.FieldByName("PAD").AsInteger()));
   }
 }
 
@@ -266,8 +261,8 @@ void TpJanelaMonitorECG::AdicionaPressaoTendencia(bool limpa) {
     MainGraficosLimpaTendencias(so);
   }
   const float x = XBarraPressao(ContadorTendencia);
-  MainGraficosLinha(pSLGgraphPA, x, static_cast<float>(p.FieldByName("PAS").AsFloat()), x,
-                    static_cast<float>(p.FieldByName("PAD").AsFloat()));
+  pSLGgraphPA->BarraMedida(x, ValorMedido(p.FieldByName("PAS").AsInteger()),
+                           ValorMedido(p.FieldByName("PAD").AsInteger()));
 }
 
 // ---------------------------------------------------------------- power and axes

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "DataModuleTolvex.h"
+#include "Medicao.h"
 #include "Numbers.h"
 #include "QuadroMarcador.h"
 #include "RegrasGraficos.h"
@@ -115,9 +116,9 @@ void TpJanelaMonitorECG::MostraValoresAmostraGas(int registro) {
   if (!a.Active() || registro > a.RecordCount()) return;
   const TBookmark marca = a.GetBookmark();
   a.SetRecNo(registro);
-  const auto f = [&a](const char* campo) { return static_cast<float>(a.FieldByName(campo).AsFloat()); };
+  // -1: the sample holds no such value.
+  const auto f = [&a](const char* campo) { return Medicao::Le(a.FieldByName(campo)).value_or(-1.0f); };
   TValoresGas& v = ValoresGas;
-  // -1: the sample holds no heart rate (nor VO2/FC).
   v.FC = a.FieldByName("FC").IsNull() ? -1 : static_cast<int>(Trunc(a.FieldByName("FC").AsFloat()));
   const double tempo = a.FieldByName("TEMPOMINUTOS").AsDateTime();
   v.VE = f("VE");
@@ -128,7 +129,7 @@ void TpJanelaMonitorECG::MostraValoresAmostraGas(int registro) {
   v.VEVO2 = f("VEVO2");
   v.FeO2 = f("FEO2");
   v.QR = f("QR");
-  v.VO2FC = a.FieldByName("VO2HR").IsNull() ? -1.0f : f("VO2HR");
+  v.VO2FC = f("VO2HR");
   v.VEVCO2 = f("VEVCO2");
   v.FeCO2 = f("FECO2");
   v.Borg = f("BORG");
@@ -140,23 +141,29 @@ void TpJanelaMonitorECG::MostraValoresAmostraGas(int registro) {
   a.GotoBookmark(marca);
 
   const bool relativo = config_.Usar_ml_por_kg_por_min;
+  // A value not measured leaves its panel empty.
   TextoControle("pPanelHR", TextoGas(static_cast<float>(v.FC), 0, true));
   TextoControle("pPanelCrono", TextoTempoAmostra(tempo));
-  TextoControle("pPanelVE", TextoGas(v.VE, 1));
-  TextoControle("pPanelVEVO2", TextoGas(v.VEVO2, 1));
-  TextoControle("pPanelVEVCO2", TextoGas(v.VEVCO2, 1));
-  TextoControle("pPanelFEO2", TextoGas(v.FeO2, 2));
-  TextoControle("pPanelFECO2", TextoGas(v.FeCO2, 2));
+  TextoControle("pPanelVE", TextoGas(v.VE, 1, true));
+  TextoControle("pPanelVEVO2", TextoGas(v.VEVO2, 1, true));
+  TextoControle("pPanelVEVCO2", TextoGas(v.VEVCO2, 1, true));
+  TextoControle("pPanelFEO2", TextoGas(v.FeO2, 2, true));
+  TextoControle("pPanelFECO2", TextoGas(v.FeCO2, 2, true));
   TextoControle("pPanelVC", TextoGas(v.VC, 2, true));
-  TextoControle("pPanelVO2Graficos", TextoGas(relativo ? v.VO2Rel : v.VO2, 2));
-  TextoControle("pPanelVCO2Graficos", TextoGas(relativo ? v.VCO2Rel : v.VCO2, 2));
-  TextoControle("pPanelQR", TextoGas(v.QR, 2));
+  TextoControle("pPanelVO2Graficos", TextoGas(relativo ? v.VO2Rel : v.VO2, 2, true));
+  TextoControle("pPanelVCO2Graficos", TextoGas(relativo ? v.VCO2Rel : v.VCO2, 2, true));
+  TextoControle("pPanelQR", TextoGas(v.QR, 2, true));
   TextoControle("pPanelVO2FC", TextoGas(v.VO2FC, 1, true));
-  TextoControle("pPanelBorg", TextoGas(v.Borg, 0));
-  TextoControle("pPanelVO2XW", v.Potencia > 0 ? TextoGas(v.VO2 * 1000 / v.Potencia, 2) : QString("0.0"));
+  TextoControle("pPanelBorg", TextoGas(v.Borg, 0, true));
+  QString vo2xw;
+  if (v.VO2 >= 0 && v.Potencia >= 0)
+    vo2xw = v.Potencia > 0 ? TextoGas(v.VO2 * 1000 / v.Potencia, 2) : QString("0.0");
+  TextoControle("pPanelVO2XW", vo2xw);
   TextoControle("pPanelSpO2", TextoGas(v.SpO2, 0, true));
   TextoControle("pPanelFR", TextoGas(v.FR, 1, true));
-  TextoControle("pPanelPotencia", TextoPotencia({v.Potencia, v.PotenciaRel}, config_.Potencia));
+  const bool potenciaMedida = (config_.Potencia == 1 ? v.PotenciaRel : v.Potencia) >= 0;
+  TextoControle("pPanelPotencia",
+                potenciaMedida ? TextoPotencia({v.Potencia, v.PotenciaRel}, config_.Potencia) : QString());
 }
 
 // ---------------------------------------------------------------- legend
@@ -300,16 +307,16 @@ bool TpJanelaMonitorECG::GravaPosicaoMarcador(int n, bool recalcula) {
       a.SetRecNo(r);
       coluna("TEMPOMARCADOR").SetAsDateTime(a.FieldByName("TEMPOMINUTOS").AsDateTime());
       coluna("ESTAGIOMARCADOR").SetAsString(a.FieldByName("ESTAGIO").AsString());
-      coluna("VO2RELMARCADOR").SetAsFloat(a.FieldByName("VO2REL").AsFloat());
-      coluna("VO2ABSMARCADOR").SetAsFloat(a.FieldByName("VO2").AsFloat());
-      // A heart rate or double product the sample holds none of leaves the marker's empty.
+      // A value the sample holds none of leaves the marker's empty.
+      Medicao::Grava(coluna("VO2RELMARCADOR"), Medicao::Le(a.FieldByName("VO2REL")));
+      Medicao::Grava(coluna("VO2ABSMARCADOR"), Medicao::Le(a.FieldByName("VO2")));
       if (a.FieldByName("FC").IsNull())
         coluna("FCMARCADOR").Clear();
       else
         coluna("FCMARCADOR").SetAsInteger(static_cast<int>(Trunc(a.FieldByName("FC").AsFloat())));
-      coluna("POTENCIAMARCADOR").SetAsFloat(a.FieldByName("POTENCIA").AsFloat());
-      coluna("POTENCIARELMARCADOR").SetAsFloat(a.FieldByName("POTENCIAREL").AsFloat());
-      coluna("VEMARCADOR").SetAsFloat(a.FieldByName("VE").AsFloat());
+      Medicao::Grava(coluna("POTENCIAMARCADOR"), Medicao::Le(a.FieldByName("POTENCIA")));
+      Medicao::Grava(coluna("POTENCIARELMARCADOR"), Medicao::Le(a.FieldByName("POTENCIAREL")));
+      Medicao::Grava(coluna("VEMARCADOR"), Medicao::Le(a.FieldByName("VE")));
       if (a.FieldByName("DP").IsNull())
         coluna("DPMARCADOR").Clear();
       else

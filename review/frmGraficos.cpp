@@ -143,8 +143,7 @@ void TpFrmGraficos::MontaGraficos() {
     float dpAnterior = pressoes[inicio].dp;
     for (size_t i = inicio; i < pressoes.size(); ++i) {
       const float x = static_cast<float>(pressoes[i].segundos) / 60.0f;
-      pSLGgraphPA->MoveScaledTo(x, static_cast<float>(pressoes[i].pas));
-      pSLGgraphPA->LineScaledTo(x, static_cast<float>(pressoes[i].pad));
+      pSLGgraphPA->BarraMedida(x, ValorMedido(pressoes[i].pas), ValorMedido(pressoes[i].pad));
       pSLGgraphDP->SegmentoMedido(xAnterior, dpAnterior, x, pressoes[i].dp);
       xAnterior = x;
       dpAnterior = pressoes[i].dp;

@@ -216,8 +216,11 @@ void TpFrmInclinacaoVExVCO2::CalculaInclinacaoVExVCO2(int registro) {
                                       : atual == 4 ? std::array<QLineEdit*, 3>{pEditFinalTempo, pEditFinalVE, pEditFinalVCO2}
                                                    : std::array<QLineEdit*, 3>{pEditLimiteTempo, pEditLimiteVE, pEditLimiteVCO2};
     edits[0]->setText(FormatDateTime("nn:ss", amostra.tempo));
-    edits[1]->setText(FloatToStrF(amostra.ve, TFloatFormat::ffFixed, 5, 1));
-    edits[2]->setText(FloatToStrF(amostra.vco2, TFloatFormat::ffFixed, 5, 1));
+    const auto texto = [](Medicao::Valor v) {
+      return v ? FloatToStrF(*v, TFloatFormat::ffFixed, 5, 1) : QString();
+    };
+    edits[1]->setText(texto(amostra.ve));
+    edits[2]->setText(texto(amostra.vco2));
   }
   pEditIncVExVCO2->setText(FloatToStrF(ultimaReta_.a, TFloatFormat::ffFixed, 5, 2));
   pEditCorrelacao->setText(FloatToStrF(ultimaReta_.r, TFloatFormat::ffFixed, 5, 2));

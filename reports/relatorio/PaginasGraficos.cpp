@@ -205,8 +205,7 @@ bool TPaginasGraficos::ImprimeGraficos(const TDadosGraficosExame& dados) {
       const TPontoPressao& p = dados.Pressao[static_cast<std::size_t>(i)];
       const float xp = static_cast<float>(p.SegundosTotal / 60);
       pa->SetPlotColor(PaginasGraficosCor(&TpFrmDialogoConfigGerais::TracoPapelPA, 16711680));
-      pa->MoveScaledTo(xp, static_cast<float>(p.PAS));
-      pa->LineScaledTo(xp, static_cast<float>(p.PAD));
+      pa->BarraMedida(xp, ValorMedido(p.PAS), ValorMedido(p.PAD));
       const TPontoPressao& de = anterior ? *anterior : p;
       dp->SetPlotColor(PaginasGraficosCor(&TpFrmDialogoConfigGerais::TracoPapelDP, 16711935));
       dp->SegmentoMedido(static_cast<float>(de.SegundosTotal / 60), ValorMedido(de.DP), xp, ValorMedido(p.DP));

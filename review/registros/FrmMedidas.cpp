@@ -1,7 +1,9 @@
 #include "FrmMedidas.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,17 +11,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "AjudaMedidas.h"
 #include "CalculosMedidas.h"
 #include "ControlesRevisao.h"
-#include "GeometriaRevisao.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
+#include "GeometriaRevisao.h"
+#include "Medicao.h"
 #include "Numbers.h"
 #include "TCanalMedidas.h"
 #include "TFifo.h"
@@ -192,7 +198,8 @@ TpFrmMedidas::TpFrmMedidas(QWidget* pai) : QDialog(pai) {
   principal->addLayout(meio, 1);
 
   pCursorRegistros.BeforePost = [this](TClientDataSet& ds) {
-    const int fc = ds.FieldByName("FC").AsInteger();
+    const TField& campo = ds.FieldByName("FC");
+    const std::optional<int> fc = campo.IsNull() ? std::nullopt : std::optional<int>(campo.AsInteger());
     if (fc != fcAnterior_)
       pDataModuleTolvex->AtualizaFCRegistroPressao(ds.FieldByName("NUMEROEXAME").AsInteger(),
                                                    ds.FieldByName("FASE").AsInteger(),
@@ -314,15 +321,17 @@ void TpFrmMedidas::CarregaAmostrasDoRegistro() {
   fifoMedias.Le(AmostrasMedias.data(), static_cast<int>(medias.size()));
   ComprimentoMedias = std::clamp(r.FieldByName("COMPRIMENTOMEDIAS").AsInteger(), 0, m);
   const auto c = static_cast<std::size_t>(Canal());
+  // A value not measured (NaN in the blob, a NULL rate) is shown empty.
   for (std::size_t k = 0; k < 4; ++k) {
     std::array<float, 13> valores{};
     pDataModuleTolvex->LeBlob(reinterpret_cast<char*>(valores.data()), 52, r.FieldByName(ColunasMedidas[k]));
     const double fator = (k != 2 && EmMilimetros()) ? 10.0 : 1.0;
-    Campos[k]->setText(FormatFloat("0.00", valores[c] * fator));
+    Campos[k]->setText(std::isnan(valores[c]) ? QString() : FormatFloat("0.00", valores[c] * fator));
   }
-  FCRegistro = r.FieldByName("FC").AsInteger();
-  fcAnterior_ = FCRegistro;
-  Campos[4]->setText(QString::number(FCRegistro));
+  const TField& fc = r.FieldByName("FC");
+  FCRegistro = fc.AsInteger();
+  fcAnterior_ = fc.IsNull() ? std::nullopt : std::optional<int>(FCRegistro);
+  Campos[4]->setText(TextoDoCampo(4, fcAnterior_));
   MedidasAlteradas = false;
 }
 
@@ -366,15 +375,16 @@ void TpFrmMedidas::DefineDeslocamento() {
 }
 
 void TpFrmMedidas::EscolheCampo(int campo) {
+  QLineEdit* e = Campos[static_cast<std::size_t>(std::clamp(campo, 0, 4))];
+  // The field left is judged first, against its own value at entry.
+  if (!e->hasFocus() && isVisible()) e->setFocus();
   Campos[static_cast<std::size_t>(CampoAtual)]->setStyleSheet({});
   CampoAtual = std::clamp(campo, 0, 4);
-  QLineEdit* e = Campos[static_cast<std::size_t>(CampoAtual)];
   e->setStyleSheet("background: yellow");
   pPageControlAjuda->setCurrentIndex(CampoAtual);
   DefineDeslocamento();
   double valor = 0;
-  ValorNaEntrada = LeNumeroMedida(e->text(), valor) ? valor : 0;
-  if (!e->hasFocus() && isVisible()) e->setFocus();
+  ValorNaEntrada = LeNumeroMedida(e->text(), valor) ? std::optional<double>(valor) : std::nullopt;
 }
 
 void TpFrmMedidas::MostraMedidas() {
@@ -499,25 +509,45 @@ void TpFrmMedidas::EscolheUnidade(bool mm) {
   AtualizaEscalas();
 }
 
-void TpFrmMedidas::SaiDoCampo(int campo) {
+QString TpFrmMedidas::TextoDoCampo(int campo, std::optional<double> valor) const {
+  if (!valor) return {};
+  return campo == 4 ? QString::number(static_cast<int>(*valor)) : FormatFloat("0.00", *valor);
+}
+
+void TpFrmMedidas::SaiDoCampo(int campo, bool paraMenu) {
   QLineEdit* e = Campos[static_cast<std::size_t>(campo)];
-  if (campo == 4) {
-    int valor = 0;
-    if (!TryStrToInt(e->text(), valor)) {
-      MostraMensagem("O número digitado não é válido.", "Erro", MB_OK, IconeDialogo::Erro, 0, this);
-      e->setText(QString::number(static_cast<int>(ValorNaEntrada)));
+  const QString naEntrada = TextoDoCampo(campo, ValorNaEntrada);
+  // A value not measured may stay empty; a measured one is not emptied.
+  bool aceito = e->text().isEmpty() && !ValorNaEntrada;
+  if (!e->text().isEmpty()) {
+    int inteiro = 0;
+    double valor = 0;
+    if (campo == 4) {
+      aceito = TryStrToInt(e->text(), inteiro);
+    } else if (LeNumeroMedida(e->text(), valor)) {
+      aceito = true;
+      e->setText(FormatFloat("0.00", valor));
     }
-    if (!MedidasAlteradas && e->text() != QString::number(static_cast<int>(ValorNaEntrada))) MedidasAlteradas = true;
-    return;
   }
-  double valor = 0;
-  if (LeNumeroMedida(e->text(), valor)) {
-    e->setText(FormatFloat("0.00", valor));
-  } else {
-    MostraMensagem("O número digitado não é válido.", "Erro", MB_OK, IconeDialogo::Erro, 0, this);
-    e->setText(FormatFloat("0.00", ValorNaEntrada));
+  if (!aceito) {
+    e->setText(naEntrada);
+    const auto diz = [this] {
+      MostraMensagem("O número digitado não é válido.", "Erro", MB_OK, IconeDialogo::Erro, 0, this);
+    };
+    if (!paraMenu) {
+      diz();
+    } else {
+      // Not inside the delivery of the menu's key or click: the menu is closed first, and the field
+      // gets the focus back.
+      QTimer::singleShot(0, this, [this, e, diz] {
+        while (QWidget* menu = QApplication::activePopupWidget())
+          if (!menu->close()) break;
+        diz();
+        e->setFocus(Qt::OtherFocusReason);
+      });
+    }
   }
-  if (!MedidasAlteradas && e->text() != FormatFloat("0.00", ValorNaEntrada)) MedidasAlteradas = true;
+  if (!MedidasAlteradas && e->text() != naEntrada) MedidasAlteradas = true;
 }
 
 bool TpFrmMedidas::PerguntaSalvar() {
@@ -541,22 +571,29 @@ bool TpFrmMedidas::GravaMedidas() {
       // Zeroed before the read: a short blob never writes another record's values.
       std::array<float, 13> valores{};
       pDataModuleTolvex->LeBlob(reinterpret_cast<char*>(valores.data()), 52, r.FieldByName(ColunasMedidas[k]));
-      double valor = 0;
-      LeNumeroMedida(Campos[k]->text(), valor);
-      if (k != 2 && EmMilimetros()) valor /= 10;
-      valores[c] = static_cast<float>(valor);
+      // An empty field is a value not measured: NaN in the blob, NULL in the rhythm's column.
+      double lido = 0;
+      Medicao::Valor valor;
+      if (LeNumeroMedida(Campos[k]->text(), lido))
+        valor = static_cast<float>(k != 2 && EmMilimetros() ? lido / 10 : lido);
+      valores[c] = valor.value_or(std::numeric_limits<float>::quiet_NaN());
       pDataModuleTolvex->GravaBlob(r.FieldByName(ColunasMedidas[k]), 52, reinterpret_cast<const char*>(valores.data()));
       // The rhythm channel's own column follows its blob.
-      if (static_cast<int>(c) == canalRitmo) r.FieldByName(ColunasRitmoMedidas[k]).SetAsFloat(valores[c]);
+      if (static_cast<int>(c) == canalRitmo) Medicao::Grava(r.FieldByName(ColunasRitmoMedidas[k]), valor);
     }
-    r.FieldByName("FC").SetAsInteger(StrToIntDef(Campos[4]->text(), FCRegistro));
+    int fc = 0;
+    if (TryStrToInt(Campos[4]->text(), fc))
+      r.FieldByName("FC").SetAsInteger(fc);
+    else
+      r.FieldByName("FC").Clear();
     r.Post();
   } catch (const std::exception& e) {
     if (r.State() != TDataSetState::dsBrowse) r.Cancel();
     pDataModuleTolvex->MostraErroBD(e, &pDataModuleTolvex->pTableRegistros, "FrmMedidas", 906);
     return false;
   }
-  fcAnterior_ = r.FieldByName("FC").AsInteger();
+  const TField& fc = r.FieldByName("FC");
+  fcAnterior_ = fc.IsNull() ? std::nullopt : std::optional<int>(fc.AsInteger());
   MedidasAlteradas = false;
   return true;
 }
@@ -588,7 +625,10 @@ bool TpFrmMedidas::eventFilter(QObject* alvo, QEvent* e) {
   for (std::size_t k = 0; k < 5; ++k) {
     if (alvo != Campos[k]) continue;
     if (e->type() == QEvent::FocusIn) EscolheCampo(static_cast<int>(k));
-    if (e->type() == QEvent::FocusOut) SaiDoCampo(static_cast<int>(k));
+    if (e->type() == QEvent::FocusOut) {
+      const Qt::FocusReason razao = static_cast<QFocusEvent*>(e)->reason();
+      SaiDoCampo(static_cast<int>(k), razao == Qt::PopupFocusReason || razao == Qt::MenuBarFocusReason);
+    }
   }
   return QDialog::eventFilter(alvo, e);
 }

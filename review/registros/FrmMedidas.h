@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "TClientDataSet.h"
@@ -29,7 +30,7 @@ class TpFrmMedidas : public QDialog {
   std::vector<int16_t> AmostrasRegistro, AmostrasMedias, MediaExibida;
   int CampoAtual = 0, DerivacaoAtual = 1, RegistroMedido = 0, IndiceRegistroMostrado = 0, FCRegistro = 0;
   int Derivacoes = 1, ComprimentoMedias = 0, ModoPontoY = 2, NivelZoom = 0;
-  double ValorNaEntrada = 0;
+  std::optional<double> ValorNaEntrada;  // empty: not measured
   bool MedidasAlteradas = false;
 
   QToolButton *pToolbarButtonSair, *pToolbarButtonZoomMais, *pToolbarButtonZoomMenos, *pToolbarButtonPosCampo,
@@ -64,7 +65,9 @@ class TpFrmMedidas : public QDialog {
   bool GravaMedidas();
   void EscolheRegistro(int indice);
   void EscolheDerivacao(int indice);
-  void SaiDoCampo(int campo);
+  // A refused text gets the field's value at entry back and its message, at once or, when a menu
+  // took the focus, once that menu is closed.
+  void SaiDoCampo(int campo, bool paraMenu = false);
   bool EmMilimetros() const;
 
  protected:
@@ -80,5 +83,7 @@ class TpFrmMedidas : public QDialog {
   int Canal() const;
 
   bool aberta_ = false;
-  int fcAnterior_ = 0;
+  std::optional<int> fcAnterior_;
+  // The field's text of a value (empty when not measured).
+  QString TextoDoCampo(int campo, std::optional<double> valor) const;
 };

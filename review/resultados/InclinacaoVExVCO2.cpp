@@ -15,8 +15,10 @@ RegressaoVExVCO2 TInclinacaoVExVCO2::Calcula(int inicio, int fim) const {
     const int ultimo = std::min(fim, cursor.RecordCount());
     for (int r = std::max(inicio, 1); r <= ultimo; ++r) {
       cursor.SetRecNo(r);
-      pontos.push_back({static_cast<float>(cursor.FieldByName("VCO2").AsFloat()),
-                        static_cast<float>(cursor.FieldByName("VE").AsFloat())});
+      // A sample without either value is no point of the line.
+      const Medicao::Valor vco2 = Medicao::Le(cursor.FieldByName("VCO2")),
+                           ve = Medicao::Le(cursor.FieldByName("VE"));
+      if (vco2 && ve) pontos.push_back({*vco2, *ve});
     }
   }
   return CalculaRegressaoVExVCO2(pontos);
@@ -29,8 +31,8 @@ TInclinacaoVExVCO2::Amostra TInclinacaoVExVCO2::AmostraNoRegistro(int registro) 
   cursor.CloneCursor(amostras_);
   cursor.SetRecNo(registro);
   amostra.tempo = cursor.FieldByName("TEMPOMINUTOS").AsDateTime();
-  amostra.ve = static_cast<float>(cursor.FieldByName("VE").AsFloat());
-  amostra.vco2 = static_cast<float>(cursor.FieldByName("VCO2").AsFloat());
+  amostra.ve = Medicao::Le(cursor.FieldByName("VE"));
+  amostra.vco2 = Medicao::Le(cursor.FieldByName("VCO2"));
   return amostra;
 }
 
@@ -57,8 +59,8 @@ bool TInclinacaoVExVCO2::GravaMarcador(int k, int registro) {
     ergometrias_.FieldByName("POSICAOMARCADOR" + n).SetAsInteger(registro);
     const Amostra amostra = AmostraNoRegistro(registro);
     ergometrias_.FieldByName("TEMPOMARCADOR" + n).SetAsDateTime(registro < 1 ? 0.0 : amostra.tempo);
-    ergometrias_.FieldByName("VEMARCADOR" + n).SetAsFloat(registro < 1 ? 0.0f : amostra.ve);
-    ergometrias_.FieldByName("VCO2MARCADOR" + n).SetAsFloat(registro < 1 ? 0.0f : amostra.vco2);
+    Medicao::Grava(ergometrias_.FieldByName("VEMARCADOR" + n), amostra.ve);
+    Medicao::Grava(ergometrias_.FieldByName("VCO2MARCADOR" + n), amostra.vco2);
     ergometrias_.Post();
     return true;
   } catch (const std::exception& erro) {

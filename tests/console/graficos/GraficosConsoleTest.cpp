@@ -148,11 +148,13 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
     EXPECT_EQ(janela.findChild<QLabel*>("pStaticTextTituloGraficoST")->text(), "STY (mm)");
     pFrmDialogoConfigGerais->UnidadeAmplitude = 0;
 
-    // Pressure bars after a redraw: from the last record before exercise, each at its trend time.
+    // Pressure bars after a redraw: from the last record before exercise, each at its trend time; none for
+    // a pressure whose PAS or PAD was emptied (0 for none).
     TClientDataSet& pressao = pDataModuleTolvex->pTableRegistrosPressao;
     const struct {
-      int fase, segundos, pas;
-    } registros[] = {{10, 5, 141}, {10, 50, 142}, {30, 59, 143}, {30, 119, 144}, {40, 29, 145}};
+      int fase, segundos, pas, pad = 80;
+    } registros[] = {{10, 5, 141},   {10, 50, 142}, {30, 59, 143},   {30, 89, 0},
+                     {30, 119, 144}, {40, 29, 145}, {40, 59, 146, 0}};
     int n = 0;
     for (const auto& r : registros) {
       pressao.Append();
@@ -160,8 +162,8 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
       pressao.FieldByName("NUMEROREGISTRO").SetAsInteger(++n);
       pressao.FieldByName("FASE").SetAsInteger(r.fase);
       pressao.FieldByName("SEGUNDOSTOTAL").SetAsInteger(r.segundos);
-      pressao.FieldByName("PAS").SetAsInteger(r.pas);
-      pressao.FieldByName("PAD").SetAsInteger(80);
+      for (const auto& [coluna, valor] : {std::pair{"PAS", r.pas}, std::pair{"PAD", r.pad}})
+        if (valor > 0) pressao.FieldByName(coluna).SetAsInteger(valor);
       pressao.Post();
     }
     janela.TempoFimEsforco = 300;
@@ -172,6 +174,8 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
     EXPECT_NEAR(barras.value(143), 1.0, 1e-4);
     EXPECT_NEAR(barras.value(144), 2.0, 1e-4);
     EXPECT_NEAR(barras.value(145), 330 / 60.0, 1e-4);
+    EXPECT_FALSE(barras.contains(0));
+    EXPECT_FALSE(barras.contains(146));
 
     // Pressure into the latest gas sample.
     janela.UltimaPAS = 150;
@@ -263,6 +267,74 @@ TEST(GraficosConsole, TendenciasPressaoNaAmostraMarcadoresEGraficoCentral) {
     EXPECT_EQ(janela.ValoresGas.VE, -1);
 
     respostas.Responde(IDNO);  // do not save the exam
+    janela.Acao("pMenuItemFechar")->trigger();
+    respostas.Responde(IDYES);
+    janela.close();
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+}
+
+// Ten samples; the markers come on rows 2, 5 and 10, where VO2, VE and the power were in turn not measured.
+// Each marker's stored value and its copy in the threshold or maximum columns are empty for what its sample
+// holds none of, and so is each panel of the values at that sample; the other values are kept.
+TEST(GraficosConsole, MarcadorNumaAmostraSemValorDeixaOValorVazio) {
+  PastasNovas pastas;
+  PreparaBaseGraficos();
+  SimModuloUSB modulo;
+  modulo.TocaEcg({});
+  RespondedorFila respostas;
+  const struct {
+    int linha;
+    QStringList esvaziadas;  // of the sample
+    QStringList vazias;      // of the marker's columns (n for its number)
+    QStringList paineisVazios;
+  } casos[] = {
+      {2,
+       {"VO2", "VO2REL"},
+       {"VO2ABSMARCADORn", "VO2RELMARCADORn", "VO2ABSLAAVAL", "VO2RELLAAVAL"},
+       {"pPanelVO2Graficos", "pPanelVO2XW"}},
+      {5, {"VE"}, {"VEMARCADORn"}, {"pPanelVE"}},
+      {10,
+       {"POTENCIA", "POTENCIAREL"},
+       {"POTENCIAMARCADORn", "POTENCIARELMARCADORn", "POTMAXAVAL", "POTRELMAXAVAL"},
+       {"pPanelPotencia", "pPanelVO2XW"}},
+  };
+  const QStringList colunas = {"VO2ABSMARCADORn", "VO2RELMARCADORn", "VEMARCADORn", "POTENCIAMARCADORn",
+                               "POTENCIARELMARCADORn"};
+  const QStringList paineis = {"pPanelVO2Graficos", "pPanelVE", "pPanelPotencia", "pPanelVO2XW"};
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
+    janela.Acao("pMenuItemNovo")->trigger();
+    pFrmDialogoConfigGerais->Potencia = 1;
+    pFrmDialogoConfigGerais->MarcadorLA = 0;
+    pFrmDialogoConfigGerais->MarcadorMaximo = 2;
+    TClientDataSet& amostras = pDataModuleTolvex->pTableAmostrasGas;
+    for (int k = 1; k <= 10; ++k) AnexaAmostraGas(k);
+    for (const auto& c : casos) {
+      amostras.SetRecNo(c.linha);
+      amostras.Edit();
+      for (const QString& coluna : c.esvaziadas) amostras.FieldByName(coluna).Clear();
+      amostras.Post();
+    }
+    janela.pMenuItemMarcadoresClick();
+    TClientDataSet& e = pDataModuleTolvex->pTableErgometrias;
+    for (int m = 0; m < 3; ++m) {
+      const auto& c = casos[m];
+      SCOPED_TRACE(c.esvaziadas.join(", ").toStdString());
+      const QString n = QString::number(m + 1);
+      EXPECT_EQ(e.FieldByName("POSICAOMARCADOR" + n).AsInteger(), c.linha);
+      for (const QString& coluna : colunas + c.vazias) {
+        const QString nome = QString(coluna).replace("MARCADORn", "MARCADOR" + n);
+        EXPECT_EQ(e.FieldByName(nome).IsNull(), c.vazias.contains(coluna)) << nome.toStdString();
+      }
+      janela.MostraValoresAmostraGas(c.linha);
+      for (const QString& painel : paineis)
+        EXPECT_EQ(janela.findChild<QLabel*>(painel)->text().isEmpty(), c.paineisVazios.contains(painel))
+            << painel.toStdString() << " " << janela.findChild<QLabel*>(painel)->text().toStdString();
+    }
+    respostas.Responde(IDNO);
     janela.Acao("pMenuItemFechar")->trigger();
     respostas.Responde(IDYES);
     janela.close();

@@ -136,6 +136,12 @@ GerenteDeJanelas::~GerenteDeJanelas() {
   }
 }
 
+bool CaixaAberta() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return true;
+  return false;
+}
+
 RespostaPeloMouse::RespostaPeloMouse() {
   QObject::connect(&vigia_, &QTimer::timeout, [this] { Procura(); });
   vigia_.start(50);

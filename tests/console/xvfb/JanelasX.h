@@ -66,6 +66,9 @@ class GerenteDeJanelas {
   bool pronto_ = false;
 };
 
+// A message box is up.
+bool CaixaAberta();
+
 struct MensagemNaTela {
   QString Titulo, Texto;
   bool NoTopo = false;      // the top window of the manager's stack

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <functional>
@@ -153,9 +154,9 @@ class TeclasNaRevisao : public BaseResultados {
   GerenteDeJanelas gerente;
 };
 
-// An exam of 3 leads with two ECG records (FC 100), open in the data module, for the records window and
-// its measures window.
-class TeclasNosRegistros : public ::testing::Test {
+// An exam of 3 leads with two ECG records (FC 100, every measure 0.12 mV), open in the data module, for
+// the records window and its measures window.
+class RegistrosDoExame : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -180,7 +181,8 @@ class TeclasNosRegistros : public ::testing::Test {
     for (int k = 1; k <= 3; ++k)
       dm.pTableErgometrias.FieldByName(QString("NOMECANAL%1_3DER").arg(k)).SetAsString(QString("T%1").arg(k));
     dm.pTableErgometrias.Post();
-    const std::array<float, 13> medidas{};
+    std::array<float, 13> medidas{};
+    medidas.fill(0.12f);
     const QByteArray blob(reinterpret_cast<const char*>(medidas.data()), sizeof medidas);
     for (int n = 1; n <= 2; ++n) {
       TClientDataSet& r = dm.pTableRegistros;
@@ -208,9 +210,19 @@ class TeclasNosRegistros : public ::testing::Test {
     if (dm.pTableRegistros.State() != TDataSetState::dsBrowse) dm.pTableRegistros.Cancel();
   }
   GerenteDeJanelas gerente;
-  RespondedorFila respostas;
   TpDataModuleTolvex dm;
   TpFrmDialogoConfigGerais config;
+};
+
+class TeclasNosRegistros : public RegistrosDoExame {
+ protected:
+  RespondedorFila respostas;
+};
+
+// The measures window's messages in real boxes, answered by the mouse.
+class RecusaNasMedidas : public RegistrosDoExame {
+ protected:
+  RespostaPeloMouse mouse;
 };
 
 // The patient windows: the recovery set-up and the anamnesis of a new exam.
@@ -273,6 +285,74 @@ TEST_F(TeclasNosRegistros, FaixaDeixaAsTeclasDaJanelaEDaEdicao) {
   for (const Entrada& e : entradas) efeitos << Experimenta(e, [this](auto& j) { Fecha(j); });
   ConfereEfeitos(entradas, efeitos);
   EXPECT_TRUE(respostas.Perguntas().isEmpty()) << respostas.Textos().join(" / ").toStdString();
+}
+
+// A value the measures window refuses (the rate emptied, "1,,6" in STJ), left by Tab, by a click on another
+// field, by Alt+V, by Alt+O or by a click on the menu bar's "Visualizar", all through the X server: the
+// program goes on, the refusal is said once, in a real box answered by the mouse, and the field has its
+// value back.
+TEST_F(RecusaNasMedidas, DitaUmaVezEOValorAnteriorVolta) {
+  const struct {
+    const char* nome;
+    std::size_t campo;
+    QStringList teclas;
+    QString digitado, anterior;
+  } campos[] = {{"FC emptied", 4, {"ctrl+a", "Delete"}, "", "100"},
+                {"STJ 1,,6", 0, {"ctrl+a"}, "1,,6", "0,12"}};
+  enum class Saida { Tab, Clique, AltV, AltO, MenuPeloMouse };
+  const std::pair<const char*, Saida> saidas[] = {{"Tab", Saida::Tab},
+                                                  {"click on Amp R", Saida::Clique},
+                                                  {"Alt+V", Saida::AltV},
+                                                  {"Alt+O", Saida::AltO},
+                                                  {"menu bar clicked", Saida::MenuPeloMouse}};
+  for (const auto& c : campos)
+    for (const auto& [nomeSaida, saida] : saidas) {
+      SCOPED_TRACE(std::string(c.nome) + ", " + nomeSaida);
+      std::unique_ptr<QDialog> janela = std::make_unique<TpFrmMedidas>();
+      auto* medidas = static_cast<TpFrmMedidas*>(janela.get());
+      janela->show();
+      Assentada(janela.get());
+      QLineEdit* campo = medidas->Campos[c.campo];
+      ASSERT_EQ(campo->text(), c.anterior);
+      FocaPeloMouse(campo);
+      TeclasDoTeclado(c.teclas);
+      if (!c.digitado.isEmpty()) DigitaNoTeclado(c.digitado);
+      ASSERT_TRUE(EsperaAte([&] { return campo->text() == c.digitado; }, 5000));
+      mouse.Mensagens.clear();
+      switch (saida) {
+        case Saida::Tab:
+          TeclasDoTeclado({"Tab"});
+          break;
+        case Saida::Clique:
+          CliqueNoControle(medidas->Campos[3]);
+          break;
+        case Saida::AltV:
+          TeclasDoTeclado({"alt+v"});
+          break;
+        case Saida::AltO:
+          TeclasDoTeclado({"alt+o"});
+          break;
+        case Saida::MenuPeloMouse: {
+          auto* barra = janela->findChild<QMenuBar*>();
+          CliqueNoControle(barra, barra->actionGeometry(barra->actions().first()).center());
+          break;
+        }
+      }
+      EsperaAte(
+          [&] {
+            return !mouse.Mensagens.isEmpty() && !CaixaAberta() && !QApplication::activePopupWidget() &&
+                   janela->isActiveWindow() && campo->text() == c.anterior;
+          },
+          20000);
+      // Another field taken by the mouse: a second box, had one come, is seen by now.
+      FocaPeloMouse(medidas->Campos[2]);
+      EsperaAte([&] { return !CaixaAberta(); }, 20000);
+      EXPECT_EQ(campo->text().toStdString(), c.anterior.toStdString());
+      QStringList ditas;
+      for (const MensagemNaTela& m : mouse.Mensagens) ditas << m.Titulo + ": " + m.Texto;
+      EXPECT_EQ(ditas.join(" / ").toStdString(), "Erro: O número digitado não é válido.");
+      Fecha(janela);
+    }
 }
 
 // The number entries with a key rule (the recovery's speed, grade and record interval, the anamnesis

@@ -64,12 +64,6 @@ QString Consulta(const QString& sql) {
   return valores.join(" | ");
 }
 
-bool CaixaAberta() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return true;
-  return false;
-}
-
 // Runs `passo` once on the first modal window of type D that comes up, from that window's own loop.
 template <class D>
 class NaJanela {

@@ -308,6 +308,33 @@ TEST_F(PaginasGraficosTest, AnEcgSilenceLeavesAGapOnThePage) {
   }
 }
 
+// Pressures at 1, 2 and 3 minutes, the second without its PAS and the third without its PAD (NULL, read
+// as 0): on the page only the first stands as a bar (blue); none reaches down to 0 mmHg.
+TEST_F(PaginasGraficosTest, APressureNotMeasuredDrawsNoBar) {
+  TDadosGraficosExame dados;
+  dados.AmostrasFC = Inteiros(std::vector<std::int32_t>(16, 100));
+  dados.Pressao = {{60, 140, 80, 14000, 30}, {120, 0, 85, 0, 30}, {180, 150, 0, 15000, 30}};
+  EXPECT_TRUE(graficos->ImprimeGraficos(dados));
+  const QImage pagina = rel->UltimaPaginaImagem();
+  TdvlGraph& pa = *graficos->pSLGgraphPA;
+  const QRect area = pa.AreaPapel();
+  const auto px = [&](double minutos) {
+    return area.left() + static_cast<int>(minutos / pa.XAxis()->Maximo() * (area.width() - 1));
+  };
+  const auto azulPerto = [&](double minutos) {
+    int azul = 0;
+    for (int yy = area.top(); yy <= area.bottom(); ++yy)
+      for (int xx = px(minutos) - 12; xx <= px(minutos) + 12; ++xx) {
+        const QColor c = pagina.pixelColor(xx, yy);
+        azul += c.blue() > 180 && c.red() < 80 && c.green() < 80;
+      }
+    return azul;
+  };
+  EXPECT_GT(azulPerto(1), 20);
+  EXPECT_EQ(azulPerto(2), 0);
+  EXPECT_EQ(azulPerto(3), 0);
+}
+
 // The printed graphs carry only the titles they were given.
 TEST_F(PaginasGraficosTest, NoPrintedGraphCarriesADefaultCaption) {
   TDadosGraficosExame dados;

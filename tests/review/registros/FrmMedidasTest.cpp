@@ -3,18 +3,20 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
-#include <QScreen>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
+#include <limits>
 
 #include "../../storage/AmbienteBase.h"
 #include "AjudaMedidas.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
-#include "Numbers.h"
 #include "FrmMedidas.h"
+#include "Numbers.h"
 #include "TCanalMedidas.h"
 #include "TPaintBox.h"
 #include "frmDialogoConfigGerais.h"
@@ -192,6 +194,48 @@ TEST_F(FrmMedidasTest, BlobCurtoNaoTrazValoresDeOutroRegistro) {
   EXPECT_FLOAT_EQ(ValorNoBlob(ptj, 8), 0.0f);
   EXPECT_FLOAT_EQ(ValorNoBlob(dm.pTableRegistros.FieldByName("AMPLR").AsBytes(), 6), 1.0f);
   EXPECT_EQ(janela->RegistroMedido, 1);
+}
+
+// Record 1 with its heart rate and its STY of lead T2 (channel 1, the rhythm's) not measured: both shown
+// empty and left without a word; an STJ measured and saved keeps them not measured, in the blob, the
+// rhythm's column and the rate, and the window shows them empty again.
+TEST_F(FrmMedidasTest, ValorNaoMedidoFicaVazioAoGravarOutraMedida) {
+  TClientDataSet& r = dm.pTableRegistros;
+  r.First();
+  r.Edit();
+  r.FieldByName("FC").Clear();
+  r.FieldByName("CANALRITMO").SetAsInteger(1);
+  QByteArray st = ValoresMedidas(2);
+  const float naoMedido = std::numeric_limits<float>::quiet_NaN();
+  std::memcpy(st.data() + 4, &naoMedido, 4);
+  r.FieldByName("NIVELST").SetAsBytes(st);
+  r.FieldByName("NIVELSTRITMO").Clear();
+  r.Post();
+  Abre();
+  EXPECT_EQ(janela->Campos[1]->text(), "");
+  EXPECT_EQ(janela->Campos[4]->text(), "");
+  for (int campo : {1, 4}) {
+    janela->EscolheCampo(campo);
+    janela->SaiDoCampo(campo);
+    EXPECT_EQ(janela->Campos[static_cast<std::size_t>(campo)]->text(), "") << campo;
+  }
+  EXPECT_TRUE(respostas.Perguntas().isEmpty()) << respostas.Textos().join(" / ").toStdString();
+  EXPECT_FALSE(janela->MedidasAlteradas);
+  janela->EscolheCampo(0);
+  Mede(10, 0, 20, 384);  // 1 mV
+  respostas.Responde(IDYES);
+  janela->pToolbarButtonSair->click();
+  ASSERT_EQ(respostas.Perguntas().size(), 1) << respostas.Textos().join(" / ").toStdString();
+  r.First();
+  EXPECT_TRUE(r.FieldByName("FC").IsNull());
+  EXPECT_TRUE(std::isnan(ValorNoBlob(r.FieldByName("NIVELST").AsBytes(), 1)));
+  EXPECT_TRUE(r.FieldByName("NIVELSTRITMO").IsNull());
+  EXPECT_FLOAT_EQ(ValorNoBlob(r.FieldByName("NIVELPTJ").AsBytes(), 1), 1.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(r.FieldByName("NIVELPTJRITMO").AsFloat()), 1.0f);
+  Abre();
+  EXPECT_EQ(janela->Campos[0]->text(), "1,00");
+  EXPECT_EQ(janela->Campos[1]->text(), "");
+  EXPECT_EQ(janela->Campos[4]->text(), "");
 }
 
 }  // namespace

@@ -167,6 +167,28 @@ TEST_F(FrmGraficosTest, PressoesDentroDoEixo) {
     }
 }
 
+// Pressures at 1, 2 and 3 minutes, the second with its PAS emptied and the third with its PAD emptied: the
+// graph draws the first bar only, none down to 0 mmHg.
+TEST_F(FrmGraficosTest, PressaoNaoMedidaSemBarra) {
+  CriaExame({});
+  Executa(
+      "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, SEGUNDOSTOTAL, PAS, PAD) VALUES "
+      "(1, ?, 30, ?, ?, ?)",
+      {1, 60, 140, 80});
+  Executa(
+      "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, SEGUNDOSTOTAL, PAS, PAD) VALUES "
+      "(1, ?, 30, ?, ?, ?)",
+      {2, 120, QVariant(), 85});
+  Executa(
+      "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, SEGUNDOSTOTAL, PAS, PAD) VALUES "
+      "(1, ?, 30, ?, ?, ?)",
+      {3, 180, 150, QVariant()});
+  Abre();
+  TpFrmGraficos j(dm);
+  j.MontaGraficos();
+  EXPECT_EQ(PontosDesenhados(j.pSLGgraphPA), (std::vector<QPointF>{{1, 140}, {1, 80}}));
+}
+
 // No graph of the review windows shows a caption nobody gave it.
 TEST_F(FrmGraficosTest, SemTitulosPadrao) {
   CriaExame({});

@@ -126,6 +126,57 @@ TEST_F(FrmInclinacaoTest, SemAmostras) {
   EXPECT_EQ(Ergo("VEMARCADOR6").AsFloat(), 0.0);
 }
 
+// Sample 20 (the end marker's) with one value not measured, the other off the line that the other
+// samples lie on (VE = 30 * VCO2 + 2).
+struct AmostraEsvaziada {
+  const char* coluna;  // "" for none
+  QVariant ve, vco2;   // the sample's values
+  const char* feVE;    // the end row's edits
+  const char* feVCO2;
+};
+
+void PrintTo(const AmostraEsvaziada& c, std::ostream* os) { *os << (*c.coluna ? c.coluna : "none"); }
+
+class AmostraNaoMedidaNaReta : public FrmInclinacaoTest,
+                               public ::testing::WithParamInterface<AmostraEsvaziada> {};
+
+// The line is that of the samples measured, shown and stored; the end row and its stored marker leave the
+// value not measured empty.
+TEST_P(AmostraNaoMedidaNaReta, FicaForaDaRetaEVaziaNoMarcador) {
+  const AmostraEsvaziada& c = GetParam();
+  CriaExame({{"POSICAOMARCADOR4", 10}, {"POSICAOMARCADOR5", 20}, {"POSICAOMARCADOR6", 25}});
+  for (int r = 1; r <= 30; ++r) {
+    const double vco2 = 0.5 + 0.1 * r;
+    Insere("AMOSTRASGAS", {{"NUMEROEXAME", 1}, {"NUMEROAMOSTRA", r}},
+           {{"VCO2", r == 20 ? c.vco2 : vco2},
+            {"VE", r == 20 ? c.ve : 30.0 * vco2 + 2.0},
+            {"TEMPO", 0.5 * r},
+            {"TEMPOMINUTOS", QTime(0, r / 2, (r % 2) * 30)}});
+  }
+  Abre();
+  auto j = Janela(20);
+  EXPECT_EQ(j->pEditIncVExVCO2->text(), "30,00");
+  EXPECT_EQ(j->pEditCorrelacao->text(), "1,00");
+  EXPECT_EQ(j->pEditFinalVE->text().toStdString(), c.feVE);
+  EXPECT_EQ(j->pEditFinalVCO2->text().toStdString(), c.feVCO2);
+  j->btnOK->click();
+  GravaERele();
+  EXPECT_NEAR(Ergo("INCLINACAOVEXVCO2").AsFloat(), 30.0, 1e-2);
+  EXPECT_NEAR(Ergo("OFFSETVEXVCO2").AsFloat(), 2.0, 2e-2);
+  EXPECT_NEAR(Ergo("CORRELACAOVEXVCO2").AsFloat(), 1.0, 1e-5);
+  EXPECT_EQ(Ergo("VEMARCADOR5").IsNull(), QString(c.coluna) == "VE");
+  EXPECT_EQ(Ergo("VCO2MARCADOR5").IsNull(), QString(c.coluna) == "VCO2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Esvaziada, AmostraNaoMedidaNaReta,
+                         ::testing::Values(AmostraEsvaziada{"", 77.0, 2.5, "77,0", "2,5"},
+                                           AmostraEsvaziada{"VCO2", 602.0, QVariant(), "602,0", ""},
+                                           AmostraEsvaziada{"VE", QVariant(), 7.0, "", "7,0"}),
+                         [](const auto& info) {
+                           return QString(info.param.coluna).isEmpty() ? std::string("Nenhuma")
+                                                                       : std::string(info.param.coluna);
+                         });
+
 TEST_F(FrmInclinacaoTest, ExameAoVivoNaoCalcula) {
   CriaAmostras(30);
   auto j = Janela(10);
