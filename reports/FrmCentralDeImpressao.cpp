@@ -92,8 +92,7 @@ TpFrmCentralDeImpressao::TpFrmCentralDeImpressao(TpDataModuleTolvex& dm, QWidget
     if (!p.Active()) return linhas;
     for (int i = 0; i < p.RecordCount(); ++i)
       linhas.push_back({p.ValorNaLinha(i, "FASE").toInt(), p.ValorNaLinha(i, "ESTAGIO").toInt(),
-                        p.ValorNaLinha(i, "TEMPO"), p.ValorNaLinha(i, "PAS").toInt(),
-                        p.ValorNaLinha(i, "PAD").toInt()});
+                        p.ValorNaLinha(i, "TEMPO"), p.ValorNaLinha(i, "PAS"), p.ValorNaLinha(i, "PAD")});
     return linhas;
   };
 }

@@ -60,7 +60,9 @@ void PreencheDadosRegistro(ComposicaoRegistro& c, const RegistroImpressao& r, co
   if (o.ImprimePressao)
     for (const LinhaPressao& p : c.LinhasPressao())
       if (p.Fase == r.Fase && p.Estagio == r.Estagio && p.Tempo == r.Tempo) {
-        pressao = QString::number(p.PAS) + "/" + QString::number(p.PAD);
+        // A side not measured is left empty, never 0.
+        const auto lado = [](const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toInt()); };
+        pressao = lado(p.PAS) + "/" + lado(p.PAD);
         unidade = "mmHg";
         break;
       }

@@ -41,11 +41,11 @@ struct OpcoesRegistro {
 };
 OpcoesRegistro OpcoesDoRegistro(const TpFrmDialogoConfigGerais& config);
 
-// A blood-pressure row, for the record data line.
+// A blood-pressure row, for the record data line; a pressure not measured is a null value.
 struct LinhaPressao {
   int Fase = 0, Estagio = 0;
   QVariant Tempo;
-  int PAS = 0, PAD = 0;
+  QVariant PAS, PAD;
 };
 
 // What a layout needs of the print centre and the page composer. Rectangles are

@@ -1515,6 +1515,42 @@ TEST_F(FrmCentralDeImpressaoTest, ValoresNaoMedidosImpressosVaziosERegistroIncom
   }
 }
 
+// The pressure taken at a record's moment prints on its page with a side not measured left empty,
+// never as 0.
+TEST_F(FrmCentralDeImpressaoTest, PressaoNaoMedidaNoRegistroImpressaVazia) {
+  const QVariant nulo(QMetaType::fromType<int>());
+  const struct Caso {
+    QVariant pas, pad;
+    QString impresso;
+  } casos[] = {{120, 80, "120/80"}, {nulo, 80, "/80"}, {120, nulo, "120/"}};
+  config.ImprimePressaoNoECG = true;
+  bool primeiro = true;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.impresso.toStdString());
+    if (!primeiro)
+      for (const char* t : {"REGISTROS", "REGISTROSPRESSAO", "ERGOMETRIAS", "EXAMES", "PACIENTES"})
+        Executa(QString("DELETE FROM ") + t);
+    primeiro = false;
+    Exame(1);
+    Insere("REGISTROS", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", 1}, {"TIPOREGISTRO", 0}, {"IMPRIME", 1},
+                         {"FASE", 30}, {"ESTAGIO", 2}, {"TEMPO", QTime(0, 5, 0)}, {"CANALRITMO", 1},
+                         {"AMOSTRAS", CentralAmostras(1, CentralS)}});
+    Insere("REGISTROSPRESSAO", {{"NUMEROEXAME", 1}, {"NUMEROREGISTRO", 1}, {"FASE", 30}, {"ESTAGIO", 2},
+                                {"TEMPO", QTime(0, 5, 0)}, {"PAS", c.pas}, {"PAD", c.pad}});
+    Abre();
+    Central();
+    central->SecoesDaImpressao.RegSelecionados1 = true;
+    central->SelecaoRegistros.Recria(1);
+    central->SelecaoRegistros.Define(1, 1);
+    const qsizetype trabalhos = pdf->Arquivos().size();
+    EXPECT_TRUE(central->Imprime("Registros", false, true));
+    ASSERT_EQ(pdf->Arquivos().size(), trabalhos + 1);
+    const QStringList palavras = CentralTextoDoPdf(pdf->Arquivos().back()).split(QRegularExpression("\\s+"));
+    EXPECT_TRUE(palavras.contains(c.impresso)) << palavras.join(' ').toStdString();
+    EXPECT_TRUE(palavras.contains("mmHg")) << palavras.join(' ').toStdString();
+  }
+}
+
 // A job the program's end stops before its first page outputs nothing: a report (its document begun at
 // once) stopped at its first poll, the on-line record pair and the current record (begun by the record
 // loop) at their first event pass. Stopped after its first page, the pages drawn come out.
