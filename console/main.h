@@ -233,6 +233,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pEditPASExit(const QString& nome);
   // True when the key was taken (every key but backspace).
   bool ValidaTeclaNumerica(QLineEdit* edit, QChar tecla, int minimo, int maximo);
+  // Text pasted into a pressure entry: the entry's text with it must be a pressure in range.
+  void ColaPressao(QLineEdit* edit, const QString& colado);
   void pBotaoBorgAnteriorClick();
   void pBotaoBorgProximaClick();
   void HabilitaBorg(bool liga);
