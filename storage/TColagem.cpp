@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <memory>
 
 TColagem::TColagem(QLineEdit* edit, std::function<void(const QString&)> julga)
     : QObject(edit), edit_(edit), julga_(std::move(julga)) {
@@ -26,6 +25,13 @@ QString TColagem::TextoComColado(const QLineEdit& edit, const QString& colado, i
   return texto;
 }
 
+QAction* TColagem::AcaoColar(const QMenu& menu) {
+  const QString teclas = "\t" + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  for (QAction* a : menu.actions())
+    if (a->text().endsWith(teclas)) return a;
+  return nullptr;
+}
+
 void TColagem::Julga(const QString& colado) {
   if (!colado.isEmpty() && !edit_->isReadOnly()) julga_(colado);
 }
@@ -39,13 +45,14 @@ bool TColagem::eventFilter(QObject* alvo, QEvent* evento) {
       Julga(area->text());
       return true;
     case QEvent::ContextMenu: {
-      // The edit's own menu, its paste judged.
-      const std::unique_ptr<QMenu> menu(edit_->createStandardContextMenu());
-      if (QAction* colar = menu->findChild<QAction*>("edit-paste")) {
+      // The edit's own menu, shown as the edit shows it, its paste judged.
+      QMenu* menu = edit_->createStandardContextMenu();
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      if (QAction* colar = AcaoColar(*menu)) {
         disconnect(colar, &QAction::triggered, edit_, nullptr);
         connect(colar, &QAction::triggered, this, [this, area] { Julga(area->text()); });
       }
-      menu->exec(static_cast<QContextMenuEvent*>(evento)->globalPos());
+      menu->popup(static_cast<QContextMenuEvent*>(evento)->globalPos());
       return true;
     }
     case QEvent::MouseButtonRelease:

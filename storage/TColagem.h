@@ -3,7 +3,9 @@
 #include <QObject>
 #include <functional>
 
+class QAction;
 class QLineEdit;
+class QMenu;
 
 // Every way text from outside reaches a line edit (the paste keys, the context menu's paste, a middle
 // click with the selection, a drop) hands that text to Julga instead of the edit, so that an entry
@@ -14,6 +16,8 @@ class TColagem : public QObject {
 
   // The edit's text with `colado` in place of its selection (or at its caret), and the caret after it.
   static QString TextoComColado(const QLineEdit& edit, const QString& colado, int* cursor = nullptr);
+  // The paste item of an edit's standard context menu (the one showing the paste keys).
+  static QAction* AcaoColar(const QMenu& menu);
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override;

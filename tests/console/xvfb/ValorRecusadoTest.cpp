@@ -25,6 +25,7 @@
 #include "JanelasX.h"
 #include "ModosConsole.h"
 #include "ServicosJanelas.h"
+#include "TColagem.h"
 #include "TDBEdit.h"
 #include "ServicosConsoleConfig.h"
 #include "TSQLConnection.h"
@@ -295,7 +296,7 @@ void Cola(QLineEdit* campo, const QString& texto, Colagem meio, RespostaPeloMous
       QMenu* menu = nullptr;
       EsperaAte([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) && menu->isVisible(); },
                 10000);
-      QAction* colar = menu ? menu->findChild<QAction*>("edit-paste") : nullptr;
+      QAction* colar = menu ? TColagem::AcaoColar(*menu) : nullptr;
       ASSERT_NE(colar, nullptr);
       CliqueDoMouse(menu->mapToGlobal(menu->actionGeometry(colar).center()));
       break;
@@ -863,6 +864,7 @@ TEST_F(ValorRecusado, TextoColadoJulgadoComoDigitado) {
     c.ExecSQL(
         "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, ESTAGIO, ESTAGIONOME, TEMPO, "
         "SEGUNDOSTOTAL, PAD, FC) VALUES (7, 1, 1, 1, 'Repouso', '00:00:30', 30, 80, 100)");
+    c.ExecSQL("UPDATE AMOSTRASGAS SET BORG = 12 WHERE NUMEROEXAME = 7");
     c.Close();
   }
   enum class Janela { Editor, Registros };
@@ -880,8 +882,8 @@ TEST_F(ValorRecusado, TextoColadoJulgadoComoDigitado) {
       {"row editor, PAS 999", Janela::Editor, 1, "PAS", "999", Colagem::BotaoDoMeio, faixaPressao, "NULL | NULL"},
       {"row editor, PAS -5", Janela::Editor, 1, "PAS", "-5", Colagem::Menu, faixaPressao, "NULL | NULL"},
       {"row editor, PAS 150", Janela::Editor, 1, "PAS", "150", Colagem::CtrlV, {}, "150 | 15000"},
-      {"row editor, Borg 50", Janela::Editor, 3, "BORG", "50", Colagem::BotaoDoMeio,
-       QString::fromUtf8("Valor fora de faixa: O valor digitado deve estar entre 7 e 20."), "NULL | NULL"},
+      {"row editor, Borg 50", Janela::Editor, 3, "BORG", "50", Colagem::CtrlV,
+       QString::fromUtf8("Valor fora de faixa: O valor digitado deve estar entre 7 e 20."), "12 | NULL"},
       {"row editor, VO2 1e300", Janela::Editor, 2, "VO2", "1e300", Colagem::CtrlV,
        QString::fromUtf8("Voran: 1e300 não é um valor válido!"), "1.5 | NULL"},
       {"row editor, VO2 1e300", Janela::Editor, 2, "VO2", "1e300", Colagem::Menu,
@@ -946,6 +948,8 @@ TEST_F(ValorRecusado, TextoColadoJulgadoComoDigitado) {
     SCOPED_TRACE(r.caso);
     QStringList ditas = r.saida.mensagens;
     ditas.removeDuplicates();
+    // The records of this exam hold no samples: the records window says so as it opens.
+    ditas.removeAll("Voran: Registro sem amostras");
     EXPECT_EQ(ditas, c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem}) << ditas.join(" / ").toStdString();
     EXPECT_TRUE(r.saida.outras.isEmpty()) << r.saida.outras.join(" / ").toStdString();
     EXPECT_EQ(r.guardado.toStdString(), c.guardado);
@@ -962,15 +966,17 @@ TEST(ValorRecusadoNoExame, PressaoColadaJulgadaComoDigitada) {
   ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
   PastasNovas pastas;
   GravaBaseExameSimples("Paciente Colagem", 70);
+  // The entry shows 120 at the start; emptied, it shows 0 once left (for the message box among others).
   const struct {
     const char* texto;
     Colagem meio;
     bool aceito;
+    const char* mostrado;  // and taken as the pressure
   } casos[] = {
-      {"999", Colagem::CtrlV, false},
-      {"-5", Colagem::Menu, false},
-      {"999", Colagem::BotaoDoMeio, false},
-      {"150", Colagem::BotaoDoMeio, true},
+      {"999", Colagem::CtrlV, false, "120"},
+      {"-5", Colagem::Menu, false, "120"},
+      {"999", Colagem::BotaoDoMeio, false, "0"},
+      {"150", Colagem::BotaoDoMeio, true, "150"},
   };
   struct Resultado {
     std::string caso;
@@ -1014,13 +1020,10 @@ TEST(ValorRecusadoNoExame, PressaoColadaJulgadaComoDigitada) {
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   JanelasConsole() = {};
   ASSERT_EQ(resultados.size(), static_cast<qsizetype>(std::size(casos)));
-  QString antes = "120";
   for (qsizetype i = 0; i < resultados.size(); ++i) {
     const Resultado& r = resultados[i];
     SCOPED_TRACE(r.caso);
-    // A middle click pastes into the entry emptied first: what it keeps then is the empty text.
-    const QString mantido = casos[i].meio == Colagem::BotaoDoMeio ? QString() : antes;
-    const QString esperado = casos[i].aceito ? QString(casos[i].texto) : mantido;
+    const QString esperado = casos[i].mostrado;
     EXPECT_EQ(r.mensagens, casos[i].aceito ? QStringList() : QStringList{QString::fromUtf8(
                                                                  "Valor fora de faixa: O valor digitado deve estar entre 0 e 300.")});
     EXPECT_EQ(r.mostrado, esperado);
