@@ -44,7 +44,7 @@ void TpDataModuleTolvex::VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minim
   if (digito) VerificaFaixaTexto(edit, QString(digitada), minimo, maximo, aceitaAbaixo);
 }
 
-bool TpDataModuleTolvex::VerificaFaixaTexto(QLineEdit* edit, const QString& inserido, int minimo, int maximo,
+void TpDataModuleTolvex::VerificaFaixaTexto(QLineEdit* edit, const QString& inserido, int minimo, int maximo,
                                             bool aceitaAbaixo) {
   int cursor = 0;
   const QString texto = TColagem::TextoComColado(*edit, inserido, &cursor);
@@ -55,13 +55,12 @@ bool TpDataModuleTolvex::VerificaFaixaTexto(QLineEdit* edit, const QString& inse
     MostraMensagem("O valor digitado deve estar entre " + QString::number(minimo) + " e " + QString::number(maximo) +
                        ".",
                    "Valor fora de faixa");
-    return false;
+    return;
   }
   // Typed, not loaded: a data-aware edit takes it as the user's change.
   edit->selectAll();
   edit->insert(QString::number(valor));
   edit->setCursorPosition(cursor);
-  return true;
 }
 
 // ---------------------------------------------------------------- records and pressures
