@@ -174,6 +174,7 @@ void TpJanelaMonitorECG::Executa(const QString& nome) {
 }
 
 void TpJanelaMonitorECG::Habilita(const QString& nome, bool ligado) {
+  pedidos_.insert(nome, ligado);
   const auto d = disponiveis_.constFind(nome);
   if (d != disponiveis_.cend() && !(*d)()) ligado = false;
   if (QAction* a = Acao(nome))
@@ -182,6 +183,10 @@ void TpJanelaMonitorECG::Habilita(const QString& nome, bool ligado) {
     w->setEnabled(ligado);
   else if (QWidget* b = pFrmControles ? pFrmControles->findChild<QWidget*>(nome) : nullptr)
     b->setEnabled(ligado);
+}
+
+void TpJanelaMonitorECG::AplicaDisponibilidade() {
+  for (const QString& nome : disponiveis_.keys()) Habilita(nome, pedidos_.value(nome, Habilitado(nome)));
 }
 
 void TpJanelaMonitorECG::AplicaHabilitacao(const QList<EstadoControle>& estados) {
@@ -207,7 +212,8 @@ void TpJanelaMonitorECG::CriaMenus() {
       }
       QAction* a = menu->addAction(item.Legenda);
       Registra(item.Nome, a);
-      a->setEnabled(!item.Desligado);
+      // Asked through Habilita: a hidden item reads as disabled, whatever it will be when shown.
+      Habilita(item.Nome, !item.Desligado);
       a->setVisible(!item.Oculto);
       const QString nome = item.Nome;
       connect(a, &QAction::triggered, this, [this, nome, a](bool marcado) {
@@ -297,7 +303,7 @@ void TpJanelaMonitorECG::CriaMenus() {
   }
   for (const char* semManipulador : {"pMenuItemGraficosMet", "pMenuItemMarcadores"})
     if (!manipuladores_.contains(semManipulador)) disponiveis_.insert(semManipulador, [] { return false; });
-  for (const QString& nome : disponiveis_.keys()) Habilita(nome, Habilitado(nome));
+  AplicaDisponibilidade();
 }
 
 void TpJanelaMonitorECG::CriaBarraFerramentas() {
@@ -310,7 +316,7 @@ void TpJanelaMonitorECG::CriaBarraFerramentas() {
     a->setToolTip(b.Dica);
     a->setStatusTip(b.Dica);
     Registra(b.Nome, a);
-    a->setEnabled(!b.Desligado);
+    Habilita(b.Nome, !b.Desligado);
     if (!b.Item.isEmpty()) {
       const QString item = b.Item;
       if (disponiveis_.contains(item)) disponiveis_.insert(b.Nome, disponiveis_.value(item));
@@ -322,7 +328,7 @@ void TpJanelaMonitorECG::CriaBarraFerramentas() {
     }
     if (b.SeparadorDepois) barra_->addSeparator();
   }
-  for (const BotaoBarraConsole& b : BarraFerramentasConsole()) Habilita(b.Nome, Habilitado(b.Nome));
+  AplicaDisponibilidade();
 }
 
 QPushButton* TpJanelaMonitorECG::NovoBotao(QWidget* pai, const QString& nome, const QString& legenda) {
@@ -507,7 +513,7 @@ void TpJanelaMonitorECG::CriaPaineis() {
                                  "pBotaoRegistroLongo", "pSpeedButtonCongelar", "pSpeedButtonBase"};
   for (const QString& nome : semManipulador)
     if (!manipuladores_.contains(nome)) disponiveis_.insert(nome, [] { return false; });
-  for (const QString& nome : disponiveis_.keys()) Habilita(nome, Habilitado(nome));
+  AplicaDisponibilidade();
   Habilita("pBotaoControles", false);
 }
 
@@ -636,8 +642,9 @@ void TpJanelaMonitorECG::FormActivate() {
   if (ativacaoFeita_) return;
   ativacaoFeita_ = true;
   JanelaIniciada = true;
-  // The treadmill command panel is registered after the window was built.
-  Habilita("pBotaoComandosEsteira", true);
+  // The windows of other units (the treadmill's, the report editor) were registered after the
+  // window was built: their commands take the state asked of them.
+  AplicaDisponibilidade();
 
   config_.CarregaConfiguracoes();
   config_.LePosicao();

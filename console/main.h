@@ -233,6 +233,8 @@ class TpJanelaMonitorECG : public QMainWindow {
   void pEditPASExit(const QString& nome);
   // True when the key was taken (every key but backspace).
   bool ValidaTeclaNumerica(QLineEdit* edit, QChar tecla, int minimo, int maximo);
+  // Text pasted into a pressure entry: the entry's text with it must be a pressure in range.
+  void ColaPressao(QLineEdit* edit, const QString& colado);
   void pBotaoBorgAnteriorClick();
   void pBotaoBorgProximaClick();
   void HabilitaBorg(bool liga);
@@ -432,6 +434,9 @@ class TpJanelaMonitorECG : public QMainWindow {
   void Liga(const QString& nome, std::function<void()> manipulador, std::function<bool()> disponivel = {});
   void Executa(const QString& nome);
   void Habilita(const QString& nome, bool ligado);
+  // Each command whose handler may come later takes the state last asked of it, or stays disabled
+  // while its handler is missing.
+  void AplicaDisponibilidade();
   void AplicaHabilitacao(const QList<EstadoControle>& estados);
   ContextoModo Contexto() const;
   void AbreEsteira();
@@ -628,6 +633,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   QHash<QString, QObject*> controles_;
   QHash<QString, std::function<void()>> manipuladores_;
   QHash<QString, std::function<bool()>> disponiveis_;
+  QHash<QString, bool> pedidos_;  // the enabled state last asked of each control
   QToolBar* barra_ = nullptr;
   QWidget* barraDetalhes_ = nullptr;
   QWidget* barraFCSuperior_ = nullptr;

@@ -31,6 +31,7 @@
 #include "ServicosJanelas.h"
 #include "TCanalECG.h"
 #include "TCanalPanel.h"
+#include "TColagem.h"
 #include "TConfiguracaoEletro.h"
 #include "TEletroUSB.h"
 #include "TipoEletroExame.h"
@@ -196,6 +197,7 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
   for (const char* nome : {"pEditPAS", "pEditPAD"}) {
     auto* e = qobject_cast<QLineEdit*>(Controle(nome));
     e->installEventFilter(this);
+    new TColagem(e, [this, e](const QString& colado) { dm_.Protege(this, [&] { ColaPressao(e, colado); }); });
     const bool pas = nome == QString("pEditPAS");
     connect(e, &QLineEdit::textChanged, this,
             [this, pas] { dm_.Protege(this, [&] { pas ? pEditPASChange() : pEditPADChange(); }); });

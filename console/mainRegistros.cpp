@@ -15,6 +15,7 @@
 #include "Impressoras.h"
 #include "Numbers.h"
 #include "ServicosJanelas.h"
+#include "TColagem.h"
 #include "TEletro.h"
 #include "TErgometria.h"
 #include "TEsteira.h"
@@ -392,6 +393,18 @@ void TpJanelaMonitorECG::pEditPASExit(const QString& nome) {
   auto* e = qobject_cast<QLineEdit*>(Controle(nome));
   if (e->text().isEmpty()) e->setText("0");
   MudancaPressao(nome, nome == "pEditPAS" ? ValorPAS : ValorPAD);
+}
+
+void TpJanelaMonitorECG::ColaPressao(QLineEdit* edit, const QString& colado) {
+  EntradaDigitada = nullptr;
+  int cursor = 0;
+  int valor = 0;
+  if (!ValorDaEntrada(TColagem::TextoComColado(*edit, colado, &cursor), PressaoMaxima, valor)) {
+    MostraMensagem(MensagemForaDeFaixa(0, PressaoMaxima), "Valor fora de faixa", MB_OK, IconeDialogo::Nenhum, 0, this);
+    return;
+  }
+  edit->setText(QString::number(valor));
+  edit->setCursorPosition(cursor);
 }
 
 // A key of a numeric entry: digits build an in-range value, backspace passes, the rest is swallowed.

@@ -430,6 +430,8 @@ bool TryStrToFloat(const QString& texto, double& valor) {
   double lido = 0;
   const auto [fim, erro] = std::from_chars(inicio, s.data() + s.size(), lido);
   if (erro != std::errc() || fim != s.data() + s.size()) return false;
+  // The program computes in single precision: a number beyond it would be infinite there.
+  if (!std::isfinite(static_cast<float>(lido))) return false;
   valor = lido;
   return true;
 }

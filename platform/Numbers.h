@@ -31,8 +31,9 @@ std::int64_t Trunc(double valor);      // NaN gives 0; out of range saturates
 std::int64_t Round(double valor);      // banker's rounding (half to even)
 std::int64_t Arredonda(double valor);  // trunc(valor + 0.5), the "rounded" of the rules
 
-// Accept '.' and ',' alike as the decimal point; surrounding blanks ignored.
-// Throw EConvertError on bad text (message in Portuguese, names the text).
+// Accept '.' and ',' alike as the decimal point; surrounding blanks ignored; a number
+// beyond single precision is bad text. Throw EConvertError on bad text (message in
+// Portuguese, names the text).
 double StrToFloat(const QString& texto);
 bool TryStrToFloat(const QString& texto, double& valor);
 double StrToFloatDef(const QString& texto, double padrao);

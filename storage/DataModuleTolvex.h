@@ -188,6 +188,9 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   // Record, pressure, gas-sample and mask rules (bound to the datasets by the constructor).
   // Key-press range check of a whole-number edit; tecla becomes 0 when the key is consumed.
   void VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minimo, int& maximo, bool aceitaAbaixo);
+  // Text put into such a field at once (pasted, dropped): the field's text with it must be a whole
+  // number within the limits, else the range message and the field unchanged.
+  void VerificaFaixaTexto(QLineEdit* edit, const QString& inserido, int minimo, int maximo, bool aceitaAbaixo);
   // The pressure entry taken with a record follows its corrected heart rate; a rate not measured
   // (empty) leaves the entry without a rate and without the double product computed from it.
   void AtualizaFCRegistroPressao(int numeroExame, int fase, int segundosTotal, std::optional<int> fc);

@@ -1,11 +1,13 @@
 // Rules of the record, pressure, gas-sample and mask rows, and the range
 // check of whole-number entry fields.
 #include <QLineEdit>
+#include <algorithm>
 
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EDatabaseError.h"
 #include "Numbers.h"
+#include "TColagem.h"
 
 namespace {
 
@@ -36,27 +38,29 @@ void TpDataModuleTolvex::LigaRegrasRegistros() {
 void TpDataModuleTolvex::VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minimo, int& maximo,
                                        bool aceitaAbaixo) {
   if (tecla == QChar('\b')) return;
-  if (tecla >= QChar('0') && tecla <= QChar('9')) {
-    const int inicio = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    QString texto = edit->text();
-    texto.remove(inicio, static_cast<int>(edit->selectedText().size()));
-    texto.insert(inicio, tecla);
-    tecla = QChar();
-    const int valor = StrToInt(texto);
-    const int inferior = aceitaAbaixo ? 0 : minimo;
-    if (valor < inferior || valor > maximo) {
-      MostraMensagem("O valor digitado deve estar entre " + QString::number(minimo) + " e " +
-                         QString::number(maximo) + ".",
-                     "Valor fora de faixa");
-      return;
-    }
-    // Typed, not loaded: a data-aware edit takes it as the user's change.
-    edit->selectAll();
-    edit->insert(QString::number(valor));
-    edit->setCursorPosition(inicio + 1);
+  const bool digito = tecla >= QChar('0') && tecla <= QChar('9');
+  const QChar digitada = tecla;
+  tecla = QChar();
+  if (digito) VerificaFaixaTexto(edit, QString(digitada), minimo, maximo, aceitaAbaixo);
+}
+
+void TpDataModuleTolvex::VerificaFaixaTexto(QLineEdit* edit, const QString& inserido, int minimo, int maximo,
+                                            bool aceitaAbaixo) {
+  int cursor = 0;
+  const QString texto = TColagem::TextoComColado(*edit, inserido, &cursor);
+  const bool digitos = std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+  int valor = 0;
+  const int inferior = aceitaAbaixo ? 0 : minimo;
+  if (!digitos || !TryStrToInt(texto, valor) || valor < inferior || valor > maximo) {
+    MostraMensagem("O valor digitado deve estar entre " + QString::number(minimo) + " e " + QString::number(maximo) +
+                       ".",
+                   "Valor fora de faixa");
     return;
   }
-  tecla = QChar();
+  // Typed, not loaded: a data-aware edit takes it as the user's change.
+  edit->selectAll();
+  edit->insert(QString::number(valor));
+  edit->setCursorPosition(cursor);
 }
 
 // ---------------------------------------------------------------- records and pressures

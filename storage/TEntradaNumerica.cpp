@@ -7,6 +7,7 @@
 
 #include "DataModuleTolvex.h"
 #include "Numbers.h"
+#include "TColagem.h"
 #include "TDBEdit.h"
 
 bool SaidaDaEntrada(Qt::FocusReason motivo) {
@@ -17,6 +18,17 @@ TEntradaNumerica::TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo)
     : QObject(edit), edit_(edit), aceitaNegativo_(aceitaNegativo) {
   edit->installEventFilter(this);
   BotoesTomamOFoco();
+  // Installed last, so the paste keys reach it first.
+  new TColagem(edit, [this](const QString& colado) {
+    for (QChar c : colado)
+      if (c.isPrint() && Aceita(c)) edit_->insert(QString(c));
+  });
+}
+
+bool TEntradaNumerica::Aceita(QChar& c) const {
+  if (c == '-' && !aceitaNegativo_) return false;
+  if (c == '.' || c == ',') c = Formato().SeparadorDecimal;
+  return !AceitaTecla || AceitaTecla(c);
 }
 
 void TEntradaNumerica::Executa(const std::function<void()>& manipulador) {
@@ -59,9 +71,7 @@ bool TEntradaNumerica::eventFilter(QObject* alvo, QEvent* evento) {
   const QString texto = tecla->text();
   if (texto.size() != 1) return false;
   QChar c = texto.front();
-  if (c == '-' && !aceitaNegativo_) return true;
-  if (c == '.' || c == ',') c = Formato().SeparadorDecimal;
-  if (AceitaTecla && !AceitaTecla(c)) return true;
+  if (!Aceita(c)) return true;
   if (c == texto.front()) return false;
   edit_->insert(QString(c));
   return true;

@@ -19,7 +19,7 @@ bool TeclaDaJanelaOuDaEdicao(const QKeyEvent& tecla);
 // TeclaDaJanelaOuDaEdicao pass untouched); Enter and leaving the
 // edit call their handlers, run so that no exception leaves them (a text that
 // is not a number is reported with the edit's last accepted text put back).
-// Owned by the edit.
+// Pasted text goes in as if its characters were typed. Owned by the edit.
 class TEntradaNumerica : public QObject {
  public:
   explicit TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo = false);
@@ -35,6 +35,8 @@ class TEntradaNumerica : public QObject {
 
  private:
   void Executa(const std::function<void()>& manipulador);
+  // The key rule of one typed character: false drops it; c becomes what the edit takes.
+  bool Aceita(QChar& c) const;
   QLineEdit* edit_;
   bool aceitaNegativo_;
 };

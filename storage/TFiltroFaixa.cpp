@@ -4,11 +4,19 @@
 #include <QLineEdit>
 
 #include "DataModuleTolvex.h"
+#include "TColagem.h"
 #include "TEntradaNumerica.h"
 
 TFiltroFaixa::TFiltroFaixa(QLineEdit* edit, int minimo, int maximo, bool aceitaAbaixo)
     : QObject(edit), edit_(edit), minimo_(minimo), maximo_(maximo), aceitaAbaixo_(aceitaAbaixo) {
   edit->installEventFilter(this);
+  // Pasted text is judged whole, as the text the field would then hold.
+  new TColagem(edit, [this](const QString& colado) {
+    if (!pDataModuleTolvex) return;
+    pDataModuleTolvex->Protege(edit_, [&] {
+      pDataModuleTolvex->VerificaFaixaTexto(edit_, colado, minimo_, maximo_, aceitaAbaixo_);
+    });
+  });
 }
 
 bool TFiltroFaixa::eventFilter(QObject* alvo, QEvent* evento) {

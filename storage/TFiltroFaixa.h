@@ -6,7 +6,8 @@ class QLineEdit;
 
 // The key-press handler of a whole-number entry field: every typed character
 // goes through TpDataModuleTolvex::VerificaFaixa; a consumed key never reaches
-// the edit. The keys of TeclaDaJanelaOuDaEdicao pass untouched. Owned by the edit.
+// the edit. The keys of TeclaDaJanelaOuDaEdicao pass untouched; pasted text goes
+// through TpDataModuleTolvex::VerificaFaixaTexto. Owned by the edit.
 class TFiltroFaixa : public QObject {
  public:
   TFiltroFaixa(QLineEdit* edit, int minimo, int maximo, bool aceitaAbaixo = false);

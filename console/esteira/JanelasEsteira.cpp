@@ -45,7 +45,7 @@ TJanelasEsteira::TJanelasEsteira(TpJanelaMonitorECG& janela, TpFrmDialogoConfigG
     carga = ajuste.CargaDesejada;
     return true;
   };
-  j.Kelvanor300 = [this](QWidget*) { k300_.show(); };
+  j.Kelvanor300 = [this](QWidget*) { k300_.exec(); };
   j.ComandosEsteira = [this](QWidget*) { comandos_.exec(); };
 }
 

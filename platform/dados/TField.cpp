@@ -37,7 +37,8 @@ QString CortaNoTamanho(const QString& texto, int n) {
 double TextoComoNumero(const QString& texto, const QString& campo) {
   bool ok = false;
   const double valor = QString(texto).trimmed().replace(',', '.').toDouble(&ok);
-  if (!ok || !std::isfinite(valor))
+  // Beyond single precision, in which the program computes, a number would be infinite.
+  if (!ok || !std::isfinite(static_cast<float>(valor)))
     throw EDatabaseError("'" + texto + "' não é um valor válido para o campo " + campo);
   return valor;
 }

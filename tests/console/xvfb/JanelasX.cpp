@@ -68,14 +68,14 @@ QPoint OrigemNaTela(const QWidget* janela) {
   return {x.match(saida).captured(1).toInt(), y.match(saida).captured(1).toInt()};
 }
 
-void CliqueDoMouse(const QPoint& ponto) {
+void CliqueDoMouse(const QPoint& ponto, int botao) {
   // No --sync: it waits seconds for a motion when the pointer already stands there. The server takes
   // the motion before the button, both from one connection.
-  SaidaFerramentaX("xdotool",
-                   {"mousemove", QString::number(ponto.x()), QString::number(ponto.y()), "click", "1"});
+  SaidaFerramentaX("xdotool", {"mousemove", QString::number(ponto.x()), QString::number(ponto.y()), "click",
+                               QString::number(botao)});
 }
 
-void CliqueNoControle(const QWidget* controle, const QPoint& ponto) {
+void CliqueNoControle(const QWidget* controle, const QPoint& ponto, int botao) {
   const QWidget* janela = controle->window();
   // A window just mapped may still be moved by the manager: click once Qt has the place the X server
   // has, and has laid the window out there.
@@ -87,7 +87,7 @@ void CliqueNoControle(const QWidget* controle, const QPoint& ponto) {
       },
       10000);
   QCoreApplication::processEvents();
-  CliqueDoMouse(origem + controle->mapTo(janela, ponto));
+  CliqueDoMouse(origem + controle->mapTo(janela, ponto), botao);
 }
 
 void CliqueNoControle(const QWidget* controle) { CliqueNoControle(controle, controle->rect().center()); }

@@ -35,11 +35,12 @@ bool AcimaDasOutras(const QWidget* janela);
 // Where the X server has the window's top left corner on the screen.
 QPoint OrigemNaTela(const QWidget* janela);
 
-// A real click of the X server's mouse at that point of the screen.
-void CliqueDoMouse(const QPoint& ponto);
+// A real click of the X server's mouse at that point of the screen, with that button (1 left, 2 middle,
+// 3 right).
+void CliqueDoMouse(const QPoint& ponto, int botao = 1);
 // A real click at a point of a control (its middle when none), where the X server has its window (Qt
 // may not know yet where the manager put it).
-void CliqueNoControle(const QWidget* controle, const QPoint& ponto);
+void CliqueNoControle(const QWidget* controle, const QPoint& ponto, int botao = 1);
 void CliqueNoControle(const QWidget* controle);
 // Up where the window manager put it: in its stack, the X server's origin where Qt has it.
 void Assentada(const QWidget* janela);

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 
 #include "../../storage/AmbienteBase.h"
 #include "../AmbienteConsole.h"
+#include "../PassosExame.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EntradaVoran.h"
@@ -22,6 +25,7 @@
 #include "JanelasX.h"
 #include "ModosConsole.h"
 #include "ServicosJanelas.h"
+#include "TColagem.h"
 #include "TDBEdit.h"
 #include "ServicosConsoleConfig.h"
 #include "TSQLConnection.h"
@@ -30,6 +34,7 @@
 #include "frmEdicaoTabela.h"
 #include "frmParametrosRampa.h"
 #include "frmRecuperacao.h"
+#include "frmRegistros.h"
 #include "frmResultados.h"
 #include "frmTabela.h"
 #include "main.h"
@@ -92,7 +97,8 @@ class OutrasJanelas {
       if (!janela || !janela->isVisible() || janela == fechando_ || qobject_cast<QMessageBox*>(janela) ||
           dynamic_cast<TpFrmCalculos*>(janela) || dynamic_cast<TpFrmTabela*>(janela) ||
           dynamic_cast<TpFrmEdicaoTabela*>(janela) || dynamic_cast<TpFrmAnamnese*>(janela) ||
-          dynamic_cast<TpFrmProtocoloRampa*>(janela) || dynamic_cast<TpFrmRecuperacao*>(janela))
+          dynamic_cast<TpFrmProtocoloRampa*>(janela) || dynamic_cast<TpFrmRecuperacao*>(janela) ||
+          dynamic_cast<TpFrmRegistros*>(janela))
         return;
       Vistas << janela->windowTitle();
       fechando_ = janela;
@@ -211,12 +217,12 @@ void PressionaOK(QPushButton* ok, Ok modo) {
   }
 }
 
-// The value typed in the field and OK pressed as `modo` says. An OK refused (the window still up once
+// What `entra` puts in the field, then OK pressed as `modo` says. An OK refused (the window still up once
 // its message is answered) is pressed once more the same way, then the window is cancelled.
-void DigitaEConfirma(QDialog* janela, QLineEdit* campo, const QString& texto, Ok modo, QPushButton* ok,
-              QPushButton* cancela, RespostaPeloMouse& mouse) {
+void EntraEConfirma(QDialog* janela, QLineEdit* campo, const std::function<void()>& entra, Ok modo, QPushButton* ok,
+                    QPushButton* cancela, RespostaPeloMouse& mouse) {
   Assentada(janela);
-  Digita(campo, texto);
+  entra();
   if (modo == Ok::TabECliqueNoOK) {
     const auto antes = mouse.Mensagens.size();
     TeclasDoTeclado({"Tab"});
@@ -242,6 +248,63 @@ void DigitaEConfirma(QDialog* janela, QLineEdit* campo, const QString& texto, Ok
     EsperaAte([&] { return !janela->isVisible() && !CaixaAberta(); }, 15000);
   }
   if (janela->isVisible()) janela->QDialog::done(QDialog::Rejected);
+}
+
+// The value typed in the field, then OK pressed as `modo` says (see EntraEConfirma).
+void DigitaEConfirma(QDialog* janela, QLineEdit* campo, const QString& texto, Ok modo, QPushButton* ok,
+                     QPushButton* cancela, RespostaPeloMouse& mouse) {
+  EntraEConfirma(janela, campo, [&] { Digita(campo, texto); }, modo, ok, cancela, mouse);
+}
+
+enum class Colagem { CtrlV, Menu, BotaoDoMeio };
+
+const char* NomeColagem(Colagem meio) {
+  switch (meio) {
+    case Colagem::CtrlV:
+      return "Ctrl+V";
+    case Colagem::Menu:
+      return "the context menu's paste";
+    case Colagem::BotaoDoMeio:
+      return "a middle click";
+  }
+  return "";
+}
+
+// The text put on the clipboard and the selection, then pasted into the field as a user does: the field's
+// text selected and Ctrl+V or the context menu's paste (a right click, then a click on its item), or a
+// middle click (where the field is empty: it pastes at the pointer).
+void Cola(QLineEdit* campo, const QString& texto, Colagem meio, RespostaPeloMouse& mouse) {
+  FocaPeloMouse(campo);
+  QClipboard* area = QGuiApplication::clipboard();
+  area->setText(texto);
+  area->setText(texto, QClipboard::Selection);
+  const QString antes = campo->text();
+  const auto mensagens = mouse.Mensagens.size();
+  if (meio != Colagem::BotaoDoMeio) TeclasDoTeclado({"ctrl+a"});
+  switch (meio) {
+    case Colagem::CtrlV:
+      TeclasDoTeclado({"ctrl+v"});
+      break;
+    case Colagem::Menu: {
+      CliqueNoControle(campo, campo->rect().center(), 3);
+      QMenu* menu = nullptr;
+      EsperaAte([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) && menu->isVisible(); },
+                10000);
+      QAction* colar = menu ? TColagem::AcaoColar(*menu) : nullptr;
+      ASSERT_NE(colar, nullptr);
+      CliqueDoMouse(menu->mapToGlobal(menu->actionGeometry(colar).center()));
+      break;
+    }
+    case Colagem::BotaoDoMeio:
+      CliqueNoControle(campo, campo->rect().center(), 2);
+      break;
+  }
+  EsperaAte(
+      [&] {
+        return !QApplication::activePopupWidget() && !CaixaAberta() &&
+               (mouse.Mensagens.size() > mensagens || campo->text() != antes);
+      },
+      20000);
 }
 
 // A table's row as the database has it, its BLOBs left out.
@@ -781,5 +844,184 @@ TEST_F(ValorRecusado, OKPeloTecladoComoCliqueNaRampaENaRecuperacao) {
       EXPECT_EQ(porModo[m].ditas, clique.ditas);
       EXPECT_EQ(porModo[m].guardado, clique.guardado);
     }
+  }
+}
+
+// Text pasted from the clipboard or the selection (Ctrl+V, the context menu's paste, a middle click) in
+// the row editor's pressure, gas and continued gas pages and in the records window's heart rate, then
+// Tab and OK: judged as typed text. A number out of the field's range, a sign, or a number beyond what
+// the program computes with is refused with the field's message and the row stays as it was; a valid
+// value is stored, with what follows from it.
+TEST_F(ValorRecusado, TextoColadoJulgadoComoDigitado) {
+  {
+    ConexaoBase c(base);
+    c.ExecSQL(
+        "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, ESTAGIO, ESTAGIONOME, TEMPO, "
+        "SEGUNDOSTOTAL, PAD, FC) VALUES (7, 1, 1, 1, 'Repouso', '00:00:30', 30, 80, 100)");
+    c.ExecSQL("UPDATE AMOSTRASGAS SET BORG = 12 WHERE NUMEROEXAME = 7");
+    c.Close();
+  }
+  enum class Janela { Editor, Registros };
+  const QString faixaPressao = QString::fromUtf8("Valor fora de faixa: O valor digitado deve estar entre 0 e 300.");
+  const struct {
+    const char* nome;
+    Janela janela;
+    int pagina;  // of the row editor
+    const char* coluna;
+    const char* texto;
+    Colagem meio;
+    QString mensagem;  // said once; none for a value taken
+    const char* guardado;  // the row's columns after OK (query below)
+  } casos[] = {
+      {"row editor, PAS 999", Janela::Editor, 1, "PAS", "999", Colagem::BotaoDoMeio, faixaPressao, "NULL | NULL"},
+      {"row editor, PAS -5", Janela::Editor, 1, "PAS", "-5", Colagem::Menu, faixaPressao, "NULL | NULL"},
+      {"row editor, PAS 150", Janela::Editor, 1, "PAS", "150", Colagem::CtrlV, {}, "150 | 15000"},
+      {"row editor, Borg 50", Janela::Editor, 3, "BORG", "50", Colagem::CtrlV,
+       QString::fromUtf8("Valor fora de faixa: O valor digitado deve estar entre 7 e 20."), "12 | NULL"},
+      {"row editor, VO2 1e300", Janela::Editor, 2, "VO2", "1e300", Colagem::CtrlV,
+       QString::fromUtf8("Voran: 1e300 não é um valor válido!"), "1.5 | NULL"},
+      {"row editor, VO2 1e300", Janela::Editor, 2, "VO2", "1e300", Colagem::Menu,
+       QString::fromUtf8("Voran: 1e300 não é um valor válido!"), "1.5 | NULL"},
+      {"records window, FC 999", Janela::Registros, 0, "FC", "999", Colagem::Menu,
+       QString::fromUtf8("Valor fora de faixa: O valor digitado deve estar entre 0 e 240."), "101"},
+      {"records window, FC 110", Janela::Registros, 0, "FC", "110", Colagem::CtrlV, {}, "110"},
+  };
+  const auto consulta = [](Janela janela, int pagina) {
+    if (janela == Janela::Registros) return Consulta("SELECT FC FROM REGISTROS WHERE NUMEROEXAME = 7 AND NUMEROREGISTRO = 1");
+    if (pagina == 1)
+      return Consulta("SELECT PAS, DP FROM REGISTROSPRESSAO WHERE NUMEROEXAME = 7 AND NUMEROREGISTRO = 1");
+    return Consulta(pagina == 2 ? "SELECT VO2, VO2REL FROM AMOSTRASGAS WHERE NUMEROEXAME = 7"
+                                : "SELECT BORG, POTENCIA FROM AMOSTRASGAS WHERE NUMEROEXAME = 7");
+  };
+  struct Resultado {
+    std::string caso;
+    Saida saida;
+    QString guardado;
+  };
+  QList<Resultado> resultados;
+  Roda([&](TpJanelaMonitorECG& janela) {
+    const QList<Linha> inicio = LinhasDoExame() << LeLinha("REGISTROS", "NUMEROEXAME = 7 AND NUMEROREGISTRO = 1");
+    for (const auto& c : casos) {
+      Resultado r;
+      r.caso = std::string(c.nome) + ", " + NomeColagem(c.meio);
+      r.saida = Executa(janela, [&] {
+        if (c.janela == Janela::Registros) {
+          NaJanela<TpFrmRegistros> nosRegistros([&](TpFrmRegistros* reg) {
+            Assentada(reg);
+            Cola(reg->pDBEditFC, c.texto, c.meio, mouse);
+            TeclasDoTeclado({"Tab"});
+            EsperaAte([&] { return !CaixaAberta() && !reg->pDBEditFC->hasFocus(); }, 15000);
+            reg->pToolbarButtonSair->click();
+          });
+          janela.Acao("pMenuItemRegistros")->trigger();
+          return;
+        }
+        NaJanela<TpFrmEdicaoTabela> noEditor([&](TpFrmEdicaoTabela* ed) {
+          TDBEdit* campo = ed->Edit(c.pagina, c.coluna);
+          EntraEConfirma(ed, campo, [&] { Cola(campo, c.texto, c.meio, mouse); }, Ok::TabECliqueNoOK, ed->pBotaoOK,
+                         ed->pBotaoCancelar, mouse);
+        });
+        NaJanela<TpFrmTabela> naTabela([&](TpFrmTabela* t) {
+          t->pPageControl->setCurrentIndex(c.pagina);
+          t->pBotaoEditar[static_cast<std::size_t>(c.pagina)]->click();
+          t->pBotaoOK->click();
+        });
+        janela.Acao("pMenuItemTabelas")->trigger();
+      });
+      r.guardado = consulta(c.janela, c.pagina);
+      resultados << r;
+      // The next case starts from the exam as it was.
+      for (const Linha& l : inicio) RestauraLinha(l);
+      Reabre(janela);
+    }
+  });
+  ASSERT_EQ(resultados.size(), static_cast<qsizetype>(std::size(casos)));
+  for (qsizetype i = 0; i < resultados.size(); ++i) {
+    const Resultado& r = resultados[i];
+    const auto& c = casos[i];
+    SCOPED_TRACE(r.caso);
+    QStringList ditas = r.saida.mensagens;
+    ditas.removeDuplicates();
+    // The records of this exam hold no samples: the records window says so as it opens.
+    ditas.removeAll("Voran: Registro sem amostras");
+    EXPECT_EQ(ditas, c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem}) << ditas.join(" / ").toStdString();
+    EXPECT_TRUE(r.saida.outras.isEmpty()) << r.saida.outras.join(" / ").toStdString();
+    EXPECT_EQ(r.guardado.toStdString(), c.guardado);
+  }
+}
+
+// The console's blood-pressure entry during an exam: a pressure pasted (Ctrl+V, the context menu's paste,
+// a middle click into the emptied entry) is judged as typed. Out of range or with a sign: "O valor digitado
+// deve estar entre 0 e 300.", once, and the entry keeps its value; a pressure in range is taken, and the
+// pressure record (F6) stores it.
+TEST(ValorRecusadoNoExame, PressaoColadaJulgadaComoDigitada) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  PastasNovas pastas;
+  GravaBaseExameSimples("Paciente Colagem", 70);
+  // The entry shows 120 at the start; emptied, it shows 0 once left (for the message box among others).
+  const struct {
+    const char* texto;
+    Colagem meio;
+    bool aceito;
+    const char* mostrado;  // and taken as the pressure
+  } casos[] = {
+      {"999", Colagem::CtrlV, false, "120"},
+      {"-5", Colagem::Menu, false, "120"},
+      {"999", Colagem::BotaoDoMeio, false, "0"},
+      {"150", Colagem::BotaoDoMeio, true, "150"},
+  };
+  struct Resultado {
+    std::string caso;
+    QStringList mensagens;
+    QString mostrado;
+    int valor = 0;
+    int gravado = -1;
+  };
+  QList<Resultado> resultados;
+  std::optional<RespondedorFila> respostas;
+  respostas.emplace();
+  RespostaPeloMouse mouse;
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    ComecaExame(janela);
+    respostas.reset();  // real message boxes, answered by the mouse
+    auto* entrada = qobject_cast<QLineEdit*>(janela.Controle("pEditPAS"));
+    for (const auto& c : casos) {
+      Resultado r;
+      r.caso = std::string(c.texto) + ", " + NomeColagem(c.meio);
+      mouse.Mensagens.clear();
+      if (c.meio == Colagem::BotaoDoMeio) {
+        FocaPeloMouse(entrada);
+        TeclasDoTeclado({"ctrl+a", "Delete"});
+        EsperaAte([&] { return entrada->text().isEmpty(); }, 10000);
+      }
+      Cola(entrada, c.texto, c.meio, mouse);
+      for (const MensagemNaTela& m : mouse.Mensagens) r.mensagens << m.Titulo + ": " + m.Texto;
+      r.mostrado = entrada->text();
+      r.valor = janela.ValorPAS;
+      TeclasDoTeclado({"F6"});
+      TClientDataSet& pressoes = pDataModuleTolvex->pTableRegistrosPressao;
+      EsperaAte([&] { return pressoes.RecordCount() == static_cast<int>(resultados.size()) + 1; }, 10000);
+      pressoes.Last();
+      r.gravado = pressoes.FieldByName("PAS").AsInteger();
+      resultados << r;
+    }
+    respostas.emplace();
+    DescartaExameESai(janela, *respostas);
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  JanelasConsole() = {};
+  ASSERT_EQ(resultados.size(), static_cast<qsizetype>(std::size(casos)));
+  for (qsizetype i = 0; i < resultados.size(); ++i) {
+    const Resultado& r = resultados[i];
+    SCOPED_TRACE(r.caso);
+    const QString esperado = casos[i].mostrado;
+    EXPECT_EQ(r.mensagens, casos[i].aceito ? QStringList() : QStringList{QString::fromUtf8(
+                                                                 "Valor fora de faixa: O valor digitado deve estar entre 0 e 300.")});
+    EXPECT_EQ(r.mostrado, esperado);
+    EXPECT_EQ(r.valor, esperado.toInt());
+    EXPECT_EQ(r.gravado, esperado.toInt());
   }
 }

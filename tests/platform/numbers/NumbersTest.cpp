@@ -212,6 +212,7 @@ TEST(StrToFloat, AcceptsPointAndCommaWhateverTheLocale) {
     const std::pair<const char*, double> bons[] = {
         {"1,5", 1.5},  {"1.5", 1.5},      {" 2,25 ", 2.25}, {"-3", -3}, {"+4,0", 4},
         {"1e3", 1000}, {"1,5E-2", 0.015}, {",5", 0.5},      {"5,", 5},  {"0", 0},
+        {"3e38", 3e38}, {"-3e38", -3e38},
     };
     for (const auto& [texto, valor] : bons) {
       EXPECT_DOUBLE_EQ(StrToFloat(texto), valor) << texto;
@@ -220,7 +221,9 @@ TEST(StrToFloat, AcceptsPointAndCommaWhateverTheLocale) {
       EXPECT_DOUBLE_EQ(lido, valor);
     }
     for (const char* texto :
-         {"", " ", "abc", "1,2,3", "1.2.3", "1.234,5", "1,5x", "--1", "1e", "NaN", "INF", ",", "1 5"}) {
+         {"", " ", "abc", "1,2,3", "1.2.3", "1.234,5", "1,5x", "--1", "1e", "NaN", "INF", ",", "1 5",
+          // beyond single precision, the program's
+          "1e300", "-4e38", "1e999"}) {
       double lido = 42;
       EXPECT_FALSE(TryStrToFloat(texto, lido)) << texto;
       EXPECT_EQ(lido, 42) << "failed parse must not touch the output";
