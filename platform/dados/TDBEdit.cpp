@@ -157,7 +157,8 @@ namespace {
 // Enter as a dialog takes it: Return or Enter without modifiers (the keypad's Enter included).
 bool EEnter(const QKeyEvent& tecla) {
   const bool enter = tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter;
-  return enter && (!tecla.modifiers() || (tecla.modifiers() & Qt::KeypadModifier && tecla.key() == Qt::Key_Enter));
+  return enter &&
+         (!tecla.modifiers() || (tecla.modifiers() & Qt::KeypadModifier && tecla.key() == Qt::Key_Enter));
 }
 
 // The button a dialog clicks for this key: its default one for Enter, as QDialog picks it.
@@ -178,7 +179,8 @@ void SemPadraoAutomatico(QObject* alvo) {
   else if (auto* botao = qobject_cast<QPushButton*>(alvo))
     botoes = {botao};
   for (QPushButton* botao : botoes)
-    if (botao->autoDefault() && !qobject_cast<QDialogButtonBox*>(botao->parentWidget())) botao->setAutoDefault(false);
+    if (botao->autoDefault() && !qobject_cast<QDialogButtonBox*>(botao->parentWidget()))
+      botao->setAutoDefault(false);
 }
 
 class FocoAntesDoBotao : public QObject {

@@ -27,15 +27,15 @@
 #include "Dialogs.h"
 #include "EntradaVoran.h"
 #include "Espera.h"
+#include "Impressoras.h"
 #include "JanelasX.h"
 #include "ModosConsole.h"
-#include "Impressoras.h"
+#include "ServicosConsoleConfig.h"
 #include "ServicosJanelas.h"
-#include "TestEnv.h"
 #include "TDBComboBox.h"
 #include "TDBEdit.h"
-#include "ServicosConsoleConfig.h"
 #include "TSQLConnection.h"
+#include "TestEnv.h"
 #include "frmAnamnese.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmEdicaoTabela.h"
@@ -309,8 +309,8 @@ QList<QWidget*> CamposDe(const QDialog* janela) {
       if (!edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
           !qobject_cast<QComboBox*>(w->parentWidget()))
         campos << w;
-    } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w) ||
-               qobject_cast<QRadioButton*>(w)) {
+    } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+               qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
       campos << w;
     }
   }
@@ -321,7 +321,8 @@ QList<QWidget*> CamposDe(const QDialog* janela) {
 void MostraPagina(QWidget* campo) {
   for (QWidget* w = campo; w && !w->isWindow(); w = w->parentWidget()) {
     const QWidget* pilha = w->parentWidget();
-    if (auto* abas = pilha ? qobject_cast<QTabWidget*>(pilha->parentWidget()) : nullptr; abas && abas->indexOf(w) >= 0)
+    if (auto* abas = pilha ? qobject_cast<QTabWidget*>(pilha->parentWidget()) : nullptr;
+        abas && abas->indexOf(w) >= 0)
       abas->setCurrentWidget(w);
   }
 }
@@ -370,9 +371,8 @@ int EnterEmCadaCampo(QDialog* janela, int desde, QList<EnterNoCampo>& vistos) {
   QStringList pressionados;
   QObject contexto;
   for (QAbstractButton* botao : janela->findChildren<QAbstractButton*>())
-    QObject::connect(botao, &QAbstractButton::clicked, &contexto, [&pressionados, botao] {
-      pressionados << NomeDe(botao);
-    });
+    QObject::connect(botao, &QAbstractButton::clicked, &contexto,
+                     [&pressionados, botao] { pressionados << NomeDe(botao); });
   SoltasDeReturn soltas;
   for (qsizetype i = desde; i < campos.size(); ++i) {
     QWidget* campo = campos[i];
@@ -993,7 +993,8 @@ class ExameComPressao : public ValorRecusado {
     c.ExecSQL("UPDATE AMOSTRASGAS SET BORG = 12 WHERE NUMEROEXAME = 7");
     c.ExecSQL(
         "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, ESTAGIO, ESTAGIONOME, TEMPO, "
-        "SEGUNDOSTOTAL, PAS, PAD, DP, FC) VALUES (7, 1, 1, 1, 'Repouso', '00:00:30', 30, 120, 80, 12000, 100)");
+        "SEGUNDOSTOTAL, PAS, PAD, DP, FC) VALUES (7, 1, 1, 1, 'Repouso', '00:00:30', 30, 120, 80, 12000, "
+        "100)");
     c.Close();
     TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
         QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, QPoint()}}));
@@ -1070,21 +1071,29 @@ TEST_F(EnterEOK, ReturnNoCampoEOKComoSoOK) {
     std::function<QPushButton*(QDialog*)> ok;
     QStringList guardado;  // the exam's columns as OK stores them ("COLUNA=valor")
   } casos[] = {
-      {"results, Duração da prova", PeloMenu<TpFrmCalculos>("pMenuItemCalculos"),
+      {"results, Duração da prova",
+       PeloMenu<TpFrmCalculos>("pMenuItemCalculos"),
        [](QDialog* d) {
          auto* c = static_cast<TpFrmCalculos*>(d);
          Escolhe(c->pDBComboBoxGrupoFuncional, 2);
          Escolhe(c->pDBComboBoxAptidao, 1);
        },
-       [](QDialog* d) { return static_cast<TpFrmCalculos*>(d)->Edit("DURACAODAPROVA"); }, nullptr,
+       [](QDialog* d) { return static_cast<TpFrmCalculos*>(d)->Edit("DURACAODAPROVA"); },
+       nullptr,
        [](QDialog* d) { return static_cast<TpFrmCalculos*>(d)->pBotaoOK; },
        {"GRUPOFUNCIONAL=III", "APTIDAOCARDIORESPIRATORIA=fraca"}},
-      {"anamnesis, CRM", PeloMenu<TpFrmAnamnese>("pMenuItemAnamneseIndicacao"), {},
-       [](QDialog* d) { return static_cast<TpFrmAnamnese*>(d)->pDBEditCRM; }, "4321",
+      {"anamnesis, CRM",
+       PeloMenu<TpFrmAnamnese>("pMenuItemAnamneseIndicacao"),
+       {},
+       [](QDialog* d) { return static_cast<TpFrmAnamnese*>(d)->pDBEditCRM; },
+       "4321",
        [](QDialog* d) { return static_cast<TpFrmAnamnese*>(d)->pBotaoOk; },
        {"MVV=150", "MVVALTERADO=1"}},
-      {"ramp's VO2 formula, correction term", Rampa(true), FormulaOutra,
-       [](QDialog* d) { return static_cast<TpFrmConfigurarVO2Rampa*>(d)->pEditCorrecaoVO2Termo1; }, "1,2",
+      {"ramp's VO2 formula, correction term",
+       Rampa(true),
+       FormulaOutra,
+       [](QDialog* d) { return static_cast<TpFrmConfigurarVO2Rampa*>(d)->pEditCorrecaoVO2Termo1; },
+       "1,2",
        [](QDialog* d) { return static_cast<TpFrmConfigurarVO2Rampa*>(d)->pBotaoOk; },
        {}},
   };
@@ -1147,13 +1156,15 @@ TEST_F(EnterEOK, ReturnNoCampoEOKComoSoOK) {
     EXPECT_EQ(enter.janela, ok.janela);
     EXPECT_EQ(enter.ditas, ok.ditas);
     QStringList difere;
-    for (qsizetype t = 0; t < ok.linhas.size(); ++t) difere << Diferencas(ok.linhas[t], enter.linhas.value(t));
+    for (qsizetype t = 0; t < ok.linhas.size(); ++t)
+      difere << Diferencas(ok.linhas[t], enter.linhas.value(t));
     EXPECT_TRUE(difere.isEmpty()) << difere.join("\n").toStdString();
     const Linha& ergometria = ok.linhas.value(0);
     EXPECT_TRUE(ok.janela.startsWith(QString::number(QDialog::Accepted))) << ok.janela.toStdString();
     for (const QString& g : casos[i].guardado) {
       const QStringList coluna = g.split('=');
-      EXPECT_EQ(ergometria.valores.value(ergometria.colunas.indexOf(coluna[0])).toString(), coluna[1]) << g.toStdString();
+      EXPECT_EQ(ergometria.valores.value(ergometria.colunas.indexOf(coluna[0])).toString(), coluna[1])
+          << g.toStdString();
     }
   }
 }
