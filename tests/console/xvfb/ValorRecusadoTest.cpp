@@ -1003,7 +1003,7 @@ class ExameComPressao : public ValorRecusado {
 };
 
 class EnterNosCampos : public ExameComPressao, public ::testing::WithParamInterface<std::size_t> {};
-class EnterEOK : public ExameComPressao {};
+class ReturnEOK : public ExameComPressao, public ::testing::WithParamInterface<std::size_t> {};
 
 // An item of the list chosen from the keyboard, as a user does.
 void Escolhe(QComboBox* lista, int item) {
@@ -1053,25 +1053,21 @@ INSTANTIATE_TEST_SUITE_P(Janelas, EnterNosCampos, ::testing::Range<std::size_t>(
                            return std::string(JanelasComCampos()[info.param].nome);
                          });
 
-// Values chosen and typed in a window, then OK clicked, with or without a Return in the field before: the
-// window stores the same either way. In the results the classes chosen by hand are kept (NYHA "III", fitness
-// "fraca"); the anamnesis keeps a measured MVV; the ramp's VO2 formula takes its correction term.
-TEST_F(EnterEOK, ReturnNoCampoEOKComoSoOK) {
-  {
-    ConexaoBase c(base);
-    c.ExecSQL("UPDATE ERGOMETRIAS SET VO2RELMAXAVAL = 30, MVV = 150, MVVALTERADO = 1 WHERE NUMEROEXAME = 7");
-    c.Close();
-  }
-  const struct {
-    const char* nome;
-    AbreJanela abre;
-    std::function<void(QDialog*)> escolhe;  // chosen by hand first
-    std::function<QLineEdit*(QDialog*)> campo;
-    const char* texto;  // typed in the field, or nothing
-    std::function<QPushButton*(QDialog*)> ok;
-    QStringList guardado;  // the exam's columns as OK stores them ("COLUNA=valor")
-  } casos[] = {
-      {"results, Duração da prova",
+namespace {
+
+struct CasoReturnEOK {
+  const char* nome;
+  AbreJanela abre;
+  std::function<void(QDialog*)> escolhe;  // chosen by hand first
+  std::function<QLineEdit*(QDialog*)> campo;
+  const char* texto;  // typed in the field, or nothing
+  std::function<QPushButton*(QDialog*)> ok;
+  QStringList guardado;  // the exam's columns as OK stores them ("COLUNA=valor")
+};
+
+const std::vector<CasoReturnEOK>& CasosReturnEOK() {
+  static const std::vector<CasoReturnEOK> casos = {
+      {"Resultados",
        PeloMenu<TpFrmCalculos>("pMenuItemCalculos"),
        [](QDialog* d) {
          auto* c = static_cast<TpFrmCalculos*>(d);
@@ -1082,14 +1078,14 @@ TEST_F(EnterEOK, ReturnNoCampoEOKComoSoOK) {
        nullptr,
        [](QDialog* d) { return static_cast<TpFrmCalculos*>(d)->pBotaoOK; },
        {"GRUPOFUNCIONAL=III", "APTIDAOCARDIORESPIRATORIA=fraca"}},
-      {"anamnesis, CRM",
+      {"Anamnese",
        PeloMenu<TpFrmAnamnese>("pMenuItemAnamneseIndicacao"),
        {},
        [](QDialog* d) { return static_cast<TpFrmAnamnese*>(d)->pDBEditCRM; },
        "4321",
        [](QDialog* d) { return static_cast<TpFrmAnamnese*>(d)->pBotaoOk; },
        {"MVV=150", "MVVALTERADO=1"}},
-      {"ramp's VO2 formula, correction term",
+      {"FormulaVO2DaRampa",
        Rampa(true),
        FormulaOutra,
        [](QDialog* d) { return static_cast<TpFrmConfigurarVO2Rampa*>(d)->pEditCorrecaoVO2Termo1; },
@@ -1097,74 +1093,86 @@ TEST_F(EnterEOK, ReturnNoCampoEOKComoSoOK) {
        [](QDialog* d) { return static_cast<TpFrmConfigurarVO2Rampa*>(d)->pBotaoOk; },
        {}},
   };
+  return casos;
+}
+
+}  // namespace
+
+// Values chosen and typed in a window, then OK clicked, with or without a Return in the field before: the
+// window stores the same either way. In the results the classes chosen by hand are kept (NYHA "III", fitness
+// "fraca"); the anamnesis keeps a measured MVV; the ramp's VO2 formula takes its correction term.
+TEST_P(ReturnEOK, ComoSoOK) {
+  const CasoReturnEOK& c = CasosReturnEOK()[GetParam()];
+  {
+    ConexaoBase conexao(base);
+    conexao.ExecSQL(
+        "UPDATE ERGOMETRIAS SET VO2RELMAXAVAL = 30, MVV = 150, MVVALTERADO = 1 WHERE NUMEROEXAME = 7");
+    conexao.Close();
+  }
   struct Visto {
     bool fechou = false;
     QString janela;  // the window's result and, for the formula, its terms
     QList<Linha> linhas;
     QStringList ditas;
   };
-  QList<std::array<Visto, 2>> vistos;
+  std::array<Visto, 2> vistos;
   SoltasDeReturn soltas;
   Roda([&](TpJanelaMonitorECG& janela) {
     const QList<Linha> inicio = LinhasDoExame() << LeLinha("EXAMES", "NUMEROEXAME = 7");
-    for (const auto& c : casos) {
-      std::array<Visto, 2> porSaida;
-      for (const bool enter : {true, false}) {
-        Visto& v = porSaida[enter ? 0 : 1];
-        fila.reset();  // real message boxes, answered by the mouse
-        mouse.Mensagens.clear();
-        c.abre(janela, [&](QDialog* d) {
-          Assentada(d);
-          if (c.escolhe) c.escolhe(d);
-          QLineEdit* campo = c.campo(d);
-          MostraPagina(campo);
-          if (c.texto)
-            Digita(campo, c.texto);
-          else
-            FocaPeloMouse(campo);
-          if (enter) {
-            const int antes = soltas.Contadas;
-            TeclasDoTeclado({"Return"});
-            EsperaAte([&] { return soltas.Contadas > antes && !CaixaAberta(); }, 15000);
-          }
-          if (d->isVisible()) {
-            CliqueNoControle(c.ok(d));
-            EsperaAte([&] { return !d->isVisible() && !CaixaAberta(); }, 15000);
-          }
-          v.fechou = !d->isVisible();
-          v.janela = QString::number(d->result());
-          if (auto* f = dynamic_cast<TpFrmConfigurarVO2Rampa*>(d))
-            v.janela += QString(" %1 %2").arg(f->TermoOutra1).arg(f->TermoOutra2);
-          if (d->isVisible()) d->QDialog::done(QDialog::Rejected);
-        });
-        for (const MensagemNaTela& m : mouse.Mensagens) v.ditas << m.Titulo + ": " + m.Texto;
-        fila.emplace();
-        if (janela.Habilitado("pMenuItemSalvar")) Reabre(janela);
-        v.linhas = LinhasDoExame() << LeLinha("EXAMES", "NUMEROEXAME = 7");
-        for (const Linha& l : inicio) RestauraLinha(l);
-        Reabre(janela);
-      }
-      vistos << porSaida;
+    for (const bool enter : {true, false}) {
+      Visto& v = vistos[enter ? 0 : 1];
+      fila.reset();  // real message boxes, answered by the mouse
+      mouse.Mensagens.clear();
+      c.abre(janela, [&](QDialog* d) {
+        Assentada(d);
+        if (c.escolhe) c.escolhe(d);
+        QLineEdit* campo = c.campo(d);
+        MostraPagina(campo);
+        if (c.texto)
+          Digita(campo, c.texto);
+        else
+          FocaPeloMouse(campo);
+        if (enter) {
+          const int antes = soltas.Contadas;
+          TeclasDoTeclado({"Return"});
+          EsperaAte([&] { return soltas.Contadas > antes && !CaixaAberta(); }, 15000);
+        }
+        if (d->isVisible()) {
+          CliqueNoControle(c.ok(d));
+          EsperaAte([&] { return !d->isVisible() && !CaixaAberta(); }, 15000);
+        }
+        v.fechou = !d->isVisible();
+        v.janela = QString::number(d->result());
+        if (auto* f = dynamic_cast<TpFrmConfigurarVO2Rampa*>(d))
+          v.janela += QString(" %1 %2").arg(f->TermoOutra1).arg(f->TermoOutra2);
+        if (d->isVisible()) d->QDialog::done(QDialog::Rejected);
+      });
+      for (const MensagemNaTela& m : mouse.Mensagens) v.ditas << m.Titulo + ": " + m.Texto;
+      fila.emplace();
+      if (janela.Habilitado("pMenuItemSalvar")) Reabre(janela);
+      v.linhas = LinhasDoExame() << LeLinha("EXAMES", "NUMEROEXAME = 7");
+      for (const Linha& l : inicio) RestauraLinha(l);
+      Reabre(janela);
     }
   });
-  ASSERT_EQ(vistos.size(), static_cast<qsizetype>(std::size(casos)));
-  for (qsizetype i = 0; i < vistos.size(); ++i) {
-    SCOPED_TRACE(casos[i].nome);
-    const Visto &enter = vistos[i][0], &ok = vistos[i][1];
-    EXPECT_TRUE(ok.fechou);
-    EXPECT_TRUE(enter.fechou);
-    EXPECT_EQ(enter.janela, ok.janela);
-    EXPECT_EQ(enter.ditas, ok.ditas);
-    QStringList difere;
-    for (qsizetype t = 0; t < ok.linhas.size(); ++t)
-      difere << Diferencas(ok.linhas[t], enter.linhas.value(t));
-    EXPECT_TRUE(difere.isEmpty()) << difere.join("\n").toStdString();
-    const Linha& ergometria = ok.linhas.value(0);
-    EXPECT_TRUE(ok.janela.startsWith(QString::number(QDialog::Accepted))) << ok.janela.toStdString();
-    for (const QString& g : casos[i].guardado) {
-      const QStringList coluna = g.split('=');
-      EXPECT_EQ(ergometria.valores.value(ergometria.colunas.indexOf(coluna[0])).toString(), coluna[1])
-          << g.toStdString();
-    }
+  const Visto &enter = vistos[0], &ok = vistos[1];
+  EXPECT_TRUE(ok.fechou);
+  EXPECT_TRUE(enter.fechou);
+  EXPECT_EQ(enter.janela, ok.janela);
+  EXPECT_EQ(enter.ditas, ok.ditas);
+  QStringList difere;
+  for (qsizetype t = 0; t < ok.linhas.size(); ++t) difere << Diferencas(ok.linhas[t], enter.linhas.value(t));
+  EXPECT_TRUE(difere.isEmpty()) << difere.join("\n").toStdString();
+  const Linha& ergometria = ok.linhas.value(0);
+  EXPECT_TRUE(ok.janela.startsWith(QString::number(QDialog::Accepted))) << ok.janela.toStdString();
+  for (const QString& g : c.guardado) {
+    const QStringList coluna = g.split('=');
+    EXPECT_EQ(ergometria.valores.value(ergometria.colunas.indexOf(coluna[0])).toString(), coluna[1])
+        << g.toStdString();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Janelas, ReturnEOK, ::testing::Range<std::size_t>(0, CasosReturnEOK().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return std::string(CasosReturnEOK()[info.param].nome);
+                         });
