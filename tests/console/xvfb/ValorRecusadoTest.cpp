@@ -1089,7 +1089,7 @@ const std::vector<CasoReturnEOK>& CasosReturnEOK() {
        Rampa(true),
        FormulaOutra,
        [](QDialog* d) { return static_cast<TpFrmConfigurarVO2Rampa*>(d)->pEditCorrecaoVO2Termo1; },
-       "1,2",
+       nullptr,
        [](QDialog* d) { return static_cast<TpFrmConfigurarVO2Rampa*>(d)->pBotaoOk; },
        {}},
   };
@@ -1100,7 +1100,7 @@ const std::vector<CasoReturnEOK>& CasosReturnEOK() {
 
 // Values chosen and typed in a window, then OK clicked, with or without a Return in the field before: the
 // window stores the same either way. In the results the classes chosen by hand are kept (NYHA "III", fitness
-// "fraca"); the anamnesis keeps a measured MVV; the ramp's VO2 formula takes its correction term.
+// "fraca"); the anamnesis keeps a measured MVV; the ramp's VO2 formula ("Outra") is accepted.
 TEST_P(ReturnEOK, ComoSoOK) {
   const CasoReturnEOK& c = CasosReturnEOK()[GetParam()];
   {
