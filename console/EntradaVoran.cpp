@@ -30,6 +30,7 @@
 #include "EntradaPrograma.h"
 #include "Impressoras.h"
 #include "ServicosJanelas.h"
+#include "TDBEdit.h"
 #include "ImpressaoRevisaoCentral.h"
 #include "ServicosRevisao.h"
 #include "SinaisTermino.h"
@@ -85,6 +86,8 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
   } restaura{sairAoFechar};
   // The report editor and the progress forms are kept on top; no modal window opens under them.
   const TModaisAcimaDoTopo modaisAcimaDoTopo;
+  // Every window's buttons take the keys by one rule (mnemonic and Enter), whatever fields it has.
+  BotoesTomamOFoco();
 
   // Without a private folder there is no safe place for the lock: the program runs unguarded.
   const QString privada = PastaPrivada(PastaTemporaria() + "/");

@@ -41,10 +41,7 @@ TpFrmAlteracaoResponsavel::TpFrmAlteracaoResponsavel(QWidget* dono) : QDialog(do
   pBotaoCancelar = new QPushButton("Cancelar");
   pBotaoAlterarAssinatura = new QPushButton("Alterar Assinatura");
   auto* botoes = new QHBoxLayout;
-  for (QPushButton* b : {pBotaoAlterarAssinatura, pBotaoOk, pBotaoCancelar}) {
-    b->setAutoDefault(false);
-    botoes->addWidget(b);
-  }
+  for (QPushButton* b : {pBotaoAlterarAssinatura, pBotaoOk, pBotaoCancelar}) botoes->addWidget(b);
   principal->addLayout(botoes);
   connect(pBotaoAlterarAssinatura, &QPushButton::clicked, this,
           [this] { pDataModuleTolvex->Protege(this, [this] { AlteraAssinatura(); }); });

@@ -18,7 +18,6 @@ TpFrmEsteira::TpFrmEsteira(TServicosEsteira& servicos, QWidget* dono)
   const auto botao = [this](const char* nome, const QString& legenda, bool alterna) {
     auto* b = new QPushButton(legenda, this);
     b->setObjectName(nome);
-    b->setAutoDefault(false);
     b->setCheckable(alterna);
     return b;
   };

@@ -78,7 +78,6 @@ TpFrmConfigurarVO2Rampa::TpFrmConfigurarVO2Rampa(QWidget* dono) : QDialog(dono) 
   botoes->addWidget(pBotaoOk);
   botoes->addWidget(pBotaoCancelar);
   principal->addLayout(botoes);
-  pBotaoOk->setAutoDefault(false);
   connect(pBotaoOk, &QPushButton::clicked, this, &TpFrmConfigurarVO2Rampa::Ok);
   connect(pBotaoCancelar, &QPushButton::clicked, this, [this] { done(2); });
   connect(pRadioGroupFormula, &QButtonGroup::idClicked, this, &TpFrmConfigurarVO2Rampa::EscolheFormula);

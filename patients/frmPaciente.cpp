@@ -176,7 +176,6 @@ void TpFrmPaciente::MontaTela() {
   botoes->addWidget(pBotaoOk);
   botoes->addWidget(pBotaoCancelar);
   principal->addLayout(botoes);
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
   // Enabling rules and data changes.
   connect(pDataSourcePacientes, &TDataSource::DadosAlterados, this, &TpFrmPaciente::RegraPacientes);

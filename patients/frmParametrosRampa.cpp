@@ -113,7 +113,6 @@ TpFrmProtocoloRampa::TpFrmProtocoloRampa(QWidget* dono) : QDialog(dono) {
   duracao->addWidget(new QLabel("min"));
   principal->addLayout(duracao, 2, 0);
   pBotaoOk = new QPushButton("&OK");
-  pBotaoOk->setAutoDefault(false);
   principal->addWidget(pBotaoOk, 2, 1);
   connect(pBotaoOk, &QPushButton::clicked, this, [this] { done(1); });
   connect(pBotaoFormula, &QPushButton::clicked, this,

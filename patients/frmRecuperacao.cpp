@@ -79,8 +79,6 @@ TpFrmRecuperacao::TpFrmRecuperacao(QWidget* dono) : QDialog(dono) {
   botoes->addWidget(pBotaoOk);
   botoes->addWidget(pBotaoCancelar);
   principal->addLayout(botoes);
-  pBotaoOk->setAutoDefault(false);
-  pBotaoCancelar->setAutoDefault(false);
   connect(pBotaoOk, &QPushButton::clicked, this, [this] { done(1); });
   connect(pBotaoCancelar, &QPushButton::clicked, this, [this] { done(2); });
   connect(pRadioGroupTipo, &QButtonGroup::idClicked, this, &TpFrmRecuperacao::MudaTipo);

@@ -46,10 +46,7 @@ TBotoesBiblioteca CriaBotoesBiblioteca() {
   TBotoesBiblioteca b{new QPushButton("&Ok"), new QPushButton("&Inserir"), new QPushButton("&Deletar"),
                       new QHBoxLayout};
   b.linha->addStretch();
-  for (QPushButton* botao : {b.inserir, b.deletar, b.ok}) {
-    botao->setAutoDefault(false);
-    b.linha->addWidget(botao);
-  }
+  for (QPushButton* botao : {b.inserir, b.deletar, b.ok}) b.linha->addWidget(botao);
   return b;
 }
 

@@ -22,7 +22,6 @@ TpFrmDialogoConfigCanal::TpFrmDialogoConfigCanal(QWidget* owner) : QDialog(owner
     amostra->setMinimumSize(60, 24);
     botao = new QPushButton(textoBotao, box);
     botao->setObjectName(nomeBotao);
-    botao->setAutoDefault(false);
     l->addWidget(amostra, 1);
     l->addWidget(botao);
     return box;
@@ -51,7 +50,6 @@ TpFrmDialogoConfigCanal::TpFrmDialogoConfigCanal(QWidget* owner) : QDialog(owner
   pBotaoOK->setDefault(true);
   pBotaoCancelar = new QPushButton("&Cancelar", this);
   pBotaoCancelar->setObjectName("pBotaoCancelar");
-  pBotaoCancelar->setAutoDefault(false);
   botoes->addStretch();
   botoes->addWidget(pBotaoOK);
   botoes->addWidget(pBotaoCancelar);

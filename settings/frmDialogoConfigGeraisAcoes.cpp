@@ -39,7 +39,6 @@ const QStringList FormulasVO2MaxAcoes = {"Jones-Campbell", "ALMEIDA A., et al"};
 QPushButton* BotaoAcoes(const QString& texto, const QString& nome, QWidget* pai) {
   auto* b = new QPushButton(texto, pai);
   b->setObjectName(nome);
-  b->setAutoDefault(false);
   return b;
 }
 

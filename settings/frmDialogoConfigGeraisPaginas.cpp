@@ -117,8 +117,6 @@ void TpFrmDialogoConfigGerais::CriaPaginas() {
   painel->addStretch();
   pBotaoOk = NomeiaPaginas(new QPushButton("OK", this), "pBotaoOk");
   pBotaoCancelar = NomeiaPaginas(new QPushButton("Cancelar", this), "pBotaoCancelar");
-  pBotaoOk->setAutoDefault(false);
-  pBotaoCancelar->setAutoDefault(false);
   painel->addWidget(pBotaoOk);
   painel->addWidget(pBotaoCancelar);
   layout->addLayout(painel);

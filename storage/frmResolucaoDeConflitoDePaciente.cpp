@@ -34,10 +34,6 @@ TfrmResolucaoDeConflitoDePaciente::TfrmResolucaoDeConflitoDePaciente(QWidget* do
   Ok->setGeometry(16, 189, 75, 25);
   Cancelar = new QPushButton("&Cancelar", this);
   Cancelar->setGeometry(238, 189, 75, 25);
-  for (QPushButton* b : {Ok, Cancelar}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
   setTabOrder(GroupBox1, Ok);
   setTabOrder(Ok, Cancelar);
   setTabOrder(pRadioButtonRelacionarAoExistente, pRadioButtonAlteraNomeDoPaciente);

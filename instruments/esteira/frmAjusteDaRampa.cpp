@@ -61,10 +61,7 @@ TpFrmAjusteDaRampa::TpFrmAjusteDaRampa(const TDadosAjusteRampa& dados, QWidget* 
   pBotaoOK->setObjectName("pBotaoOK");
   pBotaoCancelar = new QPushButton("&Cancelar", this);
   pBotaoCancelar->setObjectName("pBotaoCancelar");
-  for (QPushButton* b : {pBotaoOK, pBotaoCancelar}) {
-    b->setAutoDefault(false);
-    botoes->addWidget(b);
-  }
+  for (QPushButton* b : {pBotaoOK, pBotaoCancelar}) botoes->addWidget(b);
   layout->addLayout(botoes);
   connect(pBotaoOK, &QPushButton::clicked, this, [this] { done(1); });
   connect(pBotaoCancelar, &QPushButton::clicked, this, [this] { done(2); });

@@ -15,7 +15,6 @@ TpFrmControles::TpFrmControles(QWidget* dono) : QDialog(dono) {
   const auto botao = [this](const char* nome, const char* legenda) {
     auto* b = new QPushButton(QString::fromUtf8(legenda), this);
     b->setObjectName(nome);
-    b->setAutoDefault(false);
     return b;
   };
   pBotaoAjustaRampa = botao("pBotaoAjustaRampa", "&Ajustar rampa");

@@ -33,7 +33,6 @@ TpFrmK300::TpFrmK300(TpFrmDialogoConfigGerais& config, QWidget* dono) : QDialog(
   const auto botao = [this](const char* nome, const QString& legenda) {
     auto* b = new QPushButton(legenda, this);
     b->setObjectName(nome);
-    b->setAutoDefault(false);
     return b;
   };
   pBotaoIgnorar = botao("pBotaoIgnorar", "Ignorar");

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -153,14 +154,33 @@ bool FocoNoBotaoCancelar() {
 
 namespace {
 
+// Enter as a dialog takes it: Return or Enter without modifiers (the keypad's Enter included).
+bool EEnter(const QKeyEvent& tecla) {
+  const bool enter = tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter;
+  return enter &&
+         (!tecla.modifiers() || (tecla.modifiers() & Qt::KeypadModifier && tecla.key() == Qt::Key_Enter));
+}
+
 // The button a dialog clicks for this key: its default one for Enter, as QDialog picks it.
 QPushButton* BotaoPadrao(const QDialog& dialogo, const QKeyEvent& tecla) {
-  const bool enter = tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter;
-  if (!enter || (tecla.modifiers() && !(tecla.modifiers() & Qt::KeypadModifier && tecla.key() == Qt::Key_Enter)))
-    return nullptr;
+  if (!EEnter(tecla)) return nullptr;
   for (QPushButton* botao : dialogo.findChildren<QPushButton*>())
     if (botao->isDefault() && botao->isVisible()) return botao;
   return nullptr;
+}
+
+// Qt makes every push button of a dialog a possible default (the first in the focus order, or the last
+// one focused, then takes Enter from the fields). Off before the dialog or the button shows: a default
+// is one the form names (setDefault), or the accept button of a standard button box.
+void SemPadraoAutomatico(QObject* alvo) {
+  QList<QPushButton*> botoes;
+  if (auto* dialogo = qobject_cast<QDialog*>(alvo))
+    botoes = dialogo->findChildren<QPushButton*>();
+  else if (auto* botao = qobject_cast<QPushButton*>(alvo))
+    botoes = {botao};
+  for (QPushButton* botao : botoes)
+    if (botao->autoDefault() && !qobject_cast<QDialogButtonBox*>(botao->parentWidget()))
+      botao->setAutoDefault(false);
 }
 
 class FocoAntesDoBotao : public QObject {
@@ -170,12 +190,23 @@ class FocoAntesDoBotao : public QObject {
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override {
     QAbstractButton* botao = nullptr;
+    if (evento->type() == QEvent::Show) {
+      SemPadraoAutomatico(alvo);
+      return false;
+    }
     if (evento->type() == QEvent::Shortcut) {
       if (!static_cast<QShortcutEvent*>(evento)->isAmbiguous()) botao = qobject_cast<QAbstractButton*>(alvo);
     } else if (evento->type() == QEvent::KeyPress) {
+      const auto& tecla = *static_cast<QKeyEvent*>(evento);
       // Reached by a key the focused field let through to its dialog.
-      if (const auto* dialogo = qobject_cast<QDialog*>(alvo))
-        botao = BotaoPadrao(*dialogo, *static_cast<QKeyEvent*>(evento));
+      if (const auto* dialogo = qobject_cast<QDialog*>(alvo)) botao = BotaoPadrao(*dialogo, tecla);
+      // Enter on a focused button of a dialog presses that button, not the dialog's default.
+      auto* focado = qobject_cast<QPushButton*>(alvo);
+      if (focado && EEnter(tecla) && !focado->isDefault() && !focado->autoDefault() &&
+          qobject_cast<QDialog*>(focado->window())) {
+        focado->click();
+        return true;
+      }
     }
     if (!botao || !botao->isEnabled() || !botao->isVisible() || !(botao->focusPolicy() & Qt::ClickFocus))
       return false;

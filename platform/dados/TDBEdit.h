@@ -67,5 +67,7 @@ bool FocoNoBotaoCancelar();
 
 // A button pressed from the keyboard (its mnemonic, or Enter for its window's default button) takes
 // the focus first, as a click does: the field left runs its exit handling, and a field that keeps the
-// focus (its value refused) stops the press. Set up once for the application; every entry asks for it.
+// focus (its value refused) stops the press. Enter in a dialog presses the focused button, else only
+// the button its form names as default (Qt's automatic defaults are off), else nothing. Set up once
+// for the application; every entry asks for it.
 void BotoesTomamOFoco();

@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "RespostaModal.h"
 #include "SinaisTermino.h"
+#include "TDBEdit.h"
 #include "TestEnv.h"
 
 TEST(RespondedorFila, AnswersInOrderAndRecordsEveryQuestion) {
@@ -161,8 +162,10 @@ int MostraEPressiona(Qt::Key tecla, CaixaVista& vista, const std::function<int()
 }
 }  // namespace
 
+// With the program's button rules on (Qt's automatic defaults off), the box's default is the one asked.
 TEST(Dialogs, RealMessageBoxMapsButtonsDefaultAndCaption) {
   InstalaRespondedor(nullptr);
+  BotoesTomamOFoco();
   const struct {
     TipoBotoes botoes;
     IconeDialogo icone;
@@ -315,6 +318,25 @@ TEST(Dialogs, RealPrinterSetUpIsADialogOverItsWindow) {
   const auto cancela = RespondeA<QDialog>([](QDialog* d) { d->reject(); });
   EXPECT_FALSE(EscolheImpressora(impressora, impressoras, &dono));
   EXPECT_EQ(impressora.toStdString(), "Laser Recepção");
+}
+
+// Enter in the printer set-up's list is its OK, with the program's button rules on.
+TEST(Dialogs, RealPrinterSetUpTakesEnterAsOK) {
+  InstalaRespondedor(nullptr);
+  BotoesTomamOFoco();
+  QWidget dono;
+  dono.show();
+  const QList<ImpressoraDisponivel> impressoras{{"Laser Recepção", "HP LaserJet 400", "Recepção", "Pronta"},
+                                                {"Jato Ergometria", "Epson L3250", "Sala 2", "Com erro"}};
+  QString impressora = "Laser Recepção";
+  const auto resposta = RespondeA<QDialog>([](QDialog* d) {
+    auto* lista = d->findChild<QComboBox*>("pComboBoxImpressora");
+    lista->setCurrentIndex(1);
+    lista->setFocus();
+    QTest::keyClick(lista, Qt::Key_Return);
+  });
+  EXPECT_TRUE(EscolheImpressora(impressora, impressoras, &dono));
+  EXPECT_EQ(impressora.toStdString(), "Jato Ergometria");
 }
 
 // File dialogs start in the data folder: with no folder, or a proposed name without a folder of its

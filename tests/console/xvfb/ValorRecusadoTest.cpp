@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <optional>
 
@@ -22,16 +30,21 @@
 #include "Dialogs.h"
 #include "EntradaVoran.h"
 #include "Espera.h"
+#include "Impressoras.h"
 #include "JanelasX.h"
 #include "ModosConsole.h"
+#include "ServicosConsoleConfig.h"
 #include "ServicosJanelas.h"
 #include "TColagem.h"
+#include "TDBComboBox.h"
 #include "TDBEdit.h"
-#include "ServicosConsoleConfig.h"
 #include "TSQLConnection.h"
+#include "TestEnv.h"
 #include "frmAnamnese.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmEdicaoTabela.h"
+#include "frmFormulaVO2.h"
+#include "frmImpressao.h"
 #include "frmParametrosRampa.h"
 #include "frmRecuperacao.h"
 #include "frmRegistros.h"
@@ -343,6 +356,98 @@ QStringList Diferencas(const Linha& a, const Linha& b) {
   }
   return d;
 }
+// The fields a user types or chooses in, in the window's order: edits (a spin box's or an editable list's
+// counts as its box), lists, spin boxes, check boxes and radio buttons.
+QList<QWidget*> CamposDe(const QDialog* janela) {
+  QList<QWidget*> campos;
+  for (QWidget* w : janela->findChildren<QWidget*>()) {
+    if (const auto* edit = qobject_cast<QLineEdit*>(w)) {
+      if (!edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+          !qobject_cast<QComboBox*>(w->parentWidget()))
+        campos << w;
+    } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+               qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+      campos << w;
+    }
+  }
+  return campos;
+}
+
+// Brings forward the tab pages the widget sits in, as a user does.
+void MostraPagina(QWidget* campo) {
+  for (QWidget* w = campo; w && !w->isWindow(); w = w->parentWidget()) {
+    const QWidget* pilha = w->parentWidget();
+    if (auto* abas = pilha ? qobject_cast<QTabWidget*>(pilha->parentWidget()) : nullptr;
+        abas && abas->indexOf(w) >= 0)
+      abas->setCurrentWidget(w);
+  }
+}
+
+// A control by its name, or by its text, class and the titled box it sits in.
+QString NomeDe(const QWidget* w) {
+  if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) return w->objectName();
+  if (const auto* botao = qobject_cast<const QAbstractButton*>(w)) return botao->text();
+  QString nome = w->metaObject()->className();
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (const auto* caixa = qobject_cast<const QGroupBox*>(p); caixa && !caixa->title().isEmpty())
+      return nome + " in \"" + caixa->title() + "\"";
+  return nome;
+}
+
+// Return keys the program took in, counted by their releases: a Return pressed on the X server's keyboard
+// has been handled once its release is counted.
+class SoltasDeReturn : public QObject {
+ public:
+  SoltasDeReturn() { qApp->installEventFilter(this); }
+  int Contadas = 0;
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() == QEvent::KeyRelease && qobject_cast<QWindow*>(alvo)) {
+      const auto* tecla = static_cast<QKeyEvent*>(evento);
+      if (tecla->key() == Qt::Key_Return && !tecla->isAutoRepeat()) ++Contadas;
+    }
+    return false;
+  }
+};
+
+// What Return in one field pressed.
+struct EnterNoCampo {
+  QString campo;
+  QStringList pressionados;  // the window's buttons, in order
+  bool fechou = false;       // the window closed
+};
+
+// Return on the X server's keyboard in each field of the window from the `desde`-th on, the field focused as
+// Tab focuses it. Stops after a Return that closed the
+// window or pressed a button; gives the next field's index, or -1 once every field had its Return.
+int EnterEmCadaCampo(QDialog* janela, int desde, QList<EnterNoCampo>& vistos) {
+  Assentada(janela);
+  const QList<QWidget*> campos = CamposDe(janela);
+  QStringList pressionados;
+  QObject contexto;
+  for (QAbstractButton* botao : janela->findChildren<QAbstractButton*>())
+    QObject::connect(botao, &QAbstractButton::clicked, &contexto,
+                     [&pressionados, botao] { pressionados << NomeDe(botao); });
+  SoltasDeReturn soltas;
+  for (qsizetype i = desde; i < campos.size(); ++i) {
+    QWidget* campo = campos[i];
+    MostraPagina(campo);
+    if (!campo->isVisible() || !campo->isEnabled() || !(campo->focusPolicy() & Qt::TabFocus)) continue;
+    campo->setFocus(Qt::TabFocusReason);
+    EsperaAte([&] { return !CaixaAberta() && janela->isActiveWindow() && campo->hasFocus(); }, 10000);
+    pressionados.clear();
+    const int antes = soltas.Contadas;
+    TeclasDoTeclado({"Return"});
+    EsperaAte([&] { return soltas.Contadas > antes && !CaixaAberta(); }, 15000);
+    QApplication::processEvents();
+    EnterNoCampo visto{NomeDe(campo), pressionados, !janela->isVisible()};
+    vistos << visto;
+    if (visto.fechou || !visto.pressionados.isEmpty()) return static_cast<int>(i + 1);
+  }
+  return -1;
+}
+
 
 // The console with exam 7 open for review, under a window manager. In each case the window's messages
 // come in real boxes that the mouse answers; the console's own questions are answered from a queue.
@@ -1025,3 +1130,285 @@ TEST(ValorRecusadoNoExame, PressaoColadaJulgadaComoDigitada) {
     EXPECT_EQ(r.gravado, esperado.toInt());
   }
 }
+
+namespace {
+
+using PassoNaJanela = std::function<void(QDialog*)>;
+// Opens a window from the console and runs the step in it.
+using AbreJanela = std::function<void(TpJanelaMonitorECG&, const PassoNaJanela&)>;
+
+// The window of type D that the console's menu item opens.
+template <class D = QDialog>
+AbreJanela PeloMenu(const char* acao) {
+  return [acao](TpJanelaMonitorECG& janela, const PassoNaJanela& passo) {
+    NaJanela<D> naJanela(passo);
+    janela.Acao(acao)->trigger();
+  };
+}
+
+// The data tables' row editor on the page.
+AbreJanela EditorDeLinha(int pagina) {
+  return [pagina](TpJanelaMonitorECG& janela, const PassoNaJanela& passo) {
+    NaJanela<TpFrmEdicaoTabela> noEditor(passo);
+    NaJanela<TpFrmTabela> naTabela([&](TpFrmTabela* t) {
+      t->pPageControl->setCurrentIndex(pagina);
+      t->pBotaoEditar[static_cast<std::size_t>(pagina)]->click();
+      t->pBotaoOK->click();
+    });
+    janela.Acao("pMenuItemTabelas")->trigger();
+  };
+}
+
+// The ramp set-up, or its VO2 formula (by a click on "Fórmula").
+AbreJanela Rampa(bool formula) {
+  return [formula](TpJanelaMonitorECG&, const PassoNaJanela& passo) {
+    TParametrosRampa p;
+    p.VelocidadeInicial = 3;
+    p.VelocidadeFinal = 6;
+    bool formulaVista = false;
+    NaJanela<TpFrmConfigurarVO2Rampa> naFormula([&](TpFrmConfigurarVO2Rampa* f) {
+      passo(f);
+      formulaVista = true;
+    });
+    NaJanela<TpFrmProtocoloRampa> naRampa([&](TpFrmProtocoloRampa* r) {
+      if (!formula) return passo(r);
+      Assentada(r);
+      CliqueNoControle(r->pBotaoFormula);
+      EsperaAte([&] { return formulaVista; }, 60000);
+      r->QDialog::done(QDialog::Rejected);
+    });
+    JanelasConsole().ProtocoloRampa(nullptr, p);
+  };
+}
+
+// "Outra" chosen by a click in the VO2 formula: its correction terms are shown.
+void FormulaOutra(QDialog* d) {
+  auto* f = static_cast<TpFrmConfigurarVO2Rampa*>(d);
+  Assentada(f);
+  CliqueNoControle(f->pRadioGroupFormula->button(3));
+  EsperaAte([&] { return f->pEditCorrecaoVO2Termo1->isVisible(); }, 10000);
+}
+
+struct JanelaComCampos {
+  const char* nome;
+  AbreJanela abre;
+  const char* padrao;  // the button the window names as its default
+};
+
+// The windows with fields that the console opens on an exam in review.
+const std::vector<JanelaComCampos>& JanelasComCampos() {
+  static const std::vector<JanelaComCampos> janelas = {
+      {"Resultados", PeloMenu<TpFrmCalculos>("pMenuItemCalculos"), nullptr},
+      {"Anamnese", PeloMenu<TpFrmAnamnese>("pMenuItemAnamneseIndicacao"), nullptr},
+      {"EditorRegistroECG", EditorDeLinha(0), nullptr},
+      {"EditorPressao", EditorDeLinha(1), nullptr},
+      {"EditorAmostraGas", EditorDeLinha(2), nullptr},
+      {"EditorBorg", EditorDeLinha(3), nullptr},
+      {"SecoesDaImpressao", PeloMenu<TpFrmImpressao>("pMenuItemImprimir"), nullptr},
+      {"Configuracoes", PeloMenu<TpFrmDialogoConfigGerais>("pMenuItemUsuario"), nullptr},
+      {"Rampa", Rampa(false), nullptr},
+      {"FormulaVO2DaRampa", Rampa(true), nullptr},
+      {"Recuperacao",
+       [](TpJanelaMonitorECG&, const PassoNaJanela& passo) {
+         NaJanela<TpFrmRecuperacao> naRecuperacao(passo);
+         pFrmDialogoConfigGerais->Console->ConfiguraRecuperacao();
+       },
+       nullptr},
+      {"ConfigurarImpressao", PeloMenu("pMenuItemConfigurarImpressao"), "OK"},
+  };
+  return janelas;
+}
+
+// The exam also has a pressure row and a Borg value, for the row editor's pages; a PDF printer is
+// installed, for the print windows.
+class ExameComPressao : public ValorRecusado {
+ protected:
+  void SetUp() override {
+    ValorRecusado::SetUp();
+    ConexaoBase c(base);
+    c.ExecSQL("UPDATE AMOSTRASGAS SET BORG = 12 WHERE NUMEROEXAME = 7");
+    c.ExecSQL(
+        "INSERT INTO REGISTROSPRESSAO (NUMEROEXAME, NUMEROREGISTRO, FASE, ESTAGIO, ESTAGIONOME, TEMPO, "
+        "SEGUNDOSTOTAL, PAS, PAD, DP, FC) VALUES (7, 1, 1, 1, 'Repouso', '00:00:30', 30, 120, 80, 12000, "
+        "100)");
+    c.Close();
+    TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(
+        QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, QPoint()}}));
+  }
+  FimServicosEImpressora fim;
+};
+
+class EnterNosCampos : public ExameComPressao, public ::testing::WithParamInterface<std::size_t> {};
+class ReturnEOK : public ExameComPressao, public ::testing::WithParamInterface<std::size_t> {};
+
+// An item of the list chosen from the keyboard, as a user does.
+void Escolhe(QComboBox* lista, int item) {
+  lista->setFocus(Qt::TabFocusReason);
+  EsperaAte([&] { return lista->hasFocus(); }, 5000);
+  QStringList teclas{"Home"};
+  for (int i = 0; i < item; ++i) teclas << "Down";
+  TeclasDoTeclado(teclas);
+  EsperaAte([&] { return lista->currentIndex() == item; }, 5000);
+}
+
+}  // namespace
+
+// Return in every field of a window the console opens on an exam in review: no button of the window is
+// pressed and the window stays, but for the default button the window names (the printer set-up's OK),
+// which closes it. What a field's own Enter says is answered by the mouse.
+TEST_P(EnterNosCampos, SoPressionaOBotaoQueAJanelaNomeia) {
+  const JanelaComCampos& j = JanelasComCampos()[GetParam()];
+  bool aberta = false;
+  QList<EnterNoCampo> vistos;
+  Roda([&](TpJanelaMonitorECG& janela) {
+    fila.reset();  // real message boxes, answered by the mouse
+    for (int desde = 0; desde >= 0;) {
+      bool abriu = false;
+      j.abre(janela, [&](QDialog* d) {
+        abriu = true;
+        desde = EnterEmCadaCampo(d, desde, vistos);
+        if (d->isVisible()) d->QDialog::done(QDialog::Rejected);
+      });
+      aberta = aberta || abriu;
+      if (!abriu) break;
+    }
+    fila.emplace();
+    if (janela.Habilitado("pMenuItemSalvar")) Reabre(janela);
+  });
+  EXPECT_TRUE(aberta);
+  EXPECT_FALSE(vistos.isEmpty());
+  for (const EnterNoCampo& v : vistos) {
+    SCOPED_TRACE(v.campo.toStdString());
+    EXPECT_EQ(v.pressionados, j.padrao ? QStringList{j.padrao} : QStringList{});
+    EXPECT_EQ(v.fechou, j.padrao != nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Janelas, EnterNosCampos, ::testing::Range<std::size_t>(0, JanelasComCampos().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return std::string(JanelasComCampos()[info.param].nome);
+                         });
+
+namespace {
+
+struct CasoReturnEOK {
+  const char* nome;
+  AbreJanela abre;
+  std::function<void(QDialog*)> escolhe;  // chosen by hand first
+  std::function<QLineEdit*(QDialog*)> campo;
+  const char* texto;  // typed in the field, or nothing
+  std::function<QPushButton*(QDialog*)> ok;
+  QStringList guardado;  // the exam's columns as OK stores them ("COLUNA=valor")
+};
+
+const std::vector<CasoReturnEOK>& CasosReturnEOK() {
+  static const std::vector<CasoReturnEOK> casos = {
+      {"Resultados",
+       PeloMenu<TpFrmCalculos>("pMenuItemCalculos"),
+       [](QDialog* d) {
+         auto* c = static_cast<TpFrmCalculos*>(d);
+         Escolhe(c->pDBComboBoxGrupoFuncional, 2);
+         Escolhe(c->pDBComboBoxAptidao, 1);
+       },
+       [](QDialog* d) { return static_cast<TpFrmCalculos*>(d)->Edit("DURACAODAPROVA"); },
+       nullptr,
+       [](QDialog* d) { return static_cast<TpFrmCalculos*>(d)->pBotaoOK; },
+       {"GRUPOFUNCIONAL=III", "APTIDAOCARDIORESPIRATORIA=fraca"}},
+      {"Anamnese",
+       PeloMenu<TpFrmAnamnese>("pMenuItemAnamneseIndicacao"),
+       {},
+       [](QDialog* d) { return static_cast<TpFrmAnamnese*>(d)->pDBEditCRM; },
+       "4321",
+       [](QDialog* d) { return static_cast<TpFrmAnamnese*>(d)->pBotaoOk; },
+       {"MVV=150", "MVVALTERADO=1"}},
+      {"FormulaVO2DaRampa",
+       Rampa(true),
+       FormulaOutra,
+       [](QDialog* d) { return static_cast<TpFrmConfigurarVO2Rampa*>(d)->pEditCorrecaoVO2Termo1; },
+       nullptr,
+       [](QDialog* d) { return static_cast<TpFrmConfigurarVO2Rampa*>(d)->pBotaoOk; },
+       {}},
+  };
+  return casos;
+}
+
+}  // namespace
+
+// Values chosen and typed in a window, then OK clicked, with or without a Return in the field before: the
+// window stores the same either way. In the results the classes chosen by hand are kept (NYHA "III", fitness
+// "fraca"); the anamnesis keeps a measured MVV; the ramp's VO2 formula ("Outra") is accepted.
+TEST_P(ReturnEOK, ComoSoOK) {
+  const CasoReturnEOK& c = CasosReturnEOK()[GetParam()];
+  {
+    ConexaoBase conexao(base);
+    conexao.ExecSQL(
+        "UPDATE ERGOMETRIAS SET VO2RELMAXAVAL = 30, MVV = 150, MVVALTERADO = 1 WHERE NUMEROEXAME = 7");
+    conexao.Close();
+  }
+  struct Visto {
+    bool fechou = false;
+    QString janela;  // the window's result and, for the formula, its terms
+    QList<Linha> linhas;
+    QStringList ditas;
+  };
+  std::array<Visto, 2> vistos;
+  SoltasDeReturn soltas;
+  Roda([&](TpJanelaMonitorECG& janela) {
+    const QList<Linha> inicio = LinhasDoExame() << LeLinha("EXAMES", "NUMEROEXAME = 7");
+    for (const bool enter : {true, false}) {
+      Visto& v = vistos[enter ? 0 : 1];
+      fila.reset();  // real message boxes, answered by the mouse
+      mouse.Mensagens.clear();
+      c.abre(janela, [&](QDialog* d) {
+        Assentada(d);
+        if (c.escolhe) c.escolhe(d);
+        QLineEdit* campo = c.campo(d);
+        MostraPagina(campo);
+        if (c.texto)
+          Digita(campo, c.texto);
+        else
+          FocaPeloMouse(campo);
+        if (enter) {
+          const int antes = soltas.Contadas;
+          TeclasDoTeclado({"Return"});
+          EsperaAte([&] { return soltas.Contadas > antes && !CaixaAberta(); }, 15000);
+        }
+        if (d->isVisible()) {
+          CliqueNoControle(c.ok(d));
+          EsperaAte([&] { return !d->isVisible() && !CaixaAberta(); }, 15000);
+        }
+        v.fechou = !d->isVisible();
+        v.janela = QString::number(d->result());
+        if (auto* f = dynamic_cast<TpFrmConfigurarVO2Rampa*>(d))
+          v.janela += QString(" %1 %2").arg(f->TermoOutra1).arg(f->TermoOutra2);
+        if (d->isVisible()) d->QDialog::done(QDialog::Rejected);
+      });
+      for (const MensagemNaTela& m : mouse.Mensagens) v.ditas << m.Titulo + ": " + m.Texto;
+      fila.emplace();
+      if (janela.Habilitado("pMenuItemSalvar")) Reabre(janela);
+      v.linhas = LinhasDoExame() << LeLinha("EXAMES", "NUMEROEXAME = 7");
+      for (const Linha& l : inicio) RestauraLinha(l);
+      Reabre(janela);
+    }
+  });
+  const Visto &enter = vistos[0], &ok = vistos[1];
+  EXPECT_TRUE(ok.fechou);
+  EXPECT_TRUE(enter.fechou);
+  EXPECT_EQ(enter.janela, ok.janela);
+  EXPECT_EQ(enter.ditas, ok.ditas);
+  QStringList difere;
+  for (qsizetype t = 0; t < ok.linhas.size(); ++t) difere << Diferencas(ok.linhas[t], enter.linhas.value(t));
+  EXPECT_TRUE(difere.isEmpty()) << difere.join("\n").toStdString();
+  const Linha& ergometria = ok.linhas.value(0);
+  EXPECT_TRUE(ok.janela.startsWith(QString::number(QDialog::Accepted))) << ok.janela.toStdString();
+  for (const QString& g : c.guardado) {
+    const QStringList coluna = g.split('=');
+    EXPECT_EQ(ergometria.valores.value(ergometria.colunas.indexOf(coluna[0])).toString(), coluna[1])
+        << g.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Janelas, ReturnEOK, ::testing::Range<std::size_t>(0, CasosReturnEOK().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return std::string(CasosReturnEOK()[info.param].nome);
+                         });

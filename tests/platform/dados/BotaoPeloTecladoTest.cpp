@@ -12,17 +12,20 @@
 namespace {
 
 // A dialog whose edit does its work only when the focus leaves it, as the forms' weight or speed
-// fields do: "x" is refused there (the focus is put back), anything else is taken. OK is the default
-// button; "Cancelar" carries the cancel mark.
+// fields do: "x" is refused there (the focus is put back), anything else is taken. "Calcular" comes
+// first in the focus order, as a form's tool button does; OK is the default button unless told;
+// "Cancelar" carries the cancel mark.
 class Janela : public QDialog {
  public:
-  Janela() {
+  explicit Janela(bool okPadrao = true) {
     auto* linha = new QHBoxLayout(this);
     linha->addWidget(&edit);
+    linha->addWidget(&calcula);
     linha->addWidget(&ok);
     linha->addWidget(&cancela);
-    ok.setDefault(true);
+    ok.setDefault(okPadrao);
     MarcaBotaoCancelar(&cancela);
+    connect(&calcula, &QPushButton::clicked, this, [this] { Passos << "Calcular"; });
     connect(&ok, &QPushButton::clicked, this, [this] { Passos << "OK"; });
     connect(&cancela, &QPushButton::clicked, this, [this] { Passos << "Cancelar"; });
     edit.installEventFilter(this);
@@ -31,7 +34,7 @@ class Janela : public QDialog {
   // The edit loses the focus as it goes: nothing is written down by then.
   ~Janela() override { edit.removeEventFilter(this); }
   QLineEdit edit;
-  QPushButton ok{"&OK"}, cancela{"&Cancelar"};
+  QPushButton calcula{"C&alcular"}, ok{"&OK"}, cancela{"&Cancelar"};
   QStringList Passos;
 
  protected:
@@ -83,5 +86,45 @@ TEST(BotaoPeloTeclado, SaidaDoCampoAntesDoBotaoEARecusaParaOBotao) {
     if (c.passos.last() == "recusado") {
       EXPECT_TRUE(janela.edit.hasFocus());
     }
+  }
+}
+
+// Enter presses the button the form names as default, or the focused button, never one Qt would take
+// for a default (the first in the focus order, or the last one focused): with no default named, Enter
+// in the edit presses nothing, before and after the focus went through "Calcular".
+TEST(BotaoPeloTeclado, EnterSoNoBotaoNomeadoOuFocado) {
+  enum class Foco { Edit, EditAposCalcular, Cancelar };
+  const struct {
+    bool okPadrao;
+    Foco foco;
+    QStringList passos;
+  } casos[] = {
+      {false, Foco::Edit, {}},
+      {false, Foco::EditAposCalcular, {"deixado 1"}},
+      {false, Foco::Cancelar, {"deixado para Cancelar", "Cancelar"}},
+      {true, Foco::Edit, {"deixado 1", "OK"}},
+      {true, Foco::EditAposCalcular, {"deixado 1", "deixado 1", "OK"}},
+      {true, Foco::Cancelar, {"deixado para Cancelar", "Cancelar"}},
+  };
+  const char* const nomes[] = {"edit", "edit after Calcular", "Cancelar"};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.okPadrao ? "OK named, " : "none named, ") + nomes[static_cast<int>(c.foco)]);
+    Janela janela(c.okPadrao);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    janela.edit.setFocus();
+    QTest::keyClicks(&janela.edit, "1");
+    QWidget* alvo = &janela.edit;
+    if (c.foco == Foco::EditAposCalcular) {
+      janela.calcula.setFocus(Qt::TabFocusReason);
+      janela.edit.setFocus(Qt::BacktabFocusReason);
+    } else if (c.foco == Foco::Cancelar) {
+      janela.cancela.setFocus(Qt::TabFocusReason);
+      alvo = &janela.cancela;
+    }
+    ASSERT_TRUE(alvo->hasFocus());
+    QTest::keyClick(alvo, Qt::Key_Return);
+    EXPECT_EQ(janela.Passos.join(" / ").toStdString(), c.passos.join(" / ").toStdString());
   }
 }
