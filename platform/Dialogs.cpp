@@ -344,9 +344,13 @@ class TFiltroModaisNoTopo : public QObject {
     // Shown just after its Show event: the first change it goes through that hides it.
     auto ligacao = std::make_shared<QMetaObject::Connection>();
     *ligacao = QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, modal,
-                                [abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {
+                                [modal, abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {
                                   if (visivel) return;
                                   QObject::disconnect(*ligacao);
+                                  // Another modal window up keeps it.
+                                  for (const QWidget* outra : QApplication::topLevelWidgets())
+                                    if (outra != modal && outra != abriu && outra->isVisible() && outra->isModal())
+                                      return;
                                   DaOTeclado(abriu);
                                 });
   }

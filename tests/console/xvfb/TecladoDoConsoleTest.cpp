@@ -95,7 +95,8 @@ const char* NomeDoFecho(Fecho fecho) {
 }
 
 // Closes the dialog once it has the keyboard, as a user does: Esc, the window manager's close key
-// (openbox's Alt+F4), or a click on the button with that text. Acts once, however often it is polled.
+// (openbox's Alt+F4), or its button: Return on a message (its default button), else a click on the
+// button with that text. Acts once, however often it is polled.
 std::function<void(QWidget*)> FechaComoUsuario(Fecho fecho, const QString& botao) {
   return [fecho, botao, feito = std::make_shared<bool>(false)](QWidget* w) {
     if (*feito || !NaPilhaDoGerente(w) || !TemOTeclado(w)) return;
@@ -108,6 +109,7 @@ std::function<void(QWidget*)> FechaComoUsuario(Fecho fecho, const QString& botao
         TeclasDoTeclado({"alt+F4"});
         return;
       case Fecho::Botao:
+        if (qobject_cast<QMessageBox*>(w)) return TeclasDoTeclado({"Return"});
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
           if (b->isVisible() && b->text().remove('&') == botao) return CliqueNoControle(b);
         ADD_FAILURE() << "no button " << botao.toStdString();
