@@ -20,11 +20,12 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <xcb/xcb.h>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 #include "CommonFolders.h"
 
@@ -341,7 +342,7 @@ class TFiltroModaisNoTopo : public QObject {
     QWidget* abriu = QApplication::activeWindow();
     if ((!abriu || abriu == modal) && modal->parentWidget()) abriu = modal->parentWidget()->window();
     if (!abriu || abriu == modal) return;
-    // Shown just after its Show event: the first change it goes through that hides it.
+    // Its window turns visible just after the Show event: the change awaited is the one that hides it.
     auto ligacao = std::make_shared<QMetaObject::Connection>();
     *ligacao = QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, modal,
                                 [modal, abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {

@@ -75,10 +75,6 @@ bool ConsoleComOTeclado(TpJanelaMonitorECG& janela) {
       20000);
 }
 
-}  // namespace
-
-namespace {
-
 // How a user closes a dialog.
 enum class Fecho { Esc, Gerente, Botao };
 
@@ -142,21 +138,21 @@ void EntradaPassada(const QWidget* janela) {
 
 // A dialog reachable from the console while the report editor is open.
 struct DialogoDoConsole {
-  const char* nome;
+  const char* nome;  // as the test case is named
   const char* acao;
   std::function<bool(QWidget*)> alvo;
-  const char* botao;      // the button that closes it
+  const char* botao;        // the button that closes it
   bool filaRecusa = false;  // reached by printing the report to a queue that takes no jobs
 };
 
 const DialogoDoConsole DialogosDoConsole[] = {
-    {"Configurar Impressão", "pMenuItemConfigurarImpressao",
+    {"ConfigurarImpressao", "pMenuItemConfigurarImpressao",
      [](QWidget* w) { return w->windowTitle() == "Configurar Impressão"; }, "Cancelar"},
     {"Imprimir", "pMenuItemImprimir", [](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
      "Cancelar"},
-    {"Configurar a base de dados", "pMenuItemConfigurarBase",
+    {"ConfigurarBase", "pMenuItemConfigurarBase",
      [](QWidget* w) { return dynamic_cast<TpFrmConfigurarBaseDeDados*>(w) != nullptr; }, "Cancelar"},
-    {"the print's Atenção!", "pMenuItemImprimir",
+    {"AtencaoDaFilaQueRecusa", "pMenuItemImprimir",
      [](QWidget* w) { return qobject_cast<QMessageBox*>(w) && w->windowTitle() == "Atenção!"; }, "OK", true},
 };
 
@@ -164,8 +160,8 @@ using CasoDialogo = std::tuple<bool, int>;  // the editor maximized, the dialog
 class DialogoFechado : public testing::TestWithParam<CasoDialogo> {};
 
 std::string NomeDoDialogoFechado(const testing::TestParamInfo<CasoDialogo>& info) {
-  static const char* nomes[] = {"ConfigurarImpressao", "Imprimir", "ConfigurarBase", "FilaRecusa"};
-  return std::string(std::get<0>(info.param) ? "EditorMaximizado_" : "EditorNormal_") + nomes[std::get<1>(info.param)];
+  return std::string(std::get<0>(info.param) ? "EditorMaximizado_" : "EditorNormal_") +
+         DialogosDoConsole[std::get<1>(info.param)].nome;
 }
 
 }  // namespace
