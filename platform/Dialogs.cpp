@@ -192,9 +192,11 @@ void ErgueAvisos() {
 // The keyboard goes to the window at once, straight from the X server, not through the window
 // manager, which takes its time and keeps its own idea of who should have it.
 void DaOTeclado(const QWidget* janela) {
-  if (!janela || !janela->isVisible() || janela->isMinimized() || !janela->windowHandle()) return;
+  if (!janela || !janela->isVisible() || janela->isMinimized() || !janela->windowHandle() ||
+      QGuiApplication::platformName() != QLatin1String("xcb"))
+    return;
   const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;
+  if (!x11 || !x11->connection()) return;
   xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT,
                       static_cast<xcb_window_t>(janela->windowHandle()->winId()), XCB_CURRENT_TIME);
   xcb_flush(x11->connection());
