@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -24,8 +26,6 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
-
-#include <xcb/xcb.h>
 
 #include "CommonFolders.h"
 
@@ -346,16 +346,17 @@ class TFiltroModaisNoTopo : public QObject {
     if (!abriu || abriu == modal) return;
     // Its window turns visible just after the Show event: the change awaited is the one that hides it.
     auto ligacao = std::make_shared<QMetaObject::Connection>();
-    *ligacao = QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, modal,
-                                [modal, abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {
-                                  if (visivel) return;
-                                  QObject::disconnect(*ligacao);
-                                  // Another modal window up keeps it.
-                                  for (const QWidget* outra : QApplication::topLevelWidgets())
-                                    if (outra != modal && outra != abriu && outra->isVisible() && outra->isModal())
-                                      return;
-                                  DaOTeclado(abriu);
-                                });
+    *ligacao =
+        QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, modal,
+                         [modal, abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {
+                           if (visivel) return;
+                           QObject::disconnect(*ligacao);
+                           // Another modal window up keeps it.
+                           for (const QWidget* outra : QApplication::topLevelWidgets())
+                             if (outra != modal && outra != abriu && outra->isVisible() && outra->isModal())
+                               return;
+                           DaOTeclado(abriu);
+                         });
   }
 
   // The window system gives the keyboard to the owner it knew, the window kept on top: it goes back to

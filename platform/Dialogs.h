@@ -79,9 +79,9 @@ class TJanelasAfastadas {
 // hides, and stays above it through the dialogs it asks. The window kept on top stays shown where it
 // is. Every modal window, as it hides and before the window system sees it go, gives the keyboard
 // back to the window that was active as it showed (else its parent's window), unless another modal
-// window is up: a key typed at once after reaches that window. While a window modal toward its owner is up (a review window), a window of its own kept on top
-// (the report editor) is an ordinary window: the review window comes up above it and each comes
-// forward when it is used.
+// window is up: a key typed at once after reaches that window. While a window modal toward its owner is up (a
+// review window), a window of its own kept on top (the report editor) is an ordinary window: the review
+// window comes up above it and each comes forward when it is used.
 class TModaisAcimaDoTopo {
  public:
   TModaisAcimaDoTopo();

@@ -30,8 +30,8 @@
 #include "SimModuloUSB.h"
 #include "TEsteira.h"
 #include "TestEnv.h"
-#include "frmImpressao.h"
 #include "frmConfigurarBaseDeDados.h"
+#include "frmImpressao.h"
 #include "frmLaudo20.h"
 #include "frmRegistros.h"
 #include "main.h"
@@ -59,7 +59,8 @@ QList<WId> Acima(const QWidget* janela) {
 
 QMessageBox* AvisoNaTela(const QString& titulo) {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible() && caixa->windowTitle() == titulo)
+    if (auto* caixa = qobject_cast<QMessageBox*>(w);
+        caixa && caixa->isVisible() && caixa->windowTitle() == titulo)
       return caixa;
   return nullptr;
 }
@@ -240,7 +241,8 @@ TEST_P(DialogoFechado, DevolveOTecladoAoConsole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TecladoDoConsole, DialogoFechado,
-                         testing::Combine(testing::Bool(), testing::Range(0, int(std::size(DialogosDoConsole)))),
+                         testing::Combine(testing::Bool(),
+                                          testing::Range(0, int(std::size(DialogosDoConsole)))),
                          NomeDoDialogoFechado);
 
 namespace {
@@ -281,9 +283,8 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
     registro.WriteBool("Registro", "ImpressaoOnLine", true);
   }
   GravaJanelaDoLaudo(editor == Editor::Maximizado, QRect(60, 140, 700, 360));
-  auto backend = std::make_unique<TBackendImpressaoPdf>(
-      QList<TImpressoraPdf>{{"Laser Recepção", TestEnv::NovaPasta(), 300, {}},
-                            {"Jato Ergometria", TestEnv::NovaPasta(), 600, {}}});
+  auto backend = std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{
+      {"Laser Recepção", TestEnv::NovaPasta(), 300, {}}, {"Jato Ergometria", TestEnv::NovaPasta(), 600, {}}});
   TBackendImpressaoPdf* pdf = backend.get();
   TImpressora::Instancia().InstalaBackend(std::move(backend));
   SimEsteiraKT esteira(3);
@@ -293,11 +294,11 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
   SubstituiJanelasPaciente("Paciente Impressora", 70);
   struct Tecla {
     QString nome;
-    bool registro = false;       // its record was taken
-    bool avisoMapeado = false;   // the notice still up for the window manager
-    QList<WId> acimaDoAviso;     // windows of the program above the notice
-    bool console = false;        // the console had the keyboard
-    QString ativa;               // else the window that had it
+    bool registro = false;      // its record was taken
+    bool avisoMapeado = false;  // the notice still up for the window manager
+    QList<WId> acimaDoAviso;    // windows of the program above the notice
+    bool console = false;       // the console had the keyboard
+    QString ativa;              // else the window that had it
   };
   QList<Tecla> teclas;
   bool aviso = false;
@@ -315,7 +316,10 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
     if (editor != Editor::Fechado) {
       janela.Acao("pMenuItemEmissaoLaudo")->trigger();
       ASSERT_TRUE(EsperaAte(
-          [&] { return pFrmLaudo && NaPilhaDoGerente(pFrmLaudo) && (editor == Editor::Normal || MaximizadaPeloGerente(pFrmLaudo)); },
+          [&] {
+            return pFrmLaudo && NaPilhaDoGerente(pFrmLaudo) &&
+                   (editor == Editor::Normal || MaximizadaPeloGerente(pFrmLaudo));
+          },
           30000));
       // Opened, it has the keyboard: the user then goes back to the console.
       ASSERT_TRUE(EsperaAte([] { return TemOTeclado(pFrmLaudo); }, 30000));
@@ -344,7 +348,8 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
             }
             if (avisoNaTela()) static_cast<QDialog*>(w)->reject();
           });
-      janela.Acao(aberta == Aberta::Registros ? "pMenuItemRegistros" : "pMenuItemConfigurarImpressao")->trigger();
+      janela.Acao(aberta == Aberta::Registros ? "pMenuItemRegistros" : "pMenuItemConfigurarImpressao")
+          ->trigger();
       EXPECT_EQ(fecha.Respondidas(), 1);
     }
     ASSERT_TRUE(EsperaAte([&] { return contagem->text().toInt() == registros + 1; }, 30000));
@@ -359,8 +364,12 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
       t.console = EsperaAte([&] { return TemOTeclado(&janela); }, 10000);
       if (!t.console) {
         QWidget* ativa = QApplication::activeWindow();
-        t.ativa = QString("X %1, Qt %2").arg(AtivaNoGerente(), 0, 16).arg(ativa ? ativa->metaObject()->className() : "none");
-        t.ativa += QString(" (console %1, notice %2)").arg(IdNoServidor(&janela), 0, 16).arg(viva ? IdNoServidor(viva) : 0, 0, 16);
+        t.ativa = QString("X %1, Qt %2")
+                      .arg(AtivaNoGerente(), 0, 16)
+                      .arg(ativa ? ativa->metaObject()->className() : "none");
+        t.ativa += QString(" (console %1, notice %2)")
+                       .arg(IdNoServidor(&janela), 0, 16)
+                       .arg(viva ? IdNoServidor(viva) : 0, 0, 16);
         if (pFrmLaudo) t.ativa += QString(", editor %1").arg(IdNoServidor(pFrmLaudo), 0, 16);
       }
       TeclasDoTeclado({nome});
@@ -390,8 +399,8 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TecladoDoConsole, AvisoDeImpressao,
-                         testing::Combine(testing::Values(Editor::Fechado, Editor::Normal, Editor::Maximizado),
-                                          testing::Values(Aberta::Nenhuma, Aberta::Registros,
-                                                          Aberta::ConfigurarImpressao)),
-                         NomeDoAviso);
+INSTANTIATE_TEST_SUITE_P(
+    TecladoDoConsole, AvisoDeImpressao,
+    testing::Combine(testing::Values(Editor::Fechado, Editor::Normal, Editor::Maximizado),
+                     testing::Values(Aberta::Nenhuma, Aberta::Registros, Aberta::ConfigurarImpressao)),
+    NomeDoAviso);
