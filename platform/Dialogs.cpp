@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -177,6 +179,29 @@ bool ModalAcima(const QWidget* janela) {
   return false;
 }
 
+// The notices up now (MostraAviso).
+QList<QPointer<QMessageBox>> avisosNaTela;
+
+// Each notice up comes again above every window, after what the window system was asked so far.
+void ErgueAvisos() {
+  avisosNaTela.removeIf([](const QPointer<QMessageBox>& a) { return !a; });
+  for (const QPointer<QMessageBox>& aviso : avisosNaTela)
+    if (aviso->isVisible()) aviso->raise();
+}
+
+// The keyboard goes to the window at once, straight from the X server, not through the window
+// manager, which takes its time and keeps its own idea of who should have it.
+void DaOTeclado(const QWidget* janela) {
+  if (!janela || !janela->isVisible() || janela->isMinimized() || !janela->windowHandle() ||
+      QGuiApplication::platformName() != QLatin1String("xcb"))
+    return;
+  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return;
+  xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT,
+                      static_cast<xcb_window_t>(janela->windowHandle()->winId()), XCB_CURRENT_TIME);
+  xcb_flush(x11->connection());
+}
+
 std::unique_ptr<TFimDosDialogos> fimDosDialogos;
 // The notices passed over while the dialogs are ended.
 QList<std::function<void()>> avisosRetidos;
@@ -229,7 +254,12 @@ TJanelasAfastadas::~TJanelasAfastadas() {
     const Qt::WindowStates estado = a.janela->windowState();
     if ((estado & EstadosDaJanela) != a.estado)
       a.janela->setWindowState((estado & ~EstadosDaJanela) | a.estado);
+    // Shown without taking the keyboard, which stays with the window the dialog was opened from (the
+    // window system is told so by the native window's property).
+    QWindow* nativa = a.janela->windowHandle();
+    if (nativa) nativa->setProperty("_q_showWithoutActivating", true);
     a.janela->show();
+    if (nativa) nativa->setProperty("_q_showWithoutActivating", QVariant());
     // A normal window that places itself as it shows stays where it was. A maximized or full-screen
     // one is not moved: a window manager takes a move for the end of that state.
     if (a.estado == Qt::WindowNoState && a.janela->geometry().topLeft() != a.posicao)
@@ -261,6 +291,11 @@ class TFiltroModaisNoTopo : public QObject {
     auto* janela = qobject_cast<QWidget*>(alvo);
     if (!janela || !janela->isWindow() || !janela->windowHandle()) return false;
     const bool mostrada = evento->type() == QEvent::Show;
+    // A window kept on top, shown again, once mapped is not above the notices.
+    if (mostrada && !qobject_cast<QMessageBox*>(janela) && !janela->isModal() &&
+        (janela->windowFlags() & Qt::WindowStaysOnTopHint))
+      QTimer::singleShot(0, qApp, ErgueAvisos);
+    if (mostrada && janela->isModal()) DevolveAoFechar(janela);
     switch (janela->windowModality()) {
       case Qt::ApplicationModal:
         if (mostrada)
@@ -302,6 +337,28 @@ class TFiltroModaisNoTopo : public QObject {
       }
   }
 
+  // As a modal window hides, the window it was opened from has the keyboard before the window system
+  // sees it go: a key typed at once after reaches that window, not the one the manager would choose
+  // (the window kept on top it was attached to, a window shown again meanwhile).
+  static void DevolveAoFechar(QWidget* modal) {
+    QWidget* abriu = QApplication::activeWindow();
+    if ((!abriu || abriu == modal) && modal->parentWidget()) abriu = modal->parentWidget()->window();
+    if (!abriu || abriu == modal) return;
+    // Its window turns visible just after the Show event: the change awaited is the one that hides it.
+    auto ligacao = std::make_shared<QMetaObject::Connection>();
+    *ligacao =
+        QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, modal,
+                         [modal, abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {
+                           if (visivel) return;
+                           QObject::disconnect(*ligacao);
+                           // Another modal window up keeps it.
+                           for (const QWidget* outra : QApplication::topLevelWidgets())
+                             if (outra != modal && outra != abriu && outra->isVisible() && outra->isModal())
+                               return;
+                           DaOTeclado(abriu);
+                         });
+  }
+
   // The window system gives the keyboard to the owner it knew, the window kept on top: it goes back to
   // the window the modal window was opened from.
   void DevolveDono(QWindow* nativa) {
@@ -325,6 +382,7 @@ class TFiltroModaisNoTopo : public QObject {
   void Ergue() {
     for (const QPointer<QWindow>& nativa : std::exchange(baixadas_, {}))
       if (nativa) nativa->setFlags(nativa->flags() | Qt::WindowStaysOnTopHint);
+    ErgueAvisos();
   }
 
   // The modal windows given a window kept on top as owner, with the owner they had and the window
@@ -407,10 +465,11 @@ void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone
   caixa->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   caixa->setAttribute(Qt::WA_DeleteOnClose);
   caixa->setWindowModality(Qt::NonModal);
-  // It takes no focus: the keys typed go on to the window they were meant for. Kept on top, and owned
-  // for the window system by a window kept on top that is up (the report editor), it comes up above
-  // every window.
+  // It never takes the keyboard, shown or clicked: the keys typed go on to the window they were meant
+  // for. Kept on top, and owned for the window system by a window kept on top that is up (the report
+  // editor), it comes up above every window, and again above a window kept on top shown or lifted later.
   caixa->setAttribute(Qt::WA_ShowWithoutActivating);
+  caixa->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   caixa->setWindowFlag(Qt::WindowStaysOnTopHint);
   caixa->winId();
   for (QWidget* janela : QApplication::topLevelWidgets())
@@ -418,6 +477,7 @@ void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone
       caixa->windowHandle()->setTransientParent(janela->windowHandle());
       break;
     }
+  avisosNaTela.append(caixa);
   caixa->show();
 }
 

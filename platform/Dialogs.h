@@ -43,9 +43,10 @@ enum class IconeDialogo { Nenhum, Informacao, Aviso, Erro, Pergunta };
 int MostraMensagem(const QString& texto, const QString& titulo, TipoBotoes botoes = MB_OK,
                    IconeDialogo icone = IconeDialogo::Nenhum, int padrao = 0, QWidget* pai = nullptr);
 
-// A notice (a message with only OK) that waits on nobody: it shows above the program's windows without
-// taking the keyboard from them, they stay usable meanwhile, and it goes when its OK is pressed. While the dialogs are ended it is kept as
-// MostraMensagem keeps a notice.
+// A notice (a message with only OK) that waits on nobody: it shows above the program's windows, and
+// above a window kept on top shown or lifted later, without ever taking the keyboard from them (not
+// even clicked); they stay usable meanwhile, and it goes when its OK is pressed. While the dialogs are
+// ended it is kept as MostraMensagem keeps a notice.
 void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone = IconeDialogo::Nenhum,
                  QWidget* pai = nullptr);
 
@@ -75,11 +76,12 @@ class TJanelasAfastadas {
 
 // While it lives, no modal window is under a window kept on top (the report editor, a progress
 // form): an application-modal window shown while one is up comes up above it, in its layer, until it
-// hides, and stays above it through the dialogs it asks; once it hides, the window that was active as it
-// showed has the keyboard again. The window kept on top stays shown where it
-// is. While a window modal toward its owner is up (a review window), a window of its own kept on top
-// (the report editor) is an ordinary window: the review window comes up above it and each comes
-// forward when it is used.
+// hides, and stays above it through the dialogs it asks. The window kept on top stays shown where it
+// is. Every modal window, as it hides and before the window system sees it go, gives the keyboard
+// back to the window that was active as it showed (else its parent's window), unless another modal
+// window is up: a key typed at once after reaches that window. While a window modal toward its owner is up (a
+// review window), a window of its own kept on top (the report editor) is an ordinary window: the review
+// window comes up above it and each comes forward when it is used.
 class TModaisAcimaDoTopo {
  public:
   TModaisAcimaDoTopo();
