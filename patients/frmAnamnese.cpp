@@ -498,8 +498,11 @@ void TpFrmAnamnese::showEvent(QShowEvent* evento) {
 
 void TpFrmAnamnese::FormShow() {
   TpDataModuleTolvex& dm = DMAnamnese();
+  // What another window holds in edit (the report editor's text) is posted first: this window's
+  // Cancel then undoes only its own changes.
   for (const auto& [tabela, linha] : {std::pair{&dm.pTableExames, 265}, std::pair{&dm.pTableErgometrias, 278}}) {
     try {
+      tabela->CheckBrowseMode();
       tabela->Edit();
     } catch (const EDatabaseError& erro) {
       dm.MostraErroBD(erro, tabela, UnidadeAnamnese, linha);
