@@ -113,18 +113,6 @@ class OutrasJanelas {
   QPointer<QDialog> fechando_;
 };
 
-// A real click in the edit, its text taken away with the keyboard and the new one typed.
-void Digita(QLineEdit* edit, const QString& texto) {
-  FocaPeloMouse(edit);
-  QStringList teclas{"End"};
-  for (qsizetype i = 0; i < edit->text().size(); ++i) teclas << "BackSpace";
-  TeclasDoTeclado(teclas);
-  EsperaAte([&] { return edit->text().isEmpty(); }, 10000);
-  if (texto.isEmpty()) return;
-  DigitaNoTeclado(texto);
-  EsperaAte([&] { return edit->text() == texto; }, 10000);
-}
-
 enum class Fim { OKPeloMouse, OKPeloAtalho, Cancela, Esc };
 
 const char* NomeFim(Fim fim) {
@@ -160,8 +148,8 @@ struct Visto {
 Visto Edita(QDialog* janela, const Edicao& e, Fim fim, RespostaPeloMouse& mouse) {
   Visto v;
   Assentada(janela);
-  Digita(e.outro, e.outroTexto);
-  Digita(e.recusado, e.recusadoTexto);
+  DigitaNoCampo(e.outro, e.outroTexto);
+  DigitaNoCampo(e.recusado, e.recusadoTexto);
   const auto antes = mouse.Mensagens.size();
   TeclasDoTeclado({"Tab"});
   EsperaAte(
@@ -222,7 +210,7 @@ void PressionaOK(QPushButton* ok, Ok modo) {
 void DigitaEConfirma(QDialog* janela, QLineEdit* campo, const QString& texto, Ok modo, QPushButton* ok,
               QPushButton* cancela, RespostaPeloMouse& mouse) {
   Assentada(janela);
-  Digita(campo, texto);
+  DigitaNoCampo(campo, texto);
   if (modo == Ok::TabECliqueNoOK) {
     const auto antes = mouse.Mensagens.size();
     TeclasDoTeclado({"Tab"});
@@ -518,13 +506,13 @@ TEST_F(ValorRecusado, EscEFecharEmQualquerCampoEPressaoApagada) {
               TeclasDoTeclado({c.acao == Acao::Esc ? "Escape" : "alt+F4"});
               break;
             case Acao::ApagaEOK:
-              Digita(edit, {});
+              DigitaNoCampo(edit, {});
               TeclasDoTeclado({"Tab"});
               EsperaAte([&] { return !edit->hasFocus() && !CaixaAberta(); }, 10000);
               CliqueNoControle(calc->pBotaoOK);
               break;
             case Acao::ApagaECancela:
-              Digita(edit, {});
+              DigitaNoCampo(edit, {});
               CliqueNoControle(calc->pBotaoCancela);
               break;
           }
@@ -743,7 +731,7 @@ TEST_F(ValorRecusado, OKPeloTecladoComoCliqueNaRampaENaRecuperacao) {
           NaJanela<TpFrmProtocoloRampa> naRampa([&](TpFrmProtocoloRampa* f) {
             Assentada(f);
             for (const auto& [edit, texto] : {std::pair{f->pEditVelocidadeFinal, "6"}, {f->pEditDuracao, "10:00"}}) {
-              Digita(edit, texto);
+              DigitaNoCampo(edit, texto);
               TeclasDoTeclado({"Tab"});
               EsperaAte([&] { return !edit->hasFocus() && !CaixaAberta(); }, 10000);
             }
