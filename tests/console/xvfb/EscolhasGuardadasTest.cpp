@@ -185,101 +185,135 @@ TEST_F(EscolhasGuardadas, MVVEFEV1DigitadosSaoGuardados) {
   }
 }
 
-// Every lookup list of the exam's windows (the anamnesis and the results window), a row picked with
-// the mouse (a click opens the list, a click picks) or with the keys (Alt+Down, the arrows, Enter),
-// then OK: the exam stores the row's key.
-TEST_F(EscolhasGuardadas, EscolhaNasListasDeConsultaEGuardada) {
-  struct Lista {
-    const char* nome;
-    const char* acao;  // the console's command that opens the window
-    std::function<TDBLookupComboBox*(QWidget*)> lista;
-    const char *tabela, *coluna;
-  };
-  const auto anamnese = [](TDBLookupComboBox* TpFrmAnamnese::*membro) {
-    return [membro](QWidget* w) { return dynamic_cast<TpFrmAnamnese*>(w)->*membro; };
-  };
-  const auto resultados = [](TDBLookupComboBox* TpFrmCalculos::*membro) {
-    return [membro](QWidget* w) { return dynamic_cast<TpFrmCalculos*>(w)->*membro; };
-  };
-  const char* const a = "pMenuItemAnamneseIndicacao";
-  const char* const r = "pMenuItemCalculos";
-  const QList<Lista> listas = {
-      {"Máscara", a, anamnese(&TpFrmAnamnese::pLookupMascara), "ERGOMETRIAS", "MASCARA"},
-      {"Convênio", a, anamnese(&TpFrmAnamnese::pLookupConvenio), "EXAMES", "CONVENIO"},
-      {"Responsável", a, anamnese(&TpFrmAnamnese::pLookupResponsavel), "EXAMES", "RESPONSAVEL"},
-      {"Solicitante", a, anamnese(&TpFrmAnamnese::pLookupSolicitante), "EXAMES", "SOLICITANTE"},
-      {"Indicação clínica", a, anamnese(&TpFrmAnamnese::pLookupIndicacao), "ERGOMETRIAS", "INDICACAOCLINICA"},
-      {"Título do exame", a, anamnese(&TpFrmAnamnese::pLookupTitulo), "ERGOMETRIAS", "TITULODORELATORIO"},
-      {"Avaliação clínica inicial", a, anamnese(&TpFrmAnamnese::pLookupAvaliacao), "ERGOMETRIAS",
-       "AVALIACAOINICIAL"},
-      {"Medicamentos em uso", a, anamnese(&TpFrmAnamnese::pLookupMedicamentos), "ERGOMETRIAS", "MEDICAMENTOS"},
-      {"Fatores de risco familiares", a, anamnese(&TpFrmAnamnese::pLookupRiscoFamiliar), "ERGOMETRIAS",
-       "FATORESFAMILIARES"},
-      {"Resposta da PA sistólica", r, resultados(&TpFrmCalculos::pDBLookupComboBoxRespPAS), "ERGOMETRIAS",
-       "RESPOSTAPAS"},
-      {"Resposta da PA diastólica", r, resultados(&TpFrmCalculos::pDBLookupComboBoxRespPAD), "ERGOMETRIAS",
-       "RESPOSTAPAD"},
-  };
-  struct Resultado {
-    std::string caso;
-    QString escolhida, guardada;
-  };
-  QList<Resultado> resultadosVistos;
-  Roda([&](TpJanelaMonitorECG& janela) {
-    for (const Lista& l : listas)
-      for (const Escolha e : {Escolha::Clique, Escolha::Teclas}) {
-        Resultado res;
-        res.caso = std::string(l.nome) + (e == Escolha::Clique ? ", by click" : ", by keys");
-        NaJanelaESalva(janela, l.acao, [&](QWidget* w) {
-          auto* dialogo = qobject_cast<QDialog*>(w);
-          TDBLookupComboBox* lista = l.lista(w);
-          ASSERT_NE(lista, nullptr);
-          auto* paginas = dialogo->findChild<QTabWidget*>();
-          for (int i = 0; paginas && i < paginas->count(); ++i)
-            if (paginas->widget(i)->isAncestorOf(lista)) paginas->setCurrentIndex(i);
-          AtivaParaOTeclado(dialogo);
-          QAbstractItemView* itens = lista->view();
-          // The list opened: by a click, or by Alt+Down with the focus come to it as by Tab.
-          if (e == Escolha::Clique) {
-            CliqueNoControle(lista);
-          } else {
-            lista->setFocus(Qt::TabFocusReason);
-            EsperaAte([&] { return lista->hasFocus(); }, 10000);
-            TeclasDoTeclado({"alt+Down"});
-          }
-          ASSERT_TRUE(EsperaAte([&] { return itens->isVisible(); }, 10000)) << "the list did not open";
-          // A row other than the one the field holds: the last for a click, the first for the keys.
-          const QString atual = lista->Campo()->AsString();
-          int alvo = -1;
-          for (int i = 0; i < lista->count(); ++i) {
-            const int linha = e == Escolha::Clique ? lista->count() - 1 - i : i;
-            if (alvo < 0 && lista->itemData(linha).toString() != atual) alvo = linha;
-          }
-          ASSERT_GE(alvo, 0);
-          res.escolhida = lista->itemData(alvo).toString();
-          if (e == Escolha::Clique) {
-            const QModelIndex indice = itens->model()->index(alvo, lista->modelColumn());
-            itens->scrollTo(indice);
-            const QRect item = itens->visualRect(indice);
-            CliqueNoControle(itens->viewport(), item.center());
-          } else {
-            for (int passos = 0; passos < 3 * lista->count() && itens->currentIndex().row() != alvo; ++passos) {
-              const int antes = itens->currentIndex().row();
-              TeclasDoTeclado({antes < alvo ? "Down" : "Up"});
-              EsperaAte([&] { return itens->currentIndex().row() != antes; }, 5000);
+namespace {
+
+struct Lista {
+  const char* nome;
+  const char* acao;  // the console's command that opens the window
+  std::function<TDBLookupComboBox*(QWidget*)> lista;
+  const char *tabela, *coluna;
+};
+
+std::function<TDBLookupComboBox*(QWidget*)> NaAnamnese(TDBLookupComboBox* TpFrmAnamnese::*membro) {
+  return [membro](QWidget* w) { return dynamic_cast<TpFrmAnamnese*>(w)->*membro; };
+}
+
+std::function<TDBLookupComboBox*(QWidget*)> NosResultados(TDBLookupComboBox* TpFrmCalculos::*membro) {
+  return [membro](QWidget* w) { return dynamic_cast<TpFrmCalculos*>(w)->*membro; };
+}
+
+const char* const Anamnese = "pMenuItemAnamneseIndicacao";
+const char* const Resultados = "pMenuItemCalculos";
+
+// Each list, a row picked with the mouse (a click opens the list, a click picks) or with the keys
+// (Alt+Down, the arrows, Enter), then OK: the exam stores the row's key.
+class ListasDeConsulta : public EscolhasGuardadas {
+ protected:
+  void Confere(const QList<Lista>& listas) {
+    struct Resultado {
+      std::string caso;
+      QString escolhida, guardada;
+    };
+    QList<Resultado> resultadosVistos;
+    Roda([&](TpJanelaMonitorECG& janela) {
+      for (const Lista& l : listas)
+        for (const Escolha e : {Escolha::Clique, Escolha::Teclas}) {
+          Resultado res;
+          res.caso = std::string(l.nome) + (e == Escolha::Clique ? ", by click" : ", by keys");
+          NaJanelaESalva(janela, l.acao, [&](QWidget* w) {
+            auto* dialogo = qobject_cast<QDialog*>(w);
+            TDBLookupComboBox* lista = l.lista(w);
+            ASSERT_NE(lista, nullptr);
+            auto* paginas = dialogo->findChild<QTabWidget*>();
+            for (int i = 0; paginas && i < paginas->count(); ++i)
+              if (paginas->widget(i)->isAncestorOf(lista)) paginas->setCurrentIndex(i);
+            AtivaParaOTeclado(dialogo);
+            QAbstractItemView* itens = lista->view();
+            // The list opened: by a click, or by Alt+Down with the focus come to it as by Tab.
+            if (e == Escolha::Clique) {
+              CliqueNoControle(lista);
+            } else {
+              lista->setFocus(Qt::TabFocusReason);
+              EsperaAte([&] { return lista->hasFocus(); }, 10000);
+              TeclasDoTeclado({"alt+Down"});
             }
-            TeclasDoTeclado({"Return"});
-          }
-          EsperaAte([&] { return !itens->isVisible(); }, 10000);
-          QPushButton* ok = dynamic_cast<TpFrmAnamnese*>(w) ? dynamic_cast<TpFrmAnamnese*>(w)->pBotaoOk
-                                                           : dynamic_cast<TpFrmCalculos*>(w)->pBotaoOK;
-          FechaPeloOK(dialogo, ok);
-        });
-        res.guardada = ValorNoExame7(l.tabela, l.coluna).toString();
-        resultadosVistos << res;
-      }
+            ASSERT_TRUE(EsperaAte([&] { return itens->isVisible(); }, 10000)) << "the list did not open";
+            // A row other than the one the field holds: the last for a click, the first for the keys.
+            const QString atual = lista->Campo()->AsString();
+            int alvo = -1;
+            for (int i = 0; i < lista->count(); ++i) {
+              const int linha = e == Escolha::Clique ? lista->count() - 1 - i : i;
+              if (alvo < 0 && lista->itemData(linha).toString() != atual) alvo = linha;
+            }
+            ASSERT_GE(alvo, 0);
+            res.escolhida = lista->itemData(alvo).toString();
+            if (e == Escolha::Clique) {
+              const QModelIndex indice = itens->model()->index(alvo, lista->modelColumn());
+              itens->scrollTo(indice);
+              const QRect item = itens->visualRect(indice);
+              CliqueNoControle(itens->viewport(), item.center());
+            } else {
+              for (int passos = 0; passos < 3 * lista->count() && itens->currentIndex().row() != alvo; ++passos) {
+                const int antes = itens->currentIndex().row();
+                TeclasDoTeclado({antes < alvo ? "Down" : "Up"});
+                EsperaAte([&] { return itens->currentIndex().row() != antes; }, 5000);
+              }
+              TeclasDoTeclado({"Return"});
+            }
+            EsperaAte([&] { return !itens->isVisible(); }, 10000);
+            QPushButton* ok = dynamic_cast<TpFrmAnamnese*>(w) ? dynamic_cast<TpFrmAnamnese*>(w)->pBotaoOk
+                                                             : dynamic_cast<TpFrmCalculos*>(w)->pBotaoOK;
+            FechaPeloOK(dialogo, ok);
+          });
+          res.guardada = ValorNoExame7(l.tabela, l.coluna).toString();
+          resultadosVistos << res;
+        }
+    });
+    ASSERT_EQ(resultadosVistos.size(), 2 * listas.size());
+    for (const Resultado& res : resultadosVistos)
+      EXPECT_EQ(res.guardada.toStdString(), res.escolhida.toStdString()) << res.caso;
+  }
+};
+
+}  // namespace
+
+// The lists of the anamnesis' patient and exam data: mask, health plan, physicians.
+TEST_F(ListasDeConsulta, DadosDaAnamnese) {
+  Confere({
+      {"Máscara", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupMascara), "ERGOMETRIAS", "MASCARA"},
+      {"Convênio", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupConvenio), "EXAMES", "CONVENIO"},
+      {"Responsável", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupResponsavel), "EXAMES", "RESPONSAVEL"},
+      {"Solicitante", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupSolicitante), "EXAMES", "SOLICITANTE"},
   });
-  ASSERT_EQ(resultadosVistos.size(), 2 * listas.size());
-  for (const Resultado& res : resultadosVistos)
-    EXPECT_EQ(res.guardada.toStdString(), res.escolhida.toStdString()) << res.caso;
+}
+
+// The anamnesis' indication and title lists.
+TEST_F(ListasDeConsulta, IndicacaoETituloDaAnamnese) {
+  Confere({
+      {"Indicação clínica", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupIndicacao), "ERGOMETRIAS",
+       "INDICACAOCLINICA"},
+      {"Título do exame", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupTitulo), "ERGOMETRIAS", "TITULODORELATORIO"},
+  });
+}
+
+// The phrase lists of the anamnesis' history page.
+TEST_F(ListasDeConsulta, AntecedentesDaAnamnese) {
+  Confere({
+      {"Avaliação clínica inicial", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupAvaliacao), "ERGOMETRIAS",
+       "AVALIACAOINICIAL"},
+      {"Medicamentos em uso", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupMedicamentos), "ERGOMETRIAS",
+       "MEDICAMENTOS"},
+      {"Fatores de risco familiares", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupRiscoFamiliar), "ERGOMETRIAS",
+       "FATORESFAMILIARES"},
+  });
+}
+
+// The blood-pressure response lists of the results window.
+TEST_F(ListasDeConsulta, RespostaDaPressaoNosResultados) {
+  Confere({
+      {"Resposta da PA sistólica", Resultados, NosResultados(&TpFrmCalculos::pDBLookupComboBoxRespPAS),
+       "ERGOMETRIAS", "RESPOSTAPAS"},
+      {"Resposta da PA diastólica", Resultados, NosResultados(&TpFrmCalculos::pDBLookupComboBoxRespPAD),
+       "ERGOMETRIAS", "RESPOSTAPAD"},
+  });
 }
