@@ -48,8 +48,8 @@ void GravaListas() {
   base.ExecSQL("INSERT INTO RESPONSAVEIS (NOME, CRM, ID) VALUES ('Dra. Responde A', '111', 1)");
   base.ExecSQL("INSERT INTO RESPONSAVEIS (NOME, CRM, ID) VALUES ('Dr. Responde B', '222', 2)");
   base.ExecSQL("INSERT INTO TITULOSDORELATORIO (TITULO) VALUES ('Outro título')");
-  for (TClientDataSet* t : {&dm.pTableFrases, &dm.pTableConvenios, &dm.pTableSolicitantes, &dm.pTableResponsaveis,
-                            &dm.pTableTitulosDoRelatorio}) {
+  for (TClientDataSet* t : {&dm.pTableFrases, &dm.pTableConvenios, &dm.pTableSolicitantes,
+                            &dm.pTableResponsaveis, &dm.pTableTitulosDoRelatorio}) {
     t->Close();
     t->Open();
   }
@@ -80,7 +80,8 @@ class EscolhasGuardadas : public ::testing::Test {
   }
 
   // The window that `acao` opens, served by `passo`; then the exam saved.
-  static void NaJanelaESalva(TpJanelaMonitorECG& janela, const char* acao, const std::function<void(QWidget*)>& passo) {
+  static void NaJanelaESalva(TpJanelaMonitorECG& janela, const char* acao,
+                             const std::function<void(QWidget*)>& passo) {
     RoteiroModal roteiro({passo});
     janela.Acao(acao)->trigger();
     EXPECT_EQ(roteiro.Executados(), 1) << acao;
@@ -157,7 +158,12 @@ TEST_F(EscolhasGuardadas, MVVEFEV1DigitadosSaoGuardados) {
         switch (c.pela) {
           case Pela::Enter:
             TeclasDoTeclado({"Return"});
-            EsperaAte([&] { return std::abs(pDataModuleTolvex->pTableErgometrias.FieldByName(c.coluna).AsFloat() - c.valor) < 1e-3; }, 10000);
+            EsperaAte(
+                [&] {
+                  return std::abs(pDataModuleTolvex->pTableErgometrias.FieldByName(c.coluna).AsFloat() -
+                                  c.valor) < 1e-3;
+                },
+                10000);
             FechaPeloOK(a, a->pBotaoOk);
             break;
           case Pela::TabEOK:
@@ -253,7 +259,8 @@ class ListasDeConsulta : public EscolhasGuardadas {
               const QRect item = itens->visualRect(indice);
               CliqueNoControle(itens->viewport(), item.center());
             } else {
-              for (int passos = 0; passos < 3 * lista->count() && itens->currentIndex().row() != alvo; ++passos) {
+              for (int passos = 0; passos < 3 * lista->count() && itens->currentIndex().row() != alvo;
+                   ++passos) {
                 const int antes = itens->currentIndex().row();
                 TeclasDoTeclado({antes < alvo ? "Down" : "Up"});
                 EsperaAte([&] { return itens->currentIndex().row() != antes; }, 5000);
@@ -262,7 +269,7 @@ class ListasDeConsulta : public EscolhasGuardadas {
             }
             EsperaAte([&] { return !itens->isVisible(); }, 10000);
             QPushButton* ok = dynamic_cast<TpFrmAnamnese*>(w) ? dynamic_cast<TpFrmAnamnese*>(w)->pBotaoOk
-                                                             : dynamic_cast<TpFrmCalculos*>(w)->pBotaoOK;
+                                                              : dynamic_cast<TpFrmCalculos*>(w)->pBotaoOK;
             FechaPeloOK(dialogo, ok);
           });
           res.guardada = ValorNoExame7(l.tabela, l.coluna).toString();
@@ -292,7 +299,8 @@ TEST_F(ListasDeConsulta, IndicacaoETituloDaAnamnese) {
   Confere({
       {"Indicação clínica", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupIndicacao), "ERGOMETRIAS",
        "INDICACAOCLINICA"},
-      {"Título do exame", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupTitulo), "ERGOMETRIAS", "TITULODORELATORIO"},
+      {"Título do exame", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupTitulo), "ERGOMETRIAS",
+       "TITULODORELATORIO"},
   });
 }
 
@@ -303,8 +311,8 @@ TEST_F(ListasDeConsulta, AntecedentesDaAnamnese) {
        "AVALIACAOINICIAL"},
       {"Medicamentos em uso", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupMedicamentos), "ERGOMETRIAS",
        "MEDICAMENTOS"},
-      {"Fatores de risco familiares", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupRiscoFamiliar), "ERGOMETRIAS",
-       "FATORESFAMILIARES"},
+      {"Fatores de risco familiares", Anamnese, NaAnamnese(&TpFrmAnamnese::pLookupRiscoFamiliar),
+       "ERGOMETRIAS", "FATORESFAMILIARES"},
   });
 }
 

@@ -93,12 +93,14 @@ struct VistoNoEditor {
   QString esperado, editor;
 };
 
-QList<VistoNoEditor> DigitaEAbre(TpJanelaMonitorECG& janela, const QList<CasoDoLaudo>& casos, QString& digitado) {
+QList<VistoNoEditor> DigitaEAbre(TpJanelaMonitorECG& janela, const QList<CasoDoLaudo>& casos,
+                                 QString& digitado) {
   QList<VistoNoEditor> vistos;
   for (qsizetype i = 0; i < casos.size(); ++i) {
     const CasoDoLaudo& c = casos[i];
     VistoNoEditor v;
-    v.caso = std::string(c.janela == JanelaDoExame::Anamnese ? "anamnesis, " : "results, ") + NomeModoDeDeixar(c.fim);
+    v.caso = std::string(c.janela == JanelaDoExame::Anamnese ? "anamnesis, " : "results, ") +
+             NomeModoDeDeixar(c.fim);
     FocaPeloMouse(pFrmLaudo->pDBRichEditLaudo);
     pFrmLaudo->pDBRichEditLaudo->moveCursor(QTextCursor::End);
     const QString palavra = QString(" palavra%1").arg(i + 1);
@@ -112,7 +114,8 @@ QList<VistoNoEditor> DigitaEAbre(TpJanelaMonitorECG& janela, const QList<CasoDoL
       else if (auto* r = dynamic_cast<TpFrmCalculos*>(w))
         DeixaSemMudar(r, c.fim, r->pBotaoOK, r->pBotaoCancela);
     }});
-    janela.Acao(c.janela == JanelaDoExame::Anamnese ? "pMenuItemAnamneseIndicacao" : "pMenuItemCalculos")->trigger();
+    janela.Acao(c.janela == JanelaDoExame::Anamnese ? "pMenuItemAnamneseIndicacao" : "pMenuItemCalculos")
+        ->trigger();
     EXPECT_EQ(roteiro.Executados(), 1) << v.caso;
     v.editor = TextoDoEditor();
     vistos << v;
@@ -123,7 +126,8 @@ QList<VistoNoEditor> DigitaEAbre(TpJanelaMonitorECG& janela, const QList<CasoDoL
 QList<CasoDoLaudo> CasosDoLaudo(const QList<JanelaDoExame>& janelas) {
   QList<CasoDoLaudo> casos;
   for (const JanelaDoExame j : janelas)
-    for (const ModoDeDeixar f : {ModoDeDeixar::Esc, ModoDeDeixar::Cancelar, ModoDeDeixar::OKSemMudar}) casos << CasoDoLaudo{j, f};
+    for (const ModoDeDeixar f : {ModoDeDeixar::Esc, ModoDeDeixar::Cancelar, ModoDeDeixar::OKSemMudar})
+      casos << CasoDoLaudo{j, f};
   return casos;
 }
 
