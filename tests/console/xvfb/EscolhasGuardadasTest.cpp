@@ -244,12 +244,16 @@ class ListasDeConsulta : public EscolhasGuardadas {
               TeclasDoTeclado({"alt+Down"});
             }
             ASSERT_TRUE(EsperaAte([&] { return itens->isVisible(); }, 10000)) << "the list did not open";
-            // A row other than the one the field holds: the last for a click, the first for the keys.
+            // A row other than the one the field holds: the last for a click, the next one (a key
+            // away) for the keys.
             const QString atual = lista->Campo()->AsString();
             int alvo = -1;
-            for (int i = 0; i < lista->count(); ++i) {
-              const int linha = e == Escolha::Clique ? lista->count() - 1 - i : i;
-              if (alvo < 0 && lista->itemData(linha).toString() != atual) alvo = linha;
+            if (e == Escolha::Teclas) {
+              const int linha = lista->currentIndex();
+              alvo = linha + 1 < lista->count() ? linha + 1 : linha - 1;
+            } else {
+              for (int linha = lista->count() - 1; linha >= 0 && alvo < 0; --linha)
+                if (lista->itemData(linha).toString() != atual) alvo = linha;
             }
             ASSERT_GE(alvo, 0);
             res.escolhida = lista->itemData(alvo).toString();
@@ -259,8 +263,7 @@ class ListasDeConsulta : public EscolhasGuardadas {
               const QRect item = itens->visualRect(indice);
               CliqueNoControle(itens->viewport(), item.center());
             } else {
-              for (int passos = 0; passos < 3 * lista->count() && itens->currentIndex().row() != alvo;
-                   ++passos) {
+              for (int passos = 0; passos < lista->count() && itens->currentIndex().row() != alvo; ++passos) {
                 const int antes = itens->currentIndex().row();
                 TeclasDoTeclado({antes < alvo ? "Down" : "Up"});
                 EsperaAte([&] { return itens->currentIndex().row() != antes; }, 5000);
