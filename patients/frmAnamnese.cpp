@@ -243,10 +243,10 @@ void TpFrmAnamnese::MontaDados() {
   estatura->AoSair = [this] { SaiEstatura(); };
   auto* entradaMVV = new TEntradaNumerica(pEditMVV);
   entradaMVV->AoConfirmar = [this] { ConfirmaMVV(true); };
-  entradaMVV->AoSair = [this] { SaiMVV(); };
+  entradaMVV->AoSair = [this] { SaiMVV(true); };
   auto* entradaFEV1 = new TEntradaNumerica(pEditFEV1);
   entradaFEV1->AoConfirmar = [this] { ConfirmaMVV(false); };
-  entradaFEV1->AoSair = [this] { SaiMVV(); };
+  entradaFEV1->AoSair = [this] { SaiMVV(false); };
   for (QLineEdit* e : {pEditCV, pEditCI, pEditTemperatura, pEditUmidade}) new TEntradaNumerica(e);
   auto* pressao = new TEntradaNumerica(pEditPressao);
   pressao->AoConfirmar = [this] {
@@ -484,7 +484,13 @@ void TpFrmAnamnese::ConfirmaMVV(bool mvv) {
   MostraEspirometria();
 }
 
-void TpFrmAnamnese::SaiMVV() {
+bool TpFrmAnamnese::MVVDigitado(bool mvv) {
+  return (mvv ? pEditMVV : pEditFEV1)->text() != Ergo(mvv ? "MVV" : "FEV1").DisplayText();
+}
+
+// A value typed is stored as Enter stores it; left untouched, the shown values are kept as typed ones.
+void TpFrmAnamnese::SaiMVV(bool mvv) {
+  if (MVVDigitado(mvv)) return ConfirmaMVV(mvv);
   Ergo("MVVALTERADO").SetAsInteger(1);
   AnamneseAlterada = true;
 }
@@ -498,8 +504,11 @@ void TpFrmAnamnese::showEvent(QShowEvent* evento) {
 
 void TpFrmAnamnese::FormShow() {
   TpDataModuleTolvex& dm = DMAnamnese();
+  // What another window holds in edit (the report editor's text) is posted first: this window's
+  // Cancel then undoes only its own changes.
   for (const auto& [tabela, linha] : {std::pair{&dm.pTableExames, 265}, std::pair{&dm.pTableErgometrias, 278}}) {
     try {
+      tabela->CheckBrowseMode();
       tabela->Edit();
     } catch (const EDatabaseError& erro) {
       dm.MostraErroBD(erro, tabela, UnidadeAnamnese, linha);
@@ -552,6 +561,9 @@ bool TpFrmAnamnese::FechaComOk() {
     dm.TextoAnteriorEdit.clear();
     return edit->text().trimmed().isEmpty() ? -1.0 : StrToFloat(edit->text());
   };
+  // OK pressed with the focus still in a spirometry edit stores what was typed there.
+  for (const bool mvv : {true, false})
+    if (MVVDigitado(mvv)) ConfirmaMVV(mvv);
   double cv = 0, ci = 0;
   try {
     cv = litros(pEditCV);

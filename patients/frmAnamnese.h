@@ -89,7 +89,8 @@ class TpFrmAnamnese : public QDialog {
   void ConfirmaEstatura();
   void SaiEstatura();
   void ConfirmaMVV(bool mvv);
-  void SaiMVV();
+  bool MVVDigitado(bool mvv);
+  void SaiMVV(bool mvv);
   void MostraPesoEEstatura();
   void MostraEspirometria();
   void MudaAnamnese();

@@ -1,5 +1,7 @@
 #include "TDBLookupComboBox.h"
 
+#include <QFocusEvent>
+
 TDBLookupComboBox::TDBLookupComboBox(QWidget* pai) : QComboBox(pai), vinculo_(new TVinculoCampo(this)) {
   setEditable(false);
   connect(vinculo_, &TVinculoCampo::Recarrega, this, &TDBLookupComboBox::Carrega);
@@ -60,7 +62,9 @@ void TDBLookupComboBox::Carrega() {
 }
 
 void TDBLookupComboBox::focusInEvent(QFocusEvent* evento) {
-  emit Entrando();
+  // The focus back from its own list is no entering: a list filtered anew now would be filled again
+  // while the pick is being delivered, and the pick lost.
+  if (evento->reason() != Qt::PopupFocusReason) emit Entrando();
   QComboBox::focusInEvent(evento);
 }
 

@@ -9,8 +9,8 @@
 // Lookup list: lists the rows of a list dataset (by its list fields) and, bound
 // to a field of another dataset, shows the row whose key equals the field and
 // writes the key of the row the user picks. Picking also moves the list
-// dataset to that row. Before it lists (on focus or opening) it announces it,
-// so the owner may filter the list dataset first.
+// dataset to that row. Before it lists (on focus from another control, or on
+// opening) it announces it, so the owner may filter the list dataset first.
 class TDBLookupComboBox : public QComboBox {
   Q_OBJECT
  public:

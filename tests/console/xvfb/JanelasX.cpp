@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -116,6 +117,17 @@ void AtivaPeloGerente(const QWidget* janela) {
 void DigitaNoTeclado(const QString& texto) { SaidaFerramentaX("xdotool", {"type", texto}); }
 
 void TeclasDoTeclado(const QStringList& teclas) { SaidaFerramentaX("xdotool", QStringList{"key"} + teclas); }
+
+void DigitaNoCampo(QLineEdit* edit, const QString& texto) {
+  FocaPeloMouse(edit);
+  QStringList teclas{"End"};
+  for (qsizetype i = 0; i < edit->text().size(); ++i) teclas << "BackSpace";
+  TeclasDoTeclado(teclas);
+  EsperaAte([&] { return edit->text().isEmpty(); }, 10000);
+  if (texto.isEmpty()) return;
+  DigitaNoTeclado(texto);
+  EsperaAte([&] { return edit->text() == texto; }, 10000);
+}
 
 GerenteDeJanelas::GerenteDeJanelas() {
   processo_.start("openbox", {"--sm-disable"});

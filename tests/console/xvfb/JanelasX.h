@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLineEdit;
 class QMessageBox;
 
 // The X server as a user reaches it: its tools (xprop, xwininfo, xdotool), the window manager's
@@ -52,6 +53,8 @@ void AtivaPeloGerente(const QWidget* janela);
 // Real keys of the X server's keyboard, to the window that has its focus: text typed, or key names.
 void DigitaNoTeclado(const QString& texto);
 void TeclasDoTeclado(const QStringList& teclas);
+// A real click in the edit, its text taken away with the keyboard and the new one typed.
+void DigitaNoCampo(QLineEdit* edit, const QString& texto);
 
 // A window manager (openbox) on the test's X server while the object lives.
 class GerenteDeJanelas {

@@ -126,18 +126,6 @@ class OutrasJanelas {
   QPointer<QDialog> fechando_;
 };
 
-// A real click in the edit, its text taken away with the keyboard and the new one typed.
-void Digita(QLineEdit* edit, const QString& texto) {
-  FocaPeloMouse(edit);
-  QStringList teclas{"End"};
-  for (qsizetype i = 0; i < edit->text().size(); ++i) teclas << "BackSpace";
-  TeclasDoTeclado(teclas);
-  EsperaAte([&] { return edit->text().isEmpty(); }, 10000);
-  if (texto.isEmpty()) return;
-  DigitaNoTeclado(texto);
-  EsperaAte([&] { return edit->text() == texto; }, 10000);
-}
-
 enum class Fim { OKPeloMouse, OKPeloAtalho, Cancela, Esc };
 
 const char* NomeFim(Fim fim) {
@@ -173,8 +161,8 @@ struct Visto {
 Visto Edita(QDialog* janela, const Edicao& e, Fim fim, RespostaPeloMouse& mouse) {
   Visto v;
   Assentada(janela);
-  Digita(e.outro, e.outroTexto);
-  Digita(e.recusado, e.recusadoTexto);
+  DigitaNoCampo(e.outro, e.outroTexto);
+  DigitaNoCampo(e.recusado, e.recusadoTexto);
   const auto antes = mouse.Mensagens.size();
   TeclasDoTeclado({"Tab"});
   EsperaAte(
@@ -266,7 +254,7 @@ void EntraEConfirma(QDialog* janela, QLineEdit* campo, const std::function<void(
 // The value typed in the field, then OK pressed as `modo` says (see EntraEConfirma).
 void DigitaEConfirma(QDialog* janela, QLineEdit* campo, const QString& texto, Ok modo, QPushButton* ok,
                      QPushButton* cancela, RespostaPeloMouse& mouse) {
-  EntraEConfirma(janela, campo, [&] { Digita(campo, texto); }, modo, ok, cancela, mouse);
+  EntraEConfirma(janela, campo, [&] { DigitaNoCampo(campo, texto); }, modo, ok, cancela, mouse);
 }
 
 enum class Colagem { CtrlV, Menu, BotaoDoMeio };
@@ -680,13 +668,13 @@ TEST_F(ValorRecusado, EscEFecharEmQualquerCampoEPressaoApagada) {
               TeclasDoTeclado({c.acao == Acao::Esc ? "Escape" : "alt+F4"});
               break;
             case Acao::ApagaEOK:
-              Digita(edit, {});
+              DigitaNoCampo(edit, {});
               TeclasDoTeclado({"Tab"});
               EsperaAte([&] { return !edit->hasFocus() && !CaixaAberta(); }, 10000);
               CliqueNoControle(calc->pBotaoOK);
               break;
             case Acao::ApagaECancela:
-              Digita(edit, {});
+              DigitaNoCampo(edit, {});
               CliqueNoControle(calc->pBotaoCancela);
               break;
           }
@@ -905,7 +893,7 @@ TEST_F(ValorRecusado, OKPeloTecladoComoCliqueNaRampaENaRecuperacao) {
           NaJanela<TpFrmProtocoloRampa> naRampa([&](TpFrmProtocoloRampa* f) {
             Assentada(f);
             for (const auto& [edit, texto] : {std::pair{f->pEditVelocidadeFinal, "6"}, {f->pEditDuracao, "10:00"}}) {
-              Digita(edit, texto);
+              DigitaNoCampo(edit, texto);
               TeclasDoTeclado({"Tab"});
               EsperaAte([&] { return !edit->hasFocus() && !CaixaAberta(); }, 10000);
             }
@@ -1365,7 +1353,7 @@ TEST_P(ReturnEOK, ComoSoOK) {
         QLineEdit* campo = c.campo(d);
         MostraPagina(campo);
         if (c.texto)
-          Digita(campo, c.texto);
+          DigitaNoCampo(campo, c.texto);
         else
           FocaPeloMouse(campo);
         if (enter) {
