@@ -76,8 +76,6 @@ TpFrmAnamnese::TpFrmAnamnese(QWidget* dono) : QDialog(dono) {
   MontaAntecedentes();
   pBotaoOk = new QPushButton("&OK");
   pBotaoCancelar = new QPushButton("&Cancelar");
-  pBotaoOk->setAutoDefault(false);
-  pBotaoCancelar->setAutoDefault(false);
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();
   botoes->addWidget(pBotaoOk);
@@ -220,7 +218,6 @@ void TpFrmAnamnese::MontaDados() {
   auto* botoesExame = new QHBoxLayout;
   for (const auto& [botao, b] : bibliotecas) {
     botao->setText(b.botao);
-    botao->setAutoDefault(false);
     connect(botao, &QPushButton::clicked, this, [tipo = b.tipo, pagina = QString(b.pagina)] {
       if (pServicosBibliotecas) pServicosBibliotecas->AbreBiblioteca(tipo, pagina);
     });
@@ -320,7 +317,6 @@ void TpFrmAnamnese::MontaAntecedentes() {
     memo->MaxLength = 160;
     memo->DefineCampo(pDataSourceErgometrias, campo);
     auto* b = new QPushButton(botao);
-    b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [pagina = QString(pagina)] {
       if (pServicosBibliotecas) pServicosBibliotecas->AbreBiblioteca(TServicosBibliotecas::Tipo::DuasLinhas, pagina);
     });
