@@ -247,7 +247,9 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
           case Foco::SemEspera:
             break;
           case Foco::CliqueNoProgresso:
-            CliqueNoControle(progresso->pLabelRelatorio);
+            // Where the X server has it, without letting events through.
+            CliqueDoMouse(OrigemNaTela(progresso) +
+                          progresso->pLabelRelatorio->mapTo(progresso, progresso->pLabelRelatorio->rect().center()));
             for (int i = 0; i < 200 && !progressoAtivo(); ++i) QThread::msleep(50);
             break;
         }
