@@ -42,9 +42,9 @@ constexpr int PontosEntrePressoes = 4;
 
 enum class Trabalho { RegistroOnLine, OnLineComEnvio, Imprimir };
 enum class ControleDoExame { F1, F1DuasVezes, CliqueParar, Fase, ProximoEstagio, F5, F9 };
-// Where the keyboard is when the key is pressed: given back to the console first, left where the window
-// manager put it as the sections dialog went, or taken by a click on the progress window.
-enum class Foco { Console, SemEspera, CliqueNoProgresso };
+// Where the keyboard is when the key is pressed: given back to the console first, handed to the progress
+// window by the window manager as the sections dialog goes, or taken by a click on the progress window.
+enum class Foco { Console, DadoAoProgresso, CliqueNoProgresso };
 
 const char* NomeControle(ControleDoExame e) {
   switch (e) {
@@ -134,6 +134,7 @@ struct Corrida {
   QList<QByteArray> seguinte;  // the same records printed again afterwards, nothing disturbing it
   QStringList mensagens;
   bool progressoComOTeclado = false;  // the progress window had the X keyboard when the key was pressed
+  bool consoleRetomou = false;        // the console had the X keyboard again at a later point of the job
   QList<int> amostras;                // the sample bytes of the last two records
 };
 
@@ -244,7 +245,11 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
             // The user's keys go to the console once the window manager has given it back the keyboard.
             for (int i = 0; i < 200 && !ConsoleAtivoNoServidor(janela); ++i) QThread::msleep(50);
             break;
-          case Foco::SemEspera:
+          case Foco::DadoAoProgresso:
+            // The window manager hands the progress window the keyboard once the sections dialog is gone.
+            for (int i = 0; i < 200 && NaPilhaDoGerente(pFrmImpressao); ++i) QThread::msleep(50);
+            AtivaPeloGerente(progresso);
+            for (int i = 0; i < 200 && !progressoAtivo(); ++i) QThread::msleep(50);
             break;
           case Foco::CliqueNoProgresso:
             // Where the X server has it, without letting events through.
@@ -257,6 +262,7 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
         envia();
       }
       if (entrada == ControleDoExame::F1DuasVezes && c.pontos == 1 + PontosEntrePressoes) envia();
+      if (foco != Foco::Console && c.pontos > 1 && !c.consoleRetomou) c.consoleRetomou = ConsoleAtivoNoServidor(janela);
       // The slowed printer: the input waits in the X server's queue, not in the program.
       QThread::msleep(PassoLentoMs);
       if (trabalho == Trabalho::OnLineComEnvio && c.pontos == 1) {
@@ -404,10 +410,11 @@ INSTANTIATE_TEST_SUITE_P(
     NomeDoPar);
 
 // During the console's "Imprimir" in a live exam the stop key, the phase key and the long record's key act
-// from the progress window as from the console: pressed as soon as the sections dialog is gone, with no
-// wait for the console's keyboard, or after a click on "Imprimindo". Each acts at the job's next passes
-// (within half a second on the slowed printer), the record is stored whole, and the pages are those the
-// same records give undisturbed.
+// from the progress window as from the console: pressed as soon as the sections dialog is gone and the
+// window manager has handed the progress window the keyboard, with no wait for the console's, or after a
+// click on "Imprimindo". Each acts at the job's next passes (within half a second on the slowed printer),
+// the record is stored whole, the console has the keyboard back while the job runs, and the pages are
+// those the same records give undisturbed.
 class TeclasDoExameNoProgresso : public testing::TestWithParam<std::tuple<Foco, ControleDoExame>> {};
 
 TEST_P(TeclasDoExameNoProgresso, AgemComoNoConsole) {
@@ -416,9 +423,8 @@ TEST_P(TeclasDoExameNoProgresso, AgemComoNoConsole) {
   GerenteDeJanelas gerente;
   ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
   const Corrida c = Roda(Trabalho::Imprimir, tecla, foco);
-  if (foco == Foco::CliqueNoProgresso) {
-    EXPECT_TRUE(c.progressoComOTeclado) << "the click did not give the progress window the keyboard";
-  }
+  EXPECT_TRUE(c.progressoComOTeclado) << "the progress window did not have the keyboard";
+  EXPECT_TRUE(c.consoleRetomou) << "the progress window kept the keyboard from the console";
   const EfeitoDoControle esperado = EfeitoEsperado(tecla, c.inicial);
   ASSERT_FALSE(esperado.primeiro == c.inicial);
   if (tecla == ControleDoExame::F9) {
@@ -439,12 +445,12 @@ TEST_P(TeclasDoExameNoProgresso, AgemComoNoConsole) {
 }
 
 std::string NomeDaTecla(const testing::TestParamInfo<std::tuple<Foco, ControleDoExame>>& info) {
-  return std::string(std::get<0>(info.param) == Foco::SemEspera ? "SemEspera_" : "CliqueNoProgresso_") +
+  return std::string(std::get<0>(info.param) == Foco::DadoAoProgresso ? "DadoAoProgresso_" : "CliqueNoProgresso_") +
          NomeControle(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Imprimir, TeclasDoExameNoProgresso,
-                         testing::Combine(testing::Values(Foco::SemEspera, Foco::CliqueNoProgresso),
+                         testing::Combine(testing::Values(Foco::DadoAoProgresso, Foco::CliqueNoProgresso),
                                           testing::Values(ControleDoExame::F1, ControleDoExame::F5,
                                                           ControleDoExame::F9)),
                          NomeDaTecla);

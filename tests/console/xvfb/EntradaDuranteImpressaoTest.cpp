@@ -28,6 +28,7 @@
 #include "TrabalhoSaida.h"
 #include "frmAnamnese.h"
 #include "frmDialogoConfigGerais.h"
+#include "frmImpressao.h"
 #include "frmLaudo20.h"
 #include "frmNota.h"
 #include "frmRecuperacao.h"
@@ -77,10 +78,10 @@ struct Digitacao {
   QString texto;       // the field's text (the note taken by the console) at the end
 };
 
-// An exam in exercise; the window open with its field focused by the mouse and some text typed; an
-// on-line record print (or none) on a printer slowed at each of its points; at its first point the rest of
-// the text typed, or a click before the field's first character, through the X server.
-Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpressao) {
+// An exam in exercise on a PDF printer, its records not printed on line, the record of rest stored and
+// printed: acao runs there, then the exam is discarded and the program left. The new exam's anamnesis is
+// the stand-in's; the one asked from the menu is the program's own.
+void NoExame(const std::function<void(TpJanelaMonitorECG&, TBackendImpressaoPdf&)>& acao) {
   PastasNovas pastas;
   FimServicosEImpressora fim;
   GravaBaseExameSimples("Paciente Entrada", 70);
@@ -98,12 +99,9 @@ Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpr
   TImpressora::Instancia().InstalaBackend(std::move(backend));
   SimModuloUSB modulo(ModuloRapido());
   modulo.TocaEcg({});
-  // The new exam's anamnesis is the stand-in's; the one asked from the menu is the program's own.
   const std::function<void(QWidget*, bool)> anamneseDoNovoExame = JanelasConsole().Anamnese;
   JanelasConsole().Anamnese = {};
   RespondedorFila respostas;
-  const Textos t = TextosDa(qual);
-  Digitacao c;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     JanelasConsole().Anamnese = [real = JanelasConsole().Anamnese, &anamneseDoNovoExame](QWidget* dono, bool novo) {
@@ -112,10 +110,45 @@ Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpr
     ComecaExame(janela);
     ASSERT_EQ(janela.Fase, 30);
     ASSERT_TRUE(EsperaAte([&] { return janela.Eletro()->AmostrasProcessadas() >= 12 * 600; }, 15000));
-    auto* onLine = janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine");
-    onLine->setChecked(false);
+    janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(false);
     EsperaRegistroDeRepouso(janela);
     ASSERT_TRUE(EsperaAte([] { return !TTrabalhoSaida::EmAndamento(); }, 30000));
+    acao(janela, *pdf);
+    DescartaExameESai(janela, respostas);
+  };
+  EXPECT_EQ(EntradaVoran(opcoes), 0);
+}
+
+struct ImpressaoOnLine {
+  int pontos = 0;         // points where the print let events through
+  bool impresso = false;  // the print came out
+};
+
+// A long record printed on line as it completes, as the exam's clock asks one, on a printer slowed at each
+// point where its job lets events through; noPrimeiroPonto runs at the first of them.
+ImpressaoOnLine ImprimeRegistroOnLine(TpJanelaMonitorECG& janela, TBackendImpressaoPdf& pdf,
+                                      const std::function<void()>& noPrimeiroPonto) {
+  ImpressaoOnLine r;
+  TTrabalhoSaida::AoDeixarEventos = [&] {
+    if (++r.pontos == 1) noPrimeiroPonto();
+    // The slowed printer: the input waits in the X server's queue, not in the program.
+    QThread::msleep(PassoDaImpressoraMs);
+  };
+  const qsizetype antes = pdf.Arquivos().size();
+  janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
+  janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
+  r.impresso = EsperaAte([&] { return pdf.Arquivos().size() > antes && !TTrabalhoSaida::EmAndamento(); }, 60000);
+  TTrabalhoSaida::AoDeixarEventos = {};
+  return r;
+}
+
+// The window open with its field focused by the mouse and some text typed; an on-line record print (or
+// none); at its first point the rest of the text typed, or a click before the field's first character,
+// through the X server.
+Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpressao) {
+  const Textos t = TextosDa(qual);
+  Digitacao c;
+  NoExame([&](TpJanelaMonitorECG& janela, TBackendImpressaoPdf& pdf) {
     // In the open window: the field focused by the mouse, the first text typed, then the print.
     const auto naJanela = [&](QWidget* campo) {
       FocaPeloMouse(campo);
@@ -129,18 +162,9 @@ Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpr
           ClicaNoInicio(campo);
       };
       if (comImpressao) {
-        TTrabalhoSaida::AoDeixarEventos = [&] {
-          if (++c.pontos == 1) envia();
-          // The slowed printer: the input waits in the X server's queue, not in the program.
-          QThread::msleep(PassoDaImpressoraMs);
-        };
-        const qsizetype antes = pdf->Arquivos().size();
-        // A record printed on line as it completes, as the exam's clock asks one.
-        onLine->setChecked(true);
-        janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
-        c.impresso =
-            EsperaAte([&] { return pdf->Arquivos().size() > antes && !TTrabalhoSaida::EmAndamento(); }, 60000);
-        TTrabalhoSaida::AoDeixarEventos = {};
+        const ImpressaoOnLine r = ImprimeRegistroOnLine(janela, pdf, envia);
+        c.pontos = r.pontos;
+        c.impresso = r.impresso;
       } else {
         envia();
       }
@@ -207,9 +231,7 @@ Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpr
       }
     }
     EXPECT_TRUE(servida);
-    DescartaExameESai(janela, respostas);
-  };
-  EXPECT_EQ(EntradaVoran(opcoes), 0);
+  });
   return c;
 }
 
@@ -264,3 +286,43 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(JanelaDoExame::Nota, JanelaDoExame::Laudo, JanelaDoExame::Anamnese, JanelaDoExame::Recuperacao),
                      testing::Values(Gesto::Texto, Gesto::Clique), testing::Bool()),
     NomeDaLinha);
+
+// The console's "Imprimir" clicked through the X server in its sections dialog, open when an on-line
+// record print starts, at that print's first point: the dialog goes and the console's print comes out once
+// the on-line one has ended.
+TEST(EntradaDuranteImpressao, ImprimirDasSecoesDepoisDoTrabalho) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  ImpressaoOnLine onLine;
+  bool fechado = false;
+  qsizetype arquivos = 0;
+  NoExame([&](TpJanelaMonitorECG& janela, TBackendImpressaoPdf& pdf) {
+    const qsizetype antes = pdf.Arquivos().size();
+    bool servida = false;
+    const RespostaModal secoes(
+        [](QWidget* w) { return dynamic_cast<TpFrmImpressao*>(w) != nullptr; },
+        [&](QWidget* w) {
+          if (std::exchange(servida, true)) return;
+          auto* dialogo = dynamic_cast<TpFrmImpressao*>(w);
+          ASSERT_TRUE(EsperaAte([&] { return TemOTeclado(dialogo); }, 30000));
+          Assentada(dialogo);
+          onLine = ImprimeRegistroOnLine(janela, pdf, [dialogo] {
+            QPushButton* botao = dialogo->pBotaoImprimir;
+            CliqueDoMouse(OrigemNaTela(dialogo) + botao->mapTo(dialogo, botao->rect().center()));
+          });
+          // A click that did not reach it leaves the dialog up: closed here.
+          fechado = !dialogo->isVisible();
+          if (!fechado) dialogo->reject();
+        },
+        std::chrono::minutes(2));
+    janela.Acao("pMenuItemImprimir")->trigger();
+    EXPECT_TRUE(servida);
+    EsperaAte([&] { return pdf.Arquivos().size() >= antes + 2 && !TTrabalhoSaida::EmAndamento(); }, 60000);
+    arquivos = pdf.Arquivos().size() - antes;
+  });
+  EXPECT_TRUE(onLine.impresso) << "the on-line print did not come out";
+  EXPECT_GE(onLine.pontos, 2) << "the print let too few events through";
+  EXPECT_TRUE(fechado) << "the click on \"Imprimir\" did not reach the dialog";
+  EXPECT_EQ(arquivos, 2) << "the console's print asked during the on-line one did not come out after it";
+}
