@@ -143,7 +143,7 @@ bool TTrabalhoSaida::eventFilter(QObject* alvo, QEvent* e) {
   // Its own window, and a question it asks, answer the user.
   if (janela && (janela == janela_ || (janela->isModal() && !modaisAntes.contains(janela)))) return false;
   // While an exam is live what is typed or clicked reaches its window at once: the exam's controls act
-  // whatever prints, and a note or the report is not lost. Only commands wait for no job.
+  // whatever prints, and a note or the report is not lost. Only the commands are refused.
   if (!fechamento && ExameAoVivo() && !Comando(alvo)) return false;
   e->ignore();
   return true;

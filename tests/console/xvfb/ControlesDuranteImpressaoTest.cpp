@@ -233,6 +233,8 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
       c.nosPontos << EstadoDoExame(janela);
       // The job has started its document: its file, its sections and the records they print.
       if (c.pontos == 1) {
+        // The record printed on line is stored by then: the count the input starts from.
+        c.inicial.registros = EstadoDoExame(janela).registros;
         c.arquivo = pdf->Arquivos().value(pdf->Arquivos().size() - 1);
         secoes = pFrmCentralDeImpressao->SecoesDaImpressao;
         pedidos = pFrmCentralDeImpressao->EscolheRegistros(secoes, TImpressaoOnLine::RegistrosPorLote);

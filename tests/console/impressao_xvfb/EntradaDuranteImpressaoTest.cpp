@@ -18,7 +18,7 @@
 #include "EntradaVoran.h"
 #include "Espera.h"
 #include "Impressoras.h"
-#include "JanelasX.h"
+#include "../xvfb/JanelasX.h"
 #include "RespostaModal.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
