@@ -12,19 +12,19 @@
 
 #include "../AmbienteConsole.h"
 #include "../PassosExame.h"
+#include "../xvfb/JanelasX.h"
 #include "DBRichEditDVL.h"
 #include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "EntradaVoran.h"
 #include "Espera.h"
 #include "Impressoras.h"
-#include "../xvfb/JanelasX.h"
 #include "RespostaModal.h"
 #include "ServicosJanelas.h"
 #include "SettingsStore.h"
 #include "SimModuloUSB.h"
-#include "TestEnv.h"
 #include "TDBMemo.h"
+#include "TestEnv.h"
 #include "TrabalhoSaida.h"
 #include "frmAnamnese.h"
 #include "frmDialogoConfigGerais.h"
@@ -73,9 +73,9 @@ void ClicaNoInicio(QWidget* campo) {
 }
 
 struct Digitacao {
-  int pontos = 0;      // points where the print let events through
+  int pontos = 0;         // points where the print let events through
   bool impresso = false;  // the print was out
-  QString texto;       // the field's text (the note taken by the console) at the end
+  QString texto;          // the field's text (the note taken by the console) at the end
 };
 
 // An exam in exercise on a PDF printer, its records not printed on line, the record of rest stored and
@@ -104,7 +104,8 @@ void NoExame(const std::function<void(TpJanelaMonitorECG&, TBackendImpressaoPdf&
   RespondedorFila respostas;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    JanelasConsole().Anamnese = [real = JanelasConsole().Anamnese, &anamneseDoNovoExame](QWidget* dono, bool novo) {
+    JanelasConsole().Anamnese = [real = JanelasConsole().Anamnese, &anamneseDoNovoExame](QWidget* dono,
+                                                                                         bool novo) {
       (novo ? anamneseDoNovoExame : real)(dono, novo);
     };
     ComecaExame(janela);
@@ -137,7 +138,8 @@ ImpressaoOnLine ImprimeRegistroOnLine(TpJanelaMonitorECG& janela, TBackendImpres
   const qsizetype antes = pdf.Arquivos().size();
   janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
   janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
-  r.impresso = EsperaAte([&] { return pdf.Arquivos().size() > antes && !TTrabalhoSaida::EmAndamento(); }, 60000);
+  r.impresso =
+      EsperaAte([&] { return pdf.Arquivos().size() > antes && !TTrabalhoSaida::EmAndamento(); }, 60000);
   TTrabalhoSaida::AoDeixarEventos = {};
   return r;
 }
@@ -154,7 +156,8 @@ Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpr
       FocaPeloMouse(campo);
       ASSERT_TRUE(EsperaAte([&] { return TemOTeclado(campo->window()); }, 30000));
       DigitaNoTeclado(t.antes);
-      ASSERT_TRUE(EsperaAte([&] { return TextoDoCampo(campo) == t.antes; }, 10000)) << TextoDoCampo(campo).toStdString();
+      ASSERT_TRUE(EsperaAte([&] { return TextoDoCampo(campo) == t.antes; }, 10000))
+          << TextoDoCampo(campo).toStdString();
       const auto envia = [&] {
         if (entrada == Gesto::Texto)
           DigitaNoTeclado(t.durante);
@@ -183,13 +186,12 @@ Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpr
     const std::chrono::minutes prazo(2);
     switch (qual) {
       case JanelaDoExame::Nota: {
-        const RespostaModal nota(
-            [](QWidget* w) { return dynamic_cast<TpFrmNota*>(w) != nullptr; },
-            [&](QWidget* w) {
-              auto* n = dynamic_cast<TpFrmNota*>(w);
-              serve(n->pEditNota, [n] { n->pBotaoOk->click(); });
-            },
-            prazo);
+        const RespostaModal nota([](QWidget* w) { return dynamic_cast<TpFrmNota*>(w) != nullptr; },
+                                 [&](QWidget* w) {
+                                   auto* n = dynamic_cast<TpFrmNota*>(w);
+                                   serve(n->pEditNota, [n] { n->pBotaoOk->click(); });
+                                 },
+                                 prazo);
         janela.findChild<QPushButton*>("pBotaoNota")->click();
         // The note the console keeps for the next record.
         c.texto = janela.TextoNota;
@@ -281,11 +283,12 @@ std::string NomeDaLinha(const testing::TestParamInfo<std::tuple<JanelaDoExame, G
          (std::get<2>(info.param) ? "_Impressao" : "_SemImpressao");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Janelas, EntradaDuranteImpressao,
-    testing::Combine(testing::Values(JanelaDoExame::Nota, JanelaDoExame::Laudo, JanelaDoExame::Anamnese, JanelaDoExame::Recuperacao),
-                     testing::Values(Gesto::Texto, Gesto::Clique), testing::Bool()),
-    NomeDaLinha);
+INSTANTIATE_TEST_SUITE_P(Janelas, EntradaDuranteImpressao,
+                         testing::Combine(testing::Values(JanelaDoExame::Nota, JanelaDoExame::Laudo,
+                                                          JanelaDoExame::Anamnese,
+                                                          JanelaDoExame::Recuperacao),
+                                          testing::Values(Gesto::Texto, Gesto::Clique), testing::Bool()),
+                         NomeDaLinha);
 
 // The console's "Imprimir" clicked through the X server in its sections dialog, open when an on-line
 // record print starts, at that print's first point: the dialog goes and the console's print comes out once

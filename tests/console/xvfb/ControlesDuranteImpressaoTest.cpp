@@ -255,8 +255,9 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
             break;
           case Foco::CliqueNoProgresso:
             // Where the X server has it, without letting events through.
-            CliqueDoMouse(OrigemNaTela(progresso) +
-                          progresso->pLabelRelatorio->mapTo(progresso, progresso->pLabelRelatorio->rect().center()));
+            CliqueDoMouse(
+                OrigemNaTela(progresso) +
+                progresso->pLabelRelatorio->mapTo(progresso, progresso->pLabelRelatorio->rect().center()));
             for (int i = 0; i < 200 && !progressoAtivo(); ++i) QThread::msleep(50);
             break;
         }
@@ -264,7 +265,8 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
         envia();
       }
       if (entrada == ControleDoExame::F1DuasVezes && c.pontos == 1 + PontosEntrePressoes) envia();
-      if (foco != Foco::Console && c.pontos > 1 && !c.consoleRetomou) c.consoleRetomou = ConsoleAtivoNoServidor(janela);
+      if (foco != Foco::Console && c.pontos > 1 && !c.consoleRetomou)
+        c.consoleRetomou = ConsoleAtivoNoServidor(janela);
       // The slowed printer: the input waits in the X server's queue, not in the program.
       QThread::msleep(PassoLentoMs);
       if (trabalho == Trabalho::OnLineComEnvio && c.pontos == 1) {
@@ -440,14 +442,15 @@ TEST_P(TeclasDoExameNoProgresso, AgemComoNoConsole) {
     EXPECT_GT(primeiro, 1) << "the key did not act while the job ran";
     EXPECT_LE(primeiro, 4) << "the key acted " << primeiro - 1 << " passes after it was pressed";
   }
-  EXPECT_TRUE(c.final == esperado.final) << "a key dropped or doubled: clock " << c.final.relogio << ", phase "
-                                         << c.final.fase << ", records " << c.final.registros;
+  EXPECT_TRUE(c.final == esperado.final) << "a key dropped or doubled: clock " << c.final.relogio
+                                         << ", phase " << c.final.fase << ", records " << c.final.registros;
   ASSERT_FALSE(c.paginas.isEmpty());
   EXPECT_TRUE(c.paginas == c.seguinte) << c.paginas.size() << " pages against " << c.seguinte.size();
 }
 
 std::string NomeDaTecla(const testing::TestParamInfo<std::tuple<Foco, ControleDoExame>>& info) {
-  return std::string(std::get<0>(info.param) == Foco::DadoAoProgresso ? "DadoAoProgresso_" : "CliqueNoProgresso_") +
+  return std::string(std::get<0>(info.param) == Foco::DadoAoProgresso ? "DadoAoProgresso_"
+                                                                      : "CliqueNoProgresso_") +
          NomeControle(std::get<1>(info.param));
 }
 
