@@ -48,9 +48,7 @@
 #include "WindowMessages.h"
 #include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
-#include "frmEsteira.h"
 #include "frmExamesWorklist.h"
-#include "frmK300.h"
 #include "frmSobreTolvex.h"
 
 TpJanelaMonitorECG* pJanelaMonitorECG = nullptr;
