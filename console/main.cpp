@@ -48,9 +48,7 @@
 #include "WindowMessages.h"
 #include "frmControles.h"
 #include "frmDialogoConfigGerais.h"
-#include "frmEsteira.h"
 #include "frmExamesWorklist.h"
-#include "frmK300.h"
 #include "frmSobreTolvex.h"
 
 TpJanelaMonitorECG* pJanelaMonitorECG = nullptr;
@@ -96,7 +94,6 @@ TpJanelaMonitorECG::TpJanelaMonitorECG(TpDataModuleTolvex& dm, TpFrmDialogoConfi
   qApp->installEventFilter(this);
   // The exam's controls act whatever prints or sends meanwhile.
   TTrabalhoSaida::ExameEmCurso = [this] { return modo_ == MODO_EXAME; };
-  TTrabalhoSaida::EntradaDoExame = [this](QObject* alvo, QEvent*) { return EntradaDoExame(alvo); };
   setWindowTitle(LegendaJanela);
 
   // FormCreate: the exam and patient accessors.
@@ -109,7 +106,6 @@ TpJanelaMonitorECG::TpJanelaMonitorECG(TpDataModuleTolvex& dm, TpFrmDialogoConfi
 TpJanelaMonitorECG::~TpJanelaMonitorECG() {
   qApp->removeEventFilter(this);
   TTrabalhoSaida::ExameEmCurso = {};
-  TTrabalhoSaida::EntradaDoExame = {};
   // Timers first (waiting for a callback in flight), then the devices, then the data.
   for (TDvlTimer* t : {timerCronometro_, timerRampaVelocidade_, timerRampaInclinacao_}) t->Desabilitar();
   timerTela_->stop();
@@ -826,25 +822,20 @@ bool TpJanelaMonitorECG::eventFilter(QObject* alvo, QEvent* e) {
     Executa("pMenuItemVelocidade");
     return true;
   }
+  // During a live exam the job's progress window stands for the console: the exam's keys act from it, and
+  // the keyboard it is given goes back to the console (its "Cancelar" still answers the mouse and Esc).
+  const bool exame = modo_ == MODO_EXAME;
+  if (e->type() == QEvent::WindowActivate && exame && alvo == TTrabalhoSaida::Janela()) {
+    activateWindow();
+    return false;
+  }
   if (e->type() != QEvent::KeyPress) return false;
   auto* w = qobject_cast<QWidget*>(alvo);
-  if (!w || w->window() != this) return false;
+  if (!w || (w->window() != this && !(exame && w->window() == TTrabalhoSaida::Janela()))) return false;
   const auto* tecla = static_cast<QKeyEvent*>(e);
   bool tomada = false;
   dm_.Protege(this, [&] { tomada = FormKeyDown(tecla->key(), tecla->modifiers()); });
   return tomada;
-}
-
-bool TpJanelaMonitorECG::EntradaDoExame(QObject* alvo) const {
-  // Actions are the menus' and tool bars' items: they open and close exams, print, send and end the
-  // program, which waits for the job.
-  auto* w = qobject_cast<QWidget*>(alvo);
-  if (!w) return false;
-  const QWidget* janela = w->window();
-  if (janela != this && janela != pFrmControles && janela != pFrmEsteira && janela != pFrmK300) return false;
-  for (const QWidget* p = w; p && p != janela; p = p->parentWidget())
-    if (qobject_cast<const QMenuBar*>(p) || qobject_cast<const QToolBar*>(p)) return false;
-  return true;
 }
 
 bool TpJanelaMonitorECG::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {

@@ -467,8 +467,6 @@ class TpJanelaMonitorECG : public QMainWindow {
   void MarcaVistasLaterais();
   // The form's key handler: the table's keys are taken before the focused control.
   bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
-  // Input to the live exam's controls: its own panels and keys, the treadmill's and controls' panels.
-  bool EntradaDoExame(QObject* alvo) const;
   void CriaFases();
   void MostraPaginaFase(int pagina);
   void TextoControle(const QString& nome, const QString& texto);

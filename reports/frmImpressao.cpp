@@ -12,6 +12,7 @@
 #include "FrmCentralDeImpressao.h"
 #include "SettingsStore.h"
 #include "TRitmo.h"
+#include "TrabalhoSaida.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmResultados.h"
 
@@ -282,7 +283,8 @@ void TpFrmImpressao::pBotaoImprimirClick() {
   }
   pBotaoImprimir->setEnabled(false);
   hide();
-  Imprime();
+  // Asked while another job prints (a live exam's record on line), it prints once that job has ended.
+  TTrabalhoSaida::QuandoLivre([this] { Imprime(); });
   accept();
 }
 

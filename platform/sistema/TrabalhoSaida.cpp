@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QList>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
@@ -14,7 +17,6 @@
 
 std::function<void()> TTrabalhoSaida::AoDeixarEventos;
 std::function<bool()> TTrabalhoSaida::ExameEmCurso;
-std::function<bool(QObject*, QEvent*)> TTrabalhoSaida::EntradaDoExame;
 
 namespace {
 
@@ -55,6 +57,17 @@ QWidget* JanelaDoAlvo(QObject* alvo) {
   return nullptr;
 }
 
+// A menu's or a tool bar's command (its item, its shortcut): it may start, close or replace a job or the
+// exam.
+bool Comando(QObject* alvo) {
+  if (qobject_cast<QAction*>(alvo)) return true;
+  for (auto* w = qobject_cast<QWidget*>(alvo); w; w = w->parentWidget()) {
+    if (qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w) || qobject_cast<QMenu*>(w)) return true;
+    if (w->isWindow()) break;
+  }
+  return false;
+}
+
 void ExecutaQuandoLivre() {
   if (atual) return;  // another job began meanwhile: its end runs them
   const QList<std::function<void()>> acoes = std::exchange(quandoLivre, {});
@@ -89,6 +102,8 @@ TTrabalhoSaida::~TTrabalhoSaida() {
 bool TTrabalhoSaida::EmAndamento() { return atual != nullptr; }
 
 bool TTrabalhoSaida::ExameAoVivo() { return ExameEmCurso && ExameEmCurso(); }
+
+QWidget* TTrabalhoSaida::Janela() { return atual ? atual->janela_.data() : nullptr; }
 
 void TTrabalhoSaida::Interrompe() { interrompido = true; }
 
@@ -127,8 +142,9 @@ bool TTrabalhoSaida::eventFilter(QObject* alvo, QEvent* e) {
   if (!janela && qobject_cast<QWindow*>(alvo)) return false;
   // Its own window, and a question it asks, answer the user.
   if (janela && (janela == janela_ || (janela->isModal() && !modaisAntes.contains(janela)))) return false;
-  // A live exam's controls act whatever prints.
-  if (!fechamento && ExameAoVivo() && EntradaDoExame && EntradaDoExame(alvo, e)) return false;
+  // While an exam is live what is typed or clicked reaches its window at once: the exam's controls act
+  // whatever prints, and a note or the report is not lost. Only the commands are refused.
+  if (!fechamento && ExameAoVivo() && !Comando(alvo)) return false;
   e->ignore();
   return true;
 }

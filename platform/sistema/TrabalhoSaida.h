@@ -11,9 +11,10 @@ class QWidget;
 // (DeixaEventos), so that its progress paints and its own window (its "Cancelar") answers; the user's
 // input to every other window is refused meanwhile, and a job without a window of its own keeps that
 // input waiting until it ends. So nothing another window does can move, close or replace what the job
-// reads. A live exam's controls are the exception: while an exam runs, their input acts at every pass
-// of any job. Ending the program stops the job first (Interrompe) and goes on once it has ended
-// (QuandoLivre).
+// reads. While an exam runs the user's input to every window reaches it at each pass of any job (the
+// exam's controls act, a note or the report is typed), but for the menus' and tool bars' commands and
+// the window manager's close, which are refused. Ending the program stops the job first (Interrompe)
+// and goes on once it has ended (QuandoLivre).
 class TTrabalhoSaida : public QObject {
  public:
   explicit TTrabalhoSaida(QWidget* janela = nullptr);
@@ -36,11 +37,11 @@ class TTrabalhoSaida : public QObject {
   static void QuandoLivre(std::function<void()> acao);
   // Called at each DeixaEventos of a job, before the events (what a user does at that moment).
   static std::function<void()> AoDeixarEventos;
-  // Set by the window that runs exams: whether an exam is live now, and whether an input goes to its
-  // controls (which then act whatever job runs).
+  // Set by the window that runs exams: whether an exam is live now.
   static std::function<bool()> ExameEmCurso;
-  static std::function<bool(QObject* alvo, QEvent* e)> EntradaDoExame;
   static bool ExameAoVivo();
+  // The running job's own window (its progress), if any.
+  static QWidget* Janela();
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* e) override;

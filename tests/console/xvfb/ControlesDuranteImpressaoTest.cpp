@@ -41,7 +41,10 @@ constexpr int PassoLentoMs = 150;
 constexpr int PontosEntrePressoes = 4;
 
 enum class Trabalho { RegistroOnLine, OnLineComEnvio, Imprimir };
-enum class ControleDoExame { F1, F1DuasVezes, CliqueParar, Fase, ProximoEstagio };
+enum class ControleDoExame { F1, F1DuasVezes, CliqueParar, Fase, ProximoEstagio, F5, F9 };
+// Where the keyboard is when the key is pressed: given back to the console first, handed to the progress
+// window by the window manager as the sections dialog goes, or taken by a click on the progress window.
+enum class Foco { Console, DadoAoProgresso, CliqueNoProgresso };
 
 const char* NomeControle(ControleDoExame e) {
   switch (e) {
@@ -55,6 +58,10 @@ const char* NomeControle(ControleDoExame e) {
       return "Fase";
     case ControleDoExame::ProximoEstagio:
       return "ProximoEstagio";
+    case ControleDoExame::F5:
+      return "F5";
+    case ControleDoExame::F9:
+      return "F9";
   }
   return "";
 }
@@ -64,11 +71,13 @@ struct Estado {
   bool relogio = false;
   int fase = 0;
   int estagio = 0;
+  int registros = 0;
   bool operator==(const Estado&) const = default;
 };
 
 Estado EstadoDoExame(const TpJanelaMonitorECG& janela) {
-  return {janela.CronometroRodando(), janela.Fase, janela.IndiceEstagio};
+  return {janela.CronometroRodando(), janela.Fase, janela.IndiceEstagio,
+          janela.findChild<QLabel*>("pPanelNumRegistros")->text().toInt()};
 }
 
 // Whether the release of the mouse's button on that control has reached the program.
@@ -124,12 +133,15 @@ struct Corrida {
   QList<QByteArray> paginas;  // the job's pages
   QList<QByteArray> seguinte;  // the same records printed again afterwards, nothing disturbing it
   QStringList mensagens;
+  bool progressoComOTeclado = false;  // the progress window had the X keyboard when the key was pressed
+  bool consoleRetomou = false;        // the console had the X keyboard again at a later point of the job
+  QList<int> amostras;                // the sample bytes of the last two records
 };
 
 // An exam in exercise with the clock running and the analyzer measuring; the job, on a printer slowed at
 // each of its points; the input sent through the X server at its first point (the second press of a
 // double one later).
-Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada) {
+Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foco = Foco::Console) {
   PastasNovas pastas;
   FimServicosEImpressora fim;
   const QByteArray canais = qgetenv("VORAN_CANAIS");
@@ -208,6 +220,12 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada) {
         case ControleDoExame::ProximoEstagio:
           ClicaNoConsole(janela, "pBotaoProximoEstagio");
           break;
+        case ControleDoExame::F5:
+          TeclasDoTeclado({"F5"});
+          break;
+        case ControleDoExame::F9:
+          TeclasDoTeclado({"F9"});
+          break;
       }
     };
     TTrabalhoSaida::AoDeixarEventos = [&] {
@@ -215,16 +233,40 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada) {
       c.nosPontos << EstadoDoExame(janela);
       // The job has started its document: its file, its sections and the records they print.
       if (c.pontos == 1) {
+        // The record printed on line is stored by then: the count the input starts from.
+        c.inicial.registros = EstadoDoExame(janela).registros;
         c.arquivo = pdf->Arquivos().value(pdf->Arquivos().size() - 1);
         secoes = pFrmCentralDeImpressao->SecoesDaImpressao;
         pedidos = pFrmCentralDeImpressao->EscolheRegistros(secoes, TImpressaoOnLine::RegistrosPorLote);
       }
       if (entrada && c.pontos == 1) {
-        // The user's keys go to the console once the window manager has given it back the keyboard.
-        for (int i = 0; i < 200 && !ConsoleAtivoNoServidor(janela); ++i) QThread::msleep(50);
+        TpFrmCentralDeImpressao* progresso = pFrmCentralDeImpressao;
+        const auto progressoAtivo = [progresso] { return AtivaNoGerente() == IdNoServidor(progresso); };
+        switch (foco) {
+          case Foco::Console:
+            // The user's keys go to the console once the window manager has given it back the keyboard.
+            for (int i = 0; i < 200 && !ConsoleAtivoNoServidor(janela); ++i) QThread::msleep(50);
+            break;
+          case Foco::DadoAoProgresso:
+            // The window manager hands the progress window the keyboard once the sections dialog is gone.
+            for (int i = 0; i < 200 && NaPilhaDoGerente(pFrmImpressao); ++i) QThread::msleep(50);
+            AtivaPeloGerente(progresso);
+            for (int i = 0; i < 200 && !progressoAtivo(); ++i) QThread::msleep(50);
+            break;
+          case Foco::CliqueNoProgresso:
+            // Where the X server has it, without letting events through.
+            CliqueDoMouse(
+                OrigemNaTela(progresso) +
+                progresso->pLabelRelatorio->mapTo(progresso, progresso->pLabelRelatorio->rect().center()));
+            for (int i = 0; i < 200 && !progressoAtivo(); ++i) QThread::msleep(50);
+            break;
+        }
+        c.progressoComOTeclado = progressoAtivo();
         envia();
       }
       if (entrada == ControleDoExame::F1DuasVezes && c.pontos == 1 + PontosEntrePressoes) envia();
+      if (foco != Foco::Console && c.pontos > 1 && !c.consoleRetomou)
+        c.consoleRetomou = ConsoleAtivoNoServidor(janela);
       // The slowed printer: the input waits in the X server's queue, not in the program.
       QThread::msleep(PassoLentoMs);
       if (trabalho == Trabalho::OnLineComEnvio && c.pontos == 1) {
@@ -257,6 +299,14 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada) {
       const SolturaNoConsole soltura(janela.Controle("pPanelNumRegistros"));
       ClicaNoConsole(janela, "pPanelNumRegistros");
       EXPECT_TRUE(EsperaAte([&] { return soltura.Vista(); }, 20000)) << "the mark click did not come back";
+    }
+    if (entrada == ControleDoExame::F9) {
+      // The record asked is stored once its strip is complete.
+      const int registros = c.inicial.registros + 1;
+      EXPECT_TRUE(EsperaAte([&] { return EstadoDoExame(janela).registros == registros; }, 30000));
+      TClientDataSet& tabela = pDataModuleTolvex->pTableRegistros;
+      for (tabela.Last(); !tabela.Bof() && c.amostras.size() < 2; tabela.Prior())
+        c.amostras.prepend(tabela.FieldByName("AMOSTRAS").AsBytes().size());
     }
     c.final = EstadoDoExame(janela);
     c.paginas = PaginasDoPdf(c.arquivo);
@@ -292,7 +342,8 @@ EfeitoDoControle EfeitoEsperado(ControleDoExame e, const Estado& inicial) {
       return {parado, parado};
     case ControleDoExame::F1DuasVezes:
       return {parado, inicial};
-    case ControleDoExame::Fase: {
+    case ControleDoExame::Fase:
+    case ControleDoExame::F5: {
       Estado recuperacao = inicial;
       recuperacao.fase = 40;
       return {recuperacao, recuperacao};
@@ -301,6 +352,11 @@ EfeitoDoControle EfeitoEsperado(ControleDoExame e, const Estado& inicial) {
       Estado proximo = inicial;
       proximo.estagio = inicial.estagio + 1;
       return {proximo, proximo};
+    }
+    case ControleDoExame::F9: {
+      Estado registrado = inicial;
+      registrado.registros = inicial.registros + 1;
+      return {registrado, registrado};
     }
   }
   return {};
@@ -356,3 +412,50 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(ControleDoExame::F1, ControleDoExame::F1DuasVezes, ControleDoExame::CliqueParar,
                                      ControleDoExame::Fase, ControleDoExame::ProximoEstagio)),
     NomeDoPar);
+
+// During the console's "Imprimir" in a live exam the stop key, the phase key and the long record's key act
+// from the progress window as from the console: pressed as soon as the sections dialog is gone and the
+// window manager has handed the progress window the keyboard, with no wait for the console's, or after a
+// click on "Imprimindo". Each acts at the job's next passes (within half a second on the slowed printer),
+// the record is stored whole, the console has the keyboard back while the job runs, and the pages are
+// those the same records give undisturbed.
+class TeclasDoExameNoProgresso : public testing::TestWithParam<std::tuple<Foco, ControleDoExame>> {};
+
+TEST_P(TeclasDoExameNoProgresso, AgemComoNoConsole) {
+  const auto [foco, tecla] = GetParam();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  const Corrida c = Roda(Trabalho::Imprimir, tecla, foco);
+  EXPECT_TRUE(c.progressoComOTeclado) << "the progress window did not have the keyboard";
+  EXPECT_TRUE(c.consoleRetomou) << "the progress window kept the keyboard from the console";
+  const EfeitoDoControle esperado = EfeitoEsperado(tecla, c.inicial);
+  ASSERT_FALSE(esperado.primeiro == c.inicial);
+  if (tecla == ControleDoExame::F9) {
+    // Stored whole: as many samples as the long record taken before the print.
+    ASSERT_EQ(c.amostras.size(), 2);
+    EXPECT_GT(c.amostras[1], 0);
+    EXPECT_EQ(c.amostras[1], c.amostras[0]);
+  } else {
+    // Pressed at the job's first point, it has acted by its fourth (three slowed passes, 450 ms).
+    const qsizetype primeiro = c.nosPontos.indexOf(esperado.primeiro) + 1;
+    EXPECT_GT(primeiro, 1) << "the key did not act while the job ran";
+    EXPECT_LE(primeiro, 4) << "the key acted " << primeiro - 1 << " passes after it was pressed";
+  }
+  EXPECT_TRUE(c.final == esperado.final) << "a key dropped or doubled: clock " << c.final.relogio
+                                         << ", phase " << c.final.fase << ", records " << c.final.registros;
+  ASSERT_FALSE(c.paginas.isEmpty());
+  EXPECT_TRUE(c.paginas == c.seguinte) << c.paginas.size() << " pages against " << c.seguinte.size();
+}
+
+std::string NomeDaTecla(const testing::TestParamInfo<std::tuple<Foco, ControleDoExame>>& info) {
+  return std::string(std::get<0>(info.param) == Foco::DadoAoProgresso ? "DadoAoProgresso_"
+                                                                      : "CliqueNoProgresso_") +
+         NomeControle(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Imprimir, TeclasDoExameNoProgresso,
+                         testing::Combine(testing::Values(Foco::DadoAoProgresso, Foco::CliqueNoProgresso),
+                                          testing::Values(ControleDoExame::F1, ControleDoExame::F5,
+                                                          ControleDoExame::F9)),
+                         NomeDaTecla);

@@ -24,6 +24,16 @@ WId IdNoServidor(const QWidget* janela) {
   return janela->windowHandle() ? janela->windowHandle()->winId() : janela->winId();
 }
 
+WId AtivaNoGerente() {
+  const QString saida = SaidaFerramentaX("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+  static const QRegularExpression hexa("0x[0-9a-fA-F]+");
+  return static_cast<WId>(hexa.match(saida).captured(0).toULongLong(nullptr, 16));
+}
+
+bool TemOTeclado(const QWidget* janela) {
+  return AtivaNoGerente() == IdNoServidor(janela) && QApplication::activeWindow() == janela;
+}
+
 QList<WId> PilhaDoGerente() {
   const QString saida = SaidaFerramentaX("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
   QList<WId> janelas;

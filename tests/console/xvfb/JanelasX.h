@@ -21,6 +21,10 @@ QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos)
 // The window the X server shows for the widget's window now (Qt makes a new one when a window kept on
 // top is shown again after its layer changed; the widget's own id stays the first).
 WId IdNoServidor(const QWidget* janela);
+// The window that has the X server's keyboard, as the window manager tells it.
+WId AtivaNoGerente();
+// The window has the keyboard for the window manager and for the program.
+bool TemOTeclado(const QWidget* janela);
 // The windows the window manager keeps, from the bottom of its stack to the top.
 QList<WId> PilhaDoGerente();
 bool NoTopoDaPilha(const QWidget* janela);

@@ -38,18 +38,6 @@
 
 namespace {
 
-// The window that has the X server's keyboard, as the window manager tells it.
-WId AtivaNoGerente() {
-  const QString saida = SaidaFerramentaX("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
-  static const QRegularExpression hexa("0x[0-9a-fA-F]+");
-  return static_cast<WId>(hexa.match(saida).captured(0).toULongLong(nullptr, 16));
-}
-
-// The window has the keyboard for the window manager and for the program.
-bool TemOTeclado(const QWidget* janela) {
-  return AtivaNoGerente() == IdNoServidor(janela) && QApplication::activeWindow() == janela;
-}
-
 // The windows of the manager's stack above this one.
 QList<WId> Acima(const QWidget* janela) {
   const QList<WId> pilha = PilhaDoGerente();
