@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Dialogs.h"
+
 std::function<void()> TTrabalhoSaida::AoDeixarEventos;
 std::function<bool()> TTrabalhoSaida::ExameEmCurso;
 std::function<bool(QObject*, QEvent*)> TTrabalhoSaida::EntradaDoExame;
@@ -90,7 +92,13 @@ bool TTrabalhoSaida::EmAndamento() { return atual != nullptr; }
 
 bool TTrabalhoSaida::ExameAoVivo() { return ExameEmCurso && ExameEmCurso(); }
 
-void TTrabalhoSaida::Interrompe() { interrompido = true; }
+void TTrabalhoSaida::Interrompe() {
+  interrompido = true;
+  // A modal window opened inside the job (a live exam's question) holds it from its next poll: it ends
+  // now, as every dialog does when the program ends; the job's own window and those it runs from end
+  // once it has.
+  if (atual) EncerraDialogos(modaisAntes + QList<QPointer<QWidget>>{atual->janela_});
+}
 
 void TTrabalhoSaida::Retoma() { interrompido = false; }
 
