@@ -4,9 +4,14 @@
 // print backend that counts its requests; each request to the print server may cost a round trip
 // (the argument, in ms). Measured: the longest gap of a 5 ms event-loop probe (goal: 50 ms), overall
 // and among the gaps an on-line print falls in (the longest, and the median of each print's longest);
-// the backend's requests per job; and the exam's key-to-action time during a print: F1 posted to the
-// console at each print's first event point, until the clock has stopped (goal: the stall goal, 50 ms;
-// a key the print holds to its end, or drops, shows as the print's length or as keys not acted on).
+// and the backend's requests per job.
+// BM_TeclaDuranteImpressao (on an X server: xvfb-run with QT_QPA_PLATFORM=xcb): the same exam under a
+// window manager; F1 typed through the X server (xdotool) at random moments of a print, an on-line
+// record print or the console's "Imprimir" (first argument 0 or 1), on the PDF printer or on one whose
+// job end takes 200 ms (second argument 0 or 1). Measured: the time from the key in the server's queue
+// to the console acting on it, its median, 90th percentile and worst among the keys the exam's clock
+// answered (goal: the stall goal, 50 ms); the keys that reached a window of the program, and those
+// not acted on.
 // BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
 // centre with its progress window (second argument 1) or without (0); compare the two times (the
 // shortest of the runs is the least disturbed by other work on the machine).
@@ -18,12 +23,17 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <random>
+#include <ctime>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,11 +48,14 @@
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
 #include "TrabalhoSaida.h"
+#include "frmImpressao.h"
 #include "main.h"
 
 namespace {
 constexpr double MetaEstagnacaoMs = 50;
 constexpr int DuracaoExameMs = 20000;
+// Long enough for some tens of keys during the prints.
+constexpr int DuracaoTeclasMs = 60000;
 
 // The PDF printers with a print server's round trip before each answer.
 class TBackendComLatencia : public TBackendImpressao {
@@ -83,8 +96,6 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     TImpressora::Instancia().InstalaBackend(std::move(backend));
     double maiorMs = 0, maiorImpressaoMs = 0;
     std::vector<double> porImpressao;  // the longest gap of each print
-    std::vector<double> teclaAcao;     // key-to-action of each F1 posted during a print
-    int teclas = 0;
     int registros = 0;
     TPedidosImpressora antes, depois;
     OpcoesEntradaVoran opcoes;
@@ -96,45 +107,20 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
       antes = pdf.Pedidos();
       // The gaps a print falls in, apart from those that other work on the machine makes.
       int impressoes = 0, vistas = 0;
-      bool teclaPendente = false, aguardando = false;  // a print asked, its F1 not yet acted on
       bool imprimindo = false;
       double estaImpressao = 0;
       TJanelasConsole& j = JanelasConsole();
       const auto imprime = j.ImprimeRegistroOnLine;
       j.ImprimeRegistroOnLine = [&, imprime](QWidget* dono, int secao, const QString& titulo, int n) {
         imprimindo = true;
-        teclaPendente = true;
         imprime(dono, secao, titulo, n);
         imprimindo = false;
         ++impressoes;
-      };
-      // F1 at each print's first event point; the action seen at the probe and at the job's points. The
-      // clock is started again once the stop is seen.
-      QElapsedTimer desdeTecla;
-      const auto f1 = [&janela] {
-        QCoreApplication::postEvent(&janela, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
-        QCoreApplication::postEvent(&janela, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
-      };
-      const auto verificaAcao = [&] {
-        if (!aguardando || janela.CronometroRodando()) return;
-        teclaAcao.push_back(desdeTecla.nsecsElapsed() / 1e6);
-        aguardando = false;
-        f1();
-      };
-      TTrabalhoSaida::AoDeixarEventos = [&] {
-        verificaAcao();
-        if (!teclaPendente || aguardando || !janela.CronometroRodando()) return;
-        teclaPendente = false;
-        aguardando = true;
-        ++teclas;
-        desdeTecla.start();
-        f1();
       };
       QElapsedTimer relogio;
       QTimer sonda;
       sonda.setInterval(5);
       QObject::connect(&sonda, &QTimer::timeout, [&] {
-        verificaAcao();
         const double ms = relogio.nsecsElapsed() / 1e6;
         maiorMs = std::max(maiorMs, ms);
         if (imprimindo || impressoes != vistas) {
@@ -159,7 +145,6 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
       laco.exec();
       registro.stop();
       sonda.stop();
-      TTrabalhoSaida::AoDeixarEventos = {};
       depois = pdf.Pedidos();
       registros = pDataModuleTolvex->pTableRegistros.RecordCount();
       janela.close();
@@ -179,12 +164,6 @@ void BM_ExameComImpressaoOnLine(benchmark::State& state) {
     std::sort(porImpressao.begin(), porImpressao.end());
     state.counters["estagnacao_mediana_impressao_ms"] =
         porImpressao.empty() ? 0.0 : porImpressao[porImpressao.size() / 2];
-    std::sort(teclaAcao.begin(), teclaAcao.end());
-    state.counters["teclas_impressao"] = teclas;
-    state.counters["teclas_sem_acao"] = teclas - static_cast<double>(teclaAcao.size());
-    state.counters["tecla_acao_impressao_max_ms"] = teclaAcao.empty() ? 0.0 : teclaAcao.back();
-    state.counters["tecla_acao_impressao_mediana_ms"] = teclaAcao.empty() ? 0.0 : teclaAcao[teclaAcao.size() / 2];
-    state.counters["tecla_acao/meta"] = teclaAcao.empty() ? 0.0 : teclaAcao.back() / MetaEstagnacaoMs;
     state.counters["registros"] = registros;
     state.counters["trabalhos"] = trabalhos;
     state.counters["info/trabalho"] = porTrabalho(depois.Info - antes.Info);
@@ -201,6 +180,216 @@ BENCHMARK(BM_ExameComImpressaoOnLine)
     ->Unit(benchmark::kMillisecond)
     ->Arg(0)
     ->Arg(10);
+
+// A PDF printer whose job end (the document handed to the printer) takes that long.
+class TBackendFimDemorado : public TBackendImpressao {
+ public:
+  TBackendFimDemorado(const QString& pasta, int ms) : pdf_(pasta), ms_(ms) {}
+  QStringList Lista() const override { return pdf_.Lista(); }
+  QString Padrao() const override { return pdf_.Padrao(); }
+  TInfoImpressora Info(const QString& i, bool p) const override { return pdf_.Info(i, p); }
+  ImpressoraDisponivel Descricao(const QString& i) const override { return pdf_.Descricao(i); }
+  bool AceitaTrabalhos(const QString& i) const override { return pdf_.AceitaTrabalhos(i); }
+  std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& i, const QString& t, bool p) override {
+    std::unique_ptr<TTrabalhoImpressao> trabalho = pdf_.Inicia(i, t, p);
+    if (!trabalho) return nullptr;
+    return std::make_unique<Trabalho>(std::move(trabalho), ms_);
+  }
+  int Trabalhos() const { return static_cast<int>(pdf_.Arquivos().size()); }
+
+ private:
+  class Trabalho : public TTrabalhoImpressao {
+   public:
+    Trabalho(std::unique_ptr<TTrabalhoImpressao> pdf, int ms) : pdf_(std::move(pdf)), ms_(ms) {}
+    QPainter* Pintor() override { return pdf_->Pintor(); }
+    bool NovaPagina() override { return pdf_->NovaPagina(); }
+    bool Termina() override {
+      const bool ok = pdf_->Termina();
+      if (ms_ > 0) QThread::msleep(static_cast<unsigned long>(ms_));
+      return ok;
+    }
+
+   private:
+    std::unique_ptr<TTrabalhoImpressao> pdf_;
+    int ms_;
+  };
+  TBackendImpressaoPdf pdf_;
+  int ms_;
+};
+
+// The F1 presses that reached a window of the program, each with its wait: from the X server's time
+// stamp on the key (its milliseconds of the monotonic clock, when the server queued it) to its
+// delivery, where the console acts on it; and those that the exam's clock answered.
+class TeclasDoExame : public QObject {
+ public:
+  explicit TeclasDoExame(TpJanelaMonitorECG& console) : console_(console) { qApp->installEventFilter(this); }
+  ~TeclasDoExame() override { qApp->removeEventFilter(this); }
+  int Recebidas() const { return recebidas_; }
+  // The waits of those the clock answered; read once the keys are over.
+  const std::vector<double>& Esperas() const { return esperas_; }
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || !alvo->isWidgetType()) return false;
+    const auto* tecla = static_cast<QKeyEvent*>(e);
+    // A key the focused control leaves goes on to its parents: counted once.
+    if (tecla->key() != Qt::Key_F1 || tecla->isAutoRepeat() || tecla->timestamp() == ultima_) return false;
+    ultima_ = tecla->timestamp();
+    timespec agora{};
+    clock_gettime(CLOCK_MONOTONIC, &agora);
+    const auto ms = static_cast<quint32>(static_cast<quint64>(agora.tv_sec) * 1000 + agora.tv_nsec / 1000000);
+    const double espera = static_cast<qint32>(ms - static_cast<quint32>(tecla->timestamp()));
+    const bool rodando = console_.CronometroRodando();
+    QTimer::singleShot(0, this, [this, rodando, espera] {
+      if (console_.CronometroRodando() != rodando) esperas_.push_back(espera);
+    });
+    ++recebidas_;
+    return false;
+  }
+
+ private:
+  TpJanelaMonitorECG& console_;
+  std::vector<double> esperas_;
+  quint64 ultima_ = 0;
+  std::atomic<int> recebidas_{0};
+};
+
+// One of the X server's tools (xdotool), run to its end; what it printed.
+QString FerramentaX(const QStringList& argumentos) {
+  QProcess processo;
+  processo.start("xdotool", argumentos);
+  if (!processo.waitForFinished(20000)) {
+    processo.kill();
+    processo.waitForFinished();
+  }
+  return QString::fromLatin1(processo.readAllStandardOutput());
+}
+
+// A value of the sorted list at that fraction of it.
+double Percentil(const std::vector<double>& ordenados, double fracao) {
+  if (ordenados.empty()) return 0.0;
+  const auto i = static_cast<std::size_t>(fracao * static_cast<double>(ordenados.size() - 1) + 0.5);
+  return ordenados[std::min(i, ordenados.size() - 1)];
+}
+
+void BM_TeclaDuranteImpressao(benchmark::State& state) {
+  if (QGuiApplication::platformName() != "xcb")
+    return state.SkipWithError("needs an X server: xvfb-run with QT_QPA_PLATFORM=xcb");
+  const bool imprimir = state.range(0) != 0;
+  const int fimMs = state.range(1) != 0 ? 200 : 0;
+  for (auto _ : state) {
+    QProcess gerente;
+    gerente.start("openbox", {"--sm-disable"});
+    if (!gerente.waitForStarted(20000)) return state.SkipWithError("openbox did not start");
+    PreparaExameConsole();
+    TSettingsStore registro(TSettingsStore::ChavePrincipal);
+    registro.WriteBool("Registro", "ImpressaoOnLine", !imprimir);
+    registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
+    // The console's report prints the exam's records too.
+    registro.WriteBool("Impressao", "Registros", true);
+    SimEsteiraKT esteira(3);
+    esteira.LigaPorta(3);
+    SimModuloUSB modulo;
+    QTemporaryDir pasta;
+    auto backend = std::make_unique<TBackendFimDemorado>(pasta.path(), fimMs);
+    const TBackendFimDemorado& impressora = *backend;
+    TImpressora::Instancia().InstalaBackend(std::move(backend));
+    std::vector<double> teclaAcao;  // ms from each key in the server's queue to the console's action
+    int teclas = 0, recebidasNoPrograma = 0, trabalhos = 0;
+    OpcoesEntradaVoran opcoes;
+    opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+      ProtocoloLongoAtivo(janela);
+      janela.Acao("pMenuItemNovo")->trigger();
+      janela.findChild<QPushButton*>("pBotaoFase")->click();
+      janela.findChild<QPushButton*>("pBotaoIniciaParaCrono")->click();
+      janela.activateWindow();
+      const QString idConsole = QString::number(janela.winId());
+      // A print runs: sampled at every turn of the event loop and at each of the job's event passes.
+      std::atomic<bool> imprimindo{false}, fim{false}, saiu{false};
+      QTimer sonda;
+      sonda.setInterval(1);
+      QObject::connect(&sonda, &QTimer::timeout, [&] { imprimindo = TTrabalhoSaida::EmAndamento(); });
+      TTrabalhoSaida::AoDeixarEventos = [&] { imprimindo = true; };
+      // The prints: a long record every 2 s printed on line, or the console's "Imprimir" of the exam's
+      // data and records (its sections dialog answered at once).
+      QTimer pedido;
+      pedido.setInterval(2000);
+      QObject::connect(&pedido, &QTimer::timeout, [&] {
+        if (TTrabalhoSaida::EmAndamento() || QApplication::activeModalWidget()) return;
+        if (imprimir) {
+          QTimer::singleShot(0, &janela, [] {
+            if (auto* d = dynamic_cast<TpFrmImpressao*>(QApplication::activeModalWidget())) d->pBotaoImprimir->click();
+          });
+          janela.Acao("pMenuItemImprimir")->trigger();
+        } else if (auto* longo = janela.findChild<QPushButton*>("pBotaoRegistroLongo"); longo->isEnabled()) {
+          longo->click();
+        }
+      });
+      const TeclasDoExame recebidas(janela);
+      // The user: at a random moment of a print, F1 through the X server to the window that has the
+      // keyboard (the console, given it back by the manager before the moment when it had lost it),
+      // then its wait.
+      std::thread usuario([&] {
+        std::mt19937 aleatorio(12345);
+        std::uniform_int_distribution<int> momento(0, 250);
+        while (!fim) {
+          if (!imprimindo) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+          }
+          if (FerramentaX({"getactivewindow"}).trimmed() != idConsole) FerramentaX({"windowactivate", idConsole});
+          std::this_thread::sleep_for(std::chrono::milliseconds(momento(aleatorio)));
+          if (!imprimindo || fim) continue;
+          const int antes = recebidas.Recebidas();
+          FerramentaX({"key", "F1"});
+          ++teclas;
+          const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+          while (recebidas.Recebidas() == antes && std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        saiu = true;
+      });
+      QEventLoop laco;
+      QTimer::singleShot(DuracaoTeclasMs, &laco, &QEventLoop::quit);
+      sonda.start();
+      pedido.start();
+      laco.exec();
+      pedido.stop();
+      fim = true;
+      // The user's last key is taken by the event loop.
+      while (!saiu) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      usuario.join();
+      QCoreApplication::processEvents();
+      teclaAcao = recebidas.Esperas();
+      recebidasNoPrograma = recebidas.Recebidas();
+      sonda.stop();
+      TTrabalhoSaida::AoDeixarEventos = {};
+      trabalhos = impressora.Trabalhos();
+      janela.close();
+    };
+    EntradaVoran(opcoes);
+    FimExameConsole();
+    TImpressora::Instancia().InstalaBackend(nullptr);
+    gerente.terminate();
+    gerente.waitForFinished(20000);
+    state.counters["teclas"] = teclas;
+    state.counters["teclas_recebidas"] = recebidasNoPrograma;
+    state.counters["teclas_sem_acao"] = teclas - static_cast<double>(teclaAcao.size());
+    state.counters["trabalhos"] = trabalhos;
+    if (teclaAcao.empty()) return state.SkipWithError("no key acted on during a print");
+    std::sort(teclaAcao.begin(), teclaAcao.end());
+    state.SetIterationTime(teclaAcao.back() / 1000.0);
+    state.counters["tecla_acao_mediana_ms"] = Percentil(teclaAcao, 0.5);
+    state.counters["tecla_acao_p90_ms"] = Percentil(teclaAcao, 0.9);
+    state.counters["tecla_acao_max_ms"] = teclaAcao.back();
+    state.counters["tecla_acao_max/meta"] = teclaAcao.back() / MetaEstagnacaoMs;
+  }
+}
+BENCHMARK(BM_TeclaDuranteImpressao)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{0, 1}, {0, 1}});
 
 void BM_RitmoCompleto(benchmark::State& state) {
   const int s = AmostrasPorFaixaA600();

@@ -208,7 +208,7 @@ QList<std::function<void()>> avisosRetidos;
 
 }  // namespace
 
-void EncerraDialogos() {
+void EncerraDialogos(const QList<QPointer<QWidget>>& poupados) {
   if (!fimDosDialogos) {
     fimDosDialogos = std::make_unique<TFimDosDialogos>();
     if (qApp) qApp->installEventFilter(fimDosDialogos.get());
@@ -219,7 +219,7 @@ void EncerraDialogos() {
   }
   QList<QPointer<QWidget>> modais;
   for (QWidget* janela : QApplication::topLevelWidgets())
-    if (janela->isVisible() && janela->isModal()) modais.append(janela);
+    if (janela->isVisible() && janela->isModal() && !poupados.contains(janela)) modais.append(janela);
   for (const QPointer<QWidget>& janela : modais)
     if (janela && janela->isVisible()) EncerraModal(janela);
 }

@@ -102,8 +102,9 @@ int MostraModalAoDono(QDialog& janela);
 // whatever its own rules allow (its reject() runs first, then its loop ends), a popup menu closes, and
 // a modal dialog opened later ends as it opens. Messages and file, colour and print dialogs are not
 // asked meanwhile: messages go to the standard error and answer as Escape would; the others cancel.
-// A notice (a message with only OK) is also kept. Lasts until RetomaDialogos.
-void EncerraDialogos();
+// A notice (a message with only OK) is also kept. Lasts until RetomaDialogos. The modal windows of
+// poupados stay open (a job runs inside them: they end once it has).
+void EncerraDialogos(const QList<QPointer<QWidget>>& poupados = {});
 // The dialogs are asked again. With mostraAvisos the notices kept while they were ended are shown
 // now, in order (the program did not end after all, and the user is to know why); without, they go.
 void RetomaDialogos(bool mostraAvisos = false);

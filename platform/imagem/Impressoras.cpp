@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
@@ -10,8 +12,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <atomic>
+#include <thread>
+
 #include "Canvas.h"
 #include "Dialogs.h"
+#include "TrabalhoSaida.h"
 
 namespace {
 
@@ -130,6 +136,25 @@ FilaCups LeFilaCups(const QString& impressora, int estadoIpp) {
     cupsFreeDests(1, fila);
   }
   return lida;
+}
+
+// Ends a print's document on a thread of its own (writing it and handing it to the printer may take a
+// quarter of a second) while this one lets events through as the running job allows: a live exam's
+// controls act meanwhile, what the job refuses stays refused.
+bool TerminaDeixandoEventos(TTrabalhoImpressao& trabalho) {
+  QAbstractEventDispatcher* despachante = QAbstractEventDispatcher::instance();
+  if (!despachante) return trabalho.Termina();
+  std::atomic<bool> pronto{false};
+  bool ok = false;
+  const std::jthread fim([&] {
+    ok = trabalho.Termina();
+    pronto = true;
+    despachante->wakeUp();
+  });
+  while (!pronto)
+    QCoreApplication::processEvents(TTrabalhoSaida::EventosPermitidos(QEventLoop::AllEvents) |
+                                    QEventLoop::WaitForMoreEvents);
+  return ok;
 }
 
 QString NaoConcluida(const QString& impressora) {
@@ -396,7 +421,7 @@ bool TImpressora::NewPage() {
 bool TImpressora::EndDoc() {
   if (!trabalho_) return false;
   canvas_.reset();
-  const bool ok = trabalho_->Termina();
+  const bool ok = TTrabalhoSaida::EmAndamento() ? TerminaDeixandoEventos(*trabalho_) : trabalho_->Termina();
   if (!ok) falha_ = NaoConcluida(impressoraTrabalho_);
   trabalho_.reset();
   return ok;

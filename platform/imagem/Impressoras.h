@@ -171,7 +171,8 @@ class TImpressora {
   void AlteraPaisagem(bool paisagem);
 
   bool Imprimindo() const { return trabalho_ != nullptr; }
-  // Each is false when the job failed; Falha() then says why.
+  // Each is false when the job failed; Falha() then says why. Within a job (TTrabalhoSaida) EndDoc lets
+  // events through, as the job allows, until the document is finished.
   bool BeginDoc();
   bool NewPage();
   bool EndDoc();

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Dialogs.h"
+
 std::function<void()> TTrabalhoSaida::AoDeixarEventos;
 std::function<bool()> TTrabalhoSaida::ExameEmCurso;
 
@@ -105,7 +107,13 @@ bool TTrabalhoSaida::ExameAoVivo() { return ExameEmCurso && ExameEmCurso(); }
 
 QWidget* TTrabalhoSaida::Janela() { return atual ? atual->janela_.data() : nullptr; }
 
-void TTrabalhoSaida::Interrompe() { interrompido = true; }
+void TTrabalhoSaida::Interrompe() {
+  interrompido = true;
+  // A modal window opened inside the job (a live exam's question) holds it from its next poll: it ends
+  // now, as every dialog does when the program ends; the job's own window and those it runs from end
+  // once it has.
+  if (atual) EncerraDialogos(modaisAntes + QList<QPointer<QWidget>>{atual->janela_});
+}
 
 void TTrabalhoSaida::Retoma() { interrompido = false; }
 

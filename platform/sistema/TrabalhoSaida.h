@@ -24,7 +24,8 @@ class TTrabalhoSaida : public QObject {
 
   static bool EmAndamento();
   // The program is ending: the job running stops at its next poll, and so does any job after it
-  // until Retoma (the end was refused).
+  // until Retoma (the end was refused). A dialog opened inside the job ends first (EncerraDialogos,
+  // until RetomaDialogos).
   static void Interrompe();
   static void Retoma();
   static bool Interrompido();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "../../storage/AmbienteBase.h"
@@ -28,10 +30,12 @@
 #include "DataModuleTolvex.h"
 #include "EntradaVoran.h"
 #include "Espera.h"
+#include "Impressoras.h"
 #include "TErgometria.h"
 #include "TRitmo.h"
 #include "TSQLConnection.h"
 #include "TestEnv.h"
+#include "TrabalhoSaida.h"
 #include "TravaMotor.h"
 #include "frmAnamnese.h"
 #include "frmLaudo20.h"
@@ -63,6 +67,15 @@ bool ChegaAoOcioso(QByteArray& saida) {
   saida = voran.readAllStandardOutput() + voran.readAllStandardError();
   return terminou && voran.exitStatus() == QProcess::NormalExit && voran.exitCode() == 0 &&
          saida.contains("ocioso 0");
+}
+
+// The engine's full validation of a database file (gfix): whether it found nothing, and what it said.
+bool BaseValida(const QString& arquivo, QByteArray& relato) {
+  QProcess gfix;
+  gfix.start("gfix", {"-v", "-full", "-user", "SYSDBA", arquivo});
+  const bool terminou = gfix.waitForFinished(120000);
+  relato = gfix.readAllStandardOutput() + gfix.readAllStandardError();
+  return terminou && gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0 && relato.trimmed().isEmpty();
 }
 
 // The size of the database file being made in the data folder, whatever its name; -1 without one.
@@ -131,7 +144,10 @@ TEST(Interrupcao, MorteDuranteACriacaoDaBase) {
 }
 
 // Voran's entry in a child process on the simulator program: an exam in phase 30 with a rhythm
-// strip, a record and a pressure; its numbers go to the standard output. With VORAN_PERGUNTA it
+// strip, a record and a pressure; its numbers go to the standard output. With VORAN_DIALOGO_NA_IMPRESSAO
+// a long record is then printed on line, and at the job's first event point the exam's phase key
+// ("confirmacao": its "Tem certeza?") or a click on "Controles" ("controles") opens that dialog inside
+// the job, which says "dialogo aberto" once it is up and waits there. With VORAN_PERGUNTA it
 // then closes the program on real windows, answering "Sim" to each question until the one that
 // begins with that text, which it names and leaves open; without, it waits in the exam. With
 // VORAN_SINAL_NA_PERGUNTA it then handles a termination signal itself, in that question's loop,
@@ -141,9 +157,13 @@ TEST(Interrupcao, FilhoNoExame) {
   if (qgetenv("VORAN_INTERRUPCAO_FILHO").isEmpty()) GTEST_SKIP() << "run by the tests of interruptions";
   const QString alvo = qEnvironmentVariable("VORAN_PERGUNTA");
   const bool sinalNaPergunta = !qEnvironmentVariableIsEmpty("VORAN_SINAL_NA_PERGUNTA");
+  const QString dialogoNaImpressao = qEnvironmentVariable("VORAN_DIALOGO_NA_IMPRESSAO");
   SubstituiJanelasPaciente("Paciente Interrompido", 70);
+  if (!dialogoNaImpressao.isEmpty())
+    TImpressora::Instancia().InstalaBackend(std::make_unique<TBackendImpressaoPdf>(TestEnv::NovaPasta()));
   RespondedorFila respostas;
   QTimer vigia;
+  bool dialogoPedido = false, avisado = false;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     ComecaExame(janela);
@@ -160,6 +180,25 @@ TEST(Interrupcao, FilhoNoExame) {
                 pRitmoOnLine->NumeroRegistros, dm.pTableRegistros.RecordCount(),
                 dm.pTableRegistrosPressao.RecordCount());
     std::fflush(stdout);
+    if (!dialogoNaImpressao.isEmpty()) {
+      QObject::connect(&vigia, &QTimer::timeout, [&] {
+        const QWidget* dialogo = QApplication::activeModalWidget();
+        if (!dialogo || !TTrabalhoSaida::EmAndamento() || std::exchange(avisado, true)) return;
+        std::printf("dialogo aberto: %s\n", qPrintable(dialogo->windowTitle()));
+        std::fflush(stdout);
+      });
+      vigia.start(20);
+      TTrabalhoSaida::AoDeixarEventos = [&] {
+        if (std::exchange(dialogoPedido, true)) return;
+        if (dialogoNaImpressao == "controles")
+          QTest::mouseClick(janela.Controle("pBotaoControles"), Qt::LeftButton);
+        else
+          QTest::keyClick(&janela, Qt::Key_F5);
+      };
+      janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
+      janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
+      return;
+    }
     if (alvo.isEmpty()) return;
     InstalaRespondedor(nullptr);
     bool nomeada = false;
@@ -243,7 +282,8 @@ struct ExameNoFilho {
   int exame = 0, tiras = 0, registros = 0, pressoes = 0;
 
   // With janela, FilhoNaJanela on that window instead.
-  explicit ExameNoFilho(const QString& pergunta, bool sinalNaPergunta = false, const QString& janela = {}) {
+  explicit ExameNoFilho(const QString& pergunta, bool sinalNaPergunta = false, const QString& janela = {},
+                        const QString& dialogoNaImpressao = {}) {
     simulador.start(VORAN_SIMULADOR, {"--modelo", "3", "--porta", "3", "--velocidade", "4"});
     simulador.waitForReadyRead(10000);
     QProcessEnvironment ambiente = TestEnv::AmbienteDoFilho();
@@ -251,6 +291,7 @@ struct ExameNoFilho {
     ambiente.insert("VORAN_PERGUNTA", pergunta);
     if (sinalNaPergunta) ambiente.insert("VORAN_SINAL_NA_PERGUNTA", "1");
     if (!janela.isEmpty()) ambiente.insert("VORAN_JANELA", janela);
+    if (!dialogoNaImpressao.isEmpty()) ambiente.insert("VORAN_DIALOGO_NA_IMPRESSAO", dialogoNaImpressao);
     voran.setProcessEnvironment(ambiente);
     voran.start(QCoreApplication::applicationFilePath(),
                 {janela.isEmpty() ? "--gtest_filter=Interrupcao.FilhoNoExame" : "--gtest_filter=Interrupcao.FilhoNaJanela"});
@@ -325,6 +366,54 @@ TEST(Interrupcao, SinalTratadoDentroDaPerguntaAindaFecha) {
     EXPECT_GE(filho.Conta("RITMO"), filho.tiras);
   }
 }
+
+namespace {
+
+struct SinaisEnviados {
+  const char* nome;
+  QList<int> sinais;
+};
+const SinaisEnviados CasosDeSinal[] = {
+    {"SIGTERM", {SIGTERM}},
+    {"SIGINT", {SIGINT}},
+    {"SIGHUP", {SIGHUP}},
+    {"SIGTERMDuasVezes", {SIGTERM, SIGTERM}},
+};
+
+// Each dialog and signal in a run of its own, shared out among the program's parts.
+class SinalNoDialogoDoTrabalho : public testing::TestWithParam<std::tuple<const char*, int>> {};
+
+}  // namespace
+
+// A termination signal (once or twice) while a dialog that the exam's controls opened inside an
+// on-line record print is up: Voran ends by itself with 0, the exam stored whole as the signal's close
+// stores it, the database passes the engine's validation and the next start reaches the idle console.
+TEST_P(SinalNoDialogoDoTrabalho, EncerraComOExameGravado) {
+  const auto [dialogo, caso] = GetParam();
+  ExameNoFilho filho("", false, {}, dialogo);
+  ASSERT_TRUE(filho.NoExame()) << filho.saida.toStdString();
+  ASSERT_TRUE(filho.EsperaSaida("dialogo aberto: ")) << filho.saida.toStdString();
+  for (const int sinal : CasosDeSinal[caso].sinais) kill(static_cast<pid_t>(filho.voran.processId()), sinal);
+  // A bound for a program that does not end, far above the second or so it takes.
+  ASSERT_TRUE(filho.voran.waitForFinished(20000)) << "Voran still running after the signal";
+  EXPECT_EQ(filho.voran.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(filho.voran.exitCode(), 0);
+  EXPECT_EQ(filho.Conta("ERGOMETRIAS"), 1);
+  EXPECT_GE(filho.Conta("REGISTROS"), filho.registros);
+  EXPECT_GE(filho.Conta("REGISTROSPRESSAO"), filho.pressoes);
+  EXPECT_GE(filho.Conta("RITMO"), filho.tiras);
+  QByteArray relato;
+  EXPECT_TRUE(BaseValida(filho.base, relato)) << relato.toStdString();
+  QByteArray saida;
+  EXPECT_TRUE(ChegaAoOcioso(saida)) << saida.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogos, SinalNoDialogoDoTrabalho,
+                         testing::Combine(testing::Values("confirmacao", "controles"), testing::Range(0, 4)),
+                         [](const testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  CasosDeSinal[std::get<1>(info.param)].nome;
+                         });
 
 // SIGTERM with a window of a new exam open: its anamnesis (which leaves through OK only) with nothing,
 // a weight, or a weight and height typed, an error box over it, the report editor. Voran ends by
