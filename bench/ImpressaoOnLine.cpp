@@ -44,6 +44,7 @@
 #include "Impressoras.h"
 #include "SettingsStore.h"
 #include "SimEsteiraKT.h"
+#include "SimImpressoraFimLento.h"
 #include "SimModuloUSB.h"
 #include "TRitmo.h"
 #include "TValoresProporcionaisAAmostragem.h"
@@ -181,42 +182,6 @@ BENCHMARK(BM_ExameComImpressaoOnLine)
     ->Arg(0)
     ->Arg(10);
 
-// A PDF printer whose job end (the document handed to the printer) takes that long.
-class TBackendFimDemorado : public TBackendImpressao {
- public:
-  TBackendFimDemorado(const QString& pasta, int ms) : pdf_(pasta), ms_(ms) {}
-  QStringList Lista() const override { return pdf_.Lista(); }
-  QString Padrao() const override { return pdf_.Padrao(); }
-  TInfoImpressora Info(const QString& i, bool p) const override { return pdf_.Info(i, p); }
-  ImpressoraDisponivel Descricao(const QString& i) const override { return pdf_.Descricao(i); }
-  bool AceitaTrabalhos(const QString& i) const override { return pdf_.AceitaTrabalhos(i); }
-  std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& i, const QString& t, bool p) override {
-    std::unique_ptr<TTrabalhoImpressao> trabalho = pdf_.Inicia(i, t, p);
-    if (!trabalho) return nullptr;
-    return std::make_unique<Trabalho>(std::move(trabalho), ms_);
-  }
-  int Trabalhos() const { return static_cast<int>(pdf_.Arquivos().size()); }
-
- private:
-  class Trabalho : public TTrabalhoImpressao {
-   public:
-    Trabalho(std::unique_ptr<TTrabalhoImpressao> pdf, int ms) : pdf_(std::move(pdf)), ms_(ms) {}
-    QPainter* Pintor() override { return pdf_->Pintor(); }
-    bool NovaPagina() override { return pdf_->NovaPagina(); }
-    bool Termina() override {
-      const bool ok = pdf_->Termina();
-      if (ms_ > 0) QThread::msleep(static_cast<unsigned long>(ms_));
-      return ok;
-    }
-
-   private:
-    std::unique_ptr<TTrabalhoImpressao> pdf_;
-    int ms_;
-  };
-  TBackendImpressaoPdf pdf_;
-  int ms_;
-};
-
 // The F1 presses that reached a window of the program, each with its wait: from the X server's time
 // stamp on the key (its milliseconds of the monotonic clock, when the server queued it) to its
 // delivery, where the console acts on it; and those that the exam's clock answered.
@@ -291,8 +256,9 @@ void BM_TeclaDuranteImpressao(benchmark::State& state) {
     esteira.LigaPorta(3);
     SimModuloUSB modulo;
     QTemporaryDir pasta;
-    auto backend = std::make_unique<TBackendFimDemorado>(pasta.path(), fimMs);
-    const TBackendFimDemorado& impressora = *backend;
+    auto backend = std::make_unique<SimImpressoraFimLento>(
+        pasta.path(), [fimMs] { QThread::msleep(static_cast<unsigned long>(fimMs)); });
+    const SimImpressoraFimLento& impressora = *backend;
     TImpressora::Instancia().InstalaBackend(std::move(backend));
     std::vector<double> teclaAcao;  // ms from each key in the server's queue to the console's action
     int teclas = 0, recebidasNoPrograma = 0, trabalhos = 0;

@@ -22,6 +22,7 @@
 #include "Impressoras.h"
 #include "RespostaModal.h"
 #include "SettingsStore.h"
+#include "SimImpressoraFimLento.h"
 #include "SimModuloUSB.h"
 #include "TestEnv.h"
 #include "TrabalhoSaida.h"
@@ -30,44 +31,6 @@
 #include "main.h"
 
 namespace {
-
-// A PDF printer whose job end first runs AoTerminar (the printer taking its time over the document).
-class TBackendFimLento : public TBackendImpressao {
- public:
-  explicit TBackendFimLento(std::function<void()> aoTerminar)
-      : pdf_(TestEnv::NovaPasta()), aoTerminar_(std::move(aoTerminar)) {}
-  QStringList Lista() const override { return pdf_.Lista(); }
-  QString Padrao() const override { return pdf_.Padrao(); }
-  TInfoImpressora Info(const QString& i, bool p) const override { return pdf_.Info(i, p); }
-  ImpressoraDisponivel Descricao(const QString& i) const override { return pdf_.Descricao(i); }
-  bool AceitaTrabalhos(const QString& i) const override { return pdf_.AceitaTrabalhos(i); }
-  std::unique_ptr<TTrabalhoImpressao> Inicia(const QString& i, const QString& t, bool p) override {
-    std::unique_ptr<TTrabalhoImpressao> trabalho = pdf_.Inicia(i, t, p);
-    if (!trabalho) return nullptr;
-    return std::make_unique<Trabalho>(std::move(trabalho), aoTerminar_);
-  }
-  int Trabalhos() const { return static_cast<int>(pdf_.Arquivos().size()); }
-
- private:
-  class Trabalho : public TTrabalhoImpressao {
-   public:
-    Trabalho(std::unique_ptr<TTrabalhoImpressao> pdf, std::function<void()> aoTerminar)
-        : pdf_(std::move(pdf)), aoTerminar_(std::move(aoTerminar)) {}
-    QPainter* Pintor() override { return pdf_->Pintor(); }
-    bool NovaPagina() override { return pdf_->NovaPagina(); }
-    bool Termina() override {
-      aoTerminar_();
-      return pdf_->Termina();
-    }
-
-   private:
-    std::unique_ptr<TTrabalhoImpressao> pdf_;
-    std::function<void()> aoTerminar_;
-  };
-
-  TBackendImpressaoPdf pdf_;
-  std::function<void()> aoTerminar_;
-};
 
 enum class TrabalhoLento { RegistroOnLine, Imprimir };
 enum class EntradaNoFim { F1, FecharEF1 };
@@ -104,7 +67,7 @@ FimLento RodaComFimLento(TrabalhoLento trabalho, EntradaNoFim entrada) {
   std::atomic<bool> terminando{false};
   std::atomic<QWidget*> console{nullptr}, fechar{nullptr};
   FimLento r;
-  auto backend = std::make_unique<TBackendFimLento>([&] {
+  auto backend = std::make_unique<SimImpressoraFimLento>(TestEnv::NovaPasta(), [&] {
     if (!console || terminando.exchange(true)) return;
     if (entrada == EntradaNoFim::FecharEF1) PostaCliqueNoMeio(fechar);
     QCoreApplication::postEvent(console, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
@@ -114,7 +77,7 @@ FimLento RodaComFimLento(TrabalhoLento trabalho, EntradaNoFim entrada) {
     r.paradoNoFim = parado;
     r.trabalhoNoFim = noTrabalho;
   });
-  TBackendFimLento* impressora = backend.get();
+  SimImpressoraFimLento* impressora = backend.get();
   TImpressora::Instancia().InstalaBackend(std::move(backend));
   SimModuloUSB modulo(ModuloRapido());
   modulo.TocaEcg({});

@@ -23,6 +23,7 @@
 #include "Canvas.h"
 #include "DBRichEditDVL.h"
 #include "DadosRegistro.h"
+#include "Dialogs.h"
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
 #include "LayoutsRegistro.h"
@@ -1584,7 +1585,10 @@ TEST_F(FrmCentralDeImpressaoTest, TrabalhoParadoAntesDaPrimeiraPaginaNaoSai) {
     };
     central->Imprime("Parado", false, true);
     TTrabalhoSaida::AoDeixarEventos = {};
+    // The program's end stops the job and the dialogs opened inside it: both taken back, as the end
+    // does when it does not happen.
     TTrabalhoSaida::Retoma();
+    RetomaDialogos();
     EXPECT_GE(passagens, c.parada);
     ASSERT_EQ(pdf->Arquivos().size(), antes + 1) << "the job did not start";
     const QString arquivo = pdf->Arquivos().last();
