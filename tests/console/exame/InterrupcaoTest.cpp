@@ -320,6 +320,15 @@ struct ExameNoFilho {
     pressoes = campos.value(7).toInt();
     return true;
   }
+  // Ended by itself with 0, the exam and what it had taken stored.
+  void ConfereEncerradoComOExame() {
+    EXPECT_EQ(voran.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(voran.exitCode(), 0);
+    EXPECT_EQ(Conta("ERGOMETRIAS"), 1);
+    EXPECT_GE(Conta("REGISTROS"), registros);
+    EXPECT_GE(Conta("REGISTROSPRESSAO"), pressoes);
+    EXPECT_GE(Conta("RITMO"), tiras);
+  }
   int Conta(const QString& tabela) {
     ConexaoBase banco(base);
     return banco.Consulta("SELECT COUNT(*) FROM " + tabela + " WHERE NUMEROEXAME = ?", {exame}).value(0).value(0).toInt();
@@ -340,12 +349,7 @@ TEST(Interrupcao, SinalComCadaPerguntaDeFechamentoAberta) {
     ASSERT_TRUE(filho.EsperaSaida("pergunta aberta: " + QByteArray(pergunta))) << filho.saida.toStdString();
     kill(static_cast<pid_t>(filho.voran.processId()), SIGTERM);
     ASSERT_TRUE(filho.voran.waitForFinished(20000)) << "Voran still running after SIGTERM";
-    EXPECT_EQ(filho.voran.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(filho.voran.exitCode(), 0);
-    EXPECT_EQ(filho.Conta("ERGOMETRIAS"), 1);
-    EXPECT_GE(filho.Conta("REGISTROS"), filho.registros);
-    EXPECT_GE(filho.Conta("REGISTROSPRESSAO"), filho.pressoes);
-    EXPECT_GE(filho.Conta("RITMO"), filho.tiras);
+    filho.ConfereEncerradoComOExame();
   }
 }
 
@@ -358,12 +362,7 @@ TEST(Interrupcao, SinalTratadoDentroDaPerguntaAindaFecha) {
     ASSERT_TRUE(filho.NoExame()) << filho.saida.toStdString();
     ASSERT_TRUE(filho.EsperaSaida("pergunta aberta: " + QByteArray(pergunta))) << filho.saida.toStdString();
     ASSERT_TRUE(filho.voran.waitForFinished(30000)) << "Voran still running after the signal";
-    EXPECT_EQ(filho.voran.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(filho.voran.exitCode(), 0);
-    EXPECT_EQ(filho.Conta("ERGOMETRIAS"), 1);
-    EXPECT_GE(filho.Conta("REGISTROS"), filho.registros);
-    EXPECT_GE(filho.Conta("REGISTROSPRESSAO"), filho.pressoes);
-    EXPECT_GE(filho.Conta("RITMO"), filho.tiras);
+    filho.ConfereEncerradoComOExame();
   }
 }
 
@@ -396,12 +395,7 @@ TEST_P(SinalNoDialogoDoTrabalho, EncerraComOExameGravado) {
   for (const int sinal : CasosDeSinal[caso].sinais) kill(static_cast<pid_t>(filho.voran.processId()), sinal);
   // A bound for a program that does not end, far above the second or so it takes.
   ASSERT_TRUE(filho.voran.waitForFinished(20000)) << "Voran still running after the signal";
-  EXPECT_EQ(filho.voran.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(filho.voran.exitCode(), 0);
-  EXPECT_EQ(filho.Conta("ERGOMETRIAS"), 1);
-  EXPECT_GE(filho.Conta("REGISTROS"), filho.registros);
-  EXPECT_GE(filho.Conta("REGISTROSPRESSAO"), filho.pressoes);
-  EXPECT_GE(filho.Conta("RITMO"), filho.tiras);
+  filho.ConfereEncerradoComOExame();
   QByteArray relato;
   EXPECT_TRUE(BaseValida(filho.base, relato)) << relato.toStdString();
   QByteArray saida;

@@ -104,11 +104,6 @@ void ClicaNoConsole(TpJanelaMonitorECG& janela, const char* nome) {
   CliqueDoMouse(OrigemNaTela(&janela) + controle->mapTo(&janela, controle->rect().center()));
 }
 
-// The window manager's active window is the console's (asked of the X server, no event let through).
-bool ConsoleAtivoNoServidor(const TpJanelaMonitorECG& janela) {
-  return SaidaFerramentaX("xdotool", {"getactivewindow"}).trimmed().toULongLong() == IdNoServidor(&janela);
-}
-
 // Each page of the PDF file as a small grey image.
 QList<QByteArray> PaginasDoPdf(const QString& arquivo) {
   const QString pasta = TestEnv::NovaPasta();
@@ -245,7 +240,7 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
         switch (foco) {
           case Foco::Console:
             // The user's keys go to the console once the window manager has given it back the keyboard.
-            for (int i = 0; i < 200 && !ConsoleAtivoNoServidor(janela); ++i) QThread::msleep(50);
+            for (int i = 0; i < 200 && AtivaNoGerente() != IdNoServidor(&janela); ++i) QThread::msleep(50);
             break;
           case Foco::DadoAoProgresso:
             // The window manager hands the progress window the keyboard once the sections dialog is gone.
@@ -266,7 +261,7 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
       }
       if (entrada == ControleDoExame::F1DuasVezes && c.pontos == 1 + PontosEntrePressoes) envia();
       if (foco != Foco::Console && c.pontos > 1 && !c.consoleRetomou)
-        c.consoleRetomou = ConsoleAtivoNoServidor(janela);
+        c.consoleRetomou = AtivaNoGerente() == IdNoServidor(&janela);
       // The slowed printer: the input waits in the X server's queue, not in the program.
       QThread::msleep(PassoLentoMs);
       if (trabalho == Trabalho::OnLineComEnvio && c.pontos == 1) {
