@@ -288,7 +288,6 @@ void TErgometria::Grava() {
 
 void TErgometria::Cancela() {
   TpDataModuleTolvex& dm = DM();
-  // The exam data first: leaving the exam's edit would post the exam data's pending edit.
   for (TClientDataSet* tabela : {&dm.pTableErgometrias, &dm.pTableExames})
     if (tabela->Active()) tabela->Cancel();
 }

@@ -476,7 +476,7 @@ void TClientDataSet::Open() {
   versaoVisao_ = -1;
   temChaveMestre_ = false;
   if (mestre_)
-    SincronizaMestre();
+    SincronizaMestre(true);
   else
     First();
   Notifica(TEventoDados::Estado);
@@ -711,30 +711,35 @@ void TClientDataSet::CloneCursor(TClientDataSet& origem) {
 
 // ---------------------------------------------------------------- master and details
 
-void TClientDataSet::SincronizaMestre() {
+void TClientDataSet::SincronizaMestre(bool aberta) {
   if (!Active()) return;
-  CheckBrowseMode();
-  temChaveMestre_ = false;
+  QVariantList chave;
+  bool temChave = false;
   if (mestre_ && mestre_->Active() && (mestre_->State() == TDataSetState::dsInsert || !mestre_->IsEmpty())) {
-    QVariantList chave;
     bool nula = false;
     for (const QString& campo : camposMestre_) {
       chave << mestre_->FieldByName(campo).Value();
       nula = nula || chave.last().isNull();
     }
-    if (!nula) {
-      chaveMestre_ = chave;
-      temChaveMestre_ = true;
-      const QString texto = ChaveTexto(chave);
-      if (!armazem_->tabela.isEmpty() && !armazem_->chavesCarregadas.contains(texto)) {
-        QStringList condicoes;
-        for (const QString& campo : camposDetalhe_) condicoes << campo.toUpper() + " = ?";
-        LeLinhas(
-            "SELECT " + ColunasLidas() + " FROM " + armazem_->tabela + " WHERE " + condicoes.join(" AND "),
-            chave);
-        armazem_->chavesCarregadas.insert(texto);
-        ++armazem_->versao;
-      }
+    temChave = !nula;
+  }
+  // The master's own row posted or cancelled: the rows shown are the same, and an edit or insert pending
+  // here stays this dataset's to post or cancel.
+  if (!aberta && temChave == temChaveMestre_ && (!temChave || ChaveTexto(chave) == ChaveTexto(chaveMestre_)))
+    return;
+  CheckBrowseMode();
+  temChaveMestre_ = false;
+  if (temChave) {
+    chaveMestre_ = chave;
+    temChaveMestre_ = true;
+    const QString texto = ChaveTexto(chave);
+    if (!armazem_->tabela.isEmpty() && !armazem_->chavesCarregadas.contains(texto)) {
+      QStringList condicoes;
+      for (const QString& campo : camposDetalhe_) condicoes << campo.toUpper() + " = ?";
+      LeLinhas("SELECT " + ColunasLidas() + " FROM " + armazem_->tabela + " WHERE " + condicoes.join(" AND "),
+               chave);
+      armazem_->chavesCarregadas.insert(texto);
+      ++armazem_->versao;
     }
   }
   versaoVisao_ = -1;

@@ -204,7 +204,8 @@ class TClientDataSet {
   void ReconstroiVisao() const;
   bool Visivel(const Linha& linha) const;
   bool LinhaCombinaMestre(const Linha& linha) const;
-  void SincronizaMestre();
+  // aberta: just opened, the rows are read whatever the key was.
+  void SincronizaMestre(bool aberta = false);
   void NotificaDetalhes();
   void Posiciona(int posicao);
   void AposMover();

@@ -368,6 +368,68 @@ TEST_F(DataSetTest, MestreDetalhe) {
   EXPECT_EQ(q.value(0).toString(), "mudado");
 }
 
+// A detail's pending insert or edit outlives its master's post or cancel on the same row (another form
+// leaving the master's edit); moving the master to another row posts it.
+TEST_F(DataSetTest, PendenteDoDetalheFicaAoDeixarAEdicaoDoMestre) {
+  conexao->ExecSQL("INSERT INTO PESSOAS (NOME, NASC, NUMERO) VALUES ('Ana', '1970-01-01', 1)");
+  conexao->ExecSQL("INSERT INTO PESSOAS (NOME, NASC, NUMERO) VALUES ('Bia', '1970-01-01', 2)");
+  conexao->ExecSQL("INSERT INTO ITENS VALUES (1, 1, 'a')");
+  enum class Mestre { PostMesmaLinha, CancelMesmaLinha, OutraLinha };
+  struct Caso {
+    const char* nome;
+    Mestre mestre;
+    bool insercao;
+    TDataSetState estadoDepois;
+  };
+  const Caso casos[] = {
+      {"insert, master posted", Mestre::PostMesmaLinha, true, TDataSetState::dsInsert},
+      {"insert, master cancelled", Mestre::CancelMesmaLinha, true, TDataSetState::dsInsert},
+      {"edit, master posted", Mestre::PostMesmaLinha, false, TDataSetState::dsEdit},
+      {"edit, master cancelled", Mestre::CancelMesmaLinha, false, TDataSetState::dsEdit},
+      {"insert, master on another row", Mestre::OutraLinha, true, TDataSetState::dsBrowse},
+      {"edit, master on another row", Mestre::OutraLinha, false, TDataSetState::dsBrowse},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    pessoas.Close();
+    pessoas.Open();
+    TClientDataSet itens("pTableItens");
+    itens.Connection = conexao.get();
+    itens.CommandText = "ITENS";
+    itens.AddIndex("Primario", {"NUMEROPESSOA", "ITEM"}, ixPrimary);
+    itens.SetMaster(&pessoas, {"NUMEROPESSOA"}, {"NUMERO"});
+    itens.Open();
+    if (c.insercao) {
+      itens.Append();
+      itens.FieldByName("ITEM").SetAsInteger(2);
+    } else {
+      itens.Edit();
+    }
+    itens.FieldByName("TEXTO").SetAsString("pendente");
+    if (c.mestre == Mestre::OutraLinha) {
+      pessoas.Next();
+    } else {
+      pessoas.Edit();
+      pessoas.FieldByName("NOME").SetAsString("Anabela");
+      c.mestre == Mestre::PostMesmaLinha ? pessoas.Post() : pessoas.Cancel();
+    }
+    EXPECT_EQ(itens.State(), c.estadoDepois);
+    if (c.mestre != Mestre::OutraLinha) {
+      EXPECT_EQ(itens.FieldByName("TEXTO").AsString(), "pendente");
+      itens.FieldByName("TEXTO").SetAsString("completo");
+      itens.Post();
+    }
+    itens.ApplyUpdates(0);
+    QSqlQuery q(conexao->Banco());
+    q.exec(QString("SELECT TEXTO FROM ITENS WHERE NUMEROPESSOA = 1 AND ITEM = %1").arg(c.insercao ? 2 : 1));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), c.mestre == Mestre::OutraLinha ? "pendente" : "completo");
+    itens.Close();
+    conexao->ExecSQL("DELETE FROM ITENS WHERE ITEM = 2");
+    conexao->ExecSQL("UPDATE ITENS SET TEXTO = 'a'");
+  }
+}
+
 TEST_F(DataSetTest, ChaveAlteradaGravaPelaChaveOriginal) {
   NovaPessoa("Ana", 1);
   NovaPessoa("Bia", 2);
