@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <functional>
 
+#include "DataModuleTolvex.h"
 #include "Dialogs.h"
 #include "DvlTimer.h"
 #include "Espera.h"
 #include "RespostaModal.h"
 #include "SimModuloUSB.h"
 #include "TEletro.h"
+#include "frmAnamnese.h"
 #include "main.h"
 
 SimModuloUSB::Config ModuloRapido() {
@@ -39,6 +41,19 @@ void ComecaExame(TpJanelaMonitorECG& janela, const QList<std::function<void(QWid
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
   janela.Acao("pMenuItemNovo")->trigger();
   ConfirmaFaseExame(janela, depois);
+}
+
+void ComecaExameComAnamnese(TpJanelaMonitorECG& janela, double peso) {
+  RoteiroModal novoExame({[peso](QWidget* w) {
+    auto* a = dynamic_cast<TpFrmAnamnese*>(w);
+    ASSERT_NE(a, nullptr);
+    TClientDataSet& ergometrias = pDataModuleTolvex->pTableErgometrias;
+    ergometrias.FieldByName("PESO").SetAsFloat(peso);
+    ergometrias.FieldByName("ESTATURA").SetAsFloat(170);
+    a->AnamneseAlterada = true;
+    a->pBotaoOk->click();
+  }});
+  ComecaExame(janela);
 }
 
 namespace {

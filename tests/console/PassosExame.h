@@ -26,6 +26,10 @@ void ConfirmaFaseExame(TpJanelaMonitorECG& janela, const QList<std::function<voi
 // the exam clock's timer is stopped, the test fires its ticks (Tica).
 void ComecaExame(TpJanelaMonitorECG& janela, const QList<std::function<void(QWidget*)>>& depois = {});
 
+// The same with the real anamnesis of the new exam (JanelasConsole().Anamnese cleared): its weight and
+// height set, left by OK.
+void ComecaExameComAnamnese(TpJanelaMonitorECG& janela, double peso);
+
 // The closing steps below fail the test on a notice (a message with only OK, which the responder
 // answers itself) shown while they run, unless its text holds one of avisosPrevistos.
 

@@ -56,18 +56,7 @@ TEST_P(AnamneseDuranteRegistro, RegistroGravadoInteiro) {
   QList<QVariantList> registros, peso;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    {
-      RoteiroModal novoExame({[](QWidget* w) {
-        auto* a = dynamic_cast<TpFrmAnamnese*>(w);
-        ASSERT_NE(a, nullptr);
-        TClientDataSet& ergometrias = pDataModuleTolvex->pTableErgometrias;
-        ergometrias.FieldByName("PESO").SetAsFloat(70);
-        ergometrias.FieldByName("ESTATURA").SetAsFloat(170);
-        a->AnamneseAlterada = true;
-        a->pBotaoOk->click();
-      }});
-      ComecaExame(janela);
-    }
+    ComecaExameComAnamnese(janela, 70);
     ASSERT_EQ(janela.Fase, 30);
     EsperaRegistroDeRepouso(janela);
     exame = pErgometria->GetNumeroExame();

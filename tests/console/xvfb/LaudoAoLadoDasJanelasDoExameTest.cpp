@@ -193,18 +193,7 @@ TEST(LaudoAoLadoDasJanelasDoExame, TextoDigitadoFicaNoExame) {
   RespondedorFila respostas;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
-    {
-      RoteiroModal novoExame({[](QWidget* w) {
-        auto* a = dynamic_cast<TpFrmAnamnese*>(w);
-        ASSERT_NE(a, nullptr);
-        TClientDataSet& ergometrias = pDataModuleTolvex->pTableErgometrias;
-        ergometrias.FieldByName("PESO").SetAsFloat(75);
-        ergometrias.FieldByName("ESTATURA").SetAsFloat(170);
-        a->AnamneseAlterada = true;
-        a->pBotaoOk->click();
-      }});
-      ComecaExame(janela);
-    }
+    ComecaExameComAnamnese(janela, 75);
     ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
     numero = pDataModuleTolvex->pTableExames.FieldByName("NUMEROEXAME").AsInteger();
     janela.Acao("pMenuItemEmissaoLaudo")->trigger();
