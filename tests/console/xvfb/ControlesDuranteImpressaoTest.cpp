@@ -246,15 +246,22 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
             // The window manager hands the progress window the keyboard once the sections dialog is gone.
             for (int i = 0; i < 200 && NaPilhaDoGerente(pFrmImpressao); ++i) QThread::msleep(50);
             AtivaPeloGerente(progresso);
-            for (int i = 0; i < 200 && !progressoAtivo(); ++i) QThread::msleep(50);
+            for (int i = 0; i < 600 && !progressoAtivo(); ++i) QThread::msleep(50);
             break;
-          case Foco::CliqueNoProgresso:
-            // Where the X server has it, without letting events through.
-            CliqueDoMouse(
-                OrigemNaTela(progresso) +
-                progresso->pLabelRelatorio->mapTo(progresso, progresso->pLabelRelatorio->rect().center()));
-            for (int i = 0; i < 200 && !progressoAtivo(); ++i) QThread::msleep(50);
+          case Foco::CliqueNoProgresso: {
+            // Where the X server has it once the manager has placed it, without letting events through.
+            QPoint origem;
+            for (int i = 0; i < 200; ++i) {
+              const QPoint antes = origem;
+              origem = OrigemNaTela(progresso);
+              if (NaPilhaDoGerente(progresso) && origem == antes) break;
+              QThread::msleep(50);
+            }
+            CliqueDoMouse(origem + progresso->pLabelRelatorio->mapTo(
+                                       progresso, progresso->pLabelRelatorio->rect().center()));
+            for (int i = 0; i < 600 && !progressoAtivo(); ++i) QThread::msleep(50);
             break;
+          }
         }
         c.progressoComOTeclado = progressoAtivo();
         envia();

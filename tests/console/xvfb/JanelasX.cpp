@@ -34,6 +34,18 @@ bool TemOTeclado(const QWidget* janela) {
   return AtivaNoGerente() == IdNoServidor(janela) && QApplication::activeWindow() == janela;
 }
 
+QString QuemTemOTeclado() {
+  const auto nome = [](const QWidget* w) {
+    return w ? QString("%1 \"%2\" (X %3)")
+                   .arg(w->metaObject()->className(), w->windowTitle())
+                   .arg(IdNoServidor(w), 0, 16)
+             : QString("none");
+  };
+  return QString("manager: X %1; program: active %2, modal %3")
+      .arg(AtivaNoGerente(), 0, 16)
+      .arg(nome(QApplication::activeWindow()), nome(QApplication::activeModalWidget()));
+}
+
 QList<WId> PilhaDoGerente() {
   const QString saida = SaidaFerramentaX("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
   QList<WId> janelas;

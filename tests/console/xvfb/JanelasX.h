@@ -25,6 +25,9 @@ WId IdNoServidor(const QWidget* janela);
 WId AtivaNoGerente();
 // The window has the keyboard for the window manager and for the program.
 bool TemOTeclado(const QWidget* janela);
+// Who has the keyboard, for a test's message: the manager's active window and the program's active and
+// modal windows.
+QString QuemTemOTeclado();
 // The windows the window manager keeps, from the bottom of its stack to the top.
 QList<WId> PilhaDoGerente();
 bool NoTopoDaPilha(const QWidget* janela);

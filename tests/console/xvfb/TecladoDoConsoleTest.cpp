@@ -314,7 +314,7 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
     }
     pdf->Remove("Jato Ergometria");
     respostas.reset();  // the notice is the real one
-    ASSERT_TRUE(ConsoleComOTeclado(janela));
+    ASSERT_TRUE(ConsoleComOTeclado(janela)) << QuemTemOTeclado().toStdString();
     // The record whose print fails.
     int registros = contagem->text().toInt();
     QMessageBox* caixa = nullptr;
@@ -351,10 +351,7 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
       // The window just closed hands the keyboard back: waited for, never asked of the manager.
       t.console = EsperaAte([&] { return TemOTeclado(&janela); }, 10000);
       if (!t.console) {
-        QWidget* ativa = QApplication::activeWindow();
-        t.ativa = QString("X %1, Qt %2")
-                      .arg(AtivaNoGerente(), 0, 16)
-                      .arg(ativa ? ativa->metaObject()->className() : "none");
+        t.ativa = QuemTemOTeclado();
         t.ativa += QString(" (console %1, notice %2)")
                        .arg(IdNoServidor(&janela), 0, 16)
                        .arg(viva ? IdNoServidor(viva) : 0, 0, 16);
