@@ -284,7 +284,7 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
     QString nome;
     bool registro = false;      // its record was taken
     bool avisoMapeado = false;  // the notice still up for the window manager
-    QList<WId> acimaDoAviso;    // windows of the program above the notice
+    QStringList acimaDoAviso;   // windows of the program above the notice
     bool console = false;       // the console had the keyboard
     QString ativa;              // else the window that had it
   };
@@ -363,7 +363,8 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
       if (viva)
         for (const WId id : Acima(viva))
           for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && IdNoServidor(w) == id) t.acimaDoAviso << id;
+            if (w->isVisible() && IdNoServidor(w) == id)
+              t.acimaDoAviso << QString("%1 \"%2\"").arg(w->metaObject()->className(), w->windowTitle());
       teclas << t;
     }
     if (viva) viva->close();
@@ -380,7 +381,7 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
     EXPECT_TRUE(t.console) << "the console lost the keyboard to " << t.ativa.toStdString();
     EXPECT_TRUE(t.registro) << "no record taken";
     EXPECT_TRUE(t.avisoMapeado) << "the notice went";
-    EXPECT_TRUE(t.acimaDoAviso.isEmpty()) << "the notice is covered";
+    EXPECT_TRUE(t.acimaDoAviso.isEmpty()) << "the notice is covered by " << t.acimaDoAviso.join(", ").toStdString();
   }
 }
 
