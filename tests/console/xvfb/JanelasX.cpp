@@ -41,8 +41,9 @@ QString QuemTemOTeclado() {
                    .arg(IdNoServidor(w), 0, 16)
              : QString("none");
   };
-  return QString("manager: X %1; program: active %2, modal %3")
+  return QString("manager: X %1, X focus %2; program: active %3, modal %4")
       .arg(AtivaNoGerente(), 0, 16)
+      .arg(SaidaFerramentaX("xdotool", {"getwindowfocus"}).trimmed().toULongLong(), 0, 16)
       .arg(nome(QApplication::activeWindow()), nome(QApplication::activeModalWidget()));
 }
 

@@ -314,7 +314,8 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
     }
     pdf->Remove("Jato Ergometria");
     respostas.reset();  // the notice is the real one
-    ASSERT_TRUE(ConsoleComOTeclado(janela)) << QuemTemOTeclado().toStdString();
+    ASSERT_TRUE(ConsoleComOTeclado(janela))
+        << QuemTemOTeclado().toStdString() << ", console X " << std::hex << IdNoServidor(&janela);
     // The record whose print fails.
     int registros = contagem->text().toInt();
     QMessageBox* caixa = nullptr;
