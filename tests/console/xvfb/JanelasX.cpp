@@ -34,13 +34,6 @@ bool TemOTeclado(const QWidget* janela) {
   return AtivaNoGerente() == IdNoServidor(janela) && QApplication::activeWindow() == janela;
 }
 
-WId FocoDoServidor() { return SaidaFerramentaX("xdotool", {"getwindowfocus"}).trimmed().toULongLong(); }
-
-bool TemOTecladoDoServidor(const QWidget* janela) {
-  const WId id = IdNoServidor(janela);
-  return AtivaNoGerente() == id && FocoDoServidor() == id;
-}
-
 QString QuemTemOTeclado() {
   const auto nome = [](const QWidget* w) {
     return w ? QString("%1 \"%2\" (X %3)")
@@ -50,7 +43,7 @@ QString QuemTemOTeclado() {
   };
   return QString("manager: X %1, X focus %2; program: active %3, modal %4")
       .arg(AtivaNoGerente(), 0, 16)
-      .arg(FocoDoServidor(), 0, 16)
+      .arg(SaidaFerramentaX("xdotool", {"getwindowfocus"}).trimmed().toULongLong(), 0, 16)
       .arg(nome(QApplication::activeWindow()), nome(QApplication::activeModalWidget()));
 }
 

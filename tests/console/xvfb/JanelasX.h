@@ -25,9 +25,6 @@ WId IdNoServidor(const QWidget* janela);
 WId AtivaNoGerente();
 // The window has the keyboard for the window manager and for the program.
 bool TemOTeclado(const QWidget* janela);
-// The X server sends the keys to the window (its input focus), and the window manager has it active;
-// the program may not have marked it active yet.
-bool TemOTecladoDoServidor(const QWidget* janela);
 // Who has the keyboard, for a test's message: the manager's active window and the program's active and
 // modal windows.
 QString QuemTemOTeclado();

@@ -54,12 +54,12 @@ QMessageBox* AvisoNaTela(const QString& titulo) {
 }
 
 // The console given the keyboard by the window manager, as a task bar does (again while a window
-// just shown still takes it), until it has it as tem says.
-bool ConsoleComOTeclado(TpJanelaMonitorECG& janela, bool (*tem)(const QWidget*) = TemOTeclado) {
+// just shown still takes it).
+bool ConsoleComOTeclado(TpJanelaMonitorECG& janela) {
   return EsperaAte(
       [&] {
         AtivaPeloGerente(&janela);
-        return EsperaAte([&] { return tem(&janela); }, 1000);
+        return EsperaAte([&] { return TemOTeclado(&janela); }, 1000);
       },
       20000);
 }
@@ -194,8 +194,7 @@ TEST_P(DialogoFechado, DevolveOTecladoAoConsole) {
     ASSERT_TRUE(EsperaAte([] { return TemOTeclado(pFrmLaudo); }, 30000));
     antes = pFrmLaudo->pDBRichEditLaudo->toPlainText();
     for (const Fecho fecho : {Fecho::Esc, Fecho::Gerente, Fecho::Botao}) {
-      // The keys typed next are the X server's: it sends them to the console.
-    ASSERT_TRUE(ConsoleComOTeclado(janela, TemOTecladoDoServidor)) << NomeDoFecho(fecho);
+      ASSERT_TRUE(ConsoleComOTeclado(janela)) << NomeDoFecho(fecho);
       Fechado f;
       f.fecho = fecho;
       {
@@ -315,8 +314,7 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
     }
     pdf->Remove("Jato Ergometria");
     respostas.reset();  // the notice is the real one
-    // The keys typed next are the X server's: it sends them to the console.
-    ASSERT_TRUE(ConsoleComOTeclado(janela, TemOTecladoDoServidor))
+    ASSERT_TRUE(ConsoleComOTeclado(janela))
         << QuemTemOTeclado().toStdString() << ", console X " << std::hex << IdNoServidor(&janela);
     // The record whose print fails.
     int registros = contagem->text().toInt();
@@ -352,7 +350,7 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
       t.nome = nome;
       registros = contagem->text().toInt();
       // The window just closed hands the keyboard back: waited for, never asked of the manager.
-      t.console = EsperaAte([&] { return TemOTecladoDoServidor(&janela); }, 10000);
+      t.console = EsperaAte([&] { return TemOTeclado(&janela); }, 10000);
       if (!t.console) {
         t.ativa = QuemTemOTeclado();
         t.ativa += QString(" (console %1, notice %2)")
