@@ -277,16 +277,35 @@ bool PropriaNoTopo(const QWidget* janela) {
   return janela->windowType() == Qt::Window && (janela->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+// Input reaching a window while the program counts none active: the window system's focus came back
+// to a window that already had it (a dialog gone before the program saw the focus leave), which sends
+// no focus event. That window is the active one again.
+void RetomaJanelaAtiva(QObject* alvo) {
+  if (QApplication::activeWindow()) return;
+  const auto* controle = qobject_cast<QWidget*>(alvo);
+  if (!controle) return;
+  QWidget* janela = controle->window();
+  if (!janela->isVisible() || janela->isMinimized() || (janela->windowFlags() & Qt::WindowDoesNotAcceptFocus) ||
+      janela->windowType() == Qt::Popup || janela->windowType() == Qt::ToolTip)
+    return;
+  if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != janela) return;
+  QApplication::setActiveWindow(janela);
+}
+
 // An application-modal window showing while a window kept on top is up belongs, for the window
 // system, to that window (its transient parent), so that it comes up in its layer, above it; hidden,
 // it belongs again to the window it had. It blocks every other window all the same.
 // While a window modal toward its owner is up (a review window), the windows of their own kept on
 // top (the report editor), shown then or later, are let down from that layer: the window opened comes
 // up above them and each comes forward when it is used. They are kept on top again when the last of
-// those windows hides.
+// those windows hides. Input reaching a window while none is active makes it active (RetomaJanelaAtiva).
 class TFiltroModaisNoTopo : public QObject {
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() == QEvent::KeyPress || evento->type() == QEvent::MouseButtonPress) {
+      RetomaJanelaAtiva(alvo);
+      return false;
+    }
     if (evento->type() != QEvent::Show && evento->type() != QEvent::Hide) return false;
     auto* janela = qobject_cast<QWidget*>(alvo);
     if (!janela || !janela->isWindow() || !janela->windowHandle()) return false;

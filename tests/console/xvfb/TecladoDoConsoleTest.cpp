@@ -54,10 +54,12 @@ QMessageBox* AvisoNaTela(const QString& titulo) {
 }
 
 // The console given the keyboard by the window manager, as a task bar does (again while a window
-// just shown still takes it).
+// just shown still takes it). When the program has lost its active window the manager, which still has
+// the console active, changes nothing: a key the console ignores is pressed, as a user would.
 bool ConsoleComOTeclado(TpJanelaMonitorECG& janela) {
   return EsperaAte(
       [&] {
+        if (!QApplication::activeWindow()) TeclasDoTeclado({"shift"});
         AtivaPeloGerente(&janela);
         return EsperaAte([&] { return TemOTeclado(&janela); }, 1000);
       },
@@ -391,3 +393,45 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(Editor::Fechado, Editor::Normal, Editor::Maximizado),
                      testing::Values(Aberta::Nenhuma, Aberta::Registros, Aberta::ConfigurarImpressao)),
     NomeDoAviso);
+
+// The program lost its active window while the window system kept the console's (a dialog gone before
+// the program saw the focus leave; made here by clearing it): a click on the console or a key pressed
+// makes the console the active window again, so that dialogs hand the keyboard back to it.
+class JanelaAtivaPerdida : public testing::TestWithParam<bool> {};
+
+TEST_P(JanelaAtivaPerdida, VoltaComAEntrada) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  const bool clique = GetParam();
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  PastasNovas pastas;
+  FimServicosEImpressora fim;
+  PreparaBaseEConfiguracao();
+  bool perdida = false, retomada = false;
+  std::optional<RespondedorFila> respostas(std::in_place);
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    respostas.reset();
+    ASSERT_TRUE(ConsoleComOTeclado(janela));
+    QApplication::setActiveWindow(nullptr);
+    QCoreApplication::processEvents();
+    perdida = !QApplication::activeWindow() && AtivaNoGerente() == IdNoServidor(&janela);
+    if (clique)
+      CliqueNoControle(janela.Controle("pPanelNumRegistros"));
+    else
+      TeclasDoTeclado({"shift"});
+    retomada = EsperaAte([&] { return TemOTeclado(&janela); }, 10000);
+    respostas.emplace();
+    respostas->Responde(IDYES);
+    janela.Acao("pMenuItemSair")->trigger();
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  respostas.reset();
+  EXPECT_TRUE(perdida) << "the program still had an active window";
+  EXPECT_TRUE(retomada) << "the console did not become the active window";
+}
+
+INSTANTIATE_TEST_SUITE_P(TecladoDoConsole, JanelaAtivaPerdida, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Clique" : "Tecla");
+                         });
