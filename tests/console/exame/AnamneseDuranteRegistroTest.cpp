@@ -34,7 +34,7 @@ class AnamneseDuranteRegistro : public ::testing::TestWithParam<CasoAnamnese> {}
 void GravaRegistroLongo(TpJanelaMonitorECG& janela, int n) {
   janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
   auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
-  EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(n); }, 15000)) << "record " << n;
+  EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(n); }, 60000)) << "record " << n;
 }
 
 }  // namespace
@@ -47,7 +47,8 @@ TEST_P(AnamneseDuranteRegistro, RegistroGravadoInteiro) {
   PastasNovas pastas;
   FimServicosEImpressora fim;
   GravaBaseExameSimples("Paciente Anamnese", 70);
-  SimModuloUSB modulo(ModuloRapido());
+  // At real speed a long record waits seconds for its samples: the anamnesis is opened and left meanwhile.
+  SimModuloUSB modulo;
   modulo.TocaEcg({});
   JanelasConsole().Anamnese = {};  // the real anamnesis; the new exam's one is answered below
   RespondedorFila respostas;
@@ -62,12 +63,11 @@ TEST_P(AnamneseDuranteRegistro, RegistroGravadoInteiro) {
     exame = pErgometria->GetNumeroExame();
     antes = pDataModuleTolvex->pTableRegistros.RecordCount();
     GravaRegistroLongo(janela, antes + 1);  // the reference
-    modulo.Trava(true);
     janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
-    pendente = pDataModuleTolvex->pTableRegistros.State() == TDataSetState::dsInsert;
     RoteiroModal roteiro({[&](QWidget* w) {
       auto* a = dynamic_cast<TpFrmAnamnese*>(w);
       ASSERT_NE(a, nullptr);
+      pendente = pDataModuleTolvex->pTableRegistros.State() == TDataSetState::dsInsert;
       switch (caso.saida) {
         case Saida::Esc:
           QTest::keyClick(a, Qt::Key_Escape);
@@ -87,9 +87,8 @@ TEST_P(AnamneseDuranteRegistro, RegistroGravadoInteiro) {
     }});
     janela.Acao("pMenuItemAnamneseIndicacao")->trigger();
     EXPECT_EQ(roteiro.Executados(), 1);
-    modulo.Trava(false);
     auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
-    EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(antes + 2); }, 15000));
+    EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(antes + 2); }, 60000));
     SalvaExame(janela, respostas);
     registros = pDataModuleTolvex->pDatabaseTolvex->Consulta(
         "SELECT FC, OCTET_LENGTH(AMOSTRAS), OCTET_LENGTH(MEDIAS) FROM REGISTROS WHERE NUMEROEXAME = ? "
@@ -102,7 +101,7 @@ TEST_P(AnamneseDuranteRegistro, RegistroGravadoInteiro) {
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   JanelasConsole() = {};
-  EXPECT_TRUE(pendente) << "the record was not pending when the anamnesis opened";
+  EXPECT_TRUE(pendente) << "the record was complete before the anamnesis was left";
   for (const QString& texto : respostas.Textos())
     EXPECT_FALSE(texto.contains("Erro na Base de Dados")) << texto.toStdString();
   QFile log(PastaDadosVoran() + "/VORANFB.LOG");
