@@ -48,6 +48,17 @@ class DataSetTest : public ::testing::Test {
     pessoas.Open();
   }
 
+  // The people read anew, and their items opened as their detail.
+  void AbreItens(TClientDataSet& itens) {
+    pessoas.Close();
+    pessoas.Open();
+    itens.Connection = conexao.get();
+    itens.CommandText = "ITENS";
+    itens.AddIndex("Primario", {"NUMEROPESSOA", "ITEM"}, ixPrimary);
+    itens.SetMaster(&pessoas, {"NUMEROPESSOA"}, {"NUMERO"});
+    itens.Open();
+  }
+
   void NovaPessoa(const QString& nome, int numero, QDate nasc = QDate(1970, 1, 1)) {
     pessoas.Append();
     pessoas.FieldByName("NOME").SetAsString(nome);
@@ -334,14 +345,8 @@ TEST_F(DataSetTest, MestreDetalhe) {
   conexao->ExecSQL("INSERT INTO PESSOAS (NOME, NASC, NUMERO) VALUES ('Ana', '1970-01-01', 1)");
   conexao->ExecSQL("INSERT INTO PESSOAS (NOME, NASC, NUMERO) VALUES ('Bia', '1970-01-01', 2)");
   for (int i = 1; i <= 3; ++i) conexao->ExecSQL("INSERT INTO ITENS VALUES (1, ?, 'a')", {i});
-  pessoas.Close();
-  pessoas.Open();
   TClientDataSet itens("pTableItens");
-  itens.Connection = conexao.get();
-  itens.CommandText = "ITENS";
-  itens.AddIndex("Primario", {"NUMEROPESSOA", "ITEM"}, ixPrimary);
-  itens.SetMaster(&pessoas, {"NUMEROPESSOA"}, {"NUMERO"});
-  itens.Open();
+  AbreItens(itens);
   EXPECT_EQ(itens.RecordCount(), 3);
   itens.Last();
   itens.Edit();
@@ -391,14 +396,8 @@ TEST_F(DataSetTest, PendenteDoDetalheFicaAoDeixarAEdicaoDoMestre) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    pessoas.Close();
-    pessoas.Open();
     TClientDataSet itens("pTableItens");
-    itens.Connection = conexao.get();
-    itens.CommandText = "ITENS";
-    itens.AddIndex("Primario", {"NUMEROPESSOA", "ITEM"}, ixPrimary);
-    itens.SetMaster(&pessoas, {"NUMEROPESSOA"}, {"NUMERO"});
-    itens.Open();
+    AbreItens(itens);
     if (c.insercao) {
       itens.Append();
       itens.FieldByName("ITEM").SetAsInteger(2);
