@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
+#include <utility>
 
 #include "../AmbienteConsole.h"
 #include "../PassosExame.h"
@@ -15,8 +17,10 @@
 #include "Espera.h"
 #include "RespostaModal.h"
 #include "SimModuloUSB.h"
+#include "TSinalEletro.h"
 #include "TErgometria.h"
 #include "TSQLConnection.h"
+#include "WindowMessages.h"
 #include "frmAnamnese.h"
 #include "main.h"
 
@@ -31,24 +35,49 @@ struct CasoAnamnese {
 
 class AnamneseDuranteRegistro : public ::testing::TestWithParam<CasoAnamnese> {};
 
+// Holds the acquisition's "record complete" messages to the console while it lives and posts them
+// again when it goes: the record stays pending, whatever the machine's load.
+class RegistroRetido : public QObject {
+ public:
+  explicit RegistroRetido(QObject* console) : console_(console) { console_->installEventFilter(this); }
+  ~RegistroRetido() override {
+    console_->removeEventFilter(this);
+    for (const auto& [wparam, lparam] : retidos_)
+      QCoreApplication::postEvent(console_, new MensagemJanela(WM_EVENTO_ELETRO, wparam, lparam));
+  }
+  int Retidos() const { return static_cast<int>(retidos_.size()); }
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (alvo != console_ || evento->type() != MensagemJanela::TipoEvento()) return false;
+    const auto* m = static_cast<MensagemJanela*>(evento);
+    if (m->Msg != WM_EVENTO_ELETRO || m->WParam != EventoRegistro) return false;
+    retidos_.append({m->WParam, m->LParam});
+    return true;
+  }
+
+ private:
+  QObject* console_;
+  QList<std::pair<std::intptr_t, std::intptr_t>> retidos_;
+};
+
 void GravaRegistroLongo(TpJanelaMonitorECG& janela, int n) {
   janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
   auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
-  EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(n); }, 60000)) << "record " << n;
+  EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(n); }, 15000)) << "record " << n;
 }
 
 }  // namespace
 
-// A long record still waiting for its samples when "Anamnese e Indicação" is opened in exercise and left:
-// the record is stored whole once the samples come, with no database error, and what the anamnesis kept
-// is stored with the exam.
+// A long record not yet stored (the acquisition's word that it is complete held back) when "Anamnese e
+// Indicação" is opened in exercise and left: the record is stored whole once that word comes, with no
+// database error, and what the anamnesis kept is stored with the exam.
 TEST_P(AnamneseDuranteRegistro, RegistroGravadoInteiro) {
   const CasoAnamnese caso = GetParam();
   PastasNovas pastas;
   FimServicosEImpressora fim;
   GravaBaseExameSimples("Paciente Anamnese", 70);
-  // At real speed a long record waits seconds for its samples: the anamnesis is opened and left meanwhile.
-  SimModuloUSB modulo;
+  SimModuloUSB modulo(ModuloRapido());
   modulo.TocaEcg({});
   JanelasConsole().Anamnese = {};  // the real anamnesis; the new exam's one is answered below
   RespondedorFila respostas;
@@ -63,6 +92,7 @@ TEST_P(AnamneseDuranteRegistro, RegistroGravadoInteiro) {
     exame = pErgometria->GetNumeroExame();
     antes = pDataModuleTolvex->pTableRegistros.RecordCount();
     GravaRegistroLongo(janela, antes + 1);  // the reference
+    std::optional<RegistroRetido> retido(std::in_place, &janela);
     janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
     RoteiroModal roteiro({[&](QWidget* w) {
       auto* a = dynamic_cast<TpFrmAnamnese*>(w);
@@ -87,8 +117,9 @@ TEST_P(AnamneseDuranteRegistro, RegistroGravadoInteiro) {
     }});
     janela.Acao("pMenuItemAnamneseIndicacao")->trigger();
     EXPECT_EQ(roteiro.Executados(), 1);
+    retido.reset();
     auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
-    EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(antes + 2); }, 60000));
+    EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(antes + 2); }, 15000));
     SalvaExame(janela, respostas);
     registros = pDataModuleTolvex->pDatabaseTolvex->Consulta(
         "SELECT FC, OCTET_LENGTH(AMOSTRAS), OCTET_LENGTH(MEDIAS) FROM REGISTROS WHERE NUMEROEXAME = ? "
@@ -101,7 +132,7 @@ TEST_P(AnamneseDuranteRegistro, RegistroGravadoInteiro) {
   };
   EXPECT_EQ(EntradaVoran(opcoes), 0);
   JanelasConsole() = {};
-  EXPECT_TRUE(pendente) << "the record was complete before the anamnesis was left";
+  EXPECT_TRUE(pendente) << "the record was not pending when the anamnesis was left";
   for (const QString& texto : respostas.Textos())
     EXPECT_FALSE(texto.contains("Erro na Base de Dados")) << texto.toStdString();
   QFile log(PastaDadosVoran() + "/VORANFB.LOG");
