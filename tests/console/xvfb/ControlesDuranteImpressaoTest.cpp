@@ -249,7 +249,10 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
             for (int i = 0; i < 600 && !progressoAtivo(); ++i) QThread::msleep(50);
             break;
           case Foco::CliqueNoProgresso: {
-            // Where the X server has it once the manager has placed it, without letting events through.
+            // Where the X server has it once the manager has placed it and the sections dialog no longer
+            // covers it, without letting events through.
+            for (int i = 0; i < 200 && PilhaDoGerente().contains(IdNoServidor(pFrmImpressao)); ++i)
+              QThread::msleep(50);
             QPoint origem;
             for (int i = 0; i < 200; ++i) {
               const QPoint antes = origem;
