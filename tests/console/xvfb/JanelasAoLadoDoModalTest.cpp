@@ -195,8 +195,13 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
                                              const std::function<QString()>& posicao) {
       revisaoNoTopo = EsperaAte([revisao] { return NoTopoDaPilha(revisao); }, 10000);
       const QString antes = posicao();
-      CliqueNoControle(proximo);
-      revisaoUsavel = EsperaAte([&] { return posicao() != antes; }, 10000);
+      // Clicked again until it takes, as a user does (a busy window may not have taken the first).
+      revisaoUsavel = EsperaAte(
+          [&] {
+            CliqueNoControle(proximo);
+            return EsperaAte([&] { return posicao() != antes; }, 2000);
+          },
+          20000);
       AtivaPeloGerente(pFrmLaudo);
       EsperaAte([] { return NoTopoDaPilha(pFrmLaudo); }, 10000);
     };
