@@ -122,9 +122,10 @@ void TEletro::AtendeRegistro() {
     GravaRegistro(*r);
   r->Longo = longo;
   r->AposOPedido = antesDeFaixaNova(amostrasNoPedido_);
+  // Answered before it is handed over: a record asked as soon as this one arrives is a new request.
+  registroSolicitado_ = false;
   registros_.Entrega(std::move(r));
   Posta(EventoRegistro, longo ? 1 : 0);
-  registroSolicitado_ = false;
 }
 
 void TEletro::RetomaThread() {

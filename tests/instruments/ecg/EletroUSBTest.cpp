@@ -284,6 +284,29 @@ TEST(EletroUSB, PedidoDeRegistroPendenteDaUmSoEvento250) {
   EXPECT_EQ(janela.Valores(EventoRegistro), (std::vector<int>{1, 0}));
 }
 
+// A record asked the moment the last one is handed over is a new request, answered in turn: the
+// console asks the next one as soon as the last arrives.
+TEST(EletroUSB, RegistroPedidoAssimQueOUltimoChegaEAtendido) {
+  SimModuloUSB sim(Rapido(5));
+  ColetorEventos janela;
+  auto e = Conecta(janela);
+  e->Comando(ComandoIniciar);
+  ASSERT_TRUE(Aguarda([&] { return e->AmostrasProcessadas() > 600; }, 5000));
+  e->SolicitaRegistro(false);
+  for (int n = 1; n <= 20; ++n) {
+    std::unique_ptr<TRegistroEletro> r;
+    QElapsedTimer prazo;
+    prazo.start();
+    while (!(r = e->PegaRegistro()) && prazo.elapsed() < 5000) {
+    }
+    ASSERT_TRUE(r) << "record " << n << " not answered";
+    EXPECT_TRUE(r->Sucesso);
+    e->DevolveRegistro(std::move(r));
+    e->SolicitaRegistro(false);
+  }
+  e->Comando(ComandoParar);
+}
+
 // A module that stops sending: after about a second it is silent and a record asked for meanwhile
 // is refused at once; once samples come back a record waits until its strip holds none sent before
 // the silence and is marked as taken after the request.
