@@ -193,12 +193,7 @@ Corrida Roda(Trabalho trabalho, std::optional<ControleDoExame> entrada, Foco foc
     ASSERT_TRUE(EsperaAte([] { return !TTrabalhoSaida::EmAndamento(); }, 30000));
     QCoreApplication::processEvents();
     // The console has the keyboard, as after a click on it; asked again while the manager has not given it.
-    EXPECT_TRUE(EsperaAte(
-        [&] {
-          AtivaPeloGerente(&janela);
-          return EsperaAte([&] { return janela.isActiveWindow(); }, 2000);
-        },
-        30000));
+    EXPECT_TRUE(DaOTeclado(&janela)) << QuemTemOTeclado().toStdString();
     c.inicial = EstadoDoExame(janela);
     const auto envia = [&] {
       switch (*entrada) {

@@ -96,12 +96,7 @@ class EscolhasGuardadas : public ::testing::Test {
 // Up on the screen with the keyboard.
 void AtivaParaOTeclado(QWidget* janela) {
   Assentada(janela);
-  EsperaAte(
-      [&] {
-        AtivaPeloGerente(janela);
-        return EsperaAte([&] { return janela->isActiveWindow(); }, 2000);
-      },
-      30000);
+  DaOTeclado(janela);
 }
 
 void FechaPeloOK(QDialog* janela, QPushButton* ok) {

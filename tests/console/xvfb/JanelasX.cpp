@@ -140,6 +140,16 @@ void AtivaPeloGerente(const QWidget* janela) {
   SaidaFerramentaX("xdotool", {"windowactivate", QString::number(IdNoServidor(janela))});
 }
 
+bool DaOTeclado(const QWidget* janela, int prazoMs) {
+  return EsperaAte(
+      [&] {
+        if (!QApplication::activeWindow()) TeclasDoTeclado({"shift"});
+        AtivaPeloGerente(janela);
+        return EsperaAte([&] { return TemOTeclado(janela); }, 1000);
+      },
+      prazoMs);
+}
+
 void DigitaNoTeclado(const QString& texto) { SaidaFerramentaX("xdotool", {"type", texto}); }
 
 void TeclasDoTeclado(const QStringList& teclas) { SaidaFerramentaX("xdotool", QStringList{"key"} + teclas); }

@@ -57,6 +57,10 @@ void Assentada(const QWidget* janela);
 void FocaPeloMouse(QWidget* controle);
 // Brings the window forward as a task bar does: the window manager is asked to activate it.
 void AtivaPeloGerente(const QWidget* janela);
+// The window given the keyboard by the window manager, asked again while a window just shown still
+// takes it. When the program has lost its active window the manager, which still has the window active,
+// changes nothing: a key no window acts on is pressed, as a user would. Whether it came within prazoMs.
+bool DaOTeclado(const QWidget* janela, int prazoMs = 30000);
 // Real keys of the X server's keyboard, to the window that has its focus: text typed, or key names.
 void DigitaNoTeclado(const QString& texto);
 void TeclasDoTeclado(const QStringList& teclas);

@@ -58,12 +58,7 @@ const char* NomeModoDeDeixar(ModoDeDeixar fim) {
 // The window left as a user leaves it: Esc to the window, or a click on its button.
 void DeixaSemMudar(QDialog* janela, ModoDeDeixar fim, QPushButton* ok, QPushButton* cancela) {
   Assentada(janela);
-  EsperaAte(
-      [&] {
-        AtivaPeloGerente(janela);
-        return EsperaAte([&] { return janela->isActiveWindow(); }, 2000);
-      },
-      30000);
+  DaOTeclado(janela);
   switch (fim) {
     case ModoDeDeixar::Esc:
       TeclasDoTeclado({"Escape"});

@@ -53,19 +53,6 @@ QMessageBox* AvisoNaTela(const QString& titulo) {
   return nullptr;
 }
 
-// The console given the keyboard by the window manager, as a task bar does (again while a window
-// just shown still takes it). When the program has lost its active window the manager, which still has
-// the console active, changes nothing: a key the console ignores is pressed, as a user would.
-bool ConsoleComOTeclado(TpJanelaMonitorECG& janela) {
-  return EsperaAte(
-      [&] {
-        if (!QApplication::activeWindow()) TeclasDoTeclado({"shift"});
-        AtivaPeloGerente(&janela);
-        return EsperaAte([&] { return TemOTeclado(&janela); }, 1000);
-      },
-      20000);
-}
-
 // How a user closes a dialog.
 enum class Fecho { Esc, Gerente, Botao };
 
@@ -196,7 +183,7 @@ TEST_P(DialogoFechado, DevolveOTecladoAoConsole) {
     ASSERT_TRUE(EsperaAte([] { return TemOTeclado(pFrmLaudo); }, 30000));
     antes = pFrmLaudo->pDBRichEditLaudo->toPlainText();
     for (const Fecho fecho : {Fecho::Esc, Fecho::Gerente, Fecho::Botao}) {
-      ASSERT_TRUE(ConsoleComOTeclado(janela)) << NomeDoFecho(fecho);
+      ASSERT_TRUE(DaOTeclado(&janela, 20000)) << NomeDoFecho(fecho);
       Fechado f;
       f.fecho = fecho;
       {
@@ -316,7 +303,7 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
     }
     pdf->Remove("Jato Ergometria");
     respostas.reset();  // the notice is the real one
-    ASSERT_TRUE(ConsoleComOTeclado(janela))
+    ASSERT_TRUE(DaOTeclado(&janela, 20000))
         << QuemTemOTeclado().toStdString() << ", console X " << std::hex << IdNoServidor(&janela);
     // The record whose print fails.
     int registros = contagem->text().toInt();
@@ -412,7 +399,7 @@ TEST_P(JanelaAtivaPerdida, VoltaComAEntrada) {
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     respostas.reset();
-    ASSERT_TRUE(ConsoleComOTeclado(janela));
+    ASSERT_TRUE(DaOTeclado(&janela, 20000));
     QApplication::setActiveWindow(nullptr);
     QCoreApplication::processEvents();
     perdida = !QApplication::activeWindow() && AtivaNoGerente() == IdNoServidor(&janela);
