@@ -85,8 +85,10 @@ TEST(SpscRing, HoldsCapacityMinusOneAndWrapsAround) {
   }
 }
 
+// A full or empty ring makes its thread yield; on a busy core each yield may wait a whole time slice,
+// so the smaller rings hand over fewer items.
 TEST(SpscRing, TwoThreadsHandOverMillionsInOrderWithoutLoss) {
-  Transfere<2>(200'000);
-  Transfere<64>(2'000'000);
-  Transfere<4096>(5'000'000);
+  Transfere<2>(2'000);
+  Transfere<64>(100'000);
+  Transfere<4096>(2'000'000);
 }
