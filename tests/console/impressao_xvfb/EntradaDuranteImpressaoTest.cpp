@@ -157,7 +157,7 @@ Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpr
       ASSERT_TRUE(EsperaAte([&] { return TemOTeclado(campo->window()); }, 30000));
       DigitaNoTeclado(t.antes);
       ASSERT_TRUE(EsperaAte([&] { return TextoDoCampo(campo) == t.antes; }, 10000))
-          << TextoDoCampo(campo).toStdString();
+          << TextoDoCampo(campo).toStdString() << "; " << QuemTemOTeclado().toStdString();
       const auto envia = [&] {
         if (entrada == Gesto::Texto)
           DigitaNoTeclado(t.durante);

@@ -30,8 +30,13 @@ WId AtivaNoGerente() {
   return static_cast<WId>(hexa.match(saida).captured(0).toULongLong(nullptr, 16));
 }
 
+WId FocoNoServidor() {
+  return static_cast<WId>(SaidaFerramentaX("xdotool", {"getwindowfocus"}).trimmed().toULongLong());
+}
+
 bool TemOTeclado(const QWidget* janela) {
-  return AtivaNoGerente() == IdNoServidor(janela) && QApplication::activeWindow() == janela;
+  const WId id = IdNoServidor(janela);
+  return QApplication::activeWindow() == janela && AtivaNoGerente() == id && FocoNoServidor() == id;
 }
 
 QString QuemTemOTeclado() {
@@ -43,7 +48,7 @@ QString QuemTemOTeclado() {
   };
   return QString("manager: X %1, X focus %2; program: active %3, modal %4")
       .arg(AtivaNoGerente(), 0, 16)
-      .arg(SaidaFerramentaX("xdotool", {"getwindowfocus"}).trimmed().toULongLong(), 0, 16)
+      .arg(FocoNoServidor(), 0, 16)
       .arg(nome(QApplication::activeWindow()), nome(QApplication::activeModalWidget()));
 }
 

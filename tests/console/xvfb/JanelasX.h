@@ -23,7 +23,9 @@ QString SaidaFerramentaX(const QString& programa, const QStringList& argumentos)
 WId IdNoServidor(const QWidget* janela);
 // The window that has the X server's keyboard, as the window manager tells it.
 WId AtivaNoGerente();
-// The window has the keyboard for the window manager and for the program.
+// The window that has the X server's input focus, where its keys go.
+WId FocoNoServidor();
+// The window has the keyboard for the program, the window manager and the X server.
 bool TemOTeclado(const QWidget* janela);
 // Who has the keyboard, for a test's message: the manager's active window and the program's active and
 // modal windows.
