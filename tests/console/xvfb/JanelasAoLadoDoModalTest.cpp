@@ -191,6 +191,7 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
     // A review window opened over the editor: the top window, and its "Próximo" takes a click. Then
     // the editor is brought forward as from a task bar.
     bool revisaoNoTopo = true, revisaoUsavel = true;
+    QString naRevisao;  // where the clicks went when the review window did not take them
     const auto usaRevisaoEVoltaAoLaudo = [&](QWidget* revisao, QAbstractButton* proximo,
                                              const std::function<QString()>& posicao) {
       revisaoNoTopo = EsperaAte([revisao] { return NoTopoDaPilha(revisao); }, 10000);
@@ -202,6 +203,15 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
             return EsperaAte([&] { return posicao() != antes; }, 2000);
           },
           20000);
+      if (!revisaoUsavel) {
+        const QList<WId> pilha = PilhaDoGerente();
+        naRevisao = QString("top of the stack X %1 (review X %2, editor X %3); under the mouse: %4; %5; %6")
+                        .arg(pilha.isEmpty() ? 0 : pilha.last(), 0, 16)
+                        .arg(IdNoServidor(revisao), 0, 16)
+                        .arg(IdNoServidor(pFrmLaudo), 0, 16)
+                        .arg(SaidaFerramentaX("xdotool", {"getmouselocation"}).trimmed(),
+                             proximo->isEnabled() ? "Próximo enabled" : "Próximo disabled", QuemTemOTeclado());
+      }
       AtivaPeloGerente(pFrmLaudo);
       EsperaAte([] { return NoTopoDaPilha(pFrmLaudo); }, 10000);
     };
@@ -263,7 +273,7 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
     EXPECT_EQ(EntradaVoran(opcoes), 0);
     EXPECT_EQ(revisoes, caso.abridor == Abridor::Nenhum ? 0 : 1);
     EXPECT_TRUE(revisaoNoTopo) << "the review window opened under the editor";
-    EXPECT_TRUE(revisaoUsavel) << "a click on the review window did not reach it";
+    EXPECT_TRUE(revisaoUsavel) << "a click on the review window did not reach it: " << naRevisao.toStdString();
     EXPECT_TRUE(digitado.ativo);
     EXPECT_TRUE(digitado.texto.contains(TextoDigitado)) << digitado.texto.toStdString();
     EXPECT_TRUE(digitado.texto.contains(FraseDaArvore)) << digitado.texto.toStdString();
