@@ -205,12 +205,18 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
           20000);
       if (!revisaoUsavel) {
         const QList<WId> pilha = PilhaDoGerente();
-        naRevisao = QString("top of the stack X %1 (review X %2, editor X %3); under the mouse: %4; %5; %6")
+        const QPoint centro = proximo->mapToGlobal(proximo->rect().center());
+        naRevisao = QString("top of the stack X %1 (review X %2, editor X %3); under the mouse: %4; Próximo "
+                            "enabled %5, visible %6, at %7,%8; %9")
                         .arg(pilha.isEmpty() ? 0 : pilha.last(), 0, 16)
                         .arg(IdNoServidor(revisao), 0, 16)
                         .arg(IdNoServidor(pFrmLaudo), 0, 16)
-                        .arg(SaidaFerramentaX("xdotool", {"getmouselocation"}).trimmed(),
-                             proximo->isEnabled() ? "Próximo enabled" : "Próximo disabled", QuemTemOTeclado());
+                        .arg(SaidaFerramentaX("xdotool", {"getmouselocation"}).trimmed())
+                        .arg(proximo->isEnabled())
+                        .arg(proximo->isVisible())
+                        .arg(centro.x())
+                        .arg(centro.y())
+                        .arg(QuemTemOTeclado());
       }
       AtivaPeloGerente(pFrmLaudo);
       EsperaAte([] { return NoTopoDaPilha(pFrmLaudo); }, 10000);
