@@ -129,11 +129,11 @@ void Assentada(const QWidget* janela) {
       30000);
 }
 
-void FocaPeloMouse(QWidget* controle) {
+bool FocaPeloMouse(QWidget* controle) {
   // Each click lands 20 pixels from the one before: a busy server may deliver two clicks close together,
   // and at one place they would make a double click (which selects a word).
   static int vez = 0;
-  EsperaAte(
+  return EsperaAte(
       [&] {
         CliqueNoControle(controle, controle->rect().center() + QPoint(vez++ % 2 ? 10 : -10, 0));
         return EsperaAte([&] { return controle->hasFocus() && controle->window()->isActiveWindow(); }, 2000);

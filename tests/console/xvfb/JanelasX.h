@@ -55,8 +55,8 @@ void CliqueNoControle(const QWidget* controle);
 // Up where the window manager put it: in its stack, the X server's origin where Qt has it.
 void Assentada(const QWidget* janela);
 // Real clicks in the control, again while the focus has not come to it in its active window, as a user
-// does.
-void FocaPeloMouse(QWidget* controle);
+// does. Whether it came.
+bool FocaPeloMouse(QWidget* controle);
 // Brings the window forward as a task bar does: the window manager is asked to activate it.
 void AtivaPeloGerente(const QWidget* janela);
 // The window given the keyboard by the window manager, asked again while a window just shown still

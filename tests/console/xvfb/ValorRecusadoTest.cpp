@@ -759,12 +759,16 @@ TEST_F(ValorRecusado, OKPeloTecladoComoCliqueNasJanelasDoExame) {
     Executa(janela, [&] {
       editor(2, [&](TpFrmEdicaoTabela* ed) {
         Assentada(ed);
-        FocaPeloMouse(ed->Edit(2, "VCO2"));
+        ASSERT_TRUE(FocaPeloMouse(ed->Edit(2, "VCO2"))) << QuemTemOTeclado().toStdString();
         CliqueNoControle(ed->pBotaoOK);
         EsperaAte([&] { return !ed->isVisible(); }, 15000);
       });
     });
     inicio = LinhasDoExame();
+    const Linha& gas = inicio[1];
+    for (const char* derivada : {"VEVCO2", "VCO2REL"})
+      ASSERT_FALSE(gas.valores.value(gas.colunas.indexOf(derivada)).isNull())
+          << derivada << " not stored when VCO2 was left";
     for (const auto& c : casos) {
       QList<Resultado> porModo;
       for (const Ok modo : {Ok::TabECliqueNoOK, Ok::AltO}) {
