@@ -206,8 +206,9 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
       if (!revisaoUsavel) {
         const QList<WId> pilha = PilhaDoGerente();
         const QPoint centro = proximo->mapToGlobal(proximo->rect().center());
-        naRevisao = QString("top of the stack X %1 (review X %2, editor X %3); under the mouse: %4; Próximo "
-                            "enabled %5, visible %6, at %7,%8; %9")
+        naRevisao = QString(
+                        "top of the stack X %1 (review X %2, editor X %3); under the mouse: %4; Próximo "
+                        "enabled %5, visible %6, at %7,%8; %9")
                         .arg(pilha.isEmpty() ? 0 : pilha.last(), 0, 16)
                         .arg(IdNoServidor(revisao), 0, 16)
                         .arg(IdNoServidor(pFrmLaudo), 0, 16)
@@ -279,7 +280,8 @@ TEST(JanelasAoLadoDoModal, LaudoDigitadoComARevisaoAberta) {
     EXPECT_EQ(EntradaVoran(opcoes), 0);
     EXPECT_EQ(revisoes, caso.abridor == Abridor::Nenhum ? 0 : 1);
     EXPECT_TRUE(revisaoNoTopo) << "the review window opened under the editor";
-    EXPECT_TRUE(revisaoUsavel) << "a click on the review window did not reach it: " << naRevisao.toStdString();
+    EXPECT_TRUE(revisaoUsavel) << "a click on the review window did not reach it: "
+                               << naRevisao.toStdString();
     EXPECT_TRUE(digitado.ativo);
     EXPECT_TRUE(digitado.texto.contains(TextoDigitado)) << digitado.texto.toStdString();
     EXPECT_TRUE(digitado.texto.contains(FraseDaArvore)) << digitado.texto.toStdString();
