@@ -45,7 +45,6 @@ class RegistroRetido : public QObject {
     for (const auto& [wparam, lparam] : retidos_)
       QCoreApplication::postEvent(console_, new MensagemJanela(WM_EVENTO_ELETRO, wparam, lparam));
   }
-  int Retidos() const { return static_cast<int>(retidos_.size()); }
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override {
