@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -371,7 +372,8 @@ TEST_P(AvisoDeImpressao, DeixaAsTeclasDoExame) {
     EXPECT_TRUE(t.console) << "the console lost the keyboard to " << t.ativa.toStdString();
     EXPECT_TRUE(t.registro) << "no record taken";
     EXPECT_TRUE(t.avisoMapeado) << "the notice went";
-    EXPECT_TRUE(t.acimaDoAviso.isEmpty()) << "the notice is covered by " << t.acimaDoAviso.join(", ").toStdString();
+    EXPECT_TRUE(t.acimaDoAviso.isEmpty())
+        << "the notice is covered by " << t.acimaDoAviso.join(", ").toStdString();
   }
 }
 
@@ -395,14 +397,22 @@ TEST_P(JanelaAtivaPerdida, VoltaComAEntrada) {
   FimServicosEImpressora fim;
   PreparaBaseEConfiguracao();
   bool perdida = false, retomada = false;
+  QString estado;
   std::optional<RespondedorFila> respostas(std::in_place);
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
     respostas.reset();
     ASSERT_TRUE(DaOTeclado(&janela, 20000));
-    QApplication::setActiveWindow(nullptr);
-    QCoreApplication::processEvents();
-    perdida = !QApplication::activeWindow() && AtivaNoGerente() == IdNoServidor(&janela);
+    // Focus and key events of the hand-over may still be on their way and make it active again:
+    // cleared until it stays so.
+    perdida = EsperaAte(
+        [&] {
+          QApplication::setActiveWindow(nullptr);
+          QTest::qWait(100);
+          return !QApplication::activeWindow() && AtivaNoGerente() == IdNoServidor(&janela);
+        },
+        10000);
+    if (!perdida) estado = QuemTemOTeclado();
     if (clique)
       CliqueNoControle(janela.Controle("pPanelNumRegistros"));
     else
@@ -414,7 +424,7 @@ TEST_P(JanelaAtivaPerdida, VoltaComAEntrada) {
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   respostas.reset();
-  EXPECT_TRUE(perdida) << "the program still had an active window";
+  EXPECT_TRUE(perdida) << "the program's active window could not be cleared: " << estado.toStdString();
   EXPECT_TRUE(retomada) << "the console did not become the active window";
 }
 
