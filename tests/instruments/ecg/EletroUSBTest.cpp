@@ -297,6 +297,7 @@ TEST(EletroUSB, RegistroPedidoAssimQueOUltimoChegaEAtendido) {
     std::unique_ptr<TRegistroEletro> r;
     QElapsedTimer prazo;
     prazo.start();
+    // Polled without a pause (not Aguarda): the next request must follow the hand-over at once.
     while (!(r = e->PegaRegistro()) && prazo.elapsed() < 5000) {
     }
     ASSERT_TRUE(r) << "record " << n << " not answered";
