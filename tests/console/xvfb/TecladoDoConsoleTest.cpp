@@ -169,6 +169,7 @@ TEST_P(DialogoFechado, DevolveOTecladoAoConsole) {
     Fecho fecho;
     int respondidas = 0;
     bool console = false;  // the console had the keyboard after the keys
+    QString teclado;       // who had it when the console had not
     QString laudo;         // the report's text after the keys
   };
   QList<Fechado> fechados;
@@ -199,6 +200,11 @@ TEST_P(DialogoFechado, DevolveOTecladoAoConsole) {
       DigitaNoTeclado("zz");
       EntradaPassada(pFrmLaudo);
       f.console = EsperaAte([&] { return TemOTeclado(&janela); }, 10000);
+      if (!f.console)
+        f.teclado = QString("%1 (console X %2, editor X %3)")
+                        .arg(QuemTemOTeclado())
+                        .arg(IdNoServidor(&janela), 0, 16)
+                        .arg(IdNoServidor(pFrmLaudo), 0, 16);
       f.laudo = pFrmLaudo->pDBRichEditLaudo->toPlainText();
       fechados << f;
     }
@@ -213,7 +219,7 @@ TEST_P(DialogoFechado, DevolveOTecladoAoConsole) {
   for (const Fechado& f : fechados) {
     SCOPED_TRACE(NomeDoFecho(f.fecho));
     EXPECT_EQ(f.respondidas, 1);
-    EXPECT_TRUE(f.console) << "the console did not get the keyboard back";
+    EXPECT_TRUE(f.console) << "the console did not get the keyboard back: " << f.teclado.toStdString();
     EXPECT_EQ(f.laudo, antes) << "the console's keys were typed into the report";
   }
 }
