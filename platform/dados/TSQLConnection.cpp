@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -56,6 +57,7 @@ class TParametrosAnexacao {
 };
 
 constexpr int EsperaMotorPadraoMs = 15000;
+constexpr int EsperaArquivoEmUsoMs = 10000;
 std::atomic<bool> motorSemResposta{false};
 
 int EsperaMotorMs() {
@@ -85,7 +87,23 @@ struct RespostaMotor {
   bool falhou = false;
   QString erro;
   long sqlcode = 0;
+  bool arquivoEmUso = false;
 };
+
+// The engine refused the file because another descriptor of it holds the lock ("Database already
+// opened with engine instance").
+class EArquivoEmUso : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+
+bool TemCodigo(const ISC_STATUS* status, ISC_STATUS codigo) {
+  for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+    if (p[0] == isc_arg_gds && p[1] == codigo) return true;
+    p += p[0] == isc_arg_cstring ? 3 : 2;
+  }
+  return false;
+}
 
 RespostaMotor ChamaMotor(const QByteArray& arquivo, const QByteArray& dpb, bool cria) {
   ISC_STATUS_ARRAY status{};
@@ -97,6 +115,7 @@ RespostaMotor ChamaMotor(const QByteArray& arquivo, const QByteArray& dpb, bool 
   if (resposta.falhou) {
     resposta.erro = TextoStatus(status);
     resposta.sqlcode = isc_sqlcode(status);
+    resposta.arquivoEmUso = TemCodigo(status, isc_already_opened);
   }
   return resposta;
 }
@@ -104,6 +123,7 @@ RespostaMotor ChamaMotor(const QByteArray& arquivo, const QByteArray& dpb, bool 
 isc_db_handle Entrega(const RespostaMotor& resposta) {
   // The engine's first attachment takes the termination signals over.
   TSinaisTermino::Reinstala();
+  if (resposta.arquivoEmUso) throw EArquivoEmUso(resposta.erro, static_cast<int>(resposta.sqlcode));
   if (resposta.falhou) throw EDatabaseError(resposta.erro, static_cast<int>(resposta.sqlcode));
   return resposta.banco;
 }
@@ -260,9 +280,30 @@ void TSQLConnection::DefineEscritaForcada(bool ligada) {
   PreparaMotorEmbutido();
   TParametrosAnexacao parametros(Param("User_Name"), Param("Password"));
   parametros.Byte(isc_dpb_force_write, ligada ? 1 : 0);
-  isc_db_handle anexacao = Anexa(Param("Database"), parametros, false);
-  ISC_STATUS_ARRAY status{};
-  isc_detach_database(status, &anexacao);
+  // The embedded engine switches by opening the file again. While the old descriptor is still
+  // referenced (an I/O of its own in flight, a process forked and not yet started) it refuses the
+  // new one as "already opened" and leaves the database without its file: this connection's
+  // attachment, on that broken state, is closed and the switch tried again on a fresh one.
+  QElapsedTimer tempo;
+  tempo.start();
+  bool reabre = false;
+  for (;;) {
+    try {
+      isc_db_handle anexacao = Anexa(Param("Database"), parametros, false);
+      ISC_STATUS_ARRAY status{};
+      isc_detach_database(status, &anexacao);
+      break;
+    } catch (const EArquivoEmUso&) {
+      if (emTransacao_ || tempo.hasExpired(EsperaArquivoEmUsoMs)) {
+        if (reabre) Open();
+        throw;
+      }
+      reabre = reabre || Connected();
+      Close();
+      EsperaProcessandoEventos(100, {}, QEventLoop::ExcludeUserInputEvents);
+    }
+  }
+  if (reabre) Open();
 }
 
 int TSQLConnection::ExecSQL(const QString& sql, const QVariantList& parametros) {

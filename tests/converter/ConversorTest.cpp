@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
-#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <csignal>
@@ -88,18 +87,6 @@ struct Alvo {
   QVariant Valor(const QString& sql) { return Linhas(sql).value(0).value(0); }
   int Conta(const QString& tabela) { return Valor("SELECT COUNT(*) FROM " + tabela).toInt(); }
   void Fecha() { banco.Close(); }
-  // Right after a kill the embedded engine may refuse the file for a moment ("Database already
-  // opened with engine instance"): the attachment is tried again, for at most 10 s.
-  void AbreAposMorte() {
-    for (int tentativa = 1; !banco.Connected(); ++tentativa) {
-      try {
-        banco.Open();
-      } catch (const std::exception&) {
-        if (tentativa == 100) throw;
-        QThread::msleep(100);
-      }
-    }
-  }
 };
 
 void EsperaFalha(Execucao& c) {
@@ -731,12 +718,6 @@ TEST(ConversorProcesso, MorteEmCadaPassoERepeticao) {
       if (mudanca != "nenhuma") GravaTabelasLegadas(pasta, depois);
 
       EXPECT_EQ(RodaConversorFilho("sim-cancelar"), 0);
-      // Right after a kill the embedded engine may still refuse the file for a moment ("Database
-      // already opened with engine instance"): that run fails keeping the mark, and the next one ends.
-      if (alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().startsWith("ConversorDBVoran")) {
-        alvo.Fecha();
-        EXPECT_EQ(RodaConversorFilho("sim-cancelar"), 0);
-      }
       EXPECT_EQ(Retrato(alvo), esperado);
       EXPECT_TRUE(alvo.banco.EscritaForcada());
       EXPECT_TRUE(alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").isNull());
@@ -766,7 +747,6 @@ TEST(ConversorProcesso, CorteEDepoisVoranOuOutraGravacao) {
       Alvo alvo;
       alvo.Fecha();
       ASSERT_FALSE(CortaConversor(linha).isEmpty());
-      alvo.AbreAposMorte();
       ASSERT_TRUE(
           alvo.Valor("SELECT RDB$DESCRIPTION FROM RDB$DATABASE").toString().startsWith("ConversorDBVoran"));
       QStringList outros;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 #include <csignal>
 
 #include "EDatabaseError.h"
@@ -57,6 +62,71 @@ TEST(MotorFirebirdTest, SinalJaTratadoNaoInterrompeAberturasSeguintes) {
     EXPECT_TRUE(conexao.Connected());
     ASSERT_NO_THROW(conexao.DefineEscritaForcada(abertura == 1));
     EXPECT_EQ(conexao.EscritaForcada(), abertura == 1);
+  }
+}
+
+// Whether this process holds a descriptor of the file.
+bool DescritorAberto(const QString& arquivo) {
+  const QDir descritores("/proc/self/fd");
+  for (const QString& fd : descritores.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (QFileInfo(descritores.filePath(fd)).symLinkTarget() == arquivo) return true;
+  return false;
+}
+
+// A process forked while the database is open holds the engine's descriptor of its file, and so the
+// file's lock, until it ends. Switching forced writes then finds the file locked by the old
+// descriptor when the engine opens it again; it closes its own descriptor and reports "already
+// opened". The switch waits for the lock and succeeds, and the connection is open on the database
+// with its rows, in either direction.
+TEST(MotorFirebirdTest, EscritaForcadaComODescritorAntigoAindaPreso) {
+  for (const bool ligada : {true, false}) {
+    SCOPED_TRACE(ligada ? "ligar" : "desligar");
+    const QString arquivo = TestEnv::NovaPasta() + "/preso.fdb";
+    CriaBaseDeDados(arquivo, "SYSDBA", {}, {}, !ligada);
+    TSQLConnection conexao;
+    conexao.Params = {"Database=" + arquivo, "User_Name=SYSDBA", "Password="};
+    conexao.Open();
+    conexao.ExecSQL("CREATE TABLE T (N INTEGER)");
+    conexao.ExecSQL("INSERT INTO T VALUES (1)");
+    ASSERT_TRUE(DescritorAberto(arquivo));
+
+    int canal[2];
+    ASSERT_EQ(pipe(canal), 0);
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+      // Holds every descriptor inherited until the parent closes its end of the pipe.
+      close(canal[1]);
+      char byte;
+      while (read(canal[0], &byte, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(canal[0]);
+    // The holder ends once the engine has given its descriptor up: the switch met the lock then.
+    bool recusou = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (DescritorAberto(arquivo)) return;
+      recusou = true;
+      vigia.stop();
+      close(canal[1]);
+    });
+    vigia.start(1);
+
+    EXPECT_NO_THROW(conexao.DefineEscritaForcada(ligada));
+    if (vigia.isActive()) {
+      vigia.stop();
+      close(canal[1]);
+    }
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    EXPECT_TRUE(recusou);
+    ASSERT_TRUE(conexao.Connected());
+    EXPECT_EQ(conexao.EscritaForcada(), ligada);
+    conexao.ExecSQL("INSERT INTO T VALUES (2)");
+    EXPECT_EQ(conexao.Consulta("SELECT LIST(N) FROM (SELECT N FROM T ORDER BY N)").value(0).value(0).toString(), "1,2");
+    conexao.Close();
   }
 }
 
