@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 
 #include "EDatabaseError.h"
@@ -67,9 +68,10 @@ TEST(MotorFirebirdTest, SinalJaTratadoNaoInterrompeAberturasSeguintes) {
 
 // Whether this process holds a descriptor of the file.
 bool DescritorAberto(const QString& arquivo) {
+  const QString caminho = QFileInfo(arquivo).canonicalFilePath();
   const QDir descritores("/proc/self/fd");
   for (const QString& fd : descritores.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-    if (QFileInfo(descritores.filePath(fd)).symLinkTarget() == arquivo) return true;
+    if (QFileInfo(descritores.filePath(fd)).symLinkTarget() == caminho) return true;
   return false;
 }
 
@@ -98,7 +100,8 @@ TEST(MotorFirebirdTest, EscritaForcadaComODescritorAntigoAindaPreso) {
       // Holds every descriptor inherited until the parent closes its end of the pipe.
       close(canal[1]);
       char byte;
-      while (read(canal[0], &byte, 1) > 0) {
+      ssize_t lidos;
+      while ((lidos = read(canal[0], &byte, 1)) > 0 || (lidos < 0 && errno == EINTR)) {
       }
       _exit(0);
     }
@@ -125,7 +128,9 @@ TEST(MotorFirebirdTest, EscritaForcadaComODescritorAntigoAindaPreso) {
     ASSERT_TRUE(conexao.Connected());
     EXPECT_EQ(conexao.EscritaForcada(), ligada);
     conexao.ExecSQL("INSERT INTO T VALUES (2)");
-    EXPECT_EQ(conexao.Consulta("SELECT LIST(N) FROM (SELECT N FROM T ORDER BY N)").value(0).value(0).toString(), "1,2");
+    EXPECT_EQ(
+        conexao.Consulta("SELECT LIST(N) FROM (SELECT N FROM T ORDER BY N)").value(0).value(0).toString(),
+        "1,2");
     conexao.Close();
   }
 }
