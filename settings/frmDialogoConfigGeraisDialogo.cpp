@@ -90,6 +90,8 @@ void TpFrmDialogoConfigGerais::LigaEventos() {
   connect(pComboBoxErgometro, &QComboBox::activated, this, &TpFrmDialogoConfigGerais::pComboBoxErgometroChange);
   connect(pComboBoxControlaEsteira, &QComboBox::activated, this,
           &TpFrmDialogoConfigGerais::pComboBoxControlaEsteiraChange);
+  connect(pComboBoxModeloEsteira, &QComboBox::activated, this,
+          [this](int modelo) { pComboBoxLubAutomatica->setEnabled(modelo == 9); });
   connect(pComboBoxLubAutomatica, &QComboBox::activated, this,
           &TpFrmDialogoConfigGerais::pComboBoxControlaEsteiraChange);
   connect(pComboBoxTipoAnalisador, &QComboBox::activated, this,
@@ -408,7 +410,7 @@ void TpFrmDialogoConfigGerais::pComboBoxErgometroChange() {
   pComboBoxModeloEsteira->setEnabled(controle);
   pComboBoxPortaEsteira->setEnabled(controle);
   pComboBoxControlaEsteira->setEnabled(true);
-  pComboBoxLubAutomatica->setEnabled(Modelo == 9);
+  pComboBoxLubAutomatica->setEnabled(pComboBoxModeloEsteira->currentIndex() == 9);
   if (!controle && ProtocoloAtivoERampa()) {
     pComboBoxControlaEsteira->setCurrentIndex(0);
     pComboBoxModeloEsteira->setEnabled(true);

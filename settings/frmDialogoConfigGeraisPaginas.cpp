@@ -545,9 +545,13 @@ void TpFrmDialogoConfigGerais::CriaVinculos() {
   v.push_back(VinculoIndice(pComboBoxModeloEsteira, "Modelo", Modelo));
   v.push_back({pComboBoxLubAutomatica->objectName(), "LubrificacaoAutomatica",
                [this] {
-                 if (Modelo == 9) pComboBoxLubAutomatica->setCurrentIndex(LubrificacaoAutomatica ? 0 : 1);
+                 pComboBoxLubAutomatica->setCurrentIndex(Modelo == 9 ? (LubrificacaoAutomatica ? 0 : 1) : -1);
                },
-               [this] { LubrificacaoAutomatica = pComboBoxLubAutomatica->currentIndex() == 0; }});
+               [this] {
+                 // A disabled or untouched list keeps the stored choice.
+                 if (pComboBoxLubAutomatica->isEnabled() && pComboBoxLubAutomatica->currentIndex() >= 0)
+                   LubrificacaoAutomatica = pComboBoxLubAutomatica->currentIndex() == 0;
+               }});
   v.push_back({pComboBoxControlaEsteira->objectName(), "ControleAutomatico",
                [this] { pComboBoxControlaEsteira->setCurrentIndex(TipoErgometro == 1 || !ControleAutomatico); },
                [this] { ControleAutomatico = pComboBoxControlaEsteira->currentIndex() == 0; }});

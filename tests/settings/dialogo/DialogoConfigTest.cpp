@@ -265,6 +265,49 @@ TEST_F(DialogoConfig, MarcadorMaximoIgualAoLA) {
   EXPECT_EQ(dlg->MarcadorMaximo, 2);
 }
 
+// The lubrication list follows the model picked in the open dialog; OK keeps what was chosen there.
+TEST_F(DialogoConfig, LubrificacaoSegueOModeloEscolhido) {
+  struct Caso {
+    const char* nome;
+    int modeloGravado;
+    bool lubrificacaoGravada;
+    int modeloEscolhido;
+    int lubrificacaoEscolhida;  // -1: left as shown
+    const char* gravada;
+  };
+  const Caso casos[] = {
+      {"outro modelo para o 300, Não", 3, true, 9, 1, "0"},
+      {"outro modelo para o 300, Sim", 3, false, 9, 0, "1"},
+      {"outro modelo para o 300, lista intocada", 3, false, 9, -1, "0"},
+      {"o 300 para outro modelo", 9, true, 3, -1, "1"},
+      {"o 300 para outro modelo", 9, false, 3, -1, "0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    store->WriteInteger("Ergometro", "Modelo", c.modeloGravado);
+    store->WriteInteger("Ergometro", "LubrificacaoAutomatica", c.lubrificacaoGravada);
+    dlg.reset();
+    Mostra();
+    ASSERT_EQ(dlg->pComboBoxLubAutomatica->isEnabled(), c.modeloGravado == 9);
+    Escolhe(dlg->pComboBoxModeloEsteira, c.modeloEscolhido);
+    ASSERT_EQ(dlg->pComboBoxLubAutomatica->isEnabled(), c.modeloEscolhido == 9);
+    if (c.lubrificacaoEscolhida >= 0) Escolhe(dlg->pComboBoxLubAutomatica, c.lubrificacaoEscolhida);
+    Ok();
+    ASSERT_FALSE(dlg->isVisible()) << respostas.Textos().join("|").toStdString();
+    EXPECT_EQ(Texto("Modelo"), QString::number(c.modeloEscolhido));
+    EXPECT_EQ(Texto("LubrificacaoAutomatica"), c.gravada);
+  }
+  // Back from the cycle ergometer, the list follows the model shown, not the one stored.
+  store->WriteInteger("Ergometro", "Modelo", 3);
+  dlg.reset();
+  Mostra();
+  Escolhe(dlg->pComboBoxModeloEsteira, 9);
+  Escolhe(dlg->pComboBoxErgometro, 1);
+  EXPECT_FALSE(dlg->pComboBoxLubAutomatica->isEnabled());
+  Escolhe(dlg->pComboBoxErgometro, 0);
+  EXPECT_TRUE(dlg->pComboBoxLubAutomatica->isEnabled());
+}
+
 // Stored values other than the defaults, valid for every bound control.
 const std::map<QString, QString> OutrosValores = {
     {"TipoErgometro", "0"}, {"Modelo", "9"}, {"LubrificacaoAutomatica", "1"}, {"ControleAutomatico", "0"},
