@@ -383,8 +383,14 @@ void TpFrmMedidas::EscolheCampo(int campo) {
   e->setStyleSheet("background: yellow");
   pPageControlAjuda->setCurrentIndex(CampoAtual);
   DefineDeslocamento();
+  GuardaValorNaEntrada(CampoAtual);
+}
+
+void TpFrmMedidas::GuardaValorNaEntrada(int campo) {
   double valor = 0;
-  ValorNaEntrada = LeNumeroMedida(e->text(), valor) ? std::optional<double>(valor) : std::nullopt;
+  ValorNaEntrada = LeNumeroMedida(Campos[static_cast<std::size_t>(campo)]->text(), valor)
+                       ? std::optional<double>(valor)
+                       : std::nullopt;
 }
 
 void TpFrmMedidas::MostraMedidas() {
@@ -514,7 +520,7 @@ QString TpFrmMedidas::TextoDoCampo(int campo, std::optional<double> valor) const
   return campo == 4 ? QString::number(static_cast<int>(*valor)) : FormatFloat("0.00", *valor);
 }
 
-void TpFrmMedidas::SaiDoCampo(int campo, bool paraMenu) {
+bool TpFrmMedidas::SaiDoCampo(int campo, bool paraMenu) {
   QLineEdit* e = Campos[static_cast<std::size_t>(campo)];
   const QString naEntrada = TextoDoCampo(campo, ValorNaEntrada);
   // A value not measured may stay empty; a measured one is not emptied.
@@ -548,6 +554,16 @@ void TpFrmMedidas::SaiDoCampo(int campo, bool paraMenu) {
     }
   }
   if (!MedidasAlteradas && e->text() != naEntrada) MedidasAlteradas = true;
+  return aceito;
+}
+
+bool TpFrmMedidas::JulgaCampoEmFoco() {
+  const auto foco = std::find(Campos.begin(), Campos.end(), focusWidget());
+  if (foco == Campos.end()) return true;
+  const auto campo = static_cast<int>(foco - Campos.begin());
+  if (!SaiDoCampo(campo)) return false;
+  GuardaValorNaEntrada(campo);
+  return true;
 }
 
 bool TpFrmMedidas::PerguntaSalvar() {
@@ -634,7 +650,9 @@ bool TpFrmMedidas::eventFilter(QObject* alvo, QEvent* e) {
 }
 
 void TpFrmMedidas::done(int r) {
-  if (!PerguntaSalvar()) return;
+  // However the window closes (its tool button takes no focus), a value still typed counts as a change;
+  // a refused one is said and the window stays on the value put back.
+  if (!JulgaCampoEmFoco() || !PerguntaSalvar()) return;
   if (pCursorRegistros.Active()) pCursorRegistros.Close();
   QDialog::done(r);
 }

@@ -66,8 +66,8 @@ class TpFrmMedidas : public QDialog {
   void EscolheRegistro(int indice);
   void EscolheDerivacao(int indice);
   // A refused text gets the field's value at entry back and its message, at once or, when a menu
-  // took the focus, once that menu is closed.
-  void SaiDoCampo(int campo, bool paraMenu = false);
+  // took the focus, once that menu is closed. Whether the text was taken.
+  bool SaiDoCampo(int campo, bool paraMenu = false);
   bool EmMilimetros() const;
 
  protected:
@@ -81,6 +81,11 @@ class TpFrmMedidas : public QDialog {
   void DefineDeslocamento();
   TCanalMedidas& CanalAtivo() const;
   int Canal() const;
+
+  // The focused field's text judged as leaving the field judges it, its value then the field's value at
+  // entry; false when it was refused.
+  bool JulgaCampoEmFoco();
+  void GuardaValorNaEntrada(int campo);
 
   bool aberta_ = false;
   std::optional<int> fcAnterior_;

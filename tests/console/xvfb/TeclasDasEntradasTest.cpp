@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -225,6 +229,50 @@ class RecusaNasMedidas : public RegistrosDoExame {
   RespostaPeloMouse mouse;
 };
 
+// A value typed into a field of the measures window, then the window closed.
+struct DigitadoNasMedidas {
+  const char* nome;
+  std::size_t campo;
+  QString digitado;
+  const char* guardado;  // FC and the lead's STJ the database then holds
+  bool recusado;
+};
+
+void PrintTo(const DigitadoNasMedidas& d, std::ostream* os) { *os << d.nome; }
+
+// The measures window over records already in the database, its messages answered by the mouse.
+class FechaAsMedidas : public RecusaNasMedidas, public ::testing::WithParamInterface<DigitadoNasMedidas> {
+ protected:
+  void SetUp() override {
+    RecusaNasMedidas::SetUp();
+    dm.pTableErgometrias.ApplyUpdates(0);
+    dm.pTableRegistros.ApplyUpdates(0);
+    comoEra = dm.pTableRegistros.FieldByName("NIVELPTJ").AsBytes();
+  }
+  // The first record as it was, in the database too.
+  void Restaura() {
+    TClientDataSet& r = dm.pTableRegistros;
+    r.First();
+    r.Edit();
+    r.FieldByName("FC").SetAsInteger(100);
+    r.FieldByName("NIVELPTJ").SetAsBytes(comoEra);
+    r.Post();
+    r.ApplyUpdates(0);
+  }
+  // The first record's FC and its STJ on the second lead (channel 1), as the database has them.
+  QString Guardado() {
+    const QList<QVariantList> linhas = dm.pDatabaseTolvex->Consulta(
+        "SELECT FC, NIVELPTJ FROM REGISTROS WHERE NUMEROEXAME = 5 AND NUMEROREGISTRO = 1");
+    if (linhas.size() != 1) return "?";
+    const QByteArray blob = linhas[0][1].toByteArray();
+    if (blob.size() < 52) return "?";
+    std::array<float, 13> stj{};
+    std::memcpy(stj.data(), blob.constData(), sizeof stj);
+    return linhas[0][0].toString() + " | " + QString::number(static_cast<double>(stj[1]), 'f', 2);
+  }
+  QByteArray comoEra;
+};
+
 // The patient windows: the recovery set-up and the anamnesis of a new exam.
 class TeclasNoPaciente : public BasePacientes {
  protected:
@@ -354,6 +402,115 @@ TEST_F(RecusaNasMedidas, DitaUmaVezEOValorAnteriorVolta) {
       Fecha(janela);
     }
 }
+
+// A value typed into STJ or FC, or one the field refuses, and the window closed at once through the X
+// server: by its tool bar's "Sair" (a button that takes no focus), the window manager's close (Alt+F4),
+// Esc, the menu's "Sair", or Tab then "Sair". A value taken brings the question, whose "Sim" stores it in
+// the database; a refused one is said once, the field has its value back, and the window closed again
+// stores nothing and asks nothing.
+TEST_P(FechaAsMedidas, ValorDigitadoContaEmQualquerFechamento) {
+  const DigitadoNasMedidas& d = GetParam();
+  enum class Saida { BarraSair, Fechar, Esc, MenuSair, TabESair };
+  const std::pair<const char*, Saida> saidas[] = {{"tool bar Sair", Saida::BarraSair},
+                                                  {"Alt+F4", Saida::Fechar},
+                                                  {"Esc", Saida::Esc},
+                                                  {"menu Sair", Saida::MenuSair},
+                                                  {"Tab, then Sair", Saida::TabESair}};
+  const QString pergunta =
+      "Salvar: As medidas correspondentes à derivação T2 do registro 1 foram modificadas.\n"
+      "Deseja salvar as alterações?";
+  for (const auto& [nomeSaida, saida] : saidas) {
+    SCOPED_TRACE(nomeSaida);
+    std::unique_ptr<QDialog> janela = std::make_unique<TpFrmMedidas>();
+    auto* medidas = static_cast<TpFrmMedidas*>(janela.get());
+    janela->show();
+    Assentada(janela.get());
+    QLineEdit* campo = medidas->Campos[d.campo];
+    const QString anterior = campo->text();
+    ASSERT_EQ(anterior, d.campo == 4 ? "100" : "0,12");
+    FocaPeloMouse(campo);
+    TeclasDoTeclado({"ctrl+a"});
+    DigitaNoTeclado(d.digitado);
+    ASSERT_TRUE(EsperaAte([&] { return campo->text() == d.digitado; }, 5000));
+    mouse.Mensagens.clear();
+    mouse.Botoes = QStringList{"&Sim"};
+    // The window closed as `saida` says; with the menu, `soAbre` only opens it (a refusal closes it).
+    const auto fecha = [&](bool soAbre) {
+      switch (saida) {
+        case Saida::BarraSair:
+          CliqueNoControle(medidas->pToolbarButtonSair);
+          break;
+        case Saida::Fechar:
+          TeclasDoTeclado({"alt+F4"});
+          break;
+        case Saida::Esc:
+          TeclasDoTeclado({"Escape"});
+          break;
+        case Saida::MenuSair: {
+          auto* barra = janela->findChild<QMenuBar*>();
+          CliqueNoControle(barra, barra->actionGeometry(barra->actions().first()).center());
+          if (soAbre) break;
+          QMenu* menu = nullptr;
+          ASSERT_TRUE(EsperaAte(
+              [&] {
+                return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) && menu->isVisible();
+              },
+              10000));
+          CliqueDoMouse(menu->mapToGlobal(menu->actionGeometry(menu->actions().last()).center()));
+          break;
+        }
+        case Saida::TabESair: {
+          const auto antes = mouse.Mensagens.size();
+          TeclasDoTeclado({"Tab"});
+          EsperaAte(
+              [&] {
+                return !campo->hasFocus() && !CaixaAberta() && janela->isActiveWindow() &&
+                       (!d.recusado || mouse.Mensagens.size() > antes);
+              },
+              20000);
+          CliqueNoControle(medidas->pToolbarButtonSair);
+          break;
+        }
+      }
+    };
+    fecha(d.recusado);
+    // Closed, or a refusal said by the close (Tab's came before "Sair").
+    EsperaAte(
+        [&] {
+          return !CaixaAberta() && !QApplication::activePopupWidget() &&
+                 (!janela->isVisible() ||
+                  (saida != Saida::TabESair && !mouse.Mensagens.isEmpty() && janela->isActiveWindow()));
+        },
+        20000);
+    const QString depois = campo->text();
+    const bool ficou = janela->isVisible();
+    if (janela->isVisible()) {
+      fecha(false);
+      EsperaAte([&] { return !janela->isVisible() && !CaixaAberta(); }, 20000);
+    }
+    const bool fechou = !janela->isVisible();
+    Fecha(janela);
+    QStringList ditas;
+    for (const MensagemNaTela& m : mouse.Mensagens) ditas << m.Titulo + ": " + m.Texto;
+    EXPECT_EQ(ditas.join(" / ").toStdString(),
+              d.recusado ? "Erro: O número digitado não é válido." : pergunta.toStdString());
+    if (d.recusado) {
+      EXPECT_EQ(depois.toStdString(), anterior.toStdString());
+      // Left by Tab, the field is judged before "Sair"; otherwise the window stays on the value put back.
+      EXPECT_EQ(ficou, saida != Saida::TabESair);
+    }
+    EXPECT_TRUE(fechou);
+    dm.pTableRegistros.ApplyUpdates(0);
+    EXPECT_EQ(Guardado().toStdString(), d.guardado);
+    Restaura();  // the next exit starts from the record as it was
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Campos, FechaAsMedidas,
+                         ::testing::Values(DigitadoNasMedidas{"STJ", 0, "0,45", "100 | 0.45", false},
+                                           DigitadoNasMedidas{"FC", 4, "130", "130 | 0.12", false},
+                                           DigitadoNasMedidas{"STJRecusado", 0, "1,,6", "100 | 0.12", true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // The number entries with a key rule (the recovery's speed, grade and record interval, the anamnesis
 // "Número") take the same keys the same way.
