@@ -36,6 +36,7 @@ class QStackedWidget;
 class QToolBar;
 class QWidget;
 class TClientDataSet;
+struct TTextoColado;
 class TDvlTimer;
 class TdvlGraph;
 class TGrafico;
@@ -234,7 +235,7 @@ class TpJanelaMonitorECG : public QMainWindow {
   // True when the key was taken (every key but backspace).
   bool ValidaTeclaNumerica(QLineEdit* edit, QChar tecla, int minimo, int maximo);
   // Text pasted into a pressure entry: the entry's text with it must be a pressure in range.
-  void ColaPressao(QLineEdit* edit, const QString& colado);
+  void ColaPressao(QLineEdit* edit, const TTextoColado& colado);
   void pBotaoBorgAnteriorClick();
   void pBotaoBorgProximaClick();
   void HabilitaBorg(bool liga);

@@ -197,7 +197,8 @@ void TpJanelaMonitorECG::CriaControlesEletro() {
   for (const char* nome : {"pEditPAS", "pEditPAD"}) {
     auto* e = qobject_cast<QLineEdit*>(Controle(nome));
     e->installEventFilter(this);
-    new TColagem(e, [this, e](const QString& colado) { dm_.Protege(this, [&] { ColaPressao(e, colado); }); });
+    new TColagem(
+        e, [this, e](const TTextoColado& colado) { dm_.Protege(this, [&] { ColaPressao(e, colado); }); });
     const bool pas = nome == QString("pEditPAS");
     connect(e, &QLineEdit::textChanged, this,
             [this, pas] { dm_.Protege(this, [&] { pas ? pEditPASChange() : pEditPADChange(); }); });

@@ -395,16 +395,15 @@ void TpJanelaMonitorECG::pEditPASExit(const QString& nome) {
   MudancaPressao(nome, nome == "pEditPAS" ? ValorPAS : ValorPAD);
 }
 
-void TpJanelaMonitorECG::ColaPressao(QLineEdit* edit, const QString& colado) {
+void TpJanelaMonitorECG::ColaPressao(QLineEdit* edit, const TTextoColado& colado) {
   EntradaDigitada = nullptr;
-  int cursor = 0;
   int valor = 0;
-  if (!ValorDaEntrada(TColagem::TextoComColado(*edit, colado, &cursor), PressaoMaxima, valor)) {
+  if (!colado.Numero || !ValorDaEntrada(colado.Texto, PressaoMaxima, valor)) {
     MostraMensagem(MensagemForaDeFaixa(0, PressaoMaxima), "Valor fora de faixa", MB_OK, IconeDialogo::Nenhum, 0, this);
     return;
   }
   edit->setText(QString::number(valor));
-  edit->setCursorPosition(cursor);
+  edit->setCursorPosition(colado.Cursor);
 }
 
 // A key of a numeric entry: digits build an in-range value, backspace passes, the rest is swallowed.

@@ -869,19 +869,24 @@ void TpDataModuleTolvex::EntradaIncompleta() {
 }
 
 void TpDataModuleTolvex::EntradaInvalidaCampo(const QString& texto, const TField& campo) {
-  QString sufixo = " não é um valor válido!";
+  QString sufixo;
   if (campo.DataType == TFieldType::ftDate)
     sufixo = " não é uma data válida!\n\nUse a tecla 'ESC' para desfazer as alterações.";
   else if (campo.DataType == TFieldType::ftTime)
     sufixo = " não é um tempo válido!\n\nUse a tecla 'ESC' para desfazer as alterações.";
+  else
+    return TextoInvalido(texto);
   MostraMensagem(texto + sufixo, "Voran", MB_OK, IconeDialogo::Erro);
+}
+
+void TpDataModuleTolvex::TextoInvalido(const QString& texto) {
+  MostraMensagem(texto + " não é um valor válido!", "Voran", MB_OK, IconeDialogo::Erro);
 }
 
 void TpDataModuleTolvex::EntradaInvalida(QWidget* edit) {
   auto* linha = qobject_cast<QLineEdit*>(edit);
   const QString texto = linha ? linha->text() : QString();
-  MostraMensagem((texto.trimmed().isEmpty() ? "'Branco'" : texto) + " não é um valor válido!", "Voran", MB_OK,
-                 IconeDialogo::Erro);
+  TextoInvalido(texto.trimmed().isEmpty() ? "'Branco'" : texto);
   if (linha) {
     linha->setText(TextoAnteriorEdit);
     linha->setFocus();

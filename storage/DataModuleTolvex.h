@@ -18,6 +18,7 @@ class QLineEdit;
 class QWidget;
 class TIniFile;
 class TpFrmMensagemErro;
+struct TTextoColado;
 
 // Exit code of the program when it ends for lack of a database.
 constexpr int CodigoSaidaSemBase = 1;
@@ -188,9 +189,10 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   // Record, pressure, gas-sample and mask rules (bound to the datasets by the constructor).
   // Key-press range check of a whole-number edit; tecla becomes 0 when the key is consumed.
   void VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minimo, int& maximo, bool aceitaAbaixo);
-  // Text put into such a field at once (pasted, dropped): the field's text with it must be a whole
+  // Text put into such a field (typed, pasted, dropped): the field's text with it must be a whole
   // number within the limits, else the range message and the field unchanged.
-  void VerificaFaixaTexto(QLineEdit* edit, const QString& inserido, int minimo, int maximo, bool aceitaAbaixo);
+  void VerificaFaixaTexto(QLineEdit* edit, const TTextoColado& texto, int minimo, int maximo,
+                          bool aceitaAbaixo);
   // The pressure entry taken with a record follows its corrected heart rate; a rate not measured
   // (empty) leaves the entry without a rate and without the double product computed from it.
   void AtualizaFCRegistroPressao(int numeroExame, int fase, int segundosTotal, std::optional<int> fc);
@@ -280,6 +282,8 @@ class TpDataModuleTolvex : public QObject, public TServicosBaseDeDados {
   // exception handler, the entry code and handler boundaries call these).
   // A plain edit: "<text> não é um valor válido!", its last accepted text back.
   void EntradaInvalida(QWidget* edit);
+  // "<texto> não é um valor válido!".
+  void TextoInvalido(const QString& texto);
   // A data-aware edit whose text does not fit its field.
   void EntradaInvalidaCampo(const QString& texto, const TField& campo);
   // A data-aware edit whose mask is not filled.

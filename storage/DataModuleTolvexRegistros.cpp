@@ -41,17 +41,17 @@ void TpDataModuleTolvex::VerificaFaixa(QLineEdit* edit, QChar& tecla, int& minim
   const bool digito = tecla >= QChar('0') && tecla <= QChar('9');
   const QChar digitada = tecla;
   tecla = QChar();
-  if (digito) VerificaFaixaTexto(edit, QString(digitada), minimo, maximo, aceitaAbaixo);
+  if (digito)
+    VerificaFaixaTexto(edit, TColagem::Cola(*edit, QString(digitada)), minimo, maximo, aceitaAbaixo);
 }
 
-void TpDataModuleTolvex::VerificaFaixaTexto(QLineEdit* edit, const QString& inserido, int minimo, int maximo,
-                                            bool aceitaAbaixo) {
-  int cursor = 0;
-  const QString texto = TColagem::TextoComColado(*edit, inserido, &cursor);
-  const bool digitos = std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+void TpDataModuleTolvex::VerificaFaixaTexto(QLineEdit* edit, const TTextoColado& texto, int minimo,
+                                            int maximo, bool aceitaAbaixo) {
+  const bool digitos = texto.Numero && std::all_of(texto.Texto.begin(), texto.Texto.end(),
+                                                   [](QChar c) { return c >= '0' && c <= '9'; });
   int valor = 0;
   const int inferior = aceitaAbaixo ? 0 : minimo;
-  if (!digitos || !TryStrToInt(texto, valor) || valor < inferior || valor > maximo) {
+  if (!digitos || !TryStrToInt(texto.Texto, valor) || valor < inferior || valor > maximo) {
     MostraMensagem("O valor digitado deve estar entre " + QString::number(minimo) + " e " + QString::number(maximo) +
                        ".",
                    "Valor fora de faixa");
@@ -60,7 +60,7 @@ void TpDataModuleTolvex::VerificaFaixaTexto(QLineEdit* edit, const QString& inse
   // Typed, not loaded: a data-aware edit takes it as the user's change.
   edit->selectAll();
   edit->insert(QString::number(valor));
-  edit->setCursorPosition(cursor);
+  edit->setCursorPosition(texto.Cursor);
 }
 
 // ---------------------------------------------------------------- records and pressures

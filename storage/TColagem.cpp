@@ -10,19 +10,38 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
-TColagem::TColagem(QLineEdit* edit, std::function<void(const QString&)> julga)
-    : QObject(edit), edit_(edit), julga_(std::move(julga)) {
+TColagem::TColagem(QLineEdit* edit, std::function<void(const TTextoColado&)> julga, RegraTecla tecla)
+    : QObject(edit), edit_(edit), julga_(std::move(julga)), tecla_(std::move(tecla)) {
   edit->installEventFilter(this);
 }
 
-QString TColagem::TextoComColado(const QLineEdit& edit, const QString& colado, int* cursor) {
-  const int inicio = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
-  QString texto = edit.text();
-  texto.remove(inicio, static_cast<int>(edit.selectedText().size()));
-  texto.insert(inicio, colado);
-  if (cursor) *cursor = inicio + static_cast<int>(colado.size());
-  return texto;
+TTextoColado TColagem::Cola(const QLineEdit& edit, QString colado, const RegraTecla& tecla) {
+  if (colado.endsWith("\r\n"))
+    colado.chop(2);
+  else if (colado.endsWith('\n') || colado.endsWith('\r'))
+    colado.chop(1);
+  TTextoColado r;
+  r.Numero = std::none_of(colado.begin(), colado.end(), [](QChar c) {
+    const QChar::Category categoria = c.category();
+    return categoria == QChar::Other_Control || categoria == QChar::Separator_Line ||
+           categoria == QChar::Separator_Paragraph;
+  });
+  const qsizetype inicio = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+  const qsizetype selecao = edit.selectedText().size();
+  // Beyond the limit the key rule is not run: a paste of any size is judged at once.
+  r.Numero = r.Numero && edit.text().size() - selecao + colado.size() <= edit.maxLength();
+  if (r.Numero && tecla) {
+    QString aceito;
+    for (QChar c : colado)
+      if (tecla(c)) aceito += c;
+    colado = aceito;
+  }
+  r.Texto = edit.text();
+  r.Texto.replace(inicio, selecao, colado);
+  r.Cursor = static_cast<int>(inicio + colado.size());
+  return r;
 }
 
 QAction* TColagem::AcaoColar(const QMenu& menu) {
@@ -33,7 +52,7 @@ QAction* TColagem::AcaoColar(const QMenu& menu) {
 }
 
 void TColagem::Julga(const QString& colado) {
-  if (!colado.isEmpty() && !edit_->isReadOnly()) julga_(colado);
+  if (!colado.isEmpty() && !edit_->isReadOnly()) julga_(Cola(*edit_, colado, tecla_));
 }
 
 bool TColagem::eventFilter(QObject* alvo, QEvent* evento) {

@@ -19,10 +19,23 @@ TEntradaNumerica::TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo)
   edit->installEventFilter(this);
   BotoesTomamOFoco();
   // Installed last, so the paste keys reach it first.
-  new TColagem(edit, [this](const QString& colado) {
-    for (QChar c : colado)
-      if (c.isPrint() && Aceita(c)) edit_->insert(QString(c));
-  });
+  new TColagem(
+      edit,
+      [this](const TTextoColado& colado) {
+        if (!colado.Numero) {
+          // Beyond the limit, what the edit could hold is shown.
+          const bool cortado = colado.Texto.size() > edit_->maxLength();
+          if (pDataModuleTolvex)
+            pDataModuleTolvex->TextoInvalido(cortado ? colado.Texto.left(edit_->maxLength()) + "…"
+                                                     : colado.Texto);
+          return;
+        }
+        // Typed, not loaded: a data-aware edit takes it as the user's change.
+        edit_->selectAll();
+        edit_->insert(colado.Texto);
+        edit_->setCursorPosition(colado.Cursor);
+      },
+      [this](QChar& c) { return Aceita(c); });
 }
 
 bool TEntradaNumerica::Aceita(QChar& c) const {

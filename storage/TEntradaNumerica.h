@@ -19,7 +19,8 @@ bool TeclaDaJanelaOuDaEdicao(const QKeyEvent& tecla);
 // TeclaDaJanelaOuDaEdicao pass untouched); Enter and leaving the
 // edit call their handlers, run so that no exception leaves them (a text that
 // is not a number is reported with the edit's last accepted text put back).
-// Pasted text goes in as if its characters were typed. Owned by the edit.
+// Pasted text is judged once, whole (TColagem::Cola): its characters through the key rule, or,
+// when it is no number, "<text> não é um valor válido!" and the edit unchanged. Owned by the edit.
 class TEntradaNumerica : public QObject {
  public:
   explicit TEntradaNumerica(QLineEdit* edit, bool aceitaNegativo = false);

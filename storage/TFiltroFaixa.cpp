@@ -11,7 +11,7 @@ TFiltroFaixa::TFiltroFaixa(QLineEdit* edit, int minimo, int maximo, bool aceitaA
     : QObject(edit), edit_(edit), minimo_(minimo), maximo_(maximo), aceitaAbaixo_(aceitaAbaixo) {
   edit->installEventFilter(this);
   // Pasted text is judged whole, as the text the field would then hold.
-  new TColagem(edit, [this](const QString& colado) {
+  new TColagem(edit, [this](const TTextoColado& colado) {
     if (!pDataModuleTolvex) return;
     pDataModuleTolvex->Protege(edit_, [&] {
       pDataModuleTolvex->VerificaFaixaTexto(edit_, colado, minimo_, maximo_, aceitaAbaixo_);

@@ -112,8 +112,9 @@ bool TDBEdit::Vazio() const {
 void TDBEdit::Carrega() {
   TField* campo = Campo();
   QString texto;
-  if (campo && !mascarado_)
-    setMaxLength(campo->DataType == TFieldType::ftString && campo->Size > 0 ? campo->Size : 32767);
+  // A text field's size bounds the edit; any other keeps the limit its form gave it.
+  if (campo && !mascarado_ && campo->DataType == TFieldType::ftString && campo->Size > 0)
+    setMaxLength(campo->Size);
   if (campo && campo->DataSet()->ReadOnly) setReadOnly(true);
   // A read-only edit is never edited: it shows the value as displayed, in the display format.
   if (campo) texto = vinculo_->Editando() && !isReadOnly() ? campo->Text() : campo->DisplayText();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "Numbers.h"
 #include "TEntradaNumerica.h"
 
 namespace {
@@ -53,4 +56,44 @@ TEST(EntradaNumerica, SaidaSoQuandoOFocoVaiAOutroControle) {
     formulario.reset();
   }
   EXPECT_EQ(saidasAoDestruir, 0);
+}
+
+// Text pasted with Ctrl+V over the whole text of a number edit limited to 5 characters is judged once,
+// whole: a line break, tab or control character inside, or more than the edit holds, leaves the edit as
+// it was (digits never joined, never cut); one trailing line break, as a copied cell carries, is dropped;
+// the other characters go through the typed-key rule.
+TEST(EntradaNumerica, ColagemJulgadaInteiraNoLimiteDoCampo) {
+  const QString separador(Formato().SeparadorDecimal);
+  const struct {
+    const char* nome;
+    QString colado;
+    QString texto;  // the edit's text after the paste
+  } casos[] = {
+      {"20,000 digits", QString(20000, '1'), "12"},
+      {"6 digits", "123456", "12"},
+      {"a line break inside", "1\n5", "12"},
+      {"a tab inside", "1\t5", "12"},
+      {"control bytes inside",
+       QString::fromLatin1("1\x01\x1b"
+                           "5"),
+       "12"},
+      {"two trailing line breaks", "150\n\n", "12"},
+      {"a cell's trailing line break", "150\n", "150"},
+      {"a cell's trailing CR LF", "150\r\n", "150"},
+      {"a number", "150", "150"},
+      {"5 characters", "1.525", "1" + separador + "525"},
+      {"a sign, dropped as typed", "-5", "5"},
+  };
+  FormularioNumero formulario;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&formulario));
+  formulario.numero->setMaxLength(5);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    formulario.numero->setText("12");
+    formulario.numero->selectAll();
+    QGuiApplication::clipboard()->setText(c.colado);
+    QTest::keyClick(formulario.numero, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(formulario.numero->text(), c.texto);
+  }
+  EXPECT_EQ(formulario.saidas, 0);
 }

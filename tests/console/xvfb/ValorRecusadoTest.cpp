@@ -1047,10 +1047,146 @@ TEST_F(ValorRecusado, TextoColadoJulgadoComoDigitado) {
   }
 }
 
+// Text pasted with Ctrl+V from the clipboard, each time into the emptied field, in the row editor's VO2,
+// the anamnesis' MVV and the results window's maximal power, then Tab and OK: each paste is judged once,
+// whole. A line break, tab or control character inside, or more than the field holds (the form's 5
+// characters in VO2 and the power; the MVV's edit has no limit of its own), is no number: "<text> não é
+// um valor válido!" once and the field left empty, digits never joined nor cut. A copied cell's trailing
+// line break is dropped. The last value pasted is stored.
+TEST_F(ValorRecusado, ColagemJulgadaInteiraNoLimiteDoCampo) {
+  enum class Janela { Editor, Anamnese, Resultados };
+  const QString longo(20000, '1');
+  const QString invalido = QString::fromUtf8(" não é um valor válido!");
+  const struct {
+    const char* nome;
+    QString colado;
+    const char* aceito;  // the field's text; none: refused with its message
+  } colagens[] = {
+      {"20,000 digits", longo, nullptr},
+      {"1 line break 5", "1\n5", nullptr},
+      {"1 tab 5", "1\t5", nullptr},
+      {"control bytes",
+       QString::fromLatin1("1\x01\x1b"
+                           "5"),
+       nullptr},
+      {"150 line break", "150\n", "150"},
+      {"150", "150", "150"},
+  };
+  const struct {
+    const char* nome;
+    Janela janela;
+    const char* coluna;
+    int limite;
+    const char* consulta;
+  } campos[] = {
+      {"row editor, VO2", Janela::Editor, "VO2", 5, "SELECT VO2 FROM AMOSTRASGAS WHERE NUMEROEXAME = 7"},
+      {"anamnesis, MVV", Janela::Anamnese, "MVV", 32767, "SELECT MVV FROM ERGOMETRIAS WHERE NUMEROEXAME = 7"},
+      {"results, maximal power", Janela::Resultados, "POTMAXAVAL", 5,
+       "SELECT POTMAXAVAL FROM ERGOMETRIAS WHERE NUMEROEXAME = 7"},
+  };
+  struct Colada {
+    std::string caso;
+    QStringList mensagens;
+    QString texto;
+    int limite = 0;
+  };
+  struct Resultado {
+    QList<Colada> coladas;
+    Saida saida;
+    QString guardado;
+  };
+  QList<Resultado> resultados;
+  Roda([&](TpJanelaMonitorECG& janela) {
+    const QList<Linha> inicio = LinhasDoExame();
+    for (const auto& c : campos) {
+      Resultado r;
+      const auto cola = [&](QDialog* d, QLineEdit* campo, QPushButton* ok, QPushButton* cancela) {
+        EntraEConfirma(
+            d, campo,
+            [&] {
+              MostraPagina(campo);
+              for (const auto& p : colagens) {
+                FocaPeloMouse(campo);
+                TeclasDoTeclado({"ctrl+a", "Delete"});
+                EsperaAte([&] { return campo->text().isEmpty(); }, 10000);
+                const auto antes = mouse.Mensagens.size();
+                Cola(campo, p.colado, Colagem::CtrlV, mouse);
+                Colada colada{std::string(c.nome) + ", " + p.nome, {}, campo->text(), campo->maxLength()};
+                for (auto i = antes; i < mouse.Mensagens.size(); ++i)
+                  colada.mensagens << mouse.Mensagens[i].Titulo + ": " + mouse.Mensagens[i].Texto;
+                r.coladas << colada;
+              }
+            },
+            Ok::TabECliqueNoOK, ok, cancela, mouse);
+      };
+      r.saida = Executa(janela, [&] {
+        switch (c.janela) {
+          case Janela::Editor: {
+            NaJanela<TpFrmEdicaoTabela> noEditor([&](TpFrmEdicaoTabela* ed) {
+              cola(ed, ed->Edit(2, c.coluna), ed->pBotaoOK, ed->pBotaoCancelar);
+            });
+            NaJanela<TpFrmTabela> naTabela([&](TpFrmTabela* t) {
+              t->pPageControl->setCurrentIndex(2);
+              t->pBotaoEditar[2]->click();
+              t->pBotaoOK->click();
+            });
+            janela.Acao("pMenuItemTabelas")->trigger();
+            break;
+          }
+          case Janela::Anamnese: {
+            NaJanela<TpFrmAnamnese> naAnamnese(
+                [&](TpFrmAnamnese* a) { cola(a, a->pEditMVV, a->pBotaoOk, a->pBotaoCancelar); });
+            janela.Acao("pMenuItemAnamneseIndicacao")->trigger();
+            break;
+          }
+          case Janela::Resultados: {
+            NaJanela<TpFrmCalculos> noResultados([&](TpFrmCalculos* calc) {
+              cola(calc, calc->Edit(c.coluna), calc->pBotaoOK, calc->pBotaoCancela);
+            });
+            janela.Acao("pMenuItemCalculos")->trigger();
+            break;
+          }
+        }
+      });
+      r.guardado = Consulta(c.consulta);
+      resultados << r;
+      for (const Linha& l : inicio) RestauraLinha(l);
+      Reabre(janela);
+    }
+  });
+  ASSERT_EQ(resultados.size(), static_cast<qsizetype>(std::size(campos)));
+  for (qsizetype i = 0; i < resultados.size(); ++i) {
+    const Resultado& r = resultados[i];
+    const auto& campo = campos[i];
+    SCOPED_TRACE(campo.nome);
+    ASSERT_EQ(r.coladas.size(), static_cast<qsizetype>(std::size(colagens)));
+    for (qsizetype k = 0; k < r.coladas.size(); ++k) {
+      const Colada& colada = r.coladas[k];
+      const auto& p = colagens[k];
+      SCOPED_TRACE(colada.caso);
+      EXPECT_EQ(colada.limite, campo.limite);
+      // The digits alone are a text the MVV's edit holds.
+      const bool cabe = p.colado == longo && longo.size() <= campo.limite;
+      if (p.aceito || cabe) {
+        EXPECT_EQ(colada.texto, cabe ? longo : QString(p.aceito));
+        EXPECT_TRUE(colada.mensagens.isEmpty()) << colada.mensagens.join(" / ").toStdString();
+      } else {
+        const QString mostrado =
+            p.colado.size() > campo.limite ? p.colado.left(campo.limite) + "…" : p.colado;
+        EXPECT_EQ(colada.texto, "");
+        EXPECT_EQ(colada.mensagens, QStringList{"Voran: " + mostrado + invalido});
+      }
+    }
+    EXPECT_TRUE(r.saida.outras.isEmpty()) << r.saida.outras.join(" / ").toStdString();
+    EXPECT_EQ(r.guardado, "150");
+  }
+}
+
 // The console's blood-pressure entry during an exam: a pressure pasted (Ctrl+V, the context menu's paste,
-// a middle click into the emptied entry) is judged as typed. Out of range or with a sign: "O valor digitado
-// deve estar entre 0 e 300.", once, and the entry keeps its value; a pressure in range is taken, and the
-// pressure record (F6) stores it.
+// a middle click into the emptied entry) is judged as typed, once, whole. Out of range, with a sign, or
+// with a line break, tab or control character inside: "O valor digitado deve estar entre 0 e 300.", once,
+// and the entry keeps its value (digits never joined); a pressure in range is taken, a copied cell's
+// trailing line break dropped, and the pressure record (F6) stores it.
 TEST(ValorRecusadoNoExame, PressaoColadaJulgadaComoDigitada) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   GerenteDeJanelas gerente;
@@ -1066,7 +1202,15 @@ TEST(ValorRecusadoNoExame, PressaoColadaJulgadaComoDigitada) {
   } casos[] = {
       {"999", Colagem::CtrlV, false, "120"},
       {"-5", Colagem::Menu, false, "120"},
+      {"20,000 digits", Colagem::CtrlV, false, "120"},
+      {"1\n5", Colagem::CtrlV, false, "120"},
+      {"1\t5", Colagem::CtrlV, false, "120"},
+      {"1\x01\x1b"
+       "5",
+       Colagem::CtrlV, false, "120"},
+      {"150\n", Colagem::CtrlV, true, "150"},
       {"999", Colagem::BotaoDoMeio, false, "0"},
+      {"150", Colagem::CtrlV, true, "150"},
       {"150", Colagem::BotaoDoMeio, true, "150"},
   };
   struct Resultado {
@@ -1094,7 +1238,8 @@ TEST(ValorRecusadoNoExame, PressaoColadaJulgadaComoDigitada) {
         TeclasDoTeclado({"ctrl+a", "Delete"});
         EsperaAte([&] { return entrada->text().isEmpty(); }, 10000);
       }
-      Cola(entrada, c.texto, c.meio, mouse);
+      Cola(entrada, QString(c.texto) == "20,000 digits" ? QString(20000, '1') : QString::fromLatin1(c.texto),
+           c.meio, mouse);
       for (const MensagemNaTela& m : mouse.Mensagens) r.mensagens << m.Titulo + ": " + m.Texto;
       r.mostrado = entrada->text();
       r.valor = janela.ValorPAS;
