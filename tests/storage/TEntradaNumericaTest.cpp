@@ -93,7 +93,7 @@ TEST(EntradaNumerica, ColagemJulgadaInteiraNoLimiteDoCampo) {
     formulario.numero->selectAll();
     QGuiApplication::clipboard()->setText(c.colado);
     QTest::keyClick(formulario.numero, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(formulario.numero->text(), c.texto);
+    EXPECT_EQ(formulario.numero->text().toStdString(), c.texto.toStdString());
   }
   EXPECT_EQ(formulario.saidas, 0);
 }
