@@ -33,6 +33,8 @@ int TImpressaoRevisaoCentral::NumeroSelecao() const { return central_.NumeroSele
 void TImpressaoRevisaoCentral::CarregaRegistrosMarcados() { central_.CarregaRegistrosMarcados(); }
 
 bool TImpressaoRevisaoCentral::Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato) {
+  if (registroAtual_ > 0 && central_.SecoesDaImpressao.RegAtual)
+    central_.RegistrosPedidos = std::vector<int>{registroAtual_};
   return central_.Imprime(titulo, mostraProgresso, restauraRetrato);
 }
 

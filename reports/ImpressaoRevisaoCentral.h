@@ -17,6 +17,7 @@ class TImpressaoRevisaoCentral : public TImpressaoRevisao {
   int NumeroSelecao() const override;
   void CarregaRegistrosMarcados() override;
   bool Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato) override;
+  void DefineRegistroAtual(int numero) override { registroAtual_ = numero; }
   void ModoImagem() override;
   void ModoImpressora() override;
   bool SalvaImagem(const QString& arquivo, int formato) override;
@@ -24,4 +25,5 @@ class TImpressaoRevisaoCentral : public TImpressaoRevisao {
 
  private:
   TpFrmCentralDeImpressao& central_;
+  int registroAtual_ = 0;  // 0: none named, the records table's current row
 };

@@ -23,6 +23,9 @@ class TImpressaoRevisao {
   // The selection from the records' print marks; its count becomes the row count.
   virtual void CarregaRegistrosMarcados() = 0;
   virtual bool Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato) = 0;
+  // The record (NUMEROREGISTRO) the current-record section prints from now on, named by the window
+  // that shows it: the records table's current row may be one the exam is still inserting.
+  virtual void DefineRegistroAtual(int numero) = 0;
   virtual void ModoImagem() = 0;
   virtual void ModoImpressora() = 0;
   // 1 JPEG, 2 BMP, 3 GIF.

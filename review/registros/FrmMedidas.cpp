@@ -261,7 +261,7 @@ void TpFrmMedidas::showEvent(QShowEvent* e) {
   if (aberta_) return;
   aberta_ = true;
   TpDataModuleTolvex& dm = *pDataModuleTolvex;
-  const int posicao = std::max(1, dm.pTableRegistros.RecNo());
+  const int posicao = PosicaoInicial > 0 ? PosicaoInicial : std::max(1, dm.pTableRegistros.RecNo());
   pCursorRegistros.CloneCursor(dm.pTableRegistros);
   if (pCursorRegistros.IsEmpty()) return;
   pCursorRegistros.SetRecNo(std::min(posicao, pCursorRegistros.RecordCount()));

@@ -32,6 +32,8 @@ class TpFrmMedidas : public QDialog {
   int Derivacoes = 1, ComprimentoMedias = 0, ModoPontoY = 2, NivelZoom = 0;
   std::optional<double> ValorNaEntrada;  // empty: not measured
   bool MedidasAlteradas = false;
+  // The record (position) shown first; 0: the records table's current row.
+  int PosicaoInicial = 0;
 
   QToolButton *pToolbarButtonSair, *pToolbarButtonZoomMais, *pToolbarButtonZoomMenos, *pToolbarButtonPosCampo,
       *pToolbarButtonCursor;

@@ -180,7 +180,7 @@ TpFrmRegistros::TpFrmRegistros(QWidget* pai) : QDialog(pai) {
   });
   pPanelCor->installEventFilter(this);
   connect(pToolbarButtonLaudo, &QToolButton::clicked, this, [this] {
-    pDataModuleTolvex->pTableRegistros.SetRecNo(Posicao());
+    SegueRegistroMostrado();
     if (ServicosRevisao().Laudo) ServicosRevisao().Laudo(this);
   });
   connect(pToolbarButtonImprimir, &QToolButton::clicked, this, [this] { pToolbarButtonImprimirClick(); });
@@ -311,6 +311,15 @@ void TpFrmRegistros::PosicionaRotulos() {
   }
 }
 
+void TpFrmRegistros::SegueRegistroMostrado() {
+  TClientDataSet& registros = pDataModuleTolvex->pTableRegistros;
+  if (registros.State() != TDataSetState::dsInsert) registros.SetRecNo(Posicao());
+}
+
+int TpFrmRegistros::NumeroMostrado() const {
+  return pCursorRegistros.FieldByName("NUMEROREGISTRO").AsInteger();
+}
+
 void TpFrmRegistros::HabilitaNavegacao() {
   pToolbarButtonAnterior->setEnabled(Posicao() > 1);
   pToolbarButtonProximo->setEnabled(Posicao() < pCursorRegistros.RecordCount());
@@ -420,9 +429,10 @@ void TpFrmRegistros::Proximo() {
 }
 
 void TpFrmRegistros::AbreMedidas() {
-  pDataModuleTolvex->pTableRegistros.SetRecNo(Posicao());
+  SegueRegistroMostrado();
   {
     TpFrmMedidas medidas(this);
+    medidas.PosicaoInicial = Posicao();
     medidas.exec();
   }
   if (pCursorRegistros.FieldByName("NUMEROREGISTRO").AsInteger() != Posicao()) {
@@ -439,7 +449,9 @@ void TpFrmRegistros::pToolbarButtonImprimirClick() {
   LoteImpressaoRegistros& lote = pFrmImpressaoRegistros->Lote;
   lote.TipoRegistroCorrente = Layout.Disposicao == 13 ? pComboBoxTipoRegistro->currentIndex() : 0;
   lote.RegistroCorrente = Posicao();
-  pDataModuleTolvex->pTableRegistros.SetRecNo(Posicao());
+  SegueRegistroMostrado();
+  if (TImpressaoRevisao* impressao = ServicosRevisao().Impressao)
+    impressao->DefineRegistroAtual(NumeroMostrado());
   pFrmImpressaoRegistros->exec();
 }
 
@@ -460,7 +472,8 @@ void TpFrmRegistros::pToolbarButtonExportarClick() {
   impressao->LimpaSelecao();
   impressao->ModoImagem();
   impressao->MarcaSecao(TImpressaoRevisao::Secao::RegAtual, true);
-  dm.pTableRegistros.SetRecNo(Posicao());
+  impressao->DefineRegistroAtual(NumeroMostrado());
+  SegueRegistroMostrado();
   impressao->Imprime({}, false, false);
   impressao->Imprime({}, false, false);
   const bool gravada = impressao->SalvaImagem(arquivo, FormatoDaFigura(arquivo));
@@ -577,7 +590,7 @@ void TpFrmRegistros::done(int r) {
     } catch (const std::exception& e) {
       pDataModuleTolvex->MostraErroBD(e, &pCursorRegistros, UnidadeRegistros, __LINE__);
     }
-    if (!pCursorRegistros.IsEmpty()) pDataModuleTolvex->pTableRegistros.SetRecNo(Posicao());
+    if (!pCursorRegistros.IsEmpty()) SegueRegistroMostrado();
     pCursorRegistros.Close();
     if (pFrmImpressaoRegistros) pFrmImpressaoRegistros->ImprimePendentes();
   }

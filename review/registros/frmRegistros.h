@@ -90,6 +90,10 @@ class TpFrmRegistros : public QDialog {
   void Pinta(TPanel* painel);
   void Grava(int linha, const std::function<void()>& altera);
   void HabilitaNavegacao();
+  // The data module's records table follows the record shown, unless the exam is still inserting a
+  // record there: that row is the exam's to post.
+  void SegueRegistroMostrado();
+  int NumeroMostrado() const;  // NUMEROREGISTRO of the record shown
 
   TDataSource* fonte_;
   TDataSource* fonteErgometrias_;

@@ -17,6 +17,8 @@
 #include "RespostaModal.h"
 #include "SimModuloUSB.h"
 #include "TEletro.h"
+#include "TSinalEletro.h"
+#include "WindowMessages.h"
 #include "frmAnamnese.h"
 #include "main.h"
 
@@ -108,4 +110,26 @@ void SilencioERetornoDoEletro(TpJanelaMonitorECG& janela, SimModuloUSB& modulo) 
   ASSERT_TRUE(EsperaAte(aviso, 10000));
   modulo.Trava(false);
   ASSERT_TRUE(EsperaAte([&] { return !aviso(); }, 10000));
+}
+
+void GravaRegistroLongo(TpJanelaMonitorECG& janela, int n) {
+  janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
+  auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
+  EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(n); }, 15000)) << "record " << n;
+}
+
+RegistroRetido::RegistroRetido(QObject* console) : console_(console) { console_->installEventFilter(this); }
+
+RegistroRetido::~RegistroRetido() {
+  console_->removeEventFilter(this);
+  for (const auto& [wparam, lparam] : retidos_)
+    QCoreApplication::postEvent(console_, new MensagemJanela(WM_EVENTO_ELETRO, wparam, lparam));
+}
+
+bool RegistroRetido::eventFilter(QObject* alvo, QEvent* evento) {
+  if (alvo != console_ || evento->type() != MensagemJanela::TipoEvento()) return false;
+  const auto* m = static_cast<MensagemJanela*>(evento);
+  if (m->Msg != WM_EVENTO_ELETRO || m->WParam != EventoRegistro) return false;
+  retidos_.append({m->WParam, m->LParam});
+  return true;
 }

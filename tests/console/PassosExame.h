@@ -3,8 +3,11 @@
 // Steps of an exam in the console, as a user takes them.
 
 #include <QList>
+#include <QObject>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "SimModuloUSB.h"
 
@@ -54,3 +57,22 @@ void EsperaRegistroDeRepouso(TpJanelaMonitorECG& janela);
 // The ECG module, once it has sent samples, falls silent until the console shows it (its watchdog
 // fired directly) and comes back until the notice is gone.
 void SilencioERetornoDoEletro(TpJanelaMonitorECG& janela, SimModuloUSB& modulo);
+
+// A long record (F9's button) stored: the console's record counter reaches n.
+void GravaRegistroLongo(TpJanelaMonitorECG& janela, int n);
+
+// Holds the acquisition's "record complete" messages to the console while it lives and posts them
+// again when it goes: a record asked meanwhile stays pending (its row inserted, not posted), whatever
+// the machine's load.
+class RegistroRetido : public QObject {
+ public:
+  explicit RegistroRetido(QObject* console);
+  ~RegistroRetido() override;
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override;
+
+ private:
+  QObject* console_;
+  QList<std::pair<std::intptr_t, std::intptr_t>> retidos_;
+};

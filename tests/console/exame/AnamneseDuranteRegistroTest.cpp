@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <optional>
-#include <utility>
 
 #include "../AmbienteConsole.h"
 #include "../PassosExame.h"
@@ -17,10 +16,8 @@
 #include "Espera.h"
 #include "RespostaModal.h"
 #include "SimModuloUSB.h"
-#include "TSinalEletro.h"
 #include "TErgometria.h"
 #include "TSQLConnection.h"
-#include "WindowMessages.h"
 #include "frmAnamnese.h"
 #include "main.h"
 
@@ -34,37 +31,6 @@ struct CasoAnamnese {
 };
 
 class AnamneseDuranteRegistro : public ::testing::TestWithParam<CasoAnamnese> {};
-
-// Holds the acquisition's "record complete" messages to the console while it lives and posts them
-// again when it goes: the record stays pending, whatever the machine's load.
-class RegistroRetido : public QObject {
- public:
-  explicit RegistroRetido(QObject* console) : console_(console) { console_->installEventFilter(this); }
-  ~RegistroRetido() override {
-    console_->removeEventFilter(this);
-    for (const auto& [wparam, lparam] : retidos_)
-      QCoreApplication::postEvent(console_, new MensagemJanela(WM_EVENTO_ELETRO, wparam, lparam));
-  }
-
- protected:
-  bool eventFilter(QObject* alvo, QEvent* evento) override {
-    if (alvo != console_ || evento->type() != MensagemJanela::TipoEvento()) return false;
-    const auto* m = static_cast<MensagemJanela*>(evento);
-    if (m->Msg != WM_EVENTO_ELETRO || m->WParam != EventoRegistro) return false;
-    retidos_.append({m->WParam, m->LParam});
-    return true;
-  }
-
- private:
-  QObject* console_;
-  QList<std::pair<std::intptr_t, std::intptr_t>> retidos_;
-};
-
-void GravaRegistroLongo(TpJanelaMonitorECG& janela, int n) {
-  janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
-  auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
-  EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(n); }, 15000)) << "record " << n;
-}
 
 }  // namespace
 

@@ -42,12 +42,6 @@ struct Resultado {
   QString registroErros;         // the database error log
 };
 
-void GravaRegistro(TpJanelaMonitorECG& janela, int n) {
-  janela.findChild<QPushButton*>("pBotaoRegistroLongo")->click();
-  auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
-  EXPECT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(n); }, 15000)) << "record " << n;
-}
-
 // An exam in exercise with records 1..3, then the console's "Imprimir" of its records or the on-line print
 // of a fourth; at the point asked for (0: none) the exam's clock reaches the stage's end, which asks a
 // record (the module silent from then until half the job's points when so asked), without waiting for it.
@@ -75,7 +69,7 @@ Resultado Roda(Trabalho trabalho, Momento momento, int ponto, int pontosReferenc
     janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(false);
     EsperaRegistroDeRepouso(janela);
     const int repouso = pDataModuleTolvex->pTableRegistros.RecordCount();
-    for (int n = 1; n <= RegistrosAntes; ++n) GravaRegistro(janela, repouso + n);
+    for (int n = 1; n <= RegistrosAntes; ++n) GravaRegistroLongo(janela, repouso + n);
     r.antes = repouso + RegistrosAntes + (trabalho == Trabalho::RegistroOnLine ? 1 : 0);
     const int exame = pErgometria->GetNumeroExame();
     TTrabalhoSaida::AoDeixarEventos = [&] {

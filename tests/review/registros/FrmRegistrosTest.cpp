@@ -391,6 +391,7 @@ TEST_F(FrmRegistrosTest, ImpressaoEFiguraPeloDriver) {
   EXPECT_EQ(impressao.Saidas,
             QStringList({"ModoImagem", "SalvaImagem /pasta/figura.gif 3", "Retrato", "ModoImpressora"}));
   EXPECT_EQ(impressao.Trabalhos, QStringList(2, "|RegAtual| sem progresso paisagem"));
+  EXPECT_EQ(impressao.RegistroAtual, 2) << "the record printed is named by the viewer";
   EXPECT_EQ(dm.pTableRegistros.RecNo(), 2);
   // A short record is kept back and printed when the viewer closes.
   impressao.Trabalhos.clear();

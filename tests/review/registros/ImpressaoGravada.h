@@ -18,6 +18,7 @@ class ImpressaoGravada : public TImpressaoRevisao {
   std::set<Secao> Secoes;
   QStringList Trabalhos;
   QStringList Saidas;  // "ModoImagem", "SalvaImagem arquivo formato", ...
+  int RegistroAtual = 0;
 
   bool ExisteImpressora() override { return Impressora; }
   void LimpaSelecao() override { Secoes.clear(); }
@@ -52,6 +53,7 @@ class ImpressaoGravada : public TImpressaoRevisao {
     Trabalhos << t;
     return true;
   }
+  void DefineRegistroAtual(int numero) override { RegistroAtual = numero; }
   void ModoImagem() override { Saidas << "ModoImagem"; }
   void ModoImpressora() override { Saidas << "ModoImpressora"; }
   bool SalvaImagem(const QString& arquivo, int formato) override {
