@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -193,6 +195,8 @@ Digitacao DigitaDuranteImpressao(JanelaDoExame qual, Gesto entrada, bool comImpr
                                  },
                                  prazo);
         janela.findChild<QPushButton*>("pBotaoNota")->click();
+        // The note returns at once: served from the event loop until it has closed.
+        EsperaAte([&] { return servida && !QApplication::activeModalWidget(); }, 180000);
         // The note the console keeps for the next record.
         c.texto = janela.TextoNota;
         break;
@@ -329,3 +333,67 @@ TEST(EntradaDuranteImpressao, ImprimirDasSecoesDepoisDoTrabalho) {
   EXPECT_TRUE(fechado) << "the click on \"Imprimir\" did not reach the dialog";
   EXPECT_EQ(arquivos, 2) << "the console's print asked during the on-line one did not come out after it";
 }
+
+namespace {
+
+// What the on-line print of a record did while the note asked at once after it stayed open.
+struct NotaAberta {
+  bool aberta = false;    // the note came up
+  bool impresso = false;  // the record's print came out before the note closed
+};
+
+// The console's keyboard, F9 typed through the X server and "Nota" clicked at once, the report editor open
+// beside the console or not: the note stays open until the record's print is out (within a generous
+// ceiling), then it is left by OK.
+NotaAberta RegistroComNota(bool comLaudo) {
+  NotaAberta r;
+  NoExame([&](TpJanelaMonitorECG& janela, TBackendImpressaoPdf& pdf) {
+    if (comLaudo) {
+      // Over the console's traces, its keys left free.
+      pFrmLaudo->setWindowState(Qt::WindowNoState);
+      pFrmLaudo->setGeometry(QRect(10, 300, 1000, 190));
+      janela.Acao("pMenuItemEmissaoLaudo")->trigger();
+      ASSERT_TRUE(EsperaAte([] { return pFrmLaudo && NaPilhaDoGerente(pFrmLaudo); }, 30000));
+    }
+    ASSERT_TRUE(DaOTeclado(&janela)) << QuemTemOTeclado().toStdString();
+    janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
+    const qsizetype antes = pdf.Arquivos().size();
+    const auto saiu = [&] { return pdf.Arquivos().size() > antes && !TTrabalhoSaida::EmAndamento(); };
+    QDeadlineTimer prazo;
+    // Served from the note's own loop at each poll: closed once the print is out, or past the ceiling.
+    const RespostaModal nota([](QWidget* w) { return dynamic_cast<TpFrmNota*>(w) != nullptr; },
+                             [&](QWidget* w) {
+                               if (!std::exchange(r.aberta, true)) prazo.setRemainingTime(60000);
+                               r.impresso = saiu();
+                               if (r.impresso || prazo.hasExpired())
+                                 dynamic_cast<TpFrmNota*>(w)->pBotaoOk->click();
+                             },
+                             std::chrono::minutes(2));
+    TeclasDoTeclado({"F9"});
+    CliqueNoControle(janela.findChild<QPushButton*>("pBotaoNota"));
+    EsperaAte([&] { return r.aberta && !QApplication::activeModalWidget(); }, 120000);
+    // The print held by the note comes out once it has closed.
+    EsperaAte(saiu, 60000);
+  });
+  return r;
+}
+
+class RegistroDuranteNota : public testing::TestWithParam<bool> {};
+
+}  // namespace
+
+// A record's on-line print asked just before the note opens comes out while the note is open, whether the
+// report editor is open beside the console or not.
+TEST_P(RegistroDuranteNota, ImpressoComANotaAberta) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  const NotaAberta r = RegistroComNota(GetParam());
+  EXPECT_TRUE(r.aberta) << "the note did not come up";
+  EXPECT_TRUE(r.impresso) << "the record's print waited for the note to close";
+}
+
+INSTANTIATE_TEST_SUITE_P(Laudo, RegistroDuranteNota, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "LaudoAberto" : "LaudoFechado");
+                         });
