@@ -137,11 +137,18 @@ int Executa(const OpcoesEntradaVoran& opcoes) {
     TpFrmConfirmacao confirmacao(dono);
     return confirmacao.exec() == QDialog::Accepted;
   };
-  janelas.Nota = [&nota](QWidget*, QString& texto) {
+  // Modal as exec() shows it, without a loop of its own: a job whose event point opened it goes on.
+  janelas.Nota = [&nota](QWidget*, const QString& texto, std::function<void(const QString&)> confirmada) {
+    if (nota.isVisible()) return;
     nota.pEditNota->setText(texto);
-    const bool ok = nota.exec() == QDialog::Accepted;
-    texto = nota.pEditNota->text();
-    return ok;
+    QObject::connect(
+        &nota, &QDialog::finished, &nota,
+        [&nota, confirmada = std::move(confirmada)](int resultado) {
+          if (resultado == QDialog::Accepted) confirmada(nota.pEditNota->text());
+        },
+        Qt::SingleShotConnection);
+    nota.setWindowModality(Qt::ApplicationModal);
+    nota.show();
   };
   janelas.Calculos = [&dm](QWidget*) {
     TpFrmCalculos calculos(dm);

@@ -71,8 +71,10 @@ struct TJanelasConsole {
   std::function<void(QWidget* dono)> Worklist, EnviarDicom;
   // "Tem certeza?" before a phase change: true for "&Sim".
   std::function<bool(QWidget* dono)> ConfirmaMudancaFase;
-  // Note of the next records: edits texto, true when confirmed.
-  std::function<bool(QWidget* dono, QString& texto)> Nota;
+  // Note of the next records, opened with texto: returns at once, so that a print it was asked during goes
+  // on while it is up; confirmada takes the text when it is left by OK.
+  std::function<void(QWidget* dono, const QString& texto, std::function<void(const QString&)> confirmada)>
+      Nota;
   // Ramp-protocol dialog (modal result).
   std::function<int(QWidget* dono, TParametrosRampa& rampa)> ProtocoloRampa;
   // Treadmill command panel.

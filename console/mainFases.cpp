@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <cmath>
@@ -555,8 +556,10 @@ void TpJanelaMonitorECG::pBotaoPararRecuperacaoClick() {
 }
 
 void TpJanelaMonitorECG::pBotaoNotaClick() {
-  QString texto = TextoNota;
-  if (JanelasConsole().Nota && JanelasConsole().Nota(this, texto)) TextoNota = texto.left(60);
+  if (!JanelasConsole().Nota) return;
+  JanelasConsole().Nota(this, TextoNota, [janela = QPointer<TpJanelaMonitorECG>(this)](const QString& texto) {
+    if (janela) janela->TextoNota = texto.left(60);
+  });
 }
 
 // ---------------------------------------------------------------- chronometer
