@@ -336,15 +336,17 @@ TEST(EntradaDuranteImpressao, ImprimirDasSecoesDepoisDoTrabalho) {
 
 namespace {
 
-// What the on-line print of a record did while the note asked at once after it stayed open.
+// What the on-line print of a record did while the note asked during it stayed open.
 struct NotaAberta {
   bool aberta = false;    // the note came up
+  bool durante = false;   // while the print ran
   bool impresso = false;  // the record's print came out before the note closed
 };
 
-// The console's keyboard, F9 typed through the X server and "Nota" clicked at once, the report editor open
-// beside the console or not: the note stays open until the record's print is out (within a generous
-// ceiling), then it is left by OK.
+// The console's keyboard, the report editor open beside the console or not: F9 typed through the X server,
+// and "Nota" clicked through it at the first point where the record's on-line print lets events through
+// (the printer slowed there). The note stays open until the print is out (within a generous ceiling), then
+// it is left by OK.
 NotaAberta RegistroComNota(bool comLaudo) {
   NotaAberta r;
   NoExame([&](TpJanelaMonitorECG& janela, TBackendImpressaoPdf& pdf) {
@@ -359,21 +361,30 @@ NotaAberta RegistroComNota(bool comLaudo) {
     janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
     const qsizetype antes = pdf.Arquivos().size();
     const auto saiu = [&] { return pdf.Arquivos().size() > antes && !TTrabalhoSaida::EmAndamento(); };
+    int pontos = 0;
+    TTrabalhoSaida::AoDeixarEventos = [&] {
+      if (++pontos == 1) CliqueNoControle(janela.findChild<QPushButton*>("pBotaoNota"));
+      // The slowed printer: the click waits in the X server's queue, not in the program.
+      QThread::msleep(PassoDaImpressoraMs);
+    };
     QDeadlineTimer prazo;
-    // Served from the note's own loop at each poll: closed once the print is out, or past the ceiling.
+    // Served from the event loop at each poll: closed once the print is out, or past the ceiling.
     const RespostaModal nota([](QWidget* w) { return dynamic_cast<TpFrmNota*>(w) != nullptr; },
                              [&](QWidget* w) {
-                               if (!std::exchange(r.aberta, true)) prazo.setRemainingTime(60000);
+                               if (!std::exchange(r.aberta, true)) {
+                                 prazo.setRemainingTime(60000);
+                                 r.durante = TTrabalhoSaida::EmAndamento();
+                               }
                                r.impresso = saiu();
                                if (r.impresso || prazo.hasExpired())
                                  dynamic_cast<TpFrmNota*>(w)->pBotaoOk->click();
                              },
                              std::chrono::minutes(2));
     TeclasDoTeclado({"F9"});
-    CliqueNoControle(janela.findChild<QPushButton*>("pBotaoNota"));
     EsperaAte([&] { return r.aberta && !QApplication::activeModalWidget(); }, 120000);
-    // The print held by the note comes out once it has closed.
+    // A print held by the note comes out once it has closed.
     EsperaAte(saiu, 60000);
+    TTrabalhoSaida::AoDeixarEventos = {};
   });
   return r;
 }
@@ -382,7 +393,7 @@ class RegistroDuranteNota : public testing::TestWithParam<bool> {};
 
 }  // namespace
 
-// A record's on-line print asked just before the note opens comes out while the note is open, whether the
+// A record's on-line print during which the note is opened comes out while the note is open, whether the
 // report editor is open beside the console or not.
 TEST_P(RegistroDuranteNota, ImpressoComANotaAberta) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -390,6 +401,7 @@ TEST_P(RegistroDuranteNota, ImpressoComANotaAberta) {
   ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
   const NotaAberta r = RegistroComNota(GetParam());
   EXPECT_TRUE(r.aberta) << "the note did not come up";
+  EXPECT_TRUE(r.durante) << "the note came up after the print";
   EXPECT_TRUE(r.impresso) << "the record's print waited for the note to close";
 }
 
