@@ -133,6 +133,8 @@ bool TpFrmCentralDeImpressao::ExisteImpressora() { return relatorio_->VerificaIm
 
 void TpFrmCentralDeImpressao::LimpaSelecao() {
   SecoesDaImpressao = {};
+  // The pages belong to the job running, if any: a print asked meanwhile starts on fresh ones when it runs.
+  if (TTrabalhoSaida::EmAndamento()) return;
   TpFrmRelatorio& r = *relatorio_;
   r.PaginasImagem.Limpa();
   r.NumeroPagina = 0;

@@ -121,14 +121,30 @@ class TpFrmCentralDeImpressao : public QDialog {
     bool documentoIniciado = false;
     Orientacao orientacao = Orientacao::Retrato;
     std::vector<int> registros;
+    // The sections and the record selection as the job started: a print asked meanwhile sets its own.
+    TSecoesDaImpressao secoes;
+    TSelecaoRegistros selecao;
   };
+  // A print asked while another job runs, as it was asked: it prints once that job has ended.
+  struct PedidoAdiado {
+    QString titulo;
+    bool mostraProgresso = true;
+    bool restauraRetrato = true;
+    TSecoesDaImpressao secoes;
+    TSelecaoRegistros selecao;
+    int numeroSelecao = 0;
+    std::vector<int> registros;
+    int exame = 0;
+  };
+  bool Adia(PedidoAdiado pedido);
+  void ImprimeAdiado(const PedidoAdiado& pedido);
   // Each returns true when the job must stop.
   bool Poll(int porcento);
   bool ImprimeSecoes(EstadoJob& job);
   bool LoopRegistrosA(EstadoJob& job);
   bool LoopRegistrosB(EstadoJob& job);
   bool LoteUmaDerivacao(const EstadoJob& job, bool selecionados);
-  bool SecoesRitmo();
+  bool SecoesRitmo(const EstadoJob& job);
   void InicioRetrato(EstadoJob& job);
   // Prints record numero in the layout its type chooses; true when cancelled.
   bool ImprimeRegistroAtual(EstadoJob& job, TPaginacaoRegistros& paginacao, int numero);

@@ -2,6 +2,7 @@
 // the record loops.
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScopeGuard>
 #include <utility>
 
@@ -144,7 +145,7 @@ std::vector<int> TpFrmCentralDeImpressao::EscolheRegistros(const TSecoesDaImpres
 }
 
 bool TpFrmCentralDeImpressao::LoopRegistrosA(EstadoJob& job) {
-  const TSecoesDaImpressao& s = SecoesDaImpressao;
+  const TSecoesDaImpressao& s = job.secoes;
   TpFrmRelatorio& r = Relatorio();
   TClientDataSet& reg = *registros_;
   if (!reg.Active() || reg.RecordCount() == 0) return false;
@@ -176,7 +177,7 @@ bool TpFrmCentralDeImpressao::LoopRegistrosB(EstadoJob& job) {
   TPaginacaoRegistros paginacao;
   bool parar = false;
   for (reg.First(); !reg.Eof() && !parar; reg.Next())
-    if (SelecaoRegistros.Valor(ImprimeInteiro(reg, "NUMEROREGISTRO") - 1) != 0)
+    if (job.selecao.Valor(ImprimeInteiro(reg, "NUMEROREGISTRO") - 1) != 0)
       parar = ImprimeRegistroAtual(job, paginacao, ImprimeInteiro(reg, "NUMEROREGISTRO"));
   if (!parar) {
     const TAcoesPagina fim = paginacao.Fim(r.ModoImagemAtivo);
@@ -197,7 +198,7 @@ bool TpFrmCentralDeImpressao::LoteUmaDerivacao(const EstadoJob& job, bool seleci
   if (selecionados) {
     numeros.clear();
     for (reg.First(); !reg.Eof(); reg.Next())
-      if (SelecaoRegistros.Valor(ImprimeInteiro(reg, "NUMEROREGISTRO")) == 1)
+      if (job.selecao.Valor(ImprimeInteiro(reg, "NUMEROREGISTRO")) == 1)
         numeros.push_back(ImprimeInteiro(reg, "NUMEROREGISTRO"));
   }
   const int layout = static_cast<int>(LayoutUmaDerivacao(ImprimeMedias()));
@@ -226,11 +227,13 @@ int TpFrmCentralDeImpressao::ClasseCondicionamentoDoExame() const {
 
 bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgresso, bool restauraRetrato) {
   // The job reads the printer once, whatever its orientation set-ups and documents ask.
-  const TImpressora::LeituraUnica leitura;
   const std::optional<std::vector<int>> pedidos = std::exchange(RegistrosPedidos, std::nullopt);
+  // One job at a time: one asked for while another runs takes what it prints now and prints after it.
+  if (TTrabalhoSaida::EmAndamento())
+    return Adia({titulo, mostraProgresso, restauraRetrato, SecoesDaImpressao, SelecaoRegistros, NumeroSelecao,
+                 pedidos ? *pedidos : EscolheRegistros(SecoesDaImpressao, RegistrosOnLine), ExameAberto()});
+  const TImpressora::LeituraUnica leitura;
   TpFrmRelatorio& r = Relatorio();
-  // One job at a time: one asked for while another runs would mix its pages into it.
-  if (TTrabalhoSaida::EmAndamento()) return false;
   // Printer mode without a printer has no page geometry to lay anything out on.
   if (!r.ModoImagemAtivo && !r.VerificaImpressoras()) return false;
   // Until the pages are out the user's input reaches only the progress window (and a live exam's controls).
@@ -281,9 +284,11 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   CarregaNomesCanais(ImprimeInteiro(ergo, "NUMERODERIVACOES"));
   AjustaTitulosMarcadores();
 
+  job.secoes = SecoesDaImpressao;
+  job.selecao = SelecaoRegistros;
   // No programme is chosen from a VO2max that was not measured.
-  if (ClasseCondicionamentoDoExame() < 0) SecoesDaImpressao.ProgramaCondFisico = false;
-  const TSecoesDaImpressao& s = SecoesDaImpressao;
+  if (ClasseCondicionamentoDoExame() < 0) job.secoes.ProgramaCondFisico = false;
+  const TSecoesDaImpressao& s = job.secoes;
   // A job with nothing to print sends no page.
   const bool algumaSecao = s.AlgumaSecaoDeRelatorio() || s.RegOnLine1 || s.RegSelecionados1 ||
                            s.RegistrosRitmo || s.TrechoRitmo || s.TodoRitmo;
@@ -326,9 +331,31 @@ bool TpFrmCentralDeImpressao::Imprime(const QString& titulo, bool mostraProgress
   return !esgotou;
 }
 
+bool TpFrmCentralDeImpressao::Adia(PedidoAdiado pedido) {
+  TTrabalhoSaida::QuandoLivre([centro = QPointer<TpFrmCentralDeImpressao>(this), pedido = std::move(pedido)] {
+    if (centro) centro->ImprimeAdiado(pedido);
+  });
+  return true;
+}
+
+void TpFrmCentralDeImpressao::ImprimeAdiado(const PedidoAdiado& pedido) {
+  // The tables hold another exam by then: its pages are not the ones asked for.
+  if (ExameAberto() != pedido.exame) {
+    MostraMensagem("A impressão pedida durante outra impressão não foi feita: o exame foi fechado.", "Atenção!",
+                   MB_OK, IconeDialogo::Aviso);
+    return;
+  }
+  LimpaSelecao();
+  SecoesDaImpressao = pedido.secoes;
+  SelecaoRegistros = pedido.selecao;
+  NumeroSelecao = pedido.numeroSelecao;
+  RegistrosPedidos = pedido.registros;
+  Imprime(pedido.titulo, pedido.mostraProgresso, pedido.restauraRetrato);
+}
+
 bool TpFrmCentralDeImpressao::ImprimeSecoes(EstadoJob& job) {
   TpFrmRelatorio& r = Relatorio();
-  const TSecoesDaImpressao& s = SecoesDaImpressao;
+  const TSecoesDaImpressao& s = job.secoes;
 
   Cabecalhos("pPanelCabecalho", nullptr);
   r.ForcaNovaPagina();
@@ -467,11 +494,11 @@ bool TpFrmCentralDeImpressao::ImprimeSecoes(EstadoJob& job) {
     InicioRetrato(job);
   if (s.RegOnLine1 && (LoteUmaDerivacao(job, false) || Poll(100))) return true;
   if (s.RegSelecionados1 && (LoteUmaDerivacao(job, true) || Poll(100))) return true;
-  return SecoesRitmo();
+  return SecoesRitmo(job);
 }
 
-bool TpFrmCentralDeImpressao::SecoesRitmo() {
-  const TSecoesDaImpressao& s = SecoesDaImpressao;
+bool TpFrmCentralDeImpressao::SecoesRitmo(const EstadoJob& job) {
+  const TSecoesDaImpressao& s = job.secoes;
   TClientDataSet& ergo = dm_.pTableErgometrias;
   ImpressaoRitmo& ritmo = *ritmo_;
   if (TValoresProporcionaisAAmostragem::Existe()) {
