@@ -3,14 +3,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
+#include <QToolButton>
 
 #include "../AmbienteConsole.h"
 #include "../PassosExame.h"
@@ -31,9 +35,11 @@
 #include "frmAnamnese.h"
 #include "frmDialogoConfigGerais.h"
 #include "frmImpressao.h"
+#include "frmImpressaoRegistros.h"
 #include "frmLaudo20.h"
 #include "frmNota.h"
 #include "frmRecuperacao.h"
+#include "frmRegistros.h"
 #include "main.h"
 
 namespace {
@@ -408,4 +414,144 @@ TEST_P(RegistroDuranteNota, ImpressoComANotaAberta) {
 INSTANTIATE_TEST_SUITE_P(Laudo, RegistroDuranteNota, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "LaudoAberto" : "LaudoFechado");
+                         });
+
+namespace {
+
+// A print the records viewer asks: its dialog's "Ok" with "Todos os registros", or with "Apenas o registro
+// atual" on a long record (printed at once) or on a short one (kept back, and printed when the viewer is
+// left by Esc).
+enum class PedidoDoVisualizador { Todos, Atual, GuardadoAteSair };
+
+const char* NomeDoPedido(PedidoDoVisualizador p) {
+  switch (p) {
+    case PedidoDoVisualizador::Todos:
+      return "Todos";
+    case PedidoDoVisualizador::Atual:
+      return "Atual";
+    case PedidoDoVisualizador::GuardadoAteSair:
+      return "GuardadoAteSair";
+  }
+  return "";
+}
+
+struct ImpressaoPedida {
+  ImpressaoOnLine onLine;
+  QStringList arquivos;   // the print jobs that came out once the viewer was opened, in order
+  QStringList mensagens;  // what the program said meanwhile
+};
+
+// A real click of the X server's mouse on the control, without letting events through.
+void ClicaSemEventos(QWidget* controle) {
+  CliqueDoMouse(OrigemNaTela(controle->window()) + controle->mapTo(controle->window(), controle->rect().center()));
+}
+
+// A long record stored (a short one for the record kept back), then the records viewer opened on it and its
+// print dialog on the choice asked; its "Ok" (or, for the record kept back, Esc on the viewer) pressed
+// through the X server at the first point of an on-line record print, or with no print running.
+ImpressaoPedida PedeNoVisualizador(PedidoDoVisualizador pedido, bool comImpressao) {
+  ImpressaoPedida c;
+  NoExame([&](TpJanelaMonitorECG& janela, TBackendImpressaoPdf& pdf) {
+    auto* contagem = janela.findChild<QLabel*>("pPanelNumRegistros");
+    const int registros = pDataModuleTolvex->pTableRegistros.RecordCount() + 1;
+    const bool curto = pedido == PedidoDoVisualizador::GuardadoAteSair;
+    janela.findChild<QPushButton*>(curto ? "pBotaoRegistroCurto" : "pBotaoRegistroLongo")->click();
+    ASSERT_TRUE(EsperaAte([&] { return contagem->text() == QString::number(registros); }, 15000));
+    ASSERT_TRUE(EsperaAte([] { return !TTrabalhoSaida::EmAndamento(); }, 30000));
+    const qsizetype antes = pdf.Arquivos().size();
+    const RespondedorFila ditos;
+    // The viewer's print dialog: the choice, then "Ok" now or during the on-line print.
+    bool dialogoServido = false;
+    const RespostaModal dialogo(
+        [](QWidget* w) { return dynamic_cast<TpFrmImpressaoRegistros*>(w) != nullptr; },
+        [&](QWidget* w) {
+          if (std::exchange(dialogoServido, true)) return;
+          auto* d = dynamic_cast<TpFrmImpressaoRegistros*>(w);
+          (pedido == PedidoDoVisualizador::Todos ? d->pRadioTodos : d->pRadioAtual)->click();
+          ASSERT_TRUE(EsperaAte([&] { return TemOTeclado(d); }, 30000));
+          Assentada(d);
+          const auto ok = [d] { ClicaSemEventos(d->pBotaoOK); };
+          if (comImpressao && pedido != PedidoDoVisualizador::GuardadoAteSair)
+            c.onLine = ImprimeRegistroOnLine(janela, pdf, ok);
+          else
+            ok();
+          EXPECT_TRUE(EsperaAte([&] { return !d->isVisible(); }, 30000)) << "the click on \"Ok\" did not reach it";
+          if (d->isVisible()) d->reject();
+        },
+        std::chrono::minutes(2));
+    bool visualizadorServido = false;
+    const RespostaModal visualizador(
+        [](QWidget* w) { return dynamic_cast<TpFrmRegistros*>(w) != nullptr; },
+        [&](QWidget* w) {
+          if (std::exchange(visualizadorServido, true)) return;
+          auto* v = dynamic_cast<TpFrmRegistros*>(w);
+          // The record stored last.
+          for (int i = 0; i < registros; ++i) v->pToolbarButtonProximo->click();
+          const bool noRegistro = v->pComboBoxTipoRegistro->currentIndex() == (curto ? 0 : 1);
+          EXPECT_TRUE(noRegistro) << "record type " << v->pComboBoxTipoRegistro->currentIndex();
+          if (noRegistro) v->pToolbarButtonImprimir->click();
+          if (noRegistro && curto) {
+            ASSERT_TRUE(DaOTeclado(v));
+            const auto esc = [] { TeclasDoTeclado({"Escape"}); };
+            if (comImpressao)
+              c.onLine = ImprimeRegistroOnLine(janela, pdf, esc);
+            else
+              esc();
+            EXPECT_TRUE(EsperaAte([&] { return !v->isVisible(); }, 30000)) << "Esc did not reach the viewer";
+          }
+          if (v->isVisible()) v->pToolbarButtonSair->click();
+        },
+        std::chrono::minutes(2));
+    janela.Acao("pMenuItemRegistros")->trigger();
+    EXPECT_TRUE(visualizadorServido && dialogoServido);
+    // What was asked during the on-line print comes out once it has ended.
+    EsperaAte([&] { return pdf.Arquivos().size() >= antes + (comImpressao ? 2 : 1) && !TTrabalhoSaida::EmAndamento(); },
+              60000);
+    QCoreApplication::processEvents();
+    c.arquivos = pdf.Arquivos().mid(antes);
+    c.mensagens = ditos.Textos();
+  });
+  return c;
+}
+
+QString TextoDoPdf(const QString& arquivo) {
+  QProcess p;
+  p.start("pdftotext", {"-layout", arquivo, "-"});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class PedidoDuranteImpressao : public testing::TestWithParam<std::tuple<PedidoDoVisualizador, bool>> {};
+
+}  // namespace
+
+// A print the records viewer asks while an on-line record print runs ("Ok" with "Todos os registros" or
+// with the current record, the record kept back when the viewer is left by Esc) comes out once, after the
+// on-line print and in a job of its own, with the records of this exam the same print gives with no print
+// running; or the program says it was not printed.
+TEST_P(PedidoDuranteImpressao, ImpressoUmaVezDepoisOuDito) {
+  const auto [pedido, comImpressao] = GetParam();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  const ImpressaoPedida c = PedeNoVisualizador(pedido, comImpressao);
+  if (comImpressao) {
+    EXPECT_TRUE(c.onLine.impresso) << "the on-line print did not come out";
+    EXPECT_GE(c.onLine.pontos, 2) << "the print let too few events through";
+  }
+  const qsizetype proprios = comImpressao ? 1 : 0;
+  ASSERT_EQ(c.arquivos.size(), proprios + 1) << "the print asked came out " << c.arquivos.size() - proprios
+                                             << " times; said: " << c.mensagens.join(" | ").toStdString();
+  const QString pedida = TextoDoPdf(c.arquivos.back());
+  EXPECT_TRUE(pedida.contains("Paciente Entrada")) << pedida.toStdString();
+  EXPECT_GT(PaginasPdf(c.arquivos.back()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Visualizador, PedidoDuranteImpressao,
+                         testing::Combine(testing::Values(PedidoDoVisualizador::Todos, PedidoDoVisualizador::Atual,
+                                                          PedidoDoVisualizador::GuardadoAteSair),
+                                          testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<PedidoDoVisualizador, bool>>& info) {
+                           return std::string(NomeDoPedido(std::get<0>(info.param))) +
+                                  (std::get<1>(info.param) ? "_Impressao" : "_SemImpressao");
                          });
