@@ -341,8 +341,8 @@ bool TpFrmCentralDeImpressao::Adia(PedidoAdiado pedido) {
 void TpFrmCentralDeImpressao::ImprimeAdiado(const PedidoAdiado& pedido) {
   // The tables hold another exam by then: its pages are not the ones asked for.
   if (ExameAberto() != pedido.exame) {
-    MostraMensagem("A impressão pedida durante outra impressão não foi feita: o exame foi fechado.", "Atenção!",
-                   MB_OK, IconeDialogo::Aviso);
+    MostraMensagem("A impressão pedida durante outra impressão não foi feita: o exame foi fechado.",
+                   "Atenção!", MB_OK, IconeDialogo::Aviso);
     return;
   }
   LimpaSelecao();

@@ -443,7 +443,8 @@ struct ImpressaoPedida {
 
 // A real click of the X server's mouse on the control, without letting events through.
 void ClicaSemEventos(QWidget* controle) {
-  CliqueDoMouse(OrigemNaTela(controle->window()) + controle->mapTo(controle->window(), controle->rect().center()));
+  CliqueDoMouse(OrigemNaTela(controle->window()) +
+                controle->mapTo(controle->window(), controle->rect().center()));
 }
 
 // A long record stored (a short one for the record kept back), then the records viewer opened on it and its
@@ -475,7 +476,8 @@ ImpressaoPedida PedeNoVisualizador(PedidoDoVisualizador pedido, bool comImpressa
             c.onLine = ImprimeRegistroOnLine(janela, pdf, ok);
           else
             ok();
-          EXPECT_TRUE(EsperaAte([&] { return !d->isVisible(); }, 30000)) << "the click on \"Ok\" did not reach it";
+          EXPECT_TRUE(EsperaAte([&] { return !d->isVisible(); }, 30000))
+              << "the click on \"Ok\" did not reach it";
           if (d->isVisible()) d->reject();
         },
         std::chrono::minutes(2));
@@ -505,8 +507,11 @@ ImpressaoPedida PedeNoVisualizador(PedidoDoVisualizador pedido, bool comImpressa
     janela.Acao("pMenuItemRegistros")->trigger();
     EXPECT_TRUE(visualizadorServido && dialogoServido);
     // What was asked during the on-line print comes out once it has ended.
-    EsperaAte([&] { return pdf.Arquivos().size() >= antes + (comImpressao ? 2 : 1) && !TTrabalhoSaida::EmAndamento(); },
-              60000);
+    EsperaAte(
+        [&] {
+          return pdf.Arquivos().size() >= antes + (comImpressao ? 2 : 1) && !TTrabalhoSaida::EmAndamento();
+        },
+        60000);
     QCoreApplication::processEvents();
     c.arquivos = pdf.Arquivos().mid(antes);
     c.mensagens = ditos.Textos();
@@ -548,7 +553,8 @@ TEST_P(PedidoDuranteImpressao, ImpressoUmaVezDepoisOuDito) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Visualizador, PedidoDuranteImpressao,
-                         testing::Combine(testing::Values(PedidoDoVisualizador::Todos, PedidoDoVisualizador::Atual,
+                         testing::Combine(testing::Values(PedidoDoVisualizador::Todos,
+                                                          PedidoDoVisualizador::Atual,
                                                           PedidoDoVisualizador::GuardadoAteSair),
                                           testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<PedidoDoVisualizador, bool>>& info) {
