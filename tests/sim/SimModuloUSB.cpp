@@ -11,13 +11,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 
 #include "EnderecoUnix.h"
 #include "UsbXpress.h"
 
 namespace {
+// Frames the host sums in one offset run.
+constexpr int QuadrosCorridaOffset = 512;
+
 long long AgoraUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -129,6 +132,11 @@ void SimModuloUSB::TrataComando(char c) {
       transmitindo_ = true;
       inicioTransmissaoUs_ = AgoraUs();
       enviadasNaTransmissao_ = 0;
+      // The frames of an offset run (on a calibration signal) go out at once: the host waits for
+      // them by its own clock, which a simulator starved by the machine's load would make it miss.
+      if (sinal_ != Sinal::Normal)
+        inicioTransmissaoUs_ -=
+            static_cast<long long>(QuadrosCorridaOffset * 1e6 / (600.0 * config_.Velocidade));
       break;
     case 'P':
       if (transmitindo_) {
