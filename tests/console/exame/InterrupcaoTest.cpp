@@ -391,6 +391,8 @@ TEST_P(SinalNoDialogoDoTrabalho, EncerraComOExameGravado) {
   const auto [dialogo, caso] = GetParam();
   ExameNoFilho filho("", false, {}, dialogo);
   ASSERT_TRUE(filho.NoExame()) << filho.saida.toStdString();
+  // Without a strip the module did not connect, and no record is printed to open the dialog in.
+  ASSERT_GE(filho.tiras, 1) << filho.saida.toStdString();
   ASSERT_TRUE(filho.EsperaSaida("dialogo aberto: ")) << filho.saida.toStdString();
   for (const int sinal : CasosDeSinal[caso].sinais) kill(static_cast<pid_t>(filho.voran.processId()), sinal);
   // A bound for a program that does not end, far above the second or so it takes.

@@ -772,8 +772,10 @@ TEST(TelaConsole, BotoesDasVistasLateraisSeguemOPainel) {
   RespondedorFila respostas;
   QStringList desencontros;
   int vistas = 0;
+  bool eletro = false;
   OpcoesEntradaVoran opcoes;
   opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    eletro = janela.Eletro() != nullptr;
     auto* painel = janela.findChild<QStackedWidget*>("pPageControlEsquerda");
     const auto confere = [&](const QString& passo) {
       QCoreApplication::processEvents();
@@ -810,6 +812,8 @@ TEST(TelaConsole, BotoesDasVistasLateraisSeguemOPainel) {
   };
   EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
   JanelasConsole() = {};
+  // Without the module the measurements view is disabled: the messages of its connection say why.
+  ASSERT_TRUE(eletro) << respostas.Textos().join(" | ").toStdString();
   EXPECT_TRUE(desencontros.isEmpty()) << desencontros.join(", ").toStdString();
   EXPECT_GE(vistas, 3);
 }
