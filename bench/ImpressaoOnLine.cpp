@@ -6,12 +6,13 @@
 // and among the gaps an on-line print falls in (the longest, and the median of each print's longest);
 // and the backend's requests per job.
 // BM_TeclaDuranteImpressao (on an X server: xvfb-run with QT_QPA_PLATFORM=xcb): the same exam under a
-// window manager; F1 typed through the X server (xdotool) at random moments of a print, an on-line
-// record print or the console's "Imprimir" (first argument 0 or 1), on the PDF printer or on one whose
-// job end takes 200 ms (second argument 0 or 1). Measured: the time from the key in the server's queue
-// to the console acting on it, its median, 90th percentile and worst among the keys the exam's clock
-// answered (goal: the stall goal, 50 ms); the keys that reached a window of the program, and those
-// not acted on.
+// window manager; F1 typed through the X server (xdotool) once in each print, at a random moment of the
+// whole job (as long as the one before), an on-line record print or the console's "Imprimir" with its
+// sections dialog's "Imprimir" clicked through the X server once the dialog is active (first argument 0
+// or 1), on the PDF printer or on one whose job end takes 200 ms (second argument 0 or 1). Measured: the
+// time from the key in the server's queue to the console acting on it, its median, 90th percentile and
+// worst (goal: the stall goal, 50 ms), a key the exam's clock did not answer counting as an endless wait;
+// the keys that reached a window of the program, and those not acted on.
 // BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
 // centre with its progress window (second argument 1) or without (0); compare the two times (the
 // shortest of the runs is the least disturbed by other work on the machine).
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <random>
 #include <ctime>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -42,6 +44,7 @@
 #include "ExameRitmoBench.h"
 #include "FrmCentralDeImpressao.h"
 #include "Impressoras.h"
+#include "JanelasX.h"
 #include "SettingsStore.h"
 #include "SimEsteiraKT.h"
 #include "SimImpressoraFimLento.h"
@@ -182,9 +185,9 @@ BENCHMARK(BM_ExameComImpressaoOnLine)
     ->Arg(0)
     ->Arg(10);
 
-// The F1 presses that reached a window of the program, each with its wait: from the X server's time
-// stamp on the key (its milliseconds of the monotonic clock, when the server queued it) to its
-// delivery, where the console acts on it; and those that the exam's clock answered.
+// The F1 presses that reached a window of the program, and the wait of each that the exam's clock
+// answered: from the X server's time stamp on the key (its milliseconds of the monotonic clock, when the
+// server queued it) to its delivery, where the console acts on it.
 class TeclasDoExame : public QObject {
  public:
   explicit TeclasDoExame(TpJanelaMonitorECG& console) : console_(console) { qApp->installEventFilter(this); }
@@ -218,17 +221,6 @@ class TeclasDoExame : public QObject {
   quint64 ultima_ = 0;
   std::atomic<int> recebidas_{0};
 };
-
-// One of the X server's tools (xdotool), run to its end; what it printed.
-QString FerramentaX(const QStringList& argumentos) {
-  QProcess processo;
-  processo.start("xdotool", argumentos);
-  if (!processo.waitForFinished(20000)) {
-    processo.kill();
-    processo.waitForFinished();
-  }
-  return QString::fromLatin1(processo.readAllStandardOutput());
-}
 
 // A value of the sorted list at that fraction of it.
 double Percentil(const std::vector<double>& ordenados, double fracao) {
@@ -270,48 +262,71 @@ void BM_TeclaDuranteImpressao(benchmark::State& state) {
       janela.findChild<QPushButton*>("pBotaoIniciaParaCrono")->click();
       janela.activateWindow();
       const QString idConsole = QString::number(janela.winId());
-      // A print runs: sampled at every turn of the event loop and at each of the job's event passes.
+      // A print runs: sampled at every turn of the event loop and at each of the job's event passes; and
+      // how long the last one ran, from its first event pass.
       std::atomic<bool> imprimindo{false}, fim{false}, saiu{false};
+      std::atomic<int> duracaoMs{500};
+      QElapsedTimer desdeInicio;
+      const auto amostra = [&](bool agora) {
+        if (agora && !imprimindo) desdeInicio.start();
+        if (!agora && imprimindo) duracaoMs = static_cast<int>(desdeInicio.elapsed());
+        imprimindo = agora;
+      };
       QTimer sonda;
       sonda.setInterval(1);
-      QObject::connect(&sonda, &QTimer::timeout, [&] { imprimindo = TTrabalhoSaida::EmAndamento(); });
-      TTrabalhoSaida::AoDeixarEventos = [&] { imprimindo = true; };
+      QObject::connect(&sonda, &QTimer::timeout, [&] { amostra(TTrabalhoSaida::EmAndamento()); });
+      TTrabalhoSaida::AoDeixarEventos = [&] { amostra(true); };
       // The prints: a long record every 2 s printed on line, or the console's "Imprimir" of the exam's
-      // data and records (its sections dialog answered at once).
+      // data and records, its sections dialog's "Imprimir" clicked through the X server once the window
+      // manager has made the dialog active, as a user does.
+      bool clicado = false;
+      QTimer dialogo;
+      dialogo.setInterval(10);
+      QObject::connect(&dialogo, &QTimer::timeout, [&] {
+        auto* d = dynamic_cast<TpFrmImpressao*>(QApplication::activeModalWidget());
+        if (!d || clicado || !d->isActiveWindow()) return;
+        clicado = true;
+        CliqueNoControle(d->pBotaoImprimir);
+      });
       QTimer pedido;
       pedido.setInterval(2000);
       QObject::connect(&pedido, &QTimer::timeout, [&] {
         if (TTrabalhoSaida::EmAndamento() || QApplication::activeModalWidget()) return;
         if (imprimir) {
-          QTimer::singleShot(0, &janela, [] {
-            if (auto* d = dynamic_cast<TpFrmImpressao*>(QApplication::activeModalWidget())) d->pBotaoImprimir->click();
-          });
+          clicado = false;
+          dialogo.start();
           janela.Acao("pMenuItemImprimir")->trigger();
+          dialogo.stop();
         } else if (auto* longo = janela.findChild<QPushButton*>("pBotaoRegistroLongo"); longo->isEnabled()) {
           longo->click();
         }
       });
       const TeclasDoExame recebidas(janela);
-      // The user: at a random moment of a print, F1 through the X server to the window that has the
-      // keyboard (the console, given it back by the manager before the moment when it had lost it),
-      // then its wait.
+      // The user: once in each print, at a random moment of a job as long as the one before, F1 through
+      // the X server to the window that has the keyboard (the console, given it back by the manager before
+      // the moment when it had lost it), then its wait.
       std::thread usuario([&] {
         std::mt19937 aleatorio(12345);
-        std::uniform_int_distribution<int> momento(0, 250);
+        const auto xdotool = [](const QStringList& argumentos) { return SaidaFerramentaX("xdotool", argumentos); };
         while (!fim) {
           if (!imprimindo) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
           }
-          if (FerramentaX({"getactivewindow"}).trimmed() != idConsole) FerramentaX({"windowactivate", idConsole});
-          std::this_thread::sleep_for(std::chrono::milliseconds(momento(aleatorio)));
-          if (!imprimindo || fim) continue;
-          const int antes = recebidas.Recebidas();
-          FerramentaX({"key", "F1"});
-          ++teclas;
-          const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-          while (recebidas.Recebidas() == antes && std::chrono::steady_clock::now() < limite)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          const auto momento = std::chrono::steady_clock::now() +
+                               std::chrono::milliseconds(std::uniform_int_distribution<int>(0, duracaoMs)(aleatorio));
+          if (xdotool({"getactivewindow"}).trimmed() != idConsole) xdotool({"windowactivate", idConsole});
+          std::this_thread::sleep_until(momento);
+          if (imprimindo && !fim) {
+            const int antes = recebidas.Recebidas();
+            xdotool({"key", "F1"});
+            ++teclas;
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (recebidas.Recebidas() == antes && std::chrono::steady_clock::now() < limite)
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          // The next key in the next print.
+          while (imprimindo && !fim) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         saiu = true;
       });
@@ -342,7 +357,10 @@ void BM_TeclaDuranteImpressao(benchmark::State& state) {
     state.counters["teclas_recebidas"] = recebidasNoPrograma;
     state.counters["teclas_sem_acao"] = teclas - static_cast<double>(teclaAcao.size());
     state.counters["trabalhos"] = trabalhos;
-    if (teclaAcao.empty()) return state.SkipWithError("no key acted on during a print");
+    if (teclas == 0) return state.SkipWithError("no key during a print");
+    // A key not acted on is a failure: an endless wait.
+    teclaAcao.resize(static_cast<std::size_t>(std::max(teclas, static_cast<int>(teclaAcao.size()))),
+                     std::numeric_limits<double>::infinity());
     std::sort(teclaAcao.begin(), teclaAcao.end());
     state.SetIterationTime(teclaAcao.back() / 1000.0);
     state.counters["tecla_acao_mediana_ms"] = Percentil(teclaAcao, 0.5);
