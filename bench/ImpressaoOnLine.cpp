@@ -32,9 +32,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <ctime>
 #include <limits>
+#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -307,14 +307,17 @@ void BM_TeclaDuranteImpressao(benchmark::State& state) {
       // the moment when it had lost it), then its wait.
       std::thread usuario([&] {
         std::mt19937 aleatorio(12345);
-        const auto xdotool = [](const QStringList& argumentos) { return SaidaFerramentaX("xdotool", argumentos); };
+        const auto xdotool = [](const QStringList& argumentos) {
+          return SaidaFerramentaX("xdotool", argumentos);
+        };
         while (!fim) {
           if (!imprimindo) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
           }
-          const auto momento = std::chrono::steady_clock::now() +
-                               std::chrono::milliseconds(std::uniform_int_distribution<int>(0, duracaoMs)(aleatorio));
+          const auto momento =
+              std::chrono::steady_clock::now() +
+              std::chrono::milliseconds(std::uniform_int_distribution<int>(0, duracaoMs)(aleatorio));
           if (xdotool({"getactivewindow"}).trimmed() != idConsole) xdotool({"windowactivate", idConsole});
           std::this_thread::sleep_until(momento);
           if (imprimindo && !fim) {
