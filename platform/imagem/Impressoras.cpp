@@ -9,10 +9,16 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "Canvas.h"
@@ -29,37 +35,236 @@ std::unique_ptr<QPrinter> NovaQPrinter(const QString& impressora, bool paisagem)
   return qprinter;
 }
 
-class TTrabalhoQPrinter : public TTrabalhoImpressao {
+// A page drawn on the GUI thread, kept for the document's thread to paint: it has the size and resolution
+// of the printer's page.
+class TPaginaGravada : public QPicture {
  public:
-  TTrabalhoQPrinter(std::unique_ptr<QPrinter> impressora, const QString& titulo)
-      : impressora_(std::move(impressora)) {
-    impressora_->setDocName(titulo);
-  }
-  bool Iniciado() const { return impressora_->isValid(); }
-  // The painter begins with the first page: QPrinter prints a page for a painter begun and ended.
-  QPainter* Pintor() override {
-    if (!comecado_) {
-      comecado_ = true;
-      ok_ = pintor_.begin(impressora_.get()) && impressora_->printerState() != QPrinter::Error;
+  struct Medidas {
+    int largura = 0, altura = 0, larguraMm = 0, alturaMm = 0, pppX = 0, pppY = 0;
+  };
+  explicit TPaginaGravada(const Medidas& medidas) : medidas_(medidas) {}
+
+ protected:
+  int metric(PaintDeviceMetric metrica) const override {
+    switch (metrica) {
+      case PdmWidth:
+        return medidas_.largura;
+      case PdmHeight:
+        return medidas_.altura;
+      case PdmWidthMM:
+        return medidas_.larguraMm;
+      case PdmHeightMM:
+        return medidas_.alturaMm;
+      case PdmDpiX:
+      case PdmPhysicalDpiX:
+        return medidas_.pppX;
+      case PdmDpiY:
+      case PdmPhysicalDpiY:
+        return medidas_.pppY;
+      default:
+        return QPicture::metric(metrica);
     }
-    return ok_ ? &pintor_ : nullptr;
-  }
-  bool NovaPagina() override {
-    return Pintor() && impressora_->newPage() && impressora_->printerState() != QPrinter::Error;
-  }
-  bool Termina() override {
-    if (!comecado_) return true;
-    return ok_ && pintor_.end() && impressora_->printerState() != QPrinter::Error;
   }
 
  private:
-  std::unique_ptr<QPrinter> impressora_;
-  QPainter pintor_;
+  Medidas medidas_;
+};
+
+// A job whose pages are drawn on the GUI thread into recordings that a thread of the job's own paints on
+// the printer's device, where the document is also finished: the fonts that thread resolves and writes
+// into the document are its own, never the screen's, and the GUI thread does not wait on the document's
+// writing. The device's painter begins here, before that thread starts, and is that thread's from then
+// on. At most two pages wait for the thread.
+class TTrabalhoEmFio : public TTrabalhoImpressao {
+ public:
+  QPainter* Pintor() final {
+    if (!comecado_) {
+      comecado_ = true;
+      QPaintDevice& dispositivo = Dispositivo();
+      medidas_ = {dispositivo.width(),    dispositivo.height(),      dispositivo.widthMM(),
+                  dispositivo.heightMM(), dispositivo.logicalDpiX(), dispositivo.logicalDpiY()};
+      // The scale that playing a recording gives it, from the screen's resolution to the device's.
+      const QPicture tela;
+      escala_ =
+          QPointF(double(tela.logicalDpiX()) / medidas_.pppX, double(tela.logicalDpiY()) / medidas_.pppY);
+      ok_ = Comeca(dispositivo, pintor_);
+      if (ok_) {
+        fio_ = std::thread([this] { Pinta(); });
+        NovaGravacao();
+      }
+    }
+    return ok_ ? &gravador_ : nullptr;
+  }
+  bool NovaPagina() final {
+    if (!Pintor()) return false;
+    Grava();
+    NovaGravacao();
+    return !falhou_;
+  }
+  bool Termina() final {
+    if (!comecado_) return Vazio();
+    if (!ok_) return false;
+    Grava();
+    {
+      const std::lock_guard trava(mutex_);
+      fim_ = true;
+    }
+    mudou_.notify_all();
+    return true;
+  }
+  bool Entrega() final {
+    if (!comecado_) return true;
+    Espera();
+    return !falhou_ && Envia();
+  }
+
+ protected:
+  // The printer's device; its painter begun on it, false when it could not begin.
+  virtual QPaintDevice& Dispositivo() = 0;
+  virtual bool Comeca(QPaintDevice& dispositivo, QPainter& pintor) = 0;
+  // On the job's thread: the device's next page; the document finished by the painter's end.
+  virtual bool PaginaNova(QPainter& pintor) = 0;
+  virtual bool Conclui(QPainter& pintor) = 0;
+  // A job ended before its first page; false when it could not be.
+  virtual bool Vazio() { return true; }
+  // The finished document handed to the printer, on whatever thread ends the job.
+  virtual bool Envia() = 0;
+  // The job's thread over; each job ends so before its device goes.
+  void Espera() {
+    if (!fio_.joinable()) return;
+    {
+      const std::lock_guard trava(mutex_);
+      fim_ = true;
+    }
+    mudou_.notify_all();
+    fio_.join();
+  }
+
+ private:
+  void NovaGravacao() {
+    gravada_ = std::make_unique<TPaginaGravada>(medidas_);
+    gravador_.begin(gravada_.get());
+  }
+  void Grava() {
+    gravador_.end();
+    std::unique_lock trava(mutex_);
+    mudou_.wait(trava, [this] { return paginas_.size() < 2; });
+    paginas_.push_back(std::move(gravada_));
+    trava.unlock();
+    mudou_.notify_all();
+  }
+  // The job's thread: each page as it comes, then the document's end.
+  void Pinta() {
+    for (bool primeira = true;; primeira = false) {
+      std::unique_ptr<TPaginaGravada> pagina;
+      {
+        std::unique_lock trava(mutex_);
+        mudou_.wait(trava, [this] { return !paginas_.empty() || fim_; });
+        if (paginas_.empty()) break;
+        pagina = std::move(paginas_.front());
+        paginas_.pop_front();
+      }
+      mudou_.notify_all();
+      if (falhou_ || (!primeira && !PaginaNova(pintor_))) {
+        falhou_ = true;
+        continue;
+      }
+      pintor_.save();
+      pintor_.scale(escala_.x(), escala_.y());
+      pagina->play(&pintor_);
+      pintor_.restore();
+    }
+    if (!Conclui(pintor_)) falhou_ = true;
+  }
+
+  QPainter pintor_;  // the device's, on the job's thread
+  std::unique_ptr<TPaginaGravada> gravada_;
+  QPainter gravador_;  // the page's recording, on the GUI thread
+  TPaginaGravada::Medidas medidas_;
+  QPointF escala_;
   bool comecado_ = false, ok_ = false;
+  std::atomic<bool> falhou_{false};
+  std::mutex mutex_;
+  std::condition_variable mudou_;
+  std::deque<std::unique_ptr<TPaginaGravada>> paginas_;
+  bool fim_ = false;
+  std::thread fio_;
+};
+
+// The printer's engine writes the document to a file of ours instead of handing it to CUPS itself, so
+// that the hand-over may run apart from the drawing.
+class TTrabalhoQPrinter : public TTrabalhoEmFio {
+ public:
+  TTrabalhoQPrinter(std::unique_ptr<QPrinter> impressora, const QString& titulo)
+      : impressora_(std::move(impressora)),
+        documento_(QDir(QDir::tempPath()).filePath("voran-impressao-XXXXXX.pdf")),
+        titulo_(titulo.toLocal8Bit()) {
+    impressora_->setDocName(titulo);
+    if (documento_.open())
+      impressora_->printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, documento_.fileName());
+    // What Qt's CUPS engine sends with the document: the page size, the sides and the orientation. The
+    // queue's name without its instance.
+    const QPageLayout pagina = impressora_->pageLayout();
+    const bool paisagem = pagina.orientation() == QPageLayout::Landscape;
+    Opcao("media", pagina.pageSize().key().toLocal8Bit());
+    switch (impressora_->duplex()) {
+      case QPrinter::DuplexNone:
+        Opcao("sides", "one-sided");
+        break;
+      case QPrinter::DuplexAuto:
+        Opcao("sides", paisagem ? "two-sided-short-edge" : "two-sided-long-edge");
+        break;
+      case QPrinter::DuplexLongSide:
+        Opcao("sides", "two-sided-long-edge");
+        break;
+      case QPrinter::DuplexShortSide:
+        Opcao("sides", "two-sided-short-edge");
+        break;
+    }
+    if (paisagem) Opcao("landscape", "");
+    fila_ = impressora_->printerName().section('/', 0, 0).toLocal8Bit();
+    arquivo_ = documento_.fileName().toLocal8Bit();
+  }
+  ~TTrabalhoQPrinter() override {
+    Espera();
+    cupsFreeOptions(numOpcoes_, opcoes_);
+  }
+  TTrabalhoQPrinter(const TTrabalhoQPrinter&) = delete;
+  TTrabalhoQPrinter& operator=(const TTrabalhoQPrinter&) = delete;
+  bool Iniciado() const { return impressora_->isValid() && documento_.isOpen(); }
+
+ protected:
+  QPaintDevice& Dispositivo() override { return *impressora_; }
+  // The painter begins with the first page: QPrinter prints a page for a painter begun and ended.
+  bool Comeca(QPaintDevice& dispositivo, QPainter& pintor) override {
+    return pintor.begin(&dispositivo) && impressora_->printerState() != QPrinter::Error;
+  }
+  bool PaginaNova(QPainter&) override {
+    return impressora_->newPage() && impressora_->printerState() != QPrinter::Error;
+  }
+  bool Conclui(QPainter& pintor) override {
+    return pintor.end() && impressora_->printerState() != QPrinter::Error;
+  }
+  bool Envia() override {
+    const int trabalho =
+        cupsPrintFile(fila_.constData(), arquivo_.constData(), titulo_.constData(), numOpcoes_, opcoes_);
+    return trabalho != 0;
+  }
+
+ private:
+  void Opcao(const char* nome, const QByteArray& valor) {
+    numOpcoes_ = cupsAddOption(nome, valor.constData(), numOpcoes_, &opcoes_);
+  }
+
+  std::unique_ptr<QPrinter> impressora_;
+  QTemporaryFile documento_;
+  QByteArray titulo_, fila_, arquivo_;
+  int numOpcoes_ = 0;
+  cups_option_t* opcoes_ = nullptr;
 };
 
 // The PDF goes through a file of its own, so that a write that fails is seen.
-class TTrabalhoPdf : public TTrabalhoImpressao {
+class TTrabalhoPdf : public TTrabalhoEmFio {
  public:
   TTrabalhoPdf(const QString& arquivo, const QString& titulo, bool paisagem, int resolucao,
                QPoint deslocamento)
@@ -70,30 +275,34 @@ class TTrabalhoPdf : public TTrabalhoImpressao {
                                    paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
     aberto_ = arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate);
   }
+  ~TTrabalhoPdf() override { Espera(); }
+  TTrabalhoPdf(const TTrabalhoPdf&) = delete;
+  TTrabalhoPdf& operator=(const TTrabalhoPdf&) = delete;
   bool Iniciado() const { return aberto_; }
-  QPainter* Pintor() override {
-    if (!comecado_) {
-      comecado_ = true;
-      ok_ = pintor_.begin(&pdf_);
-      // The printable area's corner is the origin, as on a printer.
-      if (ok_) pintor_.translate(deslocamento_);
-    }
-    return ok_ ? &pintor_ : nullptr;
-  }
-  bool NovaPagina() override {
-    if (!Pintor() || !pdf_.newPage() || !Gravado()) return false;
-    pintor_.resetTransform();
-    pintor_.translate(deslocamento_);
+
+ protected:
+  QPaintDevice& Dispositivo() override { return pdf_; }
+  // The printable area's corner is the origin, as on a printer.
+  bool Comeca(QPaintDevice& dispositivo, QPainter& pintor) override {
+    if (!pintor.begin(&dispositivo)) return false;
+    pintor.translate(deslocamento_);
     return true;
   }
-  bool Termina() override {
-    if (!comecado_) {
-      arquivo_.remove();  // no page: nothing reaches the printer
-      return true;
-    }
-    const bool ok = ok_ && pintor_.end() && Gravado();
+  bool PaginaNova(QPainter& pintor) override {
+    if (!pdf_.newPage() || !Gravado()) return false;
+    pintor.resetTransform();
+    pintor.translate(deslocamento_);
+    return true;
+  }
+  bool Conclui(QPainter& pintor) override { return pintor.end(); }
+  bool Vazio() override {
+    arquivo_.remove();  // no page: nothing reaches the printer
+    return true;
+  }
+  bool Envia() override {
+    const bool ok = Gravado();
     arquivo_.close();
-    return ok;
+    return ok && arquivo_.error() == QFileDevice::NoError;
   }
 
  private:
@@ -101,9 +310,8 @@ class TTrabalhoPdf : public TTrabalhoImpressao {
 
   QFile arquivo_;
   QPdfWriter pdf_;
-  QPainter pintor_;
   QPoint deslocamento_;
-  bool aberto_ = false, comecado_ = false, ok_ = false;
+  bool aberto_ = false;
 };
 
 // The IPP state of Qt's reading: idle, printing, or stopped.
@@ -138,16 +346,16 @@ FilaCups LeFilaCups(const QString& impressora, int estadoIpp) {
   return lida;
 }
 
-// Ends a print's document on a thread of its own (writing it and handing it to the printer may take a
-// quarter of a second) while this one lets events through as the running job allows: a live exam's
-// controls act meanwhile, what the job refuses stays refused.
-bool TerminaDeixandoEventos(TTrabalhoImpressao& trabalho) {
+// Waits for a print's document to be finished and handed to the printer (that may take a quarter of a
+// second) on a thread of its own, while this one lets events through as the running job allows: a live
+// exam's controls act meanwhile, what the job refuses stays refused.
+bool EntregaDeixandoEventos(TTrabalhoImpressao& trabalho) {
   QAbstractEventDispatcher* despachante = QAbstractEventDispatcher::instance();
-  if (!despachante) return trabalho.Termina();
+  if (!despachante) return trabalho.Entrega();
   std::atomic<bool> pronto{false};
   bool ok = false;
   const std::jthread fim([&] {
-    ok = trabalho.Termina();
+    ok = trabalho.Entrega();
     pronto = true;
     despachante->wakeUp();
   });
@@ -390,7 +598,7 @@ std::unique_ptr<TTrabalhoImpressao> TImpressora::NovoTrabalho(const QString& tit
 }
 
 bool TImpressora::Termina(TTrabalhoImpressao& trabalho) {
-  if (trabalho.Termina()) return true;
+  if (trabalho.Termina() && trabalho.Entrega()) return true;
   falha_ = NaoConcluida(Atual());
   return false;
 }
@@ -421,7 +629,9 @@ bool TImpressora::NewPage() {
 bool TImpressora::EndDoc() {
   if (!trabalho_) return false;
   canvas_.reset();
-  const bool ok = TTrabalhoSaida::EmAndamento() ? TerminaDeixandoEventos(*trabalho_) : trabalho_->Termina();
+  // The last page goes to the job's thread; the events run while it finishes the document and hands it over.
+  bool ok = trabalho_->Termina();
+  if (ok) ok = TTrabalhoSaida::EmAndamento() ? EntregaDeixandoEventos(*trabalho_) : trabalho_->Entrega();
   if (!ok) falha_ = NaoConcluida(impressoraTrabalho_);
   trabalho_.reset();
   return ok;

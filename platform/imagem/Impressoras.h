@@ -31,8 +31,12 @@ class TTrabalhoImpressao {
   // The painter of the page being drawn; none when the first page could not start.
   virtual QPainter* Pintor() = 0;
   virtual bool NovaPagina() = 0;
-  // Ends the job; false when the document could not be completed.
+  // Finishes the document, on the thread that drew it (its fonts are written now); false when it could
+  // not be completed.
   virtual bool Termina() = 0;
+  // Then hands the finished document to the printer, what may take long at a job's end. It touches
+  // nothing of the drawing (painter, fonts), so it may run on a thread of its own; false when it failed.
+  virtual bool Entrega() = 0;
 };
 
 // Where jobs go: the system's printers, or a test folder.
@@ -57,8 +61,10 @@ class TBackendImpressao {
 QString EstadoFilaImpressao(bool aceita, int estadoIpp);
 
 // The CUPS printers through QPrinter: title as document name, A4,
-// printable-area offsets, the printer's own resolution. A job fails as QPrinter reports it: the
-// painter does not begin or end, a page does not start, or the printer is left in error.
+// printable-area offsets, the printer's own resolution. The document is written to a file of its own,
+// then handed to CUPS with the options Qt would give it. A job fails as QPrinter reports it (the
+// painter does not begin or end, a page does not start, or the printer is left in error) or when CUPS
+// does not take the document.
 class TBackendImpressaoSistema : public TBackendImpressao {
  public:
   TBackendImpressaoSistema();
@@ -171,8 +177,8 @@ class TImpressora {
   void AlteraPaisagem(bool paisagem);
 
   bool Imprimindo() const { return trabalho_ != nullptr; }
-  // Each is false when the job failed; Falha() then says why. Within a job (TTrabalhoSaida) EndDoc lets
-  // events through, as the job allows, until the document is finished.
+  // Each is false when the job failed; Falha() then says why. Within a job (TTrabalhoSaida) EndDoc, the
+  // document finished, lets events through, as the job allows, until it is handed to the printer.
   bool BeginDoc();
   bool NewPage();
   bool EndDoc();
@@ -182,7 +188,7 @@ class TImpressora {
 
   // A job of its own on the current printer, beside the document's; none when it cannot start.
   std::unique_ptr<TTrabalhoImpressao> NovoTrabalho(const QString& titulo, bool paisagem);
-  // Ends a job of NovoTrabalho; false when it could not be finished.
+  // Ends a job of NovoTrabalho (finished and handed over); false when it could not be finished.
   bool Termina(TTrabalhoImpressao& trabalho);
   // The last failure, as told to the user: the printer missing or not taking jobs, the job not started
   // or not finished.

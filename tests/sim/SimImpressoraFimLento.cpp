@@ -10,9 +10,10 @@ class TrabalhoFimLento : public TTrabalhoImpressao {
       : pdf_(std::move(pdf)), aoTerminar_(aoTerminar) {}
   QPainter* Pintor() override { return pdf_->Pintor(); }
   bool NovaPagina() override { return pdf_->NovaPagina(); }
-  bool Termina() override {
+  bool Termina() override { return pdf_->Termina(); }
+  bool Entrega() override {
     if (aoTerminar_) aoTerminar_();
-    return pdf_->Termina();
+    return pdf_->Entrega();
   }
 
  private:

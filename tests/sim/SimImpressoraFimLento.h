@@ -6,7 +6,8 @@
 
 #include "Impressoras.h"
 
-// A PDF printer whose job end first runs AoTerminar: the printer taking its time over the document.
+// A PDF printer whose hand-over of a finished document first runs AoTerminar: the printer taking its
+// time over the document.
 class SimImpressoraFimLento : public TBackendImpressao {
  public:
   SimImpressoraFimLento(const QString& pasta, std::function<void()> aoTerminar);
