@@ -31,11 +31,11 @@ class TTrabalhoImpressao {
   // The painter of the page being drawn; none when the first page could not start.
   virtual QPainter* Pintor() = 0;
   virtual bool NovaPagina() = 0;
-  // Finishes the document, on the thread that drew it (its fonts are written now); false when it could
-  // not be completed.
+  // Ends the drawing, on the thread that drew; false when the document could not be completed.
   virtual bool Termina() = 0;
-  // Then hands the finished document to the printer, what may take long at a job's end. It touches
-  // nothing of the drawing (painter, fonts), so it may run on a thread of its own; false when it failed.
+  // Then waits for the document to be written and hands it to the printer, what may take long at a job's
+  // end. It touches nothing the drawing's thread uses (painter, fonts), so it may run on a thread of its
+  // own; false when it failed.
   virtual bool Entrega() = 0;
 };
 
@@ -178,7 +178,8 @@ class TImpressora {
 
   bool Imprimindo() const { return trabalho_ != nullptr; }
   // Each is false when the job failed; Falha() then says why. Within a job (TTrabalhoSaida) EndDoc, the
-  // document finished, lets events through, as the job allows, until it is handed to the printer.
+  // drawing over, lets events through, as the job allows, until the document is written and handed to the
+  // printer.
   bool BeginDoc();
   bool NewPage();
   bool EndDoc();
