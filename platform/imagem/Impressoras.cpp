@@ -105,10 +105,8 @@ class TTrabalhoEmFio : public TTrabalhoImpressao {
     if (!comecado_) return Vazio();
     if (!ok_) return false;
     Grava();
-    {
-      const std::lock_guard trava(mutex_);
-      fim_ = true;
-    }
+    const std::lock_guard trava(mutex_);
+    fim_ = true;
     mudou_.notify_all();
     return true;
   }
@@ -135,8 +133,8 @@ class TTrabalhoEmFio : public TTrabalhoImpressao {
     {
       const std::lock_guard trava(mutex_);
       fim_ = true;
+      mudou_.notify_all();
     }
-    mudou_.notify_all();
     fio_.join();
   }
 
@@ -150,7 +148,6 @@ class TTrabalhoEmFio : public TTrabalhoImpressao {
     std::unique_lock trava(mutex_);
     mudou_.wait(trava, [this] { return paginas_.size() < 2; });
     paginas_.push_back(std::move(gravada_));
-    trava.unlock();
     mudou_.notify_all();
   }
   // The job's thread: each page as it comes, then the document's end.
@@ -163,8 +160,8 @@ class TTrabalhoEmFio : public TTrabalhoImpressao {
         if (paginas_.empty()) break;
         pagina = std::move(paginas_.front());
         paginas_.pop_front();
+        mudou_.notify_all();
       }
-      mudou_.notify_all();
       if (falhou_ || (!primeira && !PaginaNova(pintor_))) {
         falhou_ = true;
         continue;
