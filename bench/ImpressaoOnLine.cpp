@@ -13,6 +13,10 @@
 // time from the key in the server's queue to the console acting on it, its median, 90th percentile and
 // worst (goal: the stall goal, 50 ms), a key the exam's clock did not answer counting as an endless wait;
 // the keys that reached a window of the program, and those not acted on.
+// BM_FimDoDocumentoComTela: documents of text (two pages) printed within a job on a printer whose hand-over
+// takes 200 ms, while the screen draws text in the same font at each of the job's event passes. Under
+// valgrind's helgrind it shows whether the job's end shares anything with the screen's drawing. Measured:
+// the longest the GUI thread was away from its events during the job's end.
 // BM_RitmoCompleto: the whole rhythm of a 30- or 120-minute exam (first argument) printed by the print
 // centre with its progress window (second argument 1) or without (0); compare the two times (the
 // shortest of the runs is the least disturbed by other work on the machine).
@@ -23,7 +27,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "Canvas.h"
 #include "EntradaVoran.h"
 #include "ExameConsoleBench.h"
 #include "ExameRitmoBench.h"
@@ -377,6 +384,55 @@ BENCHMARK(BM_TeclaDuranteImpressao)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->ArgsProduct({{0, 1}, {0, 1}});
+
+void BM_FimDoDocumentoComTela(benchmark::State& state) {
+  QTemporaryDir pasta;
+  TImpressora& impressora = TImpressora::Instancia();
+  impressora.InstalaBackend(
+      std::make_unique<SimImpressoraFimLento>(pasta.path(), [] { QThread::msleep(200); }));
+  const QString familia = QApplication::font().family();
+  QImage tela(800, 200, QImage::Format_RGB32);
+  double maiorMs = 0;
+  int pinturas = 0;
+  for (auto _ : state) {
+    const TTrabalhoSaida trabalho;
+    impressora.Titulo = "Texto";
+    impressora.BeginDoc();
+    for (int pagina = 1; pagina <= 2; ++pagina) {
+      if (pagina > 1) impressora.NewPage();
+      TCanvas* canvas = impressora.Canvas();
+      canvas->Font.Name = familia;
+      canvas->Font.Size = 10;
+      for (int linha = 0; linha < 40; ++linha)
+        canvas->TextOut(100, 100 + linha * 70,
+                        QString("Linha %1 da página %2: FC 130 bpm, PAS 120 mmHg").arg(linha).arg(pagina));
+    }
+    // The screen's text, drawn at each event pass of the job's end.
+    QElapsedTimer desde;
+    double maior = 0;
+    QTimer pinta;
+    pinta.setInterval(1);
+    QObject::connect(&pinta, &QTimer::timeout, [&] {
+      maior = std::max(maior, desde.nsecsElapsed() / 1e6);
+      QPainter p(&tela);
+      QFont fonte(familia);
+      fonte.setPixelSize(14);
+      p.setFont(fonte);
+      p.drawText(10, 50, QString("Tempo %1: FC 130 bpm, PAS 120 mmHg").arg(++pinturas));
+      desde.restart();
+    });
+    pinta.start();
+    desde.start();
+    if (!impressora.EndDoc()) return state.SkipWithError("the document was not finished");
+    pinta.stop();
+    maiorMs = std::max(maiorMs, maior);
+    state.SetIterationTime(maior / 1000.0);
+  }
+  impressora.InstalaBackend(nullptr);
+  state.counters["maior_ausencia_ms"] = maiorMs;
+  state.counters["pinturas"] = pinturas;
+}
+BENCHMARK(BM_FimDoDocumentoComTela)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_RitmoCompleto(benchmark::State& state) {
   const int s = AmostrasPorFaixaA600();
