@@ -10,10 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 
 #include <atomic>
 #include <condition_variable>
@@ -125,8 +123,9 @@ class TTrabalhoEmFio : public TTrabalhoImpressao {
   virtual bool Conclui(QPainter& pintor) = 0;
   // A job ended before its first page; false when it could not be.
   virtual bool Vazio() { return true; }
-  // The finished document handed to the printer, on whatever thread ends the job.
-  virtual bool Envia() = 0;
+  // The finished document handed to the printer, on whatever thread ends the job (a printer's engine
+  // hands it over as the painter ends).
+  virtual bool Envia() { return true; }
   // The job's thread over; each job ends so before its device goes.
   void Espera() {
     if (!fio_.joinable()) return;
@@ -188,47 +187,17 @@ class TTrabalhoEmFio : public TTrabalhoImpressao {
   std::thread fio_;
 };
 
-// The printer's engine writes the document to a file of ours instead of handing it to CUPS itself, so
-// that the hand-over may run apart from the drawing.
+// Qt's engine hands the document to the printer when its painter ends, on the job's thread.
 class TTrabalhoQPrinter : public TTrabalhoEmFio {
  public:
   TTrabalhoQPrinter(std::unique_ptr<QPrinter> impressora, const QString& titulo)
-      : impressora_(std::move(impressora)),
-        documento_(QDir(QDir::tempPath()).filePath("voran-impressao-XXXXXX.pdf")),
-        titulo_(titulo.toLocal8Bit()) {
+      : impressora_(std::move(impressora)) {
     impressora_->setDocName(titulo);
-    if (documento_.open())
-      impressora_->printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, documento_.fileName());
-    // What Qt's CUPS engine sends with the document: the page size, the sides and the orientation. The
-    // queue's name without its instance.
-    const QPageLayout pagina = impressora_->pageLayout();
-    const bool paisagem = pagina.orientation() == QPageLayout::Landscape;
-    Opcao("media", pagina.pageSize().key().toLocal8Bit());
-    switch (impressora_->duplex()) {
-      case QPrinter::DuplexNone:
-        Opcao("sides", "one-sided");
-        break;
-      case QPrinter::DuplexAuto:
-        Opcao("sides", paisagem ? "two-sided-short-edge" : "two-sided-long-edge");
-        break;
-      case QPrinter::DuplexLongSide:
-        Opcao("sides", "two-sided-long-edge");
-        break;
-      case QPrinter::DuplexShortSide:
-        Opcao("sides", "two-sided-short-edge");
-        break;
-    }
-    if (paisagem) Opcao("landscape", "");
-    fila_ = impressora_->printerName().section('/', 0, 0).toLocal8Bit();
-    arquivo_ = documento_.fileName().toLocal8Bit();
   }
-  ~TTrabalhoQPrinter() override {
-    Espera();
-    cupsFreeOptions(numOpcoes_, opcoes_);
-  }
+  ~TTrabalhoQPrinter() override { Espera(); }
   TTrabalhoQPrinter(const TTrabalhoQPrinter&) = delete;
   TTrabalhoQPrinter& operator=(const TTrabalhoQPrinter&) = delete;
-  bool Iniciado() const { return impressora_->isValid() && documento_.isOpen(); }
+  bool Iniciado() const { return impressora_->isValid(); }
 
  protected:
   QPaintDevice& Dispositivo() override { return *impressora_; }
@@ -242,22 +211,9 @@ class TTrabalhoQPrinter : public TTrabalhoEmFio {
   bool Conclui(QPainter& pintor) override {
     return pintor.end() && impressora_->printerState() != QPrinter::Error;
   }
-  bool Envia() override {
-    const int trabalho =
-        cupsPrintFile(fila_.constData(), arquivo_.constData(), titulo_.constData(), numOpcoes_, opcoes_);
-    return trabalho != 0;
-  }
 
  private:
-  void Opcao(const char* nome, const QByteArray& valor) {
-    numOpcoes_ = cupsAddOption(nome, valor.constData(), numOpcoes_, &opcoes_);
-  }
-
   std::unique_ptr<QPrinter> impressora_;
-  QTemporaryFile documento_;
-  QByteArray titulo_, fila_, arquivo_;
-  int numOpcoes_ = 0;
-  cups_option_t* opcoes_ = nullptr;
 };
 
 // The PDF goes through a file of its own, so that a write that fails is seen.
