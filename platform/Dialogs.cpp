@@ -285,8 +285,9 @@ void RetomaJanelaAtiva(QObject* alvo) {
   const auto* controle = qobject_cast<QWidget*>(alvo);
   if (!controle) return;
   QWidget* janela = controle->window();
-  if (!janela->isVisible() || janela->isMinimized() || (janela->windowFlags() & Qt::WindowDoesNotAcceptFocus) ||
-      janela->windowType() == Qt::Popup || janela->windowType() == Qt::ToolTip)
+  if (!janela->isVisible() || janela->isMinimized() ||
+      (janela->windowFlags() & Qt::WindowDoesNotAcceptFocus) || janela->windowType() == Qt::Popup ||
+      janela->windowType() == Qt::ToolTip)
     return;
   if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != janela) return;
   QApplication::setActiveWindow(janela);
@@ -304,6 +305,10 @@ class TFiltroModaisNoTopo : public QObject {
   bool eventFilter(QObject* alvo, QEvent* evento) override {
     if (evento->type() == QEvent::KeyPress || evento->type() == QEvent::MouseButtonPress) {
       RetomaJanelaAtiva(alvo);
+      return false;
+    }
+    if (evento->type() == QEvent::WindowActivate) {
+      AnotaJanelaDeTrabalho(alvo);
       return false;
     }
     if (evento->type() != QEvent::Show && evento->type() != QEvent::Hide) return false;
@@ -356,25 +361,50 @@ class TFiltroModaisNoTopo : public QObject {
       }
   }
 
-  // As a modal window hides, the window it was opened from has the keyboard before the window system
-  // sees it go: a key typed at once after reaches that window, not the one the manager would choose
-  // (the window kept on top it was attached to, a window shown again meanwhile).
-  static void DevolveAoFechar(QWidget* modal) {
+  // A window the user works in: shown, not minimized, neither modal nor a window that takes no keyboard.
+  static bool DeTrabalho(const QWidget* janela) {
+    return janela && janela->isWindow() && janela->isVisible() && !janela->isMinimized() &&
+           !janela->isModal() && !(janela->windowFlags() & Qt::WindowDoesNotAcceptFocus) &&
+           janela->windowType() != Qt::Popup && janela->windowType() != Qt::ToolTip &&
+           janela->windowType() != Qt::SplashScreen;
+  }
+
+  void AnotaJanelaDeTrabalho(QObject* alvo) {
+    auto* janela = qobject_cast<QWidget*>(alvo);
+    if (!DeTrabalho(janela)) return;
+    trabalho_.removeIf([janela](const QPointer<QWidget>& w) { return !w || w == janela; });
+    trabalho_.prepend(janela);
+  }
+
+  // The window a modal window that closes gives the keyboard to: its opener while it is up, else the
+  // window the user last worked in that is still up.
+  QWidget* Destino(QWidget* abriu, const QWidget* modal) const {
+    if (abriu && abriu != modal && abriu->isVisible() && !abriu->isMinimized()) return abriu;
+    for (const QPointer<QWidget>& janela : trabalho_)
+      if (janela != modal && DeTrabalho(janela)) return janela;
+    return nullptr;
+  }
+
+  // As a modal window hides, the window it was opened from (or, with none up, the window the user works
+  // in) has the keyboard before the window system sees it go: a key typed at once after reaches that
+  // window, not the one the manager would choose (the window kept on top it was attached to, a notice
+  // that takes no keyboard, a window shown again meanwhile).
+  void DevolveAoFechar(QWidget* modal) {
     QWidget* abriu = QApplication::activeWindow();
     if ((!abriu || abriu == modal) && modal->parentWidget()) abriu = modal->parentWidget()->window();
-    if (!abriu || abriu == modal) return;
     // Its window turns visible just after the Show event: the change awaited is the one that hides it.
     auto ligacao = std::make_shared<QMetaObject::Connection>();
     *ligacao =
         QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, modal,
-                         [modal, abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {
+                         [this, modal, abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {
                            if (visivel) return;
                            QObject::disconnect(*ligacao);
+                           QWidget* destino = Destino(abriu, modal);
                            // Another modal window up keeps it.
                            for (const QWidget* outra : QApplication::topLevelWidgets())
-                             if (outra != modal && outra != abriu && outra->isVisible() && outra->isModal())
+                             if (outra != modal && outra != destino && outra->isVisible() && outra->isModal())
                                return;
-                           DaOTeclado(abriu);
+                           DaOTeclado(destino);
                          });
   }
 
@@ -387,7 +417,7 @@ class TFiltroModaisNoTopo : public QObject {
     nativa->setTransientParent(dado->anterior);
     const QPointer<QWidget> abriu = dado->abriu;
     donos_.erase(dado);
-    if (abriu && abriu->isVisible() && !abriu->isMinimized()) abriu->activateWindow();
+    if (QWidget* destino = Destino(abriu, nullptr)) destino->activateWindow();
   }
 
   // Only the window system's flags change: the widget keeps its own, and stays shown.
@@ -414,6 +444,8 @@ class TFiltroModaisNoTopo : public QObject {
   // The windows modal toward their owner that are up, and the windows let down meanwhile.
   QList<QPointer<QWidget>> abertas_;
   QList<QPointer<QWindow>> baixadas_;
+  // The windows the user worked in, the last one first.
+  QList<QPointer<QWidget>> trabalho_;
 };
 
 }  // namespace
