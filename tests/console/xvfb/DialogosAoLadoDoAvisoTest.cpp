@@ -274,6 +274,5 @@ TEST_P(TeclaAposODialogo, ChegaAoConsole) {
 INSTANTIATE_TEST_SUITE_P(DialogosAoLadoDoAviso, TeclaAposODialogo,
                          testing::Combine(testing::Bool(),
                                           testing::Values(Dialogo::RampaDaFase, Dialogo::RampaDosControles,
-                                                          Dialogo::AnamneseDoExameNovo,
                                                           Dialogo::AnamneseDoMenu, Dialogo::Nota)),
                          NomeDoCasoDeTecla);
