@@ -29,12 +29,15 @@
 #include "SettingsStore.h"
 #include "SimEsteiraKT.h"
 #include "SimModuloUSB.h"
+#include "TDBComboBox.h"
+#include "TDBEdit.h"
 #include "TEsteira.h"
 #include "TestEnv.h"
 #include "frmAnamnese.h"
 #include "frmConfirmacao.h"
 #include "frmControles.h"
 #include "frmNota.h"
+#include "frmPaciente.h"
 #include "frmParametrosRampa.h"
 #include "main.h"
 
@@ -78,30 +81,55 @@ void PreparaExame(bool rampa, bool impressaoOnLine) {
   registro.WriteBool("Registro", "ImpressaoOnLine", impressaoOnLine);
 }
 
-// A new exam from "Novo": the real anamnesis, its weight and height set, left by OK.
-void ExameNovoComAnamnese(TpJanelaMonitorECG& janela) {
+// A new patient typed in the real patient window.
+void PreenchePaciente(TpFrmPaciente* janela, const QString& nome) {
+  QTest::keyClicks(janela->pDBEditNome, nome);
+  QTest::mouseClick(janela->pDBEditDataNascimento, Qt::LeftButton, {}, QPoint(3, 5));
+  QTest::keyClicks(janela->pDBEditDataNascimento, "20051970");
+  QTest::keyClicks(janela->pDBEditRegistroClinico, "R1");
+  janela->pDBComboBoxSexo->setCurrentIndex(0);
+}
+
+// The anamnesis of a new exam may be left once the weight and height are set.
+void PreencheAnamnese(TpFrmAnamnese* janela) {
+  TClientDataSet& ergometrias = pDataModuleTolvex->pTableErgometrias;
+  ergometrias.FieldByName("PESO").SetAsFloat(70);
+  ergometrias.FieldByName("ESTATURA").SetAsFloat(170);
+  janela->AnamneseAlterada = true;
+}
+
+// A new exam from "Novo": the real patient window and anamnesis, left by their buttons.
+void ExameNovo(TpJanelaMonitorECG& janela) {
   janela.TimerCronometro()->AjustarFiIntervalo(3600 * 1000);
-  RoteiroModal anamnese({[](QWidget* w) {
-    auto* a = dynamic_cast<TpFrmAnamnese*>(w);
-    ASSERT_NE(a, nullptr);
-    TClientDataSet& ergometrias = pDataModuleTolvex->pTableErgometrias;
-    ergometrias.FieldByName("PESO").SetAsFloat(70);
-    ergometrias.FieldByName("ESTATURA").SetAsFloat(170);
-    a->AnamneseAlterada = true;
-    a->pBotaoOk->click();
-  }});
+  RoteiroModal roteiro({[](QWidget* w) {
+                          auto* p = dynamic_cast<TpFrmPaciente*>(w);
+                          ASSERT_NE(p, nullptr);
+                          PreenchePaciente(p, "Paciente Teclado");
+                          p->pBotaoNovoExame2->click();
+                        },
+                        [](QWidget* w) {
+                          auto* a = dynamic_cast<TpFrmAnamnese*>(w);
+                          ASSERT_NE(a, nullptr);
+                          PreencheAnamnese(a);
+                          a->pBotaoOk->click();
+                        }});
   janela.Acao("pMenuItemNovo")->trigger();
 }
 
-// Alt+O through the X keyboard on a modal window once it is up and has the keyboard; typed once,
-// however often it is polled.
-std::function<void(QWidget*)> AltOComOTeclado(std::function<void(QWidget*)> antes = {}) {
-  return [antes, feito = std::make_shared<bool>(false)](QWidget* w) {
-    if (*feito || !NaPilhaDoGerente(w) || !TemOTeclado(w)) return;
-    *feito = true;
-    if (antes) antes(w);
-    TeclasDoTeclado({"alt+o"});
-  };
+// Alt+O through the X keyboard on a modal window once it has the keyboard.
+std::function<void(QWidget*)> AltO() {
+  return ComOTeclado([](QWidget*) { TeclasDoTeclado({"alt+o"}); });
+}
+
+// A click through the X mouse on a modal window's button once the window has the keyboard.
+template <typename D>
+std::function<void(QWidget*)> CliqueEm(QPushButton* D::*botao) {
+  return ComOTeclado([botao](QWidget* w) { CliqueNoControle(dynamic_cast<D*>(w)->*botao); });
+}
+
+template <typename D>
+bool Eh(QWidget* w) {
+  return dynamic_cast<D*>(w) != nullptr;
 }
 
 // A window without a parent that a live exam opens, closed by its key; the exam's key typed at once after.
@@ -136,11 +164,12 @@ std::string NomeDoCasoDeTecla(const testing::TestParamInfo<CasoTecla>& info) {
 }  // namespace
 
 // A live exam whose on-line print failed ("não aceita impressões": a notice that takes no keyboard and
-// stays up), or whose records are not printed: a window without a parent closed by its key (Alt+O),
-// with the exam's key typed through the X keyboard at once after it, never waiting for the console to
-// have the keyboard. The key acts: F1 stops the belt after the ramp dialog (opened by F5 and "Sim", or
-// by "Controles" and "Mudar rampa"); F7 takes a record after the new exam's anamnesis, the anamnesis of
-// the menu and the "Nota".
+// stays up), or whose records are not printed: a window without a parent, opened as a window before it
+// closed (or from the console), is closed by its key (Alt+O) and the exam's key is typed through the X
+// keyboard at once after it, never waiting for the console to have the keyboard. The key acts: F1
+// stops the clock and the belt, or starts them, after the ramp dialog (opened by F5 and "Sim", or by
+// "Controles" and "Mudar rampa"); F7 takes a record after the new exam's anamnesis (opened by the
+// patient window's "Novo exame"), the anamnesis of the menu and the "Nota".
 TEST_P(TeclaAposODialogo, ChegaAoConsole) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   const auto [aviso, dialogo] = GetParam();
@@ -155,8 +184,6 @@ TEST_P(TeclaAposODialogo, ChegaAoConsole) {
   ASSERT_TRUE(esteira.LigaPorta(3));
   SimModuloUSB modulo(ModuloRapido());
   modulo.TocaEcg({});
-  SubstituiJanelasPaciente("Paciente Teclado", 70);
-  JanelasConsole().Anamnese = {};  // the real one
   bool avisoVisto = false, respondido = false, agiu = false;
   QString teclado;  // who had the keyboard when the key did not act
   std::optional<RespondedorFila> respostas(std::in_place);
@@ -167,7 +194,7 @@ TEST_P(TeclaAposODialogo, ChegaAoConsole) {
     janela.Esteira()->DefineTempos(tempos);
     respostas->Responde(RespostaTeste{IDOK, "Laser Recepção"});
     janela.Acao("pMenuItemConfigurarImpressao")->trigger();
-    ExameNovoComAnamnese(janela);
+    ExameNovo(janela);
     ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
     respostas.reset();  // the notice is the real one
     // A record of rest, printed on line when asked: the print fails and says so.
@@ -179,21 +206,15 @@ TEST_P(TeclaAposODialogo, ChegaAoConsole) {
       ASSERT_TRUE(avisoVisto) << "no notice of the failed print";
     }
     const QPointer<QMessageBox> viva(AvisoDeRecusa());
-    std::function<bool()> efeito;
-    QString tecla = "F7";
+    std::function<bool()> efeito;  // F7's, after the dialogs that are not the ramp's
     // The user works in the console.
     ASSERT_TRUE(DaOTeclado(&janela, 20000)) << QuemTemOTeclado().toStdString();
     switch (dialogo) {
       case Dialogo::RampaDaFase: {
-        const RespostaModal confirmacao(
-            [](QWidget* w) { return dynamic_cast<TpFrmConfirmacao*>(w) != nullptr; },
-            [](QWidget* w) { dynamic_cast<TpFrmConfirmacao*>(w)->pBotaoSim->click(); });
-        const RespostaModal rampa([](QWidget* w) { return dynamic_cast<TpFrmProtocoloRampa*>(w) != nullptr; },
-                                  AltOComOTeclado());
+        const RespostaModal confirmacao(Eh<TpFrmConfirmacao>, CliqueEm(&TpFrmConfirmacao::pBotaoSim));
+        const RespostaModal rampa(Eh<TpFrmProtocoloRampa>, AltO());
         QTest::keyClick(&janela, Qt::Key_F5);
         respondido = confirmacao.Respondidas() == 1 && rampa.Respondidas() == 1;
-        tecla = "F1";
-        efeito = [&] { return !janela.CronometroRodando() && esteira.Velocidade() == 0; };
         break;
       }
       case Dialogo::RampaDosControles: {
@@ -203,49 +224,40 @@ TEST_P(TeclaAposODialogo, ChegaAoConsole) {
                           }});
         if (!janela.CronometroRodando()) janela.pBotaoIniciaParaCronoClick();
         ASSERT_TRUE(EsperaAte([&] { return esteira.Velocidade() > 0; }, 30000)) << "the belt did not start";
-        const RespostaModal controles(
-            [](QWidget* w) { return dynamic_cast<TpFrmControles*>(w) != nullptr; },
-            [](QWidget* w) { dynamic_cast<TpFrmControles*>(w)->pBotaoMudaRampa->click(); });
-        const RespostaModal rampa([](QWidget* w) { return dynamic_cast<TpFrmProtocoloRampa*>(w) != nullptr; },
-                                  AltOComOTeclado());
+        ASSERT_TRUE(DaOTeclado(&janela, 20000)) << QuemTemOTeclado().toStdString();
+        const RespostaModal controles(Eh<TpFrmControles>, CliqueEm(&TpFrmControles::pBotaoMudaRampa));
+        const RespostaModal rampa(Eh<TpFrmProtocoloRampa>, AltO());
         janela.findChild<QAbstractButton*>("pBotaoControles")->click();
         respondido = controles.Respondidas() == 1 && rampa.Respondidas() == 1;
-        tecla = "F1";
-        efeito = [&] { return !janela.CronometroRodando() && esteira.Velocidade() == 0; };
         break;
       }
       case Dialogo::AnamneseDoExameNovo: {
         respostas.emplace();
         DescartaExame(janela, *respostas, {"impress"});
         respostas.reset();
-        // Another patient; the anamnesis stays the real one.
-        const auto anamneseReal = JanelasConsole().Anamnese;
-        SubstituiJanelasPaciente("Paciente Seguinte", 70);
-        JanelasConsole().Anamnese = anamneseReal;
         ASSERT_TRUE(DaOTeclado(&janela, 20000)) << QuemTemOTeclado().toStdString();
-        const RespostaModal anamnese([](QWidget* w) { return dynamic_cast<TpFrmAnamnese*>(w) != nullptr; },
-                                     AltOComOTeclado([](QWidget* w) {
-                                       TClientDataSet& ergometrias = pDataModuleTolvex->pTableErgometrias;
-                                       ergometrias.FieldByName("PESO").SetAsFloat(70);
-                                       ergometrias.FieldByName("ESTATURA").SetAsFloat(170);
-                                       dynamic_cast<TpFrmAnamnese*>(w)->AnamneseAlterada = true;
+        // Another patient, "Novo exame" clicked; then the new exam's anamnesis.
+        const RespostaModal paciente(Eh<TpFrmPaciente>, ComOTeclado([](QWidget* w) {
+                                       auto* p = dynamic_cast<TpFrmPaciente*>(w);
+                                       PreenchePaciente(p, "Paciente Seguinte");
+                                       CliqueNoControle(p->pBotaoNovoExame2);
+                                     }));
+        const RespostaModal anamnese(Eh<TpFrmAnamnese>, ComOTeclado([](QWidget* w) {
+                                       auto* a = dynamic_cast<TpFrmAnamnese*>(w);
+                                       DigitaNoCampo(a->pEditPeso, "70");
+                                       DigitaNoCampo(a->pEditEstatura, "170");
+                                       TeclasDoTeclado({"alt+o"});
                                      }));
         janela.Acao("pMenuItemNovo")->trigger();
-        respondido = anamnese.Respondidas() == 1;
+        respondido = paciente.Respondidas() == 1 && anamnese.Respondidas() == 1;
         efeito = [&] { return RegistrosDoExame(janela) == 1; };
         break;
       }
       case Dialogo::AnamneseDoMenu:
       case Dialogo::Nota: {
-        const bool nota = dialogo == Dialogo::Nota;
         const int registros = RegistrosDoExame(janela);
-        const RespostaModal fecha(
-            [nota](QWidget* w) {
-              return nota ? dynamic_cast<TpFrmNota*>(w) != nullptr
-                          : dynamic_cast<TpFrmAnamnese*>(w) != nullptr;
-            },
-            AltOComOTeclado());
-        if (nota)
+        const RespostaModal fecha(dialogo == Dialogo::Nota ? Eh<TpFrmNota> : Eh<TpFrmAnamnese>, AltO());
+        if (dialogo == Dialogo::Nota)
           janela.findChild<QAbstractButton*>("pBotaoNota")->click();
         else
           janela.Acao("pMenuItemAnamneseIndicacao")->trigger();
@@ -254,8 +266,15 @@ TEST_P(TeclaAposODialogo, ChegaAoConsole) {
         break;
       }
     }
-    // The dialog gone, the exam's key at once, with no wait for the console to have the keyboard.
-    TeclasDoTeclado({tecla});
+    // The dialog gone, the exam's key at once, with no wait for the console to have the keyboard: F1
+    // stops the clock and the belt, or starts them.
+    if (EhRampa(dialogo)) {
+      const bool rodava = janela.CronometroRodando();
+      efeito = [&janela, &esteira, rodava] {
+        return janela.CronometroRodando() != rodava && (esteira.Velocidade() > 0) != rodava;
+      };
+    }
+    TeclasDoTeclado({EhRampa(dialogo) ? "F1" : "F7"});
     agiu = EsperaAte(efeito, 30000);
     if (!agiu) teclado = QuemTemOTeclado();
     if (viva) viva->close();
@@ -274,5 +293,6 @@ TEST_P(TeclaAposODialogo, ChegaAoConsole) {
 INSTANTIATE_TEST_SUITE_P(DialogosAoLadoDoAviso, TeclaAposODialogo,
                          testing::Combine(testing::Bool(),
                                           testing::Values(Dialogo::RampaDaFase, Dialogo::RampaDosControles,
+                                                          Dialogo::AnamneseDoExameNovo,
                                                           Dialogo::AnamneseDoMenu, Dialogo::Nota)),
                          NomeDoCasoDeTecla);
