@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -182,6 +183,52 @@ bool ModalAcima(const QWidget* janela) {
 // The notices up now (MostraAviso).
 QList<QPointer<QMessageBox>> avisosNaTela;
 
+// A notice shown while a modal window is up belongs, for the window system, to that window, so that
+// its button takes clicks; it belongs again to the window it had once that modal window hides.
+struct AvisoDoModal {
+  QPointer<QMessageBox> aviso;
+  QPointer<QWindow> modal, anterior;
+};
+QList<AvisoDoModal> avisosDosModais;
+
+void SoltaAvisos(const QWindow* modal) {
+  avisosDosModais.removeIf([modal](const AvisoDoModal& a) {
+    if (a.modal && a.modal != modal) return false;
+    if (a.aviso && a.aviso->windowHandle()) a.aviso->windowHandle()->setTransientParent(a.anterior);
+    return true;
+  });
+}
+
+// The notice, shown while the modal window is up, goes where it covers the least of that window's
+// frame (nothing when there is room): below it, above it, at its right or at its left, inside the
+// screen's free area.
+void AfastaDoModal(QWidget* aviso, const QWidget* modal) {
+  const QRect ocupada = modal->frameGeometry(), interna = modal->geometry();
+  const QMargins borda(interna.left() - ocupada.left(), interna.top() - ocupada.top(),
+                       ocupada.right() - interna.right(), ocupada.bottom() - interna.bottom());
+  const QSize tamanho = aviso->size().grownBy(borda);
+  const QRect area = modal->screen()->availableGeometry();
+  const int x = ocupada.center().x() - tamanho.width() / 2, y = ocupada.center().y() - tamanho.height() / 2;
+  const QPoint lugares[] = {{x, ocupada.bottom() + 1},
+                            {x, ocupada.top() - tamanho.height()},
+                            {ocupada.right() + 1, y},
+                            {ocupada.left() - tamanho.width(), y}};
+  QRect melhor;
+  qint64 menor = -1;
+  for (const QPoint& lugar : lugares) {
+    QRect r(lugar, tamanho);
+    r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
+    const QRect coberta = r.intersected(ocupada);
+    const qint64 coberto = qint64(coberta.width()) * coberta.height();
+    if (menor < 0 || coberto < menor) {
+      melhor = r;
+      menor = coberto;
+    }
+  }
+  aviso->move(melhor.topLeft());
+}
+
 // Each notice up comes again above every window, after what the window system was asked so far.
 void ErgueAvisos() {
   avisosNaTela.removeIf([](const QPointer<QMessageBox>& a) { return !a; });
@@ -320,6 +367,7 @@ class TFiltroModaisNoTopo : public QObject {
         (janela->windowFlags() & Qt::WindowStaysOnTopHint))
       QTimer::singleShot(0, qApp, ErgueAvisos);
     if (mostrada && janela->isModal()) DevolveAoFechar(janela);
+    if (!mostrada && janela->isModal()) SoltaAvisos(janela->windowHandle());
     switch (janela->windowModality()) {
       case Qt::ApplicationModal:
         if (mostrada)
@@ -528,8 +576,16 @@ void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone
       caixa->windowHandle()->setTransientParent(janela->windowHandle());
       break;
     }
+  // Beside a modal window that is up, clear of it, and usable by the mouse while it is up.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && (!modal->isVisible() || !modal->windowHandle())) modal = nullptr;
+  if (modal) {
+    avisosDosModais.append({caixa, modal->windowHandle(), caixa->windowHandle()->transientParent()});
+    caixa->windowHandle()->setTransientParent(modal->windowHandle());
+  }
   avisosNaTela.append(caixa);
   caixa->show();
+  if (modal) AfastaDoModal(caixa, modal);
 }
 
 bool InstalaTraducaoQt() {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,7 +61,7 @@ int RegistrosDoExame(TpJanelaMonitorECG& janela) {
 // A database whose active treadmill protocol is a ramp from 1.6 km/h, or the protocol of stages of
 // PreparaBaseEConfiguracao; the treadmill under automatic control, no automatic record, the phase change
 // asked, and on-line printing on or off.
-void PreparaExame(bool rampa, bool impressaoOnLine) {
+QString PreparaExame(bool rampa, bool impressaoOnLine) {
   const QString base = PreparaBaseEConfiguracao();
   TSettingsStore registro(TSettingsStore::ChavePrincipal);
   if (rampa) {
@@ -79,6 +80,7 @@ void PreparaExame(bool rampa, bool impressaoOnLine) {
   registro.WriteBool("Registro", "RegistroAutomaticoAtivo", false);
   registro.WriteBool("Registro", "RegistroAutomaticoPressaoAtivo", false);
   registro.WriteBool("Registro", "ImpressaoOnLine", impressaoOnLine);
+  return base;
 }
 
 // A new patient typed in the real patient window.
@@ -296,3 +298,137 @@ INSTANTIATE_TEST_SUITE_P(DialogosAoLadoDoAviso, TeclaAposODialogo,
                                                           Dialogo::AnamneseDoExameNovo,
                                                           Dialogo::AnamneseDoMenu, Dialogo::Nota)),
                          NomeDoCasoDeTecla);
+
+namespace {
+
+// A modal window the console opens in a live exam.
+enum class ModalDoExame { Nota, TemCerteza, Controles };
+
+const char* NomeDoModalDoExame(const testing::TestParamInfo<ModalDoExame>& info) {
+  switch (info.param) {
+    case ModalDoExame::Nota:
+      return "Nota";
+    case ModalDoExame::TemCerteza:
+      return "TemCerteza";
+    case ModalDoExame::Controles:
+      break;
+  }
+  return "Controles";
+}
+
+class CliqueAoLadoDoAviso : public testing::TestWithParam<ModalDoExame> {};
+
+const QString NotaAoLadoDoAviso = "Dor precordial leve";
+
+}  // namespace
+
+// A live exam: a record is asked, on-line printing is switched on and a modal window is opened at once
+// ("Nota", the phase's "Tem certeza?" or "Controles"); the record's print fails while it is up and the
+// notice ("não aceita impressões") shows beside it. Both take real clicks of the X mouse: the notice's
+// OK closes it, then the modal window's button closes that window (the note typed first is stored with
+// the next record).
+TEST_P(CliqueAoLadoDoAviso, AmbasAsJanelasAtendem) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  const ModalDoExame aberta = GetParam();
+  GerenteDeJanelas gerente;
+  ASSERT_TRUE(gerente.Pronto()) << "openbox did not start on the X server";
+  PastasNovas pastas;
+  FimServicosEImpressora fim;
+  const QString base = PreparaExame(false, false);
+  TImpressora::Instancia().InstalaBackend(
+      std::make_unique<TBackendImpressaoPdf>(QList<TImpressoraPdf>{Recusa.Impressora()}));
+  SimEsteiraKT esteira(3);
+  ASSERT_TRUE(esteira.LigaPorta(3));
+  SimModuloUSB modulo(ModuloRapido());
+  modulo.TocaEcg({});
+  bool avisoVisto = false, avisoFechado = false, modalFechada = false;
+  QString teclado;  // who had the keyboard when the modal window had not
+  std::optional<RespondedorFila> respostas(std::in_place);
+  OpcoesEntradaVoran opcoes;
+  opcoes.AoIniciar = [&](TpJanelaMonitorECG& janela) {
+    respostas->Responde(RespostaTeste{IDOK, "Laser Recepção"});
+    janela.Acao("pMenuItemConfigurarImpressao")->trigger();
+    ExameNovo(janela);
+    ASSERT_EQ(janela.ModoDoExame(), MODO_EXAME);
+    respostas.reset();  // the notice is the real one
+    ASSERT_TRUE(DaOTeclado(&janela, 20000)) << QuemTemOTeclado().toStdString();
+    const int registros = RegistrosDoExame(janela);
+    // The modal window up and with the keyboard, the notice beside it: its OK clicked, then the window's
+    // own button.
+    const auto responde = [&](QWidget* modal, QAbstractButton* botao) {
+      avisoVisto = EsperaAte([] { return AvisoDeRecusa() && NaPilhaDoGerente(AvisoDeRecusa()); }, 30000);
+      if (!avisoVisto) return;
+      const QPointer<QMessageBox> aviso(AvisoDeRecusa());
+      CliqueNoControle(aviso->button(QMessageBox::Ok));
+      avisoFechado = EsperaAte([&] { return !aviso || !aviso->isVisible(); }, 10000);
+      if (!TemOTeclado(modal)) teclado = QuemTemOTeclado();
+      if (aberta == ModalDoExame::Nota) DigitaNoTeclado(NotaAoLadoDoAviso);
+      CliqueNoControle(botao);
+      modalFechada = EsperaAte([&] { return !modal->isVisible(); }, 10000);
+    };
+    std::optional<RespostaModal> modal;
+    switch (aberta) {
+      case ModalDoExame::Nota:
+        modal.emplace(Eh<TpFrmNota>, ComOTeclado([&](QWidget* w) {
+                        auto* nota = dynamic_cast<TpFrmNota*>(w);
+                        EsperaAte([&] { return nota->pEditNota->hasFocus(); }, 10000);
+                        responde(w, nota->pBotaoOk);
+                      }));
+        break;
+      case ModalDoExame::TemCerteza:
+        modal.emplace(Eh<TpFrmConfirmacao>, ComOTeclado([&](QWidget* w) {
+                        responde(w, dynamic_cast<TpFrmConfirmacao*>(w)->pBotaoNao);
+                      }));
+        break;
+      case ModalDoExame::Controles:
+        modal.emplace(Eh<TpFrmControles>, ComOTeclado([&](QWidget* w) {
+                        responde(w, dynamic_cast<TpFrmControles*>(w)->pBotaoOK);
+                      }));
+        break;
+    }
+    // The record asked, the on-line printing switched on and the window opened before the record is
+    // taken: its print fails while the window is up.
+    janela.findChild<QAbstractButton*>("pBotaoRegistroLongo")->click();
+    janela.findChild<QCheckBox*>("pCheckBoxImpressaoOnLine")->setChecked(true);
+    switch (aberta) {
+      case ModalDoExame::Nota:
+        janela.findChild<QAbstractButton*>("pBotaoNota")->click();
+        break;
+      case ModalDoExame::TemCerteza:
+        QTest::keyClick(&janela, Qt::Key_F5);
+        break;
+      case ModalDoExame::Controles:
+        janela.findChild<QAbstractButton*>("pBotaoControles")->click();
+        break;
+    }
+    modal.reset();
+    ASSERT_TRUE(EsperaAte([&] { return RegistrosDoExame(janela) == registros + 1; }, 30000));
+    // The note goes with the next record.
+    janela.findChild<QAbstractButton*>("pBotaoRegistroLongo")->click();
+    ASSERT_TRUE(EsperaAte([&] { return RegistrosDoExame(janela) == registros + 2; }, 30000));
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) caixa->close();
+    respostas.emplace();
+    SalvaExameESai(janela, *respostas, {"impress"});
+  };
+  EXPECT_EQ(EntradaVoranLimitada(opcoes), 0);
+  respostas.reset();
+  JanelasConsole() = {};
+  EXPECT_TRUE(avisoVisto) << "no notice of the failed print while the window was up";
+  EXPECT_TRUE(avisoFechado) << "the notice's OK did not take the click";
+  EXPECT_TRUE(teclado.isEmpty()) << "the modal window lost the keyboard: " << teclado.toStdString();
+  EXPECT_TRUE(modalFechada) << "the modal window's button did not take the click";
+  ConexaoBase c(base);
+  QStringList notas;
+  for (const QVariantList& linha :
+       c.Consulta("SELECT NOTA FROM REGISTROS WHERE NOTA <> '' ORDER BY NUMEROREGISTRO"))
+    notas << linha.value(0).toString();
+  c.Close();
+  EXPECT_EQ(notas.join('|').toStdString(),
+            aberta == ModalDoExame::Nota ? NotaAoLadoDoAviso.toStdString() : std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(DialogosAoLadoDoAviso, CliqueAoLadoDoAviso,
+                         testing::Values(ModalDoExame::Nota, ModalDoExame::TemCerteza,
+                                         ModalDoExame::Controles),
+                         NomeDoModalDoExame);
