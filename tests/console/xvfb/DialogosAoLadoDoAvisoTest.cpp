@@ -324,9 +324,9 @@ const QString NotaAoLadoDoAviso = "Dor precordial leve";
 
 // A live exam: a record is asked, on-line printing is switched on and a modal window is opened at once
 // ("Nota", the phase's "Tem certeza?" or "Controles"); the record's print fails while it is up and the
-// notice ("não aceita impressões") shows beside it. Both take real clicks of the X mouse: the notice's
-// OK closes it, then the modal window's button closes that window (the note typed first is stored with
-// the next record).
+// notice ("não aceita impressões") shows beside it, clear of it. Both take real clicks of the X mouse: the
+// notice's OK closes it, then the modal window's button closes that window (the note typed first is stored
+// with the next record).
 TEST_P(CliqueAoLadoDoAviso, AmbasAsJanelasAtendem) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   const ModalDoExame aberta = GetParam();
@@ -341,7 +341,7 @@ TEST_P(CliqueAoLadoDoAviso, AmbasAsJanelasAtendem) {
   ASSERT_TRUE(esteira.LigaPorta(3));
   SimModuloUSB modulo(ModuloRapido());
   modulo.TocaEcg({});
-  bool avisoVisto = false, avisoFechado = false, modalFechada = false;
+  bool avisoVisto = false, avisoAoLado = false, avisoFechado = false, modalFechada = false;
   QString teclado;  // who had the keyboard when the modal window had not
   std::optional<RespondedorFila> respostas(std::in_place);
   OpcoesEntradaVoran opcoes;
@@ -359,6 +359,14 @@ TEST_P(CliqueAoLadoDoAviso, AmbasAsJanelasAtendem) {
       avisoVisto = EsperaAte([] { return AvisoDeRecusa() && NaPilhaDoGerente(AvisoDeRecusa()); }, 30000);
       if (!avisoVisto) return;
       const QPointer<QMessageBox> aviso(AvisoDeRecusa());
+      // Where the X server has it, clear of the modal window, as the program has it.
+      avisoAoLado = EsperaAte(
+          [&] {
+            const QPoint origem = OrigemNaTela(aviso);
+            return origem == aviso->mapToGlobal(QPoint(0, 0)) &&
+                   !QRect(origem, aviso->size()).intersects(QRect(OrigemNaTela(modal), modal->size()));
+          },
+          10000);
       CliqueNoControle(aviso->button(QMessageBox::Ok));
       avisoFechado = EsperaAte([&] { return !aviso || !aviso->isVisible(); }, 10000);
       if (!TemOTeclado(modal)) teclado = QuemTemOTeclado();
@@ -415,6 +423,7 @@ TEST_P(CliqueAoLadoDoAviso, AmbasAsJanelasAtendem) {
   respostas.reset();
   JanelasConsole() = {};
   EXPECT_TRUE(avisoVisto) << "no notice of the failed print while the window was up";
+  EXPECT_TRUE(avisoAoLado) << "the notice covered the modal window";
   EXPECT_TRUE(avisoFechado) << "the notice's OK did not take the click";
   EXPECT_TRUE(teclado.isEmpty()) << "the modal window lost the keyboard: " << teclado.toStdString();
   EXPECT_TRUE(modalFechada) << "the modal window's button did not take the click";
