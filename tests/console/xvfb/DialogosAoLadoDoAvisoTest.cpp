@@ -155,6 +155,18 @@ const char* NomeDoDialogo(Dialogo d) {
 
 bool EhRampa(Dialogo d) { return d == Dialogo::RampaDaFase || d == Dialogo::RampaDosControles; }
 
+// The note returns at once, modal: its answer is awaited until it has closed.
+bool NotaRespondida(const RespostaModal& resposta) {
+  return EsperaAte(
+      [&] {
+        if (resposta.Respondidas() == 0) return false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (dynamic_cast<TpFrmNota*>(w) && w->isVisible()) return false;
+        return true;
+      },
+      60000);
+}
+
 using CasoTecla = std::tuple<bool, Dialogo>;  // a print-failure notice up, the dialog
 class TeclaAposODialogo : public testing::TestWithParam<CasoTecla> {};
 
@@ -259,10 +271,12 @@ TEST_P(TeclaAposODialogo, ChegaAoConsole) {
       case Dialogo::Nota: {
         const int registros = RegistrosDoExame(janela);
         const RespostaModal fecha(dialogo == Dialogo::Nota ? Eh<TpFrmNota> : Eh<TpFrmAnamnese>, AltO());
-        if (dialogo == Dialogo::Nota)
+        if (dialogo == Dialogo::Nota) {
           janela.findChild<QAbstractButton*>("pBotaoNota")->click();
-        else
+          NotaRespondida(fecha);
+        } else {
           janela.Acao("pMenuItemAnamneseIndicacao")->trigger();
+        }
         respondido = fecha.Respondidas() == 1;
         efeito = [&janela, registros] { return RegistrosDoExame(janela) == registros + 1; };
         break;
@@ -401,6 +415,7 @@ TEST_P(CliqueAoLadoDoAviso, AmbasAsJanelasAtendem) {
     switch (aberta) {
       case ModalDoExame::Nota:
         janela.findChild<QAbstractButton*>("pBotaoNota")->click();
+        NotaRespondida(*modal);
         break;
       case ModalDoExame::TemCerteza:
         QTest::keyClick(&janela, Qt::Key_F5);
