@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -183,52 +182,6 @@ bool ModalAcima(const QWidget* janela) {
 // The notices up now (MostraAviso).
 QList<QPointer<QMessageBox>> avisosNaTela;
 
-// A notice shown while a modal window is up belongs, for the window system, to that window, so that
-// its button takes clicks; it belongs again to the window it had once that modal window hides.
-struct AvisoDoModal {
-  QPointer<QMessageBox> aviso;
-  QPointer<QWindow> modal, anterior;
-};
-QList<AvisoDoModal> avisosDosModais;
-
-void SoltaAvisos(const QWindow* modal) {
-  avisosDosModais.removeIf([modal](const AvisoDoModal& a) {
-    if (a.modal && a.modal != modal) return false;
-    if (a.aviso && a.aviso->windowHandle()) a.aviso->windowHandle()->setTransientParent(a.anterior);
-    return true;
-  });
-}
-
-// The notice, shown while the modal window is up, goes where it covers the least of that window's
-// frame (nothing when there is room): below it, above it, at its right or at its left, inside the
-// screen's free area.
-void AfastaDoModal(QWidget* aviso, const QWidget* modal) {
-  const QRect ocupada = modal->frameGeometry(), interna = modal->geometry();
-  const QMargins borda(interna.left() - ocupada.left(), interna.top() - ocupada.top(),
-                       ocupada.right() - interna.right(), ocupada.bottom() - interna.bottom());
-  const QSize tamanho = aviso->size().grownBy(borda);
-  const QRect area = modal->screen()->availableGeometry();
-  const int x = ocupada.center().x() - tamanho.width() / 2, y = ocupada.center().y() - tamanho.height() / 2;
-  const QPoint lugares[] = {{x, ocupada.bottom() + 1},
-                            {x, ocupada.top() - tamanho.height()},
-                            {ocupada.right() + 1, y},
-                            {ocupada.left() - tamanho.width(), y}};
-  QRect melhor;
-  qint64 menor = -1;
-  for (const QPoint& lugar : lugares) {
-    QRect r(lugar, tamanho);
-    r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
-    r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
-    const QRect coberta = r.intersected(ocupada);
-    const qint64 coberto = qint64(coberta.width()) * coberta.height();
-    if (menor < 0 || coberto < menor) {
-      melhor = r;
-      menor = coberto;
-    }
-  }
-  aviso->move(melhor.topLeft());
-}
-
 // Each notice up comes again above every window, after what the window system was asked so far.
 void ErgueAvisos() {
   avisosNaTela.removeIf([](const QPointer<QMessageBox>& a) { return !a; });
@@ -332,9 +285,8 @@ void RetomaJanelaAtiva(QObject* alvo) {
   const auto* controle = qobject_cast<QWidget*>(alvo);
   if (!controle) return;
   QWidget* janela = controle->window();
-  if (!janela->isVisible() || janela->isMinimized() ||
-      (janela->windowFlags() & Qt::WindowDoesNotAcceptFocus) || janela->windowType() == Qt::Popup ||
-      janela->windowType() == Qt::ToolTip)
+  if (!janela->isVisible() || janela->isMinimized() || (janela->windowFlags() & Qt::WindowDoesNotAcceptFocus) ||
+      janela->windowType() == Qt::Popup || janela->windowType() == Qt::ToolTip)
     return;
   if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != janela) return;
   QApplication::setActiveWindow(janela);
@@ -354,10 +306,6 @@ class TFiltroModaisNoTopo : public QObject {
       RetomaJanelaAtiva(alvo);
       return false;
     }
-    if (evento->type() == QEvent::WindowActivate) {
-      AnotaJanelaDeTrabalho(alvo);
-      return false;
-    }
     if (evento->type() != QEvent::Show && evento->type() != QEvent::Hide) return false;
     auto* janela = qobject_cast<QWidget*>(alvo);
     if (!janela || !janela->isWindow() || !janela->windowHandle()) return false;
@@ -367,7 +315,6 @@ class TFiltroModaisNoTopo : public QObject {
         (janela->windowFlags() & Qt::WindowStaysOnTopHint))
       QTimer::singleShot(0, qApp, ErgueAvisos);
     if (mostrada && janela->isModal()) DevolveAoFechar(janela);
-    if (!mostrada && janela->isModal()) SoltaAvisos(janela->windowHandle());
     switch (janela->windowModality()) {
       case Qt::ApplicationModal:
         if (mostrada)
@@ -409,50 +356,25 @@ class TFiltroModaisNoTopo : public QObject {
       }
   }
 
-  // A window the user works in: shown, not minimized, neither modal nor a window that takes no keyboard.
-  static bool DeTrabalho(const QWidget* janela) {
-    return janela && janela->isWindow() && janela->isVisible() && !janela->isMinimized() &&
-           !janela->isModal() && !(janela->windowFlags() & Qt::WindowDoesNotAcceptFocus) &&
-           janela->windowType() != Qt::Popup && janela->windowType() != Qt::ToolTip &&
-           janela->windowType() != Qt::SplashScreen;
-  }
-
-  void AnotaJanelaDeTrabalho(QObject* alvo) {
-    auto* janela = qobject_cast<QWidget*>(alvo);
-    if (!DeTrabalho(janela)) return;
-    trabalho_.removeIf([janela](const QPointer<QWidget>& w) { return !w || w == janela; });
-    trabalho_.prepend(janela);
-  }
-
-  // The window a modal window that closes gives the keyboard to: its opener while it is up, else the
-  // window the user last worked in that is still up.
-  QWidget* Destino(QWidget* abriu, const QWidget* modal) const {
-    if (abriu && abriu != modal && abriu->isVisible() && !abriu->isMinimized()) return abriu;
-    for (const QPointer<QWidget>& janela : trabalho_)
-      if (janela != modal && DeTrabalho(janela)) return janela;
-    return nullptr;
-  }
-
-  // As a modal window hides, the window it was opened from (or, with none up, the window the user works
-  // in) has the keyboard before the window system sees it go: a key typed at once after reaches that
-  // window, not the one the manager would choose (the window kept on top it was attached to, a notice
-  // that takes no keyboard, a window shown again meanwhile).
-  void DevolveAoFechar(QWidget* modal) {
+  // As a modal window hides, the window it was opened from has the keyboard before the window system
+  // sees it go: a key typed at once after reaches that window, not the one the manager would choose
+  // (the window kept on top it was attached to, a window shown again meanwhile).
+  static void DevolveAoFechar(QWidget* modal) {
     QWidget* abriu = QApplication::activeWindow();
     if ((!abriu || abriu == modal) && modal->parentWidget()) abriu = modal->parentWidget()->window();
+    if (!abriu || abriu == modal) return;
     // Its window turns visible just after the Show event: the change awaited is the one that hides it.
     auto ligacao = std::make_shared<QMetaObject::Connection>();
     *ligacao =
         QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, modal,
-                         [this, modal, abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {
+                         [modal, abriu = QPointer<QWidget>(abriu), ligacao](bool visivel) {
                            if (visivel) return;
                            QObject::disconnect(*ligacao);
-                           QWidget* destino = Destino(abriu, modal);
                            // Another modal window up keeps it.
                            for (const QWidget* outra : QApplication::topLevelWidgets())
-                             if (outra != modal && outra != destino && outra->isVisible() && outra->isModal())
+                             if (outra != modal && outra != abriu && outra->isVisible() && outra->isModal())
                                return;
-                           DaOTeclado(destino);
+                           DaOTeclado(abriu);
                          });
   }
 
@@ -465,7 +387,7 @@ class TFiltroModaisNoTopo : public QObject {
     nativa->setTransientParent(dado->anterior);
     const QPointer<QWidget> abriu = dado->abriu;
     donos_.erase(dado);
-    if (QWidget* destino = Destino(abriu, nullptr)) destino->activateWindow();
+    if (abriu && abriu->isVisible() && !abriu->isMinimized()) abriu->activateWindow();
   }
 
   // Only the window system's flags change: the widget keeps its own, and stays shown.
@@ -492,8 +414,6 @@ class TFiltroModaisNoTopo : public QObject {
   // The windows modal toward their owner that are up, and the windows let down meanwhile.
   QList<QPointer<QWidget>> abertas_;
   QList<QPointer<QWindow>> baixadas_;
-  // The windows the user worked in, the last one first.
-  QList<QPointer<QWidget>> trabalho_;
 };
 
 }  // namespace
@@ -576,16 +496,8 @@ void MostraAviso(const QString& texto, const QString& titulo, IconeDialogo icone
       caixa->windowHandle()->setTransientParent(janela->windowHandle());
       break;
     }
-  // Beside a modal window that is up, clear of it, and usable by the mouse while it is up.
-  QWidget* modal = QApplication::activeModalWidget();
-  if (modal && (!modal->isVisible() || !modal->windowHandle())) modal = nullptr;
-  if (modal) {
-    avisosDosModais.append({caixa, modal->windowHandle(), caixa->windowHandle()->transientParent()});
-    caixa->windowHandle()->setTransientParent(modal->windowHandle());
-  }
   avisosNaTela.append(caixa);
   caixa->show();
-  if (modal) AfastaDoModal(caixa, modal);
 }
 
 bool InstalaTraducaoQt() {

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWindow>
-#include <memory>
 
 #include "Espera.h"
 
@@ -169,14 +168,6 @@ void DigitaNoCampo(QLineEdit* edit, const QString& texto) {
   if (texto.isEmpty()) return;
   DigitaNoTeclado(texto);
   EsperaAte([&] { return edit->text() == texto; }, 10000);
-}
-
-std::function<void(QWidget*)> ComOTeclado(std::function<void(QWidget*)> acao) {
-  return [acao = std::move(acao), feito = std::make_shared<bool>(false)](QWidget* w) {
-    if (*feito || !NaPilhaDoGerente(w) || !TemOTeclado(w)) return;
-    *feito = true;
-    acao(w);
-  };
 }
 
 GerenteDeJanelas::GerenteDeJanelas() {

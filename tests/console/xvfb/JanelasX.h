@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 class QLineEdit;
 class QMessageBox;
@@ -69,9 +68,6 @@ void DigitaNoTeclado(const QString& texto);
 void TeclasDoTeclado(const QStringList& teclas);
 // A real click in the edit, its text taken away with the keyboard and the new one typed.
 void DigitaNoCampo(QLineEdit* edit, const QString& texto);
-// An answer for a modal window (RespostaModal) that acts as a user does, once the window is up in the
-// manager's stack and has the keyboard; once, however often it is polled.
-std::function<void(QWidget*)> ComOTeclado(std::function<void(QWidget*)> acao);
 
 // A window manager (openbox) on the test's X server while the object lives.
 class GerenteDeJanelas {

@@ -73,7 +73,9 @@ const char* NomeDoFecho(Fecho fecho) {
 // (openbox's Alt+F4), or its button: Return on a message (its default button), else a click on the
 // button with that text. Acts once, however often it is polled.
 std::function<void(QWidget*)> FechaComoUsuario(Fecho fecho, const QString& botao) {
-  return ComOTeclado([fecho, botao](QWidget* w) {
+  return [fecho, botao, feito = std::make_shared<bool>(false)](QWidget* w) {
+    if (*feito || !NaPilhaDoGerente(w) || !TemOTeclado(w)) return;
+    *feito = true;
     switch (fecho) {
       case Fecho::Esc:
         TeclasDoTeclado({"Escape"});
@@ -87,7 +89,7 @@ std::function<void(QWidget*)> FechaComoUsuario(Fecho fecho, const QString& botao
           if (b->isVisible() && b->text().remove('&') == botao) return CliqueNoControle(b);
         ADD_FAILURE() << "no button " << botao.toStdString();
     }
-  });
+  };
 }
 
 // Waits until the program has seen the X server's mouse move over the window: what the X server had
