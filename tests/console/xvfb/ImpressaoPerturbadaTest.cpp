@@ -521,6 +521,9 @@ Saida RodaNoFilho(Caminho caminho, int ponto, ServidorArmazenamento& scp, bool& 
   if (!terminou) {
     filho.kill();
     filho.waitForFinished(10000);
+    ADD_FAILURE() << "the child did not end; it printed:\n"
+                  << filho.readAllStandardOutput().right(4000).toStdString()
+                  << filho.readAllStandardError().right(4000).toStdString();
   }
   Saida s = LeSaida(b.base, b.pastaImpressora, scp);
   QFile f(resultado);
