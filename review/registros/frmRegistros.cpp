@@ -593,6 +593,8 @@ void TpFrmRegistros::done(int r) {
     if (!pCursorRegistros.IsEmpty()) SegueRegistroMostrado();
     pCursorRegistros.Close();
     if (pFrmImpressaoRegistros) pFrmImpressaoRegistros->ImprimePendentes();
+    // The record named to the prints is this window's; the next one names its own.
+    if (TImpressaoRevisao* impressao = ServicosRevisao().Impressao) impressao->DefineRegistroAtual(0);
   }
   aberta_ = false;
   QDialog::done(r);
